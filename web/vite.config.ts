@@ -1,0 +1,19 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+import { fileURLToPath } from "node:url";
+
+const nucleoWasm = fileURLToPath(new URL("./src/nucleo/wasm/nucleo.mjs", import.meta.url));
+
+export default defineConfig({
+  plugins: [react()],
+  resolve: { alias: { "tolvena-nucleo-wasm": nucleoWasm } },
+  build: { target: "es2022", sourcemap: true },
+  server: { proxy: { "/api": "http://localhost:8080" } },
+  test: {
+    environment: "jsdom",
+    setupFiles: ["./src/pruebas/preparar.ts"],
+    include: ["src/**/*.test.{ts,tsx}"],
+    benchmark: { include: ["src/**/*.bench.ts"] },
+  },
+});
