@@ -1,0 +1,257 @@
+#include "api/bodegas/bodegas.hpp"
+
+#include <tolvena/inventario/estantes.hpp>
+
+#include "api/inventario/sentencia.hpp"
+
+namespace tolvena::servicio {
+
+namespace json = boost::json;
+using sql::Sentencia;
+
+namespace {
+
+constexpr const char* kColumnas = "id, empresa_id, nombre, activa, principal, filas, columnas";
+
+json::object filaBodega(const Sentencia& s) {
+  return json::object{{"id", s.columnaTexto(0)},           {"empresaId", s.columnaTexto(1)},
+                      {"nombre", s.columnaTexto(2)},       {"activa", s.columnaEntero(3) != 0},
+                      {"principal", s.columnaEntero(4) != 0}, {"filas", s.columnaEntero(5)},
+                      {"columnas", s.columnaEntero(6)}};
+}
+
+json::value entONulo(const Sentencia& s, int i) {
+  return s.esNulo(i) ? json::value(nullptr) : json::value(s.columnaEntero(i));
+}
+
+void insertarEstante(sqlite3* db, const std::string& empresaId, const std::string& bodegaId, const std::string& id,
+                     const std::string& codigo, std::optional<std::int64_t> fila, std::optional<std::int64_t> columna) {
+  Sentencia s(db,
+              "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.texto(1, id).texto(2, empresaId).texto(3, bodegaId).texto(4, codigo);
+  fila && columna ? s.entero(5, *fila).entero(6, *columna) : s.nulo(5).nulo(6);
+  s.ejecutar();
+}
+
+}  // namespace
+
+Resultado<NuevaBodega> leerNuevaBodega(const json::object& o) {
+  LectorCampos l(o);
+  NuevaBodega b;
+  b.id = l.identificador("id", false);
+  if (auto v = l.texto("nombre", 1, 80, true, true)) b.nombre = *v;
+  if (auto v = l.entero("filas", 0, inventario::kMaxFilas, false)) b.filas = *v;
+  if (auto v = l.entero("columnas", 0, inventario::kMaxColumnas, false)) b.columnas = *v;
+  if (!l.ok()) return l.error();
+  return b;
+}
+
+Resultado<json::array> listarBodegas(sqlite3* db, const std::string& empresaId) {
+  Sentencia s(db, std::string("SELECT ") + kColumnas + " FROM bodegas WHERE empresa_id = ?1 ORDER BY orden");
+  s.texto(1, empresaId);
+  json::array r;
+  while (s.paso()) r.push_back(filaBodega(s));
+  return r;
+}
+
+Resultado<json::object> bodegaPorId(sqlite3* db, const std::string& empresaId, const std::string& id) {
+  Sentencia s(db, std::string("SELECT ") + kColumnas + " FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
+  s.texto(1, empresaId).texto(2, id);
+  if (!s.paso()) return Error::noEncontrado("No encontramos esa bodega.");
+  return filaBodega(s);
+}
+
+Resultado<json::object> crearBodega(Escritura& e, const NuevaBodega& b) {
+  const std::string id = b.id.value_or(idNuevo());
+  {
+    Sentencia existe(e.db, "SELECT 1 FROM bodegas WHERE id = ?1");
+    existe.texto(1, id);
+    if (existe.paso()) return Error::conflicto("Ya existe una bodega con ese identificador.");
+  }
+  bool principal = false;
+  {
+    Sentencia hay(e.db, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND principal = 1 AND activa = 1");
+    hay.texto(1, e.empresaId);
+    principal = !hay.paso();
+  }
+  const std::string marca = e.reloj.marca();
+  Sentencia s(e.db,
+              "INSERT INTO bodegas (id, empresa_id, nombre, activa, principal, filas, columnas, creado_en) "
+              "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7)");
+  s.texto(1, id).texto(2, e.empresaId).texto(3, b.nombre).entero(4, principal).entero(5, b.filas);
+  s.entero(6, b.columnas).texto(7, marca);
+  s.ejecutar();
+  for (const auto& celda : inventario::cuadriculaEstantes(static_cast<int>(b.filas), static_cast<int>(b.columnas)))
+    insertarEstante(e.db, e.empresaId, id, idNuevo(), celda.codigo, celda.fila, celda.columna);
+  e.anunciar("bodegas", id, marca);
+  return bodegaPorId(e.db, e.empresaId, id);
+}
+
+Resultado<json::object> actualizarBodega(Escritura& e, const std::string& id, const json::object& cuerpo) {
+  auto actual = bodegaPorId(e.db, e.empresaId, id);
+  if (!actual) return actual.error();
+  LectorCampos l(cuerpo);
+  const auto nombre = l.texto("nombre", 1, 80, false, true);
+  const auto activa = l.booleano("activa", false);
+  if (!l.ok()) return l.error();
+  if (!nombre && !activa) return Error::invalido("Indica el nombre o si la bodega queda activa.");
+  if (activa && !*activa && actual->at("principal").as_bool())
+    return Error::conflicto("La bodega principal es de donde se vende y no se puede desactivar.");
+  Sentencia s(e.db,
+              "UPDATE bodegas SET nombre = COALESCE(?3, nombre), activa = COALESCE(?4, activa) "
+              "WHERE empresa_id = ?1 AND id = ?2");
+  s.texto(1, e.empresaId).texto(2, id).textoONulo(3, nombre);
+  activa ? s.entero(4, *activa) : s.nulo(4);
+  s.ejecutar();
+  e.anunciar("bodegas", id, e.reloj.marca());
+  return bodegaPorId(e.db, e.empresaId, id);
+}
+
+Resultado<std::string> asegurarBodegaPrincipal(Escritura& e, const std::string& nombre) {
+  {
+    Sentencia s(e.db,
+                "SELECT id FROM bodegas WHERE empresa_id = ?1 AND activa = 1 ORDER BY principal DESC, orden LIMIT 1");
+    s.texto(1, e.empresaId);
+    if (s.paso()) return s.columnaTexto(0);
+  }
+  NuevaBodega b;
+  b.nombre = nombre.empty() ? "Bodega principal" : nombre.substr(0, 80);
+  auto r = crearBodega(e, b);
+  if (!r) return r.error();
+  return std::string(r->at("id").as_string());
+}
+
+Resultado<json::object> distribucion(sqlite3* db, const std::string& empresaId, const std::string& bodegaId) {
+  auto bodega = bodegaPorId(db, empresaId, bodegaId);
+  if (!bodega) return bodega.error();
+  json::array estantes;
+  {
+    Sentencia s(db,
+                "SELECT id, bodega_id, codigo, fila, columna FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 "
+                "ORDER BY (fila IS NULL OR columna IS NULL), fila, columna, orden");
+    s.texto(1, empresaId).texto(2, bodegaId);
+    while (s.paso())
+      estantes.push_back(json::object{{"id", s.columnaTexto(0)},
+                                      {"bodegaId", s.columnaTexto(1)},
+                                      {"codigo", s.columnaTexto(2)},
+                                      {"fila", entONulo(s, 3)},
+                                      {"columna", entONulo(s, 4)}});
+  }
+  json::array ubicaciones;
+  {
+    Sentencia s(db,
+                "SELECT u.producto_id, u.bodega_id, u.estante_id, u.cantidad FROM ubicaciones u "
+                "JOIN productos p ON p.id = u.producto_id AND p.eliminado_en IS NULL "
+                "WHERE u.empresa_id = ?1 AND u.bodega_id = ?2 AND u.cantidad <> 0 ORDER BY u.estante_id, p.nombre");
+    s.texto(1, empresaId).texto(2, bodegaId);
+    while (s.paso())
+      ubicaciones.push_back(json::object{{"productoId", s.columnaTexto(0)},
+                                         {"bodegaId", s.columnaTexto(1)},
+                                         {"estanteId", s.columnaTexto(2)},
+                                         {"cantidad", deEscalado(s.columnaEntero(3))}});
+  }
+  json::array existencias;
+  {
+    Sentencia s(db,
+                "SELECT x.producto_id, x.cantidad FROM existencias x "
+                "JOIN productos p ON p.id = x.producto_id AND p.eliminado_en IS NULL "
+                "WHERE x.empresa_id = ?1 AND x.bodega_id = ?2 AND x.cantidad <> 0 "
+                "ORDER BY x.cantidad DESC, p.nombre COLLATE NOCASE");
+    s.texto(1, empresaId).texto(2, bodegaId);
+    while (s.paso())
+      existencias.push_back(
+          json::object{{"productoId", s.columnaTexto(0)}, {"cantidad", deEscalado(s.columnaEntero(1))}});
+  }
+  return json::object{{"bodega", std::move(*bodega)},
+                      {"estantes", std::move(estantes)},
+                      {"ubicaciones", std::move(ubicaciones)},
+                      {"existencias", std::move(existencias)}};
+}
+
+Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bodegaId, const json::object& cuerpo) {
+  auto bodega = bodegaPorId(e.db, e.empresaId, bodegaId);
+  if (!bodega) return bodega.error();
+  LectorCampos l(cuerpo);
+  const auto filas = l.entero("filas", 0, inventario::kMaxFilas, true);
+  const auto columnas = l.entero("columnas", 0, inventario::kMaxColumnas, true);
+  std::vector<inventario::EstantePropuesto> nuevos;
+  const auto it = cuerpo.find("estantes");
+  if (it == cuerpo.end() || !it->value().is_array()) {
+    l.fallar("estantes", std::string(kMensajeGenerico));
+  } else if (it->value().as_array().size() > inventario::kMaxEstantes) {
+    l.fallar("estantes", "Una bodega puede tener a lo más 520 estantes.");
+  } else {
+    const auto& lista = it->value().as_array();
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+      if (!lista[i].is_object()) {
+        l.fallar("estantes." + std::to_string(i), std::string(kMensajeGenerico));
+        continue;
+      }
+      LectorCampos le(lista[i].as_object(), "estantes." + std::to_string(i));
+      inventario::EstantePropuesto p;
+      p.id = le.identificador("id", false).value_or(idNuevo());
+      p.codigo = le.texto("codigo", 1, inventario::kMaxCodigoEstante, true, true).value_or("");
+      if (auto f = le.entero("fila", 0, inventario::kMaxFilas - 1, false)) p.fila = static_cast<int>(*f);
+      if (auto c = le.entero("columna", 0, inventario::kMaxColumnas - 1, false)) p.columna = static_cast<int>(*c);
+      for (const auto& f : le.fallas()) l.fallar(f.campo, f.mensaje);
+      nuevos.push_back(std::move(p));
+    }
+  }
+  if (!l.ok()) {
+    // Un nombre vacío se explica con el mismo texto que muestra el editor.
+    for (const auto& f : l.fallas())
+      if (f.campo.ends_with(".codigo"))
+        return Error::invalido("Todos los estantes necesitan un nombre.", l.fallas());
+    return l.error();
+  }
+
+  // Los estantes actuales con sus unidades, y los ids que ya son de otra bodega.
+  std::vector<inventario::EstanteActual> actuales;
+  {
+    Sentencia s(e.db,
+                "SELECT s.id, s.codigo, COALESCE((SELECT SUM(u.cantidad) FROM ubicaciones u WHERE u.empresa_id = "
+                "s.empresa_id AND u.estante_id = s.id AND u.cantidad > 0), 0) FROM estantes s "
+                "WHERE s.empresa_id = ?1 AND s.bodega_id = ?2 ORDER BY s.orden");
+    s.texto(1, e.empresaId).texto(2, bodegaId);
+    while (s.paso()) actuales.push_back({s.columnaTexto(0), s.columnaTexto(1), s.columnaEntero(2)});
+  }
+  for (const auto& n : nuevos) {
+    Sentencia s(e.db, "SELECT 1 FROM estantes WHERE id = ?1 AND (empresa_id <> ?2 OR bodega_id <> ?3)");
+    s.texto(1, n.id).texto(2, e.empresaId).texto(3, bodegaId);
+    if (s.paso()) return Error::conflicto("Uno de los estantes ya pertenece a otra bodega.");
+  }
+  if (auto r = inventario::revisarDistribucion(static_cast<int>(*filas), static_cast<int>(*columnas), nuevos, actuales);
+      !r)
+    return r.error();
+
+  for (const auto& a : actuales) {
+    bool sigue = false;
+    for (const auto& n : nuevos) sigue = sigue || n.id == a.id;
+    if (sigue) continue;
+    Sentencia u(e.db, "DELETE FROM ubicaciones WHERE empresa_id = ?1 AND estante_id = ?2");
+    u.texto(1, e.empresaId).texto(2, a.id);
+    u.ejecutar();
+    Sentencia d(e.db, "DELETE FROM estantes WHERE empresa_id = ?1 AND id = ?2");
+    d.texto(1, e.empresaId).texto(2, a.id);
+    d.ejecutar();
+  }
+  for (const auto& n : nuevos) {
+    const bool enCuadricula = n.fila && n.columna;
+    Sentencia u(e.db,
+                "UPDATE estantes SET codigo = ?3, fila = ?4, columna = ?5 WHERE empresa_id = ?1 AND id = ?2");
+    u.texto(1, e.empresaId).texto(2, n.id).texto(3, n.codigo);
+    enCuadricula ? u.entero(4, *n.fila).entero(5, *n.columna) : u.nulo(4).nulo(5);
+    u.ejecutar();
+    if (sql::cambios(e.db) == 0)
+      insertarEstante(e.db, e.empresaId, bodegaId, n.id, n.codigo,
+                      enCuadricula ? std::optional<std::int64_t>(*n.fila) : std::nullopt,
+                      enCuadricula ? std::optional<std::int64_t>(*n.columna) : std::nullopt);
+  }
+  Sentencia b(e.db, "UPDATE bodegas SET filas = ?3, columnas = ?4 WHERE empresa_id = ?1 AND id = ?2");
+  b.texto(1, e.empresaId).texto(2, bodegaId).entero(3, *filas).entero(4, *columnas);
+  b.ejecutar();
+  e.anunciar("bodegas", bodegaId, e.reloj.marca());
+  return distribucion(e.db, e.empresaId, bodegaId);
+}
+
+}  // namespace tolvena::servicio
