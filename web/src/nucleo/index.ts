@@ -3,3 +3,4 @@ export { cargarNucleo, nucleoCargado } from "./modulo";
 export * from "./dinero";
 export * from "./codigos";
 export * from "./ventas";
+export * from "./caja";
