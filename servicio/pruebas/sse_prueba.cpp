@@ -28,9 +28,15 @@ TEST(Sse, UltimoIdSoloEnteroDecimal) {
     const char* cabecera;
     std::optional<std::int64_t> id;
   } casos[] = {
-      {"42", 42},          {" 42\t", 42},     {"0", 0},
-      {"", std::nullopt},  {"-1", std::nullopt}, {"4a", std::nullopt},
-      {"1.5", std::nullopt}, {"1234567890123456789", std::nullopt}, {"999999999999999999", 999999999999999999},
+      {"42", 42},
+      {" 42\t", 42},
+      {"0", 0},
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"4a", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1234567890123456789", std::nullopt},
+      {"999999999999999999", 999999999999999999},
   };
   for (const auto& c : casos) EXPECT_EQ(leerUltimoId(c.cabecera), c.id) << c.cabecera;
 }

@@ -97,8 +97,8 @@ struct FlujoCanal {
     }
     if (canal.cerrado_) co_return;
 
-    InicioFlujo inicio =
-        co_await enPiscina(flujo.piscina(), [&canal, empresaId, ultimoId] { return canal.inicio(empresaId, ultimoId); });
+    InicioFlujo inicio = co_await enPiscina(
+        flujo.piscina(), [&canal, empresaId, ultimoId] { return canal.inicio(empresaId, ultimoId); });
     std::int64_t enviado = 0;
     if (inicio.resincronizar) {
       if (!co_await flujo.enviar(sse::bloqueEvento(inicio.idActual, "resincronizar", R"({"tipo":"resincronizar"})")))

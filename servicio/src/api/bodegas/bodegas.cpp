@@ -14,10 +14,10 @@ namespace {
 constexpr const char* kColumnas = "id, empresa_id, nombre, activa, principal, filas, columnas";
 
 json::object filaBodega(const Sentencia& s) {
-  return json::object{{"id", s.columnaTexto(0)},           {"empresaId", s.columnaTexto(1)},
-                      {"nombre", s.columnaTexto(2)},       {"activa", s.columnaEntero(3) != 0},
-                      {"principal", s.columnaEntero(4) != 0}, {"filas", s.columnaEntero(5)},
-                      {"columnas", s.columnaEntero(6)}};
+  return json::object{
+      {"id", s.columnaTexto(0)},           {"empresaId", s.columnaTexto(1)},       {"nombre", s.columnaTexto(2)},
+      {"activa", s.columnaEntero(3) != 0}, {"principal", s.columnaEntero(4) != 0}, {"filas", s.columnaEntero(5)},
+      {"columnas", s.columnaEntero(6)}};
 }
 
 json::value entONulo(const Sentencia& s, int i) {
@@ -26,10 +26,10 @@ json::value entONulo(const Sentencia& s, int i) {
 
 void insertarEstante(sqlite3* db, const std::string& empresaId, const std::string& bodegaId, const std::string& id,
                      const std::string& codigo, std::optional<std::int64_t> fila, std::optional<std::int64_t> columna) {
-  Sentencia s(db,
-              "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  Sentencia s(
+      db, "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   s.texto(1, id).texto(2, empresaId).texto(3, bodegaId).texto(4, codigo);
-  fila && columna ? s.entero(5, *fila).entero(6, *columna) : s.nulo(5).nulo(6);
+  fila&& columna ? s.entero(5, *fila).entero(6, *columna) : s.nulo(5).nulo(6);
   s.ejecutar();
 }
 
@@ -200,8 +200,7 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
   if (!l.ok()) {
     // Un nombre vacío se explica con el mismo texto que muestra el editor.
     for (const auto& f : l.fallas())
-      if (f.campo.ends_with(".codigo"))
-        return Error::invalido("Todos los estantes necesitan un nombre.", l.fallas());
+      if (f.campo.ends_with(".codigo")) return Error::invalido("Todos los estantes necesitan un nombre.", l.fallas());
     return l.error();
   }
 
@@ -237,8 +236,7 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
   }
   for (const auto& n : nuevos) {
     const bool enCuadricula = n.fila && n.columna;
-    Sentencia u(e.db,
-                "UPDATE estantes SET codigo = ?3, fila = ?4, columna = ?5 WHERE empresa_id = ?1 AND id = ?2");
+    Sentencia u(e.db, "UPDATE estantes SET codigo = ?3, fila = ?4, columna = ?5 WHERE empresa_id = ?1 AND id = ?2");
     u.texto(1, e.empresaId).texto(2, n.id).texto(3, n.codigo);
     enCuadricula ? u.entero(4, *n.fila).entero(5, *n.columna) : u.nulo(4).nulo(5);
     u.ejecutar();

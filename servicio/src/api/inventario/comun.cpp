@@ -44,7 +44,8 @@ Resultado<Pagina> leerPagina(const std::map<std::string, std::string>& consulta)
 json::object sobrePagina(json::array datos, const Pagina& pagina) {
   const bool hayMas = static_cast<std::int64_t>(datos.size()) > pagina.limite;
   if (hayMas) datos.resize(static_cast<std::size_t>(pagina.limite));
-  return json::object{{"datos", std::move(datos)}, {"limite", pagina.limite}, {"pagina", pagina.pagina}, {"hayMas", hayMas}};
+  return json::object{
+      {"datos", std::move(datos)}, {"limite", pagina.limite}, {"pagina", pagina.pagina}, {"hayMas", hayMas}};
 }
 
 Resultado<json::object> leerObjeto(std::string_view cuerpo) {
@@ -58,7 +59,9 @@ std::string LectorCampos::ruta(std::string_view campo) const {
   return prefijo_.empty() ? std::string(campo) : prefijo_ + "." + std::string(campo);
 }
 
-void LectorCampos::fallar(std::string_view campo, std::string mensaje) { fallas_.push_back({ruta(campo), std::move(mensaje)}); }
+void LectorCampos::fallar(std::string_view campo, std::string mensaje) {
+  fallas_.push_back({ruta(campo), std::move(mensaje)});
+}
 
 bool LectorCampos::tiene(std::string_view campo) const { return o_.contains(campo); }
 
@@ -90,7 +93,8 @@ std::optional<std::string> LectorCampos::texto(std::string_view campo, std::size
 }
 
 std::optional<std::string> LectorCampos::decimal(std::string_view campo,
-                                                 std::optional<std::string> (*regla)(std::string_view), bool requerido) {
+                                                 std::optional<std::string> (*regla)(std::string_view),
+                                                 bool requerido) {
   const auto* v = valor(campo, requerido);
   if (!v) return std::nullopt;
   if (!v->is_string()) {

@@ -56,8 +56,7 @@ Resultado<boost::json::object> leerObjeto(std::string_view cuerpo);
 // Lector de campos con las reglas de los registros; junta todas las fallas.
 class LectorCampos {
  public:
-  explicit LectorCampos(const boost::json::object& o, std::string prefijo = {})
-      : o_(o), prefijo_(std::move(prefijo)) {}
+  explicit LectorCampos(const boost::json::object& o, std::string prefijo = {}) : o_(o), prefijo_(std::move(prefijo)) {}
 
   bool tiene(std::string_view campo) const;
   // Texto de `minimo` a `maximo` caracteres (recortado cuando `recortar`).

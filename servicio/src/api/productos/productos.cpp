@@ -51,8 +51,7 @@ std::optional<std::string> claveCodigo(const std::optional<std::string>& codigo)
 // Los choques de sku y código de barras, con el mensaje que ve quien guarda.
 Estado revisarUnicos(sqlite3* db, const std::string& empresaId, const CuerpoProducto& c,
                      const std::optional<std::string>& excepto) {
-  Sentencia sku(db,
-                "SELECT 1 FROM productos WHERE empresa_id = ?1 AND sku = ?2 AND eliminado_en IS NULL AND id <> ?3");
+  Sentencia sku(db, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND sku = ?2 AND eliminado_en IS NULL AND id <> ?3");
   sku.texto(1, empresaId).texto(2, c.sku).texto(3, excepto.value_or(""));
   if (sku.paso()) {
     Error e = Error::conflicto("Ya existe un producto con el código (SKU) " + c.sku + ".");
@@ -155,10 +154,12 @@ Estado eliminarProducto(Escritura& e, const std::string& id) {
   Sentencia stock(e.db, "SELECT 1 FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND cantidad <> 0");
   stock.texto(1, e.empresaId).texto(2, id);
   if (stock.paso())
-    return Error::conflicto("Este producto todavía tiene existencias. Desactívalo o deja su stock en cero antes de borrarlo.");
+    return Error::conflicto(
+        "Este producto todavía tiene existencias. Desactívalo o deja su stock en cero antes de borrarlo.");
   const std::string marca = e.reloj.marca();
-  Sentencia s(e.db,
-              "UPDATE productos SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
+  Sentencia s(
+      e.db,
+      "UPDATE productos SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, e.empresaId).texto(2, id).texto(3, marca);
   s.ejecutar();
   e.anunciar("productos", id, marca);

@@ -85,7 +85,8 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     bool bien = it != o.end() && it->value().is_array() && !it->value().as_array().empty();
     if (bien) {
       for (const auto& t : it->value().as_array()) {
-        if (!t.is_string() || (t.as_string() != "cliente" && t.as_string() != "proveedor" && t.as_string() != "empleado"))
+        if (!t.is_string() ||
+            (t.as_string() != "cliente" && t.as_string() != "proveedor" && t.as_string() != "empleado"))
           bien = false;
         else
           tipos.emplace_back(t.as_string());
@@ -205,8 +206,8 @@ Resultado<json::object> actualizarTercero(Escritura& e, const std::string& id, c
 Estado eliminarTercero(Escritura& e, const std::string& id) {
   if (auto r = terceroPorId(e.db, e.empresaId, id); !r) return r.error();
   const std::string marca = e.reloj.marca();
-  Sentencia s(e.db,
-              "UPDATE terceros SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
+  Sentencia s(
+      e.db, "UPDATE terceros SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, e.empresaId).texto(2, id).texto(3, marca);
   s.ejecutar();
   e.anunciar("terceros", id, marca);
@@ -232,8 +233,7 @@ Resultado<ResultadoLoteTerceros> cargarTerceros(Escritura& e, const std::vector<
     }
     // Un proveedor del lote que ya era cliente conserva su cupo: el lote de proveedores trae "0".
     CuerpoTercero cambio = c;
-    const bool traeCliente =
-        c.tipos && std::find(c.tipos->begin(), c.tipos->end(), "cliente") != c.tipos->end();
+    const bool traeCliente = c.tipos && std::find(c.tipos->begin(), c.tipos->end(), "cliente") != c.tipos->end();
     if (!traeCliente) cambio.cupoCredito.reset();
     guardarCambio(e, *actual, cambio, marca, true);
     ++r.actualizados;
