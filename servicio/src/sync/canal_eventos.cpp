@@ -97,11 +97,14 @@ struct FlujoCanal {
     }
     if (canal.cerrado_) co_return;
 
-    InicioFlujo inicio = co_await enPiscina(
-        flujo.piscina(), [&canal, empresaId, ultimoId] { return canal.inicio(empresaId, ultimoId); });
+    // El trabajo va en una variable con nombre: GCC 12 destruye dos veces los temporales con
+    // capturas no triviales dentro de una expresión co_await.
+    auto leer = [&canal, &empresaId, &ultimoId] { return canal.inicio(empresaId, ultimoId); };
+    InicioFlujo inicio = co_await enPiscina(flujo.piscina(), leer);
     std::int64_t enviado = 0;
     if (inicio.resincronizar) {
-      if (!co_await flujo.enviar(sse::bloqueEvento(inicio.idActual, "resincronizar", R"({"tipo":"resincronizar"})")))
+      std::string bloque = sse::bloqueEvento(inicio.idActual, "resincronizar", R"({"tipo":"resincronizar"})");
+      if (!co_await flujo.enviar(std::move(bloque)))
         co_return;
       enviado = inicio.idActual;
     } else {
@@ -112,7 +115,8 @@ struct FlujoCanal {
       }
     }
     // Un primer comentario: el cliente sabe enseguida que el flujo está vivo.
-    if (!co_await flujo.enviar(sse::bloqueComentario("conectado"))) co_return;
+    std::string saludo = sse::bloqueComentario("conectado");
+    if (!co_await flujo.enviar(std::move(saludo))) co_return;
 
     auto proximoLatido = Reloj::now() + canal.opciones_.latido;
     for (;;) {
@@ -121,12 +125,14 @@ struct FlujoCanal {
       if (canal.cerrado_) co_return;
       for (auto& e : s->tomar()) {
         if (e->id <= enviado) continue;
-        if (!co_await flujo.enviar(e->bloque)) co_return;
+        std::string bloque = e->bloque;
+        if (!co_await flujo.enviar(std::move(bloque))) co_return;
         enviado = e->id;
       }
       if (Reloj::now() >= vence) co_return;
       if (Reloj::now() >= proximoLatido) {
-        if (!co_await flujo.enviar(sse::bloqueComentario("latido"))) co_return;
+        std::string latido = sse::bloqueComentario("latido");
+        if (!co_await flujo.enviar(std::move(latido))) co_return;
         proximoLatido = Reloj::now() + canal.opciones_.latido;
       }
     }

@@ -191,8 +191,13 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
       inventario::EstantePropuesto p;
       p.id = le.identificador("id", false).value_or(idNuevo());
       p.codigo = le.texto("codigo", 1, inventario::kMaxCodigoEstante, true, true).value_or("");
-      if (auto f = le.entero("fila", 0, inventario::kMaxFilas - 1, false)) p.fila = static_cast<int>(*f);
-      if (auto c = le.entero("columna", 0, inventario::kMaxColumnas - 1, false)) p.columna = static_cast<int>(*c);
+      // fila y columna pueden venir en null: es un estante suelto.
+      const auto& obj = lista[i].as_object();
+      auto nulo = [&](const char* k) { return !obj.contains(k) || obj.at(k).is_null(); };
+      if (!nulo("fila"))
+        if (auto f = le.entero("fila", 0, inventario::kMaxFilas - 1, false)) p.fila = static_cast<int>(*f);
+      if (!nulo("columna"))
+        if (auto c = le.entero("columna", 0, inventario::kMaxColumnas - 1, false)) p.columna = static_cast<int>(*c);
       for (const auto& f : le.fallas()) l.fallar(f.campo, f.mensaje);
       nuevos.push_back(std::move(p));
     }
