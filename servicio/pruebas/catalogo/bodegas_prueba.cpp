@@ -26,8 +26,8 @@ std::string estanteId(const json::value& distribucion, const std::string& codigo
 class Bodegas : public ::testing::Test {
  protected:
   std::string crearProducto(const std::string& sku) {
-    auto p = b.json("A", "POST", "/productos", json::object{{"sku", sku}, {"nombre", "Producto " + sku}, {"precio", "1"}},
-                    201);
+    auto p = b.json("A", "POST", "/productos",
+                    json::object{{"sku", sku}, {"nombre", "Producto " + sku}, {"precio", "1"}}, 201);
     return std::string(p.at("id").as_string());
   }
   Resultado<std::string> mover(const Movimiento& m) {
@@ -37,7 +37,8 @@ class Bodegas : public ::testing::Test {
 };
 
 TEST_F(Bodegas, LaPrimeraEsPrincipalYTraeSuCuadricula) {
-  auto principal = b.json("A", "POST", "/bodegas", json::object{{"nombre", "  Local  "}, {"filas", 2}, {"columnas", 3}}, 201);
+  auto principal =
+      b.json("A", "POST", "/bodegas", json::object{{"nombre", "  Local  "}, {"filas", 2}, {"columnas", 3}}, 201);
   EXPECT_EQ(principal.at("nombre"), "Local");
   EXPECT_EQ(principal.at("principal"), true);
   EXPECT_EQ(principal.at("activa"), true);
@@ -67,8 +68,8 @@ TEST_F(Bodegas, LaPrimeraEsPrincipalYTraeSuCuadricula) {
 TEST_F(Bodegas, LaPrincipalNoSeDesactivaYLasDemasSi) {
   auto principal = b.json("A", "POST", "/bodegas", json::object{{"nombre", "Local"}}, 201);
   auto otra = b.json("A", "POST", "/bodegas", json::object{{"nombre", "Carro"}}, 201);
-  auto r = b.pedir("A", "PATCH", "/bodegas/" + std::string(principal.at("id").as_string()),
-                   json::object{{"activa", false}});
+  auto r =
+      b.pedir("A", "PATCH", "/bodegas/" + std::string(principal.at("id").as_string()), json::object{{"activa", false}});
   EXPECT_EQ(r.estado, 409);
   EXPECT_EQ(r.json().at("mensaje"), "La bodega principal es de donde se vende y no se puede desactivar.");
   auto cambiada = b.json("A", "PATCH", "/bodegas/" + std::string(otra.at("id").as_string()),
@@ -80,7 +81,7 @@ TEST_F(Bodegas, LaPrincipalNoSeDesactivaYLasDemasSi) {
 TEST_F(Bodegas, AsegurarPrincipalSoloCreaCuandoNoHayNinguna) {
   auto crear = [&](const std::string& nombre) {
     return b.modulo().escribir<std::string>("A", std::nullopt,
-                                             [&](Escritura& e) { return asegurarBodegaPrincipal(e, nombre); });
+                                            [&](Escritura& e) { return asegurarBodegaPrincipal(e, nombre); });
   };
   auto primera = crear("Tienda Centro");
   ASSERT_TRUE(primera.ok());
@@ -111,17 +112,20 @@ TEST_F(Bodegas, DistribucionNoQuitaEstantesConUnidades) {
     int estado;
     const char* mensaje;
   } casos[] = {
-      {"quitar A1 con unidades", json::object{{"filas", 1}, {"columnas", 1}, {"estantes", json::array{estante(a2, "A2", 0, 0)}}},
-       409, "El estante A1 todavía tiene productos. Muévelos a otro estante antes de quitarlo."},
+      {"quitar A1 con unidades",
+       json::object{{"filas", 1}, {"columnas", 1}, {"estantes", json::array{estante(a2, "A2", 0, 0)}}}, 409,
+       "El estante A1 todavía tiene productos. Muévelos a otro estante antes de quitarlo."},
       {"nombre repetido",
-       json::object{{"filas", 1}, {"columnas", 2},
+       json::object{{"filas", 1},
+                    {"columnas", 2},
                     {"estantes", json::array{estante(a1, "Vitrina", 0, 0), estante(a2, "vitrina", 0, 1)}}},
        400, "El nombre \"vitrina\" está repetido. Cada estante necesita uno distinto."},
       {"nombre vacío",
-       json::object{{"filas", 1}, {"columnas", 2}, {"estantes", json::array{estante(a1, "  ", 0, 0), estante(a2, "A2", 0, 1)}}},
+       json::object{
+           {"filas", 1}, {"columnas", 2}, {"estantes", json::array{estante(a1, "  ", 0, 0), estante(a2, "A2", 0, 1)}}},
        400, "Todos los estantes necesitan un nombre."},
-      {"fila 26", json::object{{"filas", 26}, {"columnas", 2}, {"estantes", json::array{estante(a1, "A1", 26, 0)}}}, 400,
-       "Hay datos que no son válidos."},
+      {"fila 26", json::object{{"filas", 26}, {"columnas", 2}, {"estantes", json::array{estante(a1, "A1", 26, 0)}}},
+       400, "Hay datos que no son válidos."},
   };
   for (const auto& c : casos) {
     auto r = b.pedir("A", "PUT", "/bodegas/" + bid + "/distribucion", c.cuerpo);
@@ -132,7 +136,8 @@ TEST_F(Bodegas, DistribucionNoQuitaEstantesConUnidades) {
   auto guardada = b.json("A", "PUT", "/bodegas/" + bid + "/distribucion",
                          json::object{{"filas", 2},
                                       {"columnas", 1},
-                                      {"estantes", json::array{estante(a1, " Nevera ", 0, 0), estante(nuevo, "Mostrador", nullptr, nullptr)}}});
+                                      {"estantes", json::array{estante(a1, " Nevera ", 0, 0),
+                                                               estante(nuevo, "Mostrador", nullptr, nullptr)}}});
   EXPECT_EQ(codigos(guardada), (std::vector<std::string>{"Nevera", "Mostrador"}));
   EXPECT_EQ(guardada.at("bodega").at("filas"), 2);
   EXPECT_EQ(guardada.at("bodega").at("columnas"), 1);
@@ -161,7 +166,9 @@ TEST_F(Bodegas, CadaCambioDeExistenciasDejaSuKardex) {
     const char* tipo;
     const char* efecto;
     const char* cantidad;
-  } esperado[] = {{"salida", "-5.0000", "5.0000"}, {"ajuste", "3.0000", "3.0000"}, {"entrada", "3.0000", "3.0000"},
+  } esperado[] = {{"salida", "-5.0000", "5.0000"},
+                  {"ajuste", "3.0000", "3.0000"},
+                  {"entrada", "3.0000", "3.0000"},
                   {"entrada", "4.0000", "4.0000"}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(filas[i].at("tipo"), esperado[i].tipo) << i;

@@ -39,8 +39,8 @@ void bajar(BancoCatalogo& b, const std::string& empresa, Descarga& d, std::size_
     const auto anterior = std::make_pair(d.cursor, d.cursorId);
     if (p["cursor"].is_string()) {
       d.cursor = std::string(p["cursor"].as_string());
-      d.cursorId = p["cursorId"].is_string() ? std::optional<std::string>(std::string(p["cursorId"].as_string()))
-                                             : std::nullopt;
+      d.cursorId =
+          p["cursorId"].is_string() ? std::optional<std::string>(std::string(p["cursorId"].as_string())) : std::nullopt;
     }
     if (!p["hayMas"].as_bool()) return;
     ASSERT_NE(anterior, std::make_pair(d.cursor, d.cursorId)) << "el cursor no avanza";
@@ -115,7 +115,8 @@ TEST(CatalogoCursor, EliminadosYExistenciasVuelvenComoCambios) {
 
   // Un cambio de existencias cuenta como cambio del producto, con el total de todas las bodegas.
   auto otraBodega = b.json("A", "POST", "/bodegas", json::object{{"nombre", "Depósito"}}, 201);
-  for (const auto& [bod, cantidad] : {std::pair{bid, 120000LL}, std::pair{std::string(otraBodega.at("id").as_string()), 35000LL}}) {
+  for (const auto& [bod, cantidad] :
+       {std::pair{bid, 120000LL}, std::pair{std::string(otraBodega.at("id").as_string()), 35000LL}}) {
     auto r = b.modulo().escribir<std::string>("A", std::nullopt, [&](Escritura& e) {
       return moverExistencia(e, {pid, bod, std::nullopt, cantidad, "entrada", "900", "Compra", std::nullopt});
     });
@@ -145,7 +146,8 @@ TEST(CatalogoCursor, EliminadosYExistenciasVuelvenComoCambios) {
 
 TEST(CatalogoCursor, CursorMalFormadoEsRechazado) {
   BancoCatalogo b;
-  for (const char* consulta : {"desde=ayer", "desde=2025-03-01T14:05:09Z", "desde=2025-03-01T14:05:09.123Z&desdeId=x"}) {
+  for (const char* consulta :
+       {"desde=ayer", "desde=2025-03-01T14:05:09Z", "desde=2025-03-01T14:05:09.123Z&desdeId=x"}) {
     auto r = b.pedir("A", "GET", std::string("/sync/catalogo?") + consulta);
     EXPECT_EQ(r.estado, 400) << consulta;
   }

@@ -57,8 +57,8 @@ TEST(Eventos, RepiteDespuesDeLastEventIdYLuegoSigueEnVivo) {
   EXPECT_TRUE(leerInstante(d["actualizadoEn"].as_string()).has_value());
 
   ASSERT_TRUE(flujo.esperar(conectado));
-  auto t = b.json("E1", "POST", "/terceros",
-                  json::object{{"nombre", "Cliente"}, {"tipos", json::array{"cliente"}}}, 201);
+  auto t =
+      b.json("E1", "POST", "/terceros", json::object{{"nombre", "Cliente"}, {"tipos", json::array{"cliente"}}}, 201);
   ASSERT_TRUE(flujo.esperar(conEventos(3)));
   auto vivo = datos(flujo.eventos()[2]);
   EXPECT_EQ(vivo["entidad"], "terceros");
@@ -141,9 +141,8 @@ TEST(Eventos, UnaEscrituraRechazadaNoEmiteEvento) {
 TEST(Eventos, ComentarioDeVidaMientrasNoPasaNada) {
   BancoCatalogo b([](DependenciasCatalogo& d) { d.canal.latido = 50ms; });
   LectorSse flujo(b.puerto(), tokenDe("E1"));
-  ASSERT_TRUE(flujo.esperar([](const LectorSse& l) {
-    return std::count(l.comentarios().begin(), l.comentarios().end(), "latido") >= 3;
-  }));
+  ASSERT_TRUE(flujo.esperar(
+      [](const LectorSse& l) { return std::count(l.comentarios().begin(), l.comentarios().end(), "latido") >= 3; }));
   EXPECT_TRUE(flujo.eventos().empty());
   EXPECT_FALSE(flujo.cerrado());
 }

@@ -104,8 +104,7 @@ struct FlujoCanal {
     std::int64_t enviado = 0;
     if (inicio.resincronizar) {
       std::string bloque = sse::bloqueEvento(inicio.idActual, "resincronizar", R"({"tipo":"resincronizar"})");
-      if (!co_await flujo.enviar(std::move(bloque)))
-        co_return;
+      if (!co_await flujo.enviar(std::move(bloque))) co_return;
       enviado = inicio.idActual;
     } else {
       enviado = sse::leerUltimoId(ultimoId).value_or(0);
