@@ -17,9 +17,20 @@ export const relojSistema: Reloj = {
   },
 };
 
-/** Cede el bucle de eventos una vez (entre lotes, para no acaparar la interfaz). */
+/**
+ * Cede el bucle de eventos una vez (entre lotes, para no acaparar la interfaz). Usa un mensaje de
+ * MessageChannel: es una tarea nueva sin el mínimo de 4 ms de setTimeout anidado.
+ */
 export function ceder(): Promise<void> {
-  return new Promise((r) => setTimeout(r, 0));
+  if (typeof MessageChannel === "undefined") return new Promise((r) => setTimeout(r, 0));
+  return new Promise((r) => {
+    const canal = new MessageChannel();
+    canal.port1.onmessage = () => {
+      canal.port1.close();
+      r();
+    };
+    canal.port2.postMessage(null);
+  });
 }
 
 /** Identificador UUID versión 7 (tiempo en ms + aleatorio), hecho en el dispositivo. */
