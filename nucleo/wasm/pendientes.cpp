@@ -35,7 +35,8 @@ std::string leer(const std::string& entradasJson) {
   for (const auto& e : v.as_array()) {
     const auto& o = e.as_object();
     const auto* hora = o.if_contains("hora");
-    entradas.push_back({o.at("comando"), hora != nullptr && hora->is_number() ? static_cast<int>(hora->to_number<double>()) : 0});
+    entradas.push_back(
+        {o.at("comando"), hora != nullptr && hora->is_number() ? static_cast<int>(hora->to_number<double>()) : 0});
   }
   const auto p = leerProyeccion(entradas);
   json::array ventas;
@@ -60,17 +61,23 @@ std::string traslados(const std::string& distribucion, const std::string& proyec
 
 EMSCRIPTEN_BINDINGS(tolvena_pendientes) {
   using emscripten::function;
-  function("pendientesResumirVenta",
-           +[](const std::string& v, int hora) { return protegido([&] { return resumir(v, hora); }); });
-  function("pendientesLeer", +[](const std::string& e) { return protegido([&] { return leer(e); }); });
-  function("pendientesResumenHoy",
-           +[](const std::string& m, const std::string& p) { return protegido([&] { return resumenHoy(m, p); }); });
-  function("pendientesExistencias",
-           +[](const std::string& m, const std::string& p) { return protegido([&] { return existencias(m, p); }); });
-  function("pendientesCaja",
-           +[](const std::string& m, const std::string& p) { return protegido([&] { return caja(m, p); }); });
-  function("pendientesTraslados",
-           +[](const std::string& m, const std::string& p) { return protegido([&] { return traslados(m, p); }); });
+  function(
+      "pendientesResumirVenta",
+      +[](const std::string& v, int hora) { return protegido([&] { return resumir(v, hora); }); });
+  function(
+      "pendientesLeer", +[](const std::string& e) { return protegido([&] { return leer(e); }); });
+  function(
+      "pendientesResumenHoy",
+      +[](const std::string& m, const std::string& p) { return protegido([&] { return resumenHoy(m, p); }); });
+  function(
+      "pendientesExistencias",
+      +[](const std::string& m, const std::string& p) { return protegido([&] { return existencias(m, p); }); });
+  function(
+      "pendientesCaja",
+      +[](const std::string& m, const std::string& p) { return protegido([&] { return caja(m, p); }); });
+  function(
+      "pendientesTraslados",
+      +[](const std::string& m, const std::string& p) { return protegido([&] { return traslados(m, p); }); });
 }
 
 }  // namespace tolvena::wasm

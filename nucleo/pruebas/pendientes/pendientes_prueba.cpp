@@ -13,7 +13,8 @@ namespace json = boost::json;
 
 json::value J(std::string_view texto) { return json::parse(texto); }
 
-json::value venta(std::string_view extra, std::string_view lineas = R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12000"}])") {
+json::value venta(std::string_view extra,
+                  std::string_view lineas = R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12000"}])") {
   std::string t = R"({"id":"v1","serie":"CAJA","bodegaId":"b1","creadoEn":"2026-03-01T15:00:00Z","lineas":)";
   t += lineas;
   if (!extra.empty()) t += std::string(",") + std::string(extra);
@@ -33,21 +34,42 @@ struct CasoVenta {
 TEST(ResumirVenta, CalculaTotalEfectivoYPropinasComoElCobro) {
   const std::string unaLinea = R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12000"}])";
   const std::vector<CasoVenta> casos = {
-      {"efectivo con propina", R"("metodoPago":"efectivo","propina":"1000")", unaLinea, "12000.0000", "13000.0000",
+      {"efectivo con propina",
+       R"("metodoPago":"efectivo","propina":"1000")",
+       unaLinea,
+       "12000.0000",
+       "13000.0000",
        {{"efectivo", "1000.0000"}}},
-      {"tarjeta con ajuste negativo no deja efectivo", R"("metodoPago":"tarjeta","ajusteRedondeo":"-20")", unaLinea,
-       "12000.0000", "0.0000", {}},
-      {"efectivo 12420 con ajuste -20", R"("metodoPago":"efectivo","ajusteRedondeo":"-20")",
-       R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12420"}])", "12420.0000", "12400.0000", {}},
-      {"crédito con propina no reparte propina", R"("metodoPago":"credito","propina":"500")", unaLinea, "12000.0000",
-       "0.0000", {}},
+      {"tarjeta con ajuste negativo no deja efectivo",
+       R"("metodoPago":"tarjeta","ajusteRedondeo":"-20")",
+       unaLinea,
+       "12000.0000",
+       "0.0000",
+       {}},
+      {"efectivo 12420 con ajuste -20",
+       R"("metodoPago":"efectivo","ajusteRedondeo":"-20")",
+       R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12420"}])",
+       "12420.0000",
+       "12400.0000",
+       {}},
+      {"crédito con propina no reparte propina",
+       R"("metodoPago":"credito","propina":"500")",
+       unaLinea,
+       "12000.0000",
+       "0.0000",
+       {}},
       {"descuentos de línea y global",
        R"("metodoPago":"efectivo","descuentoGlobal":"500")",
        R"([{"productoId":"p1","cantidad":"3","precioUnitario":"1000","descuento":"200"},{"productoId":"p2","cantidad":"0.5","precioUnitario":"3000"}])",
-       "3800.0000", "3800.0000", {}},
+       "3800.0000",
+       "3800.0000",
+       {}},
       {"pago mixto: solo la parte en efectivo",
-       R"("pagos":[{"metodo":"efectivo","valor":"5000"},{"metodo":"tarjeta","valor":"7000"}])", unaLinea,
-       "12000.0000", "5000.0000", {}},
+       R"("pagos":[{"metodo":"efectivo","valor":"5000"},{"metodo":"tarjeta","valor":"7000"}])",
+       unaLinea,
+       "12000.0000",
+       "5000.0000",
+       {}},
   };
   for (const auto& c : casos) {
     auto r = resumirVenta(venta(c.extra, c.lineas), 10);
@@ -90,8 +112,9 @@ TEST(LeerProyeccion, SeparaVentasCajaYTrasladosValidos) {
       {comando("v1", "venta.crear", json::serialize(venta(R"("metodoPago":"efectivo")"))), 14},
       {comando("v2", "venta.crear", R"({"id":"v2"})"), 14},
       {comando("c1", "caja.abrir", R"({"baseEfectivo":"50000"})"), 0},
-      {comando("t1", "inventario.trasladar",
-               R"({"productoId":"p","bodegaOrigenId":"b1","estanteOrigenId":null,"bodegaDestinoId":"b2","estanteDestinoId":null,"cantidad":"2"})"),
+      {comando(
+           "t1", "inventario.trasladar",
+           R"({"productoId":"p","bodegaOrigenId":"b1","estanteOrigenId":null,"bodegaDestinoId":"b2","estanteDestinoId":null,"cantidad":"2"})"),
        0},
       {comando("t2", "inventario.trasladar", R"({"productoId":"p"})"), 0},
       {comando("a1", "venta.anular", R"({"ventaId":"v9","motivo":"error"})"), 0},
@@ -110,7 +133,8 @@ VentaPendiente vp(const char* id, const char* total, const char* efectivo, std::
 }
 
 json::value estadoAbierto() {
-  return J(R"({"nombre":"Caja","abierta":true,"turnoId":"T1","turno":"Turno abierto a las 8:00","contadoInicial":"50000.0000",
+  return J(
+      R"({"nombre":"Caja","abierta":true,"turnoId":"T1","turno":"Turno abierto a las 8:00","contadoInicial":"50000.0000",
     "esperado":"80000.0000","ventasEfectivo":"30000.0000","propinas":{},"ingresos":"0","retiros":"0","gastos":"0",
     "movimientos":[{"id":"m0","tipo":"retiro","valor":"1000.0000","motivo":"x","creadoEn":"t"}]})");
 }
@@ -165,24 +189,39 @@ TEST(ProyectarCaja, MovimientosYCierreEnOrdenDeCola) {
   };
   const std::vector<Caso> casos = {
       {"ingreso suma",
-       {comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T1","tipo":"ingreso","valor":"5000","motivo":"Aporte"})")},
-       "85000.0000", true, 2},
+       {comando("m1", "caja.movimiento",
+                R"({"id":"m1","turnoId":"T1","tipo":"ingreso","valor":"5000","motivo":"Aporte"})")},
+       "85000.0000",
+       true,
+       2},
       {"gasto resta",
-       {comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T1","tipo":"gasto","valor":"2000","motivo":"Hielo","motivoCodigo":"servicios"})")},
-       "78000.0000", true, 2},
+       {comando(
+           "m1", "caja.movimiento",
+           R"({"id":"m1","turnoId":"T1","tipo":"gasto","valor":"2000","motivo":"Hielo","motivoCodigo":"servicios"})")},
+       "78000.0000",
+       true,
+       2},
       {"ya listado por el servicio no se suma dos veces",
        {comando("m0", "caja.movimiento", R"({"id":"m0","turnoId":"T1","tipo":"retiro","valor":"1000","motivo":"x"})")},
-       "80000.0000", true, 1},
+       "80000.0000",
+       true,
+       1},
       {"de otro turno se ignora",
        {comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T2","tipo":"ingreso","valor":"5000","motivo":"x"})")},
-       "80000.0000", true, 1},
+       "80000.0000",
+       true,
+       1},
       {"valor cero es inválido",
        {comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T1","tipo":"ingreso","valor":"0","motivo":"x"})")},
-       "80000.0000", true, 1},
+       "80000.0000",
+       true,
+       1},
       {"cierre del turno lo deja no abierto y el movimiento posterior no aplica",
        {comando("c1", "caja.cerrar", R"({"turnoId":"T1","valorContado":"80000"})"),
         comando("m2", "caja.movimiento", R"({"id":"m2","turnoId":"T1","tipo":"ingreso","valor":"5000","motivo":"x"})")},
-       "80000.0000", false, 1},
+       "80000.0000",
+       false,
+       1},
   };
   for (const auto& c : casos) {
     Proyeccion p;
@@ -205,7 +244,8 @@ TEST(ProyectarCaja, MovimientosYCierreEnOrdenDeCola) {
 TEST(ProyectarExistencias, DosVentasDelMismoProductoRestanSuma) {
   std::vector<VentaPendiente> ventas = {vp("v1", "1", "0", {}, 1, {{"p1", "3.0000"}}),
                                         vp("v2", "1", "0", {}, 1, {{"p1", "3.0000"}, {"p2", "1.0000"}})};
-  auto productos = J(R"([{"id":"p1","nombre":"Café","stock":"10.0000"},{"id":"p2","stock":"0"},{"id":"p3","stock":"4.0000"}])");
+  auto productos =
+      J(R"([{"id":"p1","nombre":"Café","stock":"10.0000"},{"id":"p2","stock":"0"},{"id":"p3","stock":"4.0000"}])");
   auto r = proyectarExistencias(productos, ventas).as_array();
   EXPECT_EQ(r[0].as_object().at("stock"), "4.0000");
   EXPECT_EQ(r[0].as_object().at("nombre"), "Café");
@@ -246,9 +286,13 @@ json::value distribucion() {
     "existencias":[{"productoId":"p","cantidad":"8.0000"}]})");
 }
 
-json::value traslado(const char* origen, const char* estO, const char* destino, const char* estD, const char* cantidad) {
-  json::object t{{"productoId", "p"}, {"bodegaOrigenId", origen},   {"bodegaDestinoId", destino},
-                 {"cantidad", cantidad}, {"comandoId", "c"}};
+json::value traslado(const char* origen, const char* estO, const char* destino, const char* estD,
+                     const char* cantidad) {
+  json::object t{{"productoId", "p"},
+                 {"bodegaOrigenId", origen},
+                 {"bodegaDestinoId", destino},
+                 {"cantidad", cantidad},
+                 {"comandoId", "c"}};
   t["estanteOrigenId"] = estO ? json::value(estO) : json::value(nullptr);
   t["estanteDestinoId"] = estD ? json::value(estD) : json::value(nullptr);
   return t;

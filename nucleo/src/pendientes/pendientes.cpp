@@ -92,8 +92,7 @@ std::optional<VentaPendiente> resumirVenta(const json::value& v, int hora) {
     auto cantidad = decimal(lo, "cantidad");
     auto precio = decimalOpcional(lo, "precioUnitario", "0");
     auto descuento = decimalOpcional(lo, "descuento", "0");
-    if (!esId(lo, "productoId") || !cantidad || !precio || !descuento || !noNegativo(*descuento))
-      return std::nullopt;
+    if (!esId(lo, "productoId") || !cantidad || !precio || !descuento || !noNegativo(*descuento)) return std::nullopt;
     montos.push_back(restar(dinero::redondearCentavos(dinero::multiplicar(*precio, *cantidad)), *descuento));
     r.lineas.push_back({*textoDe(lo, "productoId"), *cantidad});
   }
@@ -150,9 +149,10 @@ json::value ventaAJson(const VentaPendiente& venta) {
   json::object propinas;
   for (const auto& [m, v] : venta.propinas) propinas[m] = v;
   json::array lineas;
-  for (const auto& l : venta.lineas) lineas.push_back(json::object{{"productoId", l.productoId}, {"cantidad", l.cantidad}});
-  return json::object{{"id", venta.id},         {"total", venta.total},       {"efectivo", venta.efectivo},
-                      {"propinas", propinas},    {"hora", venta.hora},         {"lineas", lineas}};
+  for (const auto& l : venta.lineas)
+    lineas.push_back(json::object{{"productoId", l.productoId}, {"cantidad", l.cantidad}});
+  return json::object{{"id", venta.id},       {"total", venta.total}, {"efectivo", venta.efectivo},
+                      {"propinas", propinas}, {"hora", venta.hora},   {"lineas", lineas}};
 }
 
 std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
@@ -164,7 +164,8 @@ std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
   r.id = *id;
   r.total = textoDecimal(campo(o, "total"));
   r.efectivo = textoDecimal(campo(o, "efectivo"));
-  if (const auto* h = campo(o, "hora"); h != nullptr && h->is_number()) r.hora = static_cast<int>(h->to_number<double>());
+  if (const auto* h = campo(o, "hora"); h != nullptr && h->is_number())
+    r.hora = static_cast<int>(h->to_number<double>());
   if (const auto* p = campo(o, "propinas"); p != nullptr && p->is_object())
     for (const auto& [m, valor] : p->as_object()) r.propinas[std::string(m)] = textoDecimal(&valor);
   if (const auto* ls = campo(o, "lineas"); ls != nullptr && ls->is_array())
@@ -360,7 +361,8 @@ boost::json::value proyectarResumenHoy(const json::value& modeloJson, const Proy
     }
     it->datos["total"] = sumar(textoDecimal(campo(it->datos, "total")), v.total);
     const auto* c = campo(it->datos, "cantidad");
-    it->datos["cantidad"] = (c != nullptr && c->is_number() ? static_cast<std::int64_t>(c->to_number<double>()) : 0) + 1;
+    it->datos["cantidad"] =
+        (c != nullptr && c->is_number() ? static_cast<std::int64_t>(c->to_number<double>()) : 0) + 1;
   }
   std::stable_sort(horas.begin(), horas.end(), [](const Hora& a, const Hora& b) { return a.hora < b.hora; });
   json::array lista;
@@ -395,8 +397,8 @@ boost::json::value proyectarTraslados(const json::value& distribucionJson, const
         return;
       }
     }
-    ubicaciones.push_back(
-        json::object{{"productoId", producto}, {"bodegaId", w}, {"estanteId", estante}, {"cantidad", sumar("0", delta)}});
+    ubicaciones.push_back(json::object{
+        {"productoId", producto}, {"bodegaId", w}, {"estanteId", estante}, {"cantidad", sumar("0", delta)}});
   };
   auto moverExistencia = [&](const std::string& producto, const std::string& delta) {
     for (auto it = existencias.begin(); it != existencias.end(); ++it) {

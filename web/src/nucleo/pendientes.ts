@@ -45,7 +45,9 @@ const leer = <R>(v: T): R => JSON.parse(valor(v)) as R;
 
 /** El resumen de una NuevaVenta, o null cuando la carga no es una venta bien formada. */
 export function resumirVentaPendiente(nuevaVenta: unknown, hora: number): VentaPendiente | null {
-  return leer<VentaPendiente | null>(m().pendientesResumirVenta(JSON.stringify(nuevaVenta), Math.trunc(hora)));
+  return leer<VentaPendiente | null>(
+    m().pendientesResumirVenta(JSON.stringify(nuevaVenta), Math.trunc(hora)),
+  );
 }
 
 /** Reconstruye la proyección desde los comandos pendientes (en orden de cola) y la hora local de cada venta. */
@@ -65,5 +67,7 @@ export function superponerCaja<R>(estado: R, p: ProyeccionPendientes): R {
   return leer<R>(m().pendientesCaja(JSON.stringify(estado), JSON.stringify(p)));
 }
 export function superponerTraslados<R>(distribucion: R, p: ProyeccionPendientes): R {
-  return leer<R>(m().pendientesTraslados(JSON.stringify(distribucion), JSON.stringify({ traslados: p.traslados })));
+  return leer<R>(
+    m().pendientesTraslados(JSON.stringify(distribucion), JSON.stringify({ traslados: p.traslados })),
+  );
 }

@@ -10,7 +10,10 @@ export interface Llamada {
 }
 
 export function json(cuerpo: unknown, estado = 200): Response {
-  return new Response(JSON.stringify(cuerpo), { status: estado, headers: { "content-type": "application/json" } });
+  return new Response(JSON.stringify(cuerpo), {
+    status: estado,
+    headers: { "content-type": "application/json" },
+  });
 }
 
 export function fetchFalso(guion: Paso[], repetirUltimo = false) {
@@ -30,4 +33,37 @@ export function fetchFalso(guion: Paso[], repetirUltimo = false) {
     return paso.clone();
   };
   return { fetch: f as typeof fetch, llamadas };
+}
+
+/** Una respuesta de flujo de eventos que la prueba alimenta a mano; se corta si se aborta la petición. */
+export function flujoControlado(signal?: AbortSignal | null) {
+  let control!: ReadableStreamDefaultController<Uint8Array>;
+  let abierto = true;
+  const cuerpo = new ReadableStream<Uint8Array>({
+    start(c) {
+      control = c;
+    },
+    cancel() {
+      abierto = false;
+    },
+  });
+  signal?.addEventListener("abort", () => {
+    if (!abierto) return;
+    abierto = false;
+    control.error(new DOMException("abortado", "AbortError"));
+  });
+  const codificador = new TextEncoder();
+  return {
+    respuesta: new Response(cuerpo, { status: 200, headers: { "content-type": "text/event-stream" } }),
+    enviar(texto: string) {
+      if (abierto) control.enqueue(codificador.encode(texto));
+    },
+    cerrar() {
+      if (abierto) control.close();
+      abierto = false;
+    },
+    get abierto() {
+      return abierto;
+    },
+  };
 }

@@ -1,6 +1,13 @@
 import "fake-indexeddb/auto";
 import { describe, expect, it, vi } from "vitest";
-import { abrirAlmacen, coincide, crearAlmacenPerezoso, nombreBaseDatos, normalizarBusqueda, type AlmacenLocal } from "./almacen";
+import {
+  abrirAlmacen,
+  coincide,
+  crearAlmacenPerezoso,
+  nombreBaseDatos,
+  normalizarBusqueda,
+  type AlmacenLocal,
+} from "./almacen";
 import type { Command } from "./tipos";
 
 let n = 0;
@@ -38,7 +45,9 @@ describe("cola", () => {
 
   it("agregados simultáneos reciben seq distintos", async () => {
     const a = await nueva();
-    const entradas = await Promise.all(Array.from({ length: 15 }, (_, i) => a.agregarComando(comando(`k${i}`))));
+    const entradas = await Promise.all(
+      Array.from({ length: 15 }, (_, i) => a.agregarComando(comando(`k${i}`))),
+    );
     expect(new Set(entradas.map((e) => e.seq)).size).toBe(15);
     expect((await a.listarCola()).map((e) => e.seq)).toEqual(Array.from({ length: 15 }, (_, i) => i + 1));
   });

@@ -51,11 +51,19 @@ export function nombreBaseDatos(empresaId: string | null | undefined): string {
 /** Normaliza para buscar: descomposición canónica, sin marcas U+0300–U+036F, recortado, minúsculas. */
 export function normalizarBusqueda(texto: unknown): string {
   const t = typeof texto === "string" ? texto : "";
-  return t.normalize("NFD").replace(/[\u0300-\u036f]/g, "").trim().toLowerCase();
+  return t
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .trim()
+    .toLowerCase();
 }
 
 /** Si alguno de los campos contiene la búsqueda ya normalizada (vacía coincide con todo). */
-export function coincide(busquedaNormalizada: string, registro: RegistroCatalogo, campos: readonly string[]): boolean {
+export function coincide(
+  busquedaNormalizada: string,
+  registro: RegistroCatalogo,
+  campos: readonly string[],
+): boolean {
   if (busquedaNormalizada === "") return true;
   return campos.some((c) => normalizarBusqueda(registro[c]).includes(busquedaNormalizada));
 }
@@ -92,7 +100,12 @@ class AlmacenIndexado implements AlmacenLocal {
       return existente;
     }
     const ultimo = await tx.store.index("seq").openCursor(null, "prev");
-    const entrada: EntradaCola = { seq: (ultimo?.value.seq ?? 0) + 1, comando, estado: "pendiente", intentos: 0 };
+    const entrada: EntradaCola = {
+      seq: (ultimo?.value.seq ?? 0) + 1,
+      comando,
+      estado: "pendiente",
+      intentos: 0,
+    };
     await tx.store.add(entrada);
     await tx.done;
     return entrada;

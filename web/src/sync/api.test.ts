@@ -38,16 +38,81 @@ const MSG0 = "No hay conexión con el servidor. Revisa tu internet e inténtalo 
 
 describe("pedir: reintentos", () => {
   it.each([
-    { nombre: "POST sin red no se repite", metodo: "POST", guion: [sinRed()], llamadas: 1, esperas: [], codigo: "sin_red", estado: 0, mensaje: MSG0 },
-    { nombre: "GET sin red: 3 intentos con 400 y 800 ms", metodo: "GET", guion: [sinRed(), sinRed(), sinRed()], llamadas: 3, esperas: [400, 800], codigo: "sin_red", estado: 0, mensaje: MSG0 },
-    { nombre: "GET 502 tres veces", metodo: "GET", guion: [json(null, 502), json(null, 502), json(null, 502)], llamadas: 3, esperas: [400, 800], codigo: "error_http", estado: 502, mensaje: "El servidor no está disponible ahora. Inténtalo en un momento." },
-    { nombre: "GET 404 con sobre falla enseguida", metodo: "GET", guion: [json({ codigo: "no_existe", mensaje: "No existe ese producto." }, 404)], llamadas: 1, esperas: [], codigo: "no_existe", estado: 404, mensaje: "No existe ese producto." },
-    { nombre: "GET 404 sin sobre", metodo: "GET", guion: [new Response("<html>", { status: 404 })], llamadas: 1, esperas: [], codigo: "error_http", estado: 404, mensaje: "No encontramos lo que buscas." },
-    { nombre: "200 que no es JSON", metodo: "GET", guion: [new Response("hola", { status: 200 })], llamadas: 1, esperas: [], codigo: "respuesta_invalida", estado: 502, mensaje: "El servidor respondió algo que no entendemos. Inténtalo en un momento." },
-    { nombre: "PUT 503 no se repite", metodo: "PUT", guion: [json(null, 503)], llamadas: 1, esperas: [], codigo: "error_http", estado: 503, mensaje: "El servidor no está disponible ahora. Inténtalo en un momento." },
+    {
+      nombre: "POST sin red no se repite",
+      metodo: "POST",
+      guion: [sinRed()],
+      llamadas: 1,
+      esperas: [],
+      codigo: "sin_red",
+      estado: 0,
+      mensaje: MSG0,
+    },
+    {
+      nombre: "GET sin red: 3 intentos con 400 y 800 ms",
+      metodo: "GET",
+      guion: [sinRed(), sinRed(), sinRed()],
+      llamadas: 3,
+      esperas: [400, 800],
+      codigo: "sin_red",
+      estado: 0,
+      mensaje: MSG0,
+    },
+    {
+      nombre: "GET 502 tres veces",
+      metodo: "GET",
+      guion: [json(null, 502), json(null, 502), json(null, 502)],
+      llamadas: 3,
+      esperas: [400, 800],
+      codigo: "error_http",
+      estado: 502,
+      mensaje: "El servidor no está disponible ahora. Inténtalo en un momento.",
+    },
+    {
+      nombre: "GET 404 con sobre falla enseguida",
+      metodo: "GET",
+      guion: [json({ codigo: "no_existe", mensaje: "No existe ese producto." }, 404)],
+      llamadas: 1,
+      esperas: [],
+      codigo: "no_existe",
+      estado: 404,
+      mensaje: "No existe ese producto.",
+    },
+    {
+      nombre: "GET 404 sin sobre",
+      metodo: "GET",
+      guion: [new Response("<html>", { status: 404 })],
+      llamadas: 1,
+      esperas: [],
+      codigo: "error_http",
+      estado: 404,
+      mensaje: "No encontramos lo que buscas.",
+    },
+    {
+      nombre: "200 que no es JSON",
+      metodo: "GET",
+      guion: [new Response("hola", { status: 200 })],
+      llamadas: 1,
+      esperas: [],
+      codigo: "respuesta_invalida",
+      estado: 502,
+      mensaje: "El servidor respondió algo que no entendemos. Inténtalo en un momento.",
+    },
+    {
+      nombre: "PUT 503 no se repite",
+      metodo: "PUT",
+      guion: [json(null, 503)],
+      llamadas: 1,
+      esperas: [],
+      codigo: "error_http",
+      estado: 503,
+      mensaje: "El servidor no está disponible ahora. Inténtalo en un momento.",
+    },
   ])("$nombre", async ({ metodo, guion, llamadas, esperas, codigo, estado, mensaje }) => {
     const esquema: Esquema<{ ok: true }> = (v) =>
-      v && typeof v === "object" ? { ok: true, valor: v as { ok: true } } : { ok: false, errores: [{ campo: "", mensaje: "Debe ser un objeto" }] };
+      v && typeof v === "object"
+        ? { ok: true, valor: v as { ok: true } }
+        : { ok: false, errores: [{ campo: "", mensaje: "Debe ser un objeto" }] };
     const k = cliente(guion as Paso[]);
     const e = await falla(k.c.pedir("/x", { metodo, esquema, ...(metodo === "GET" ? {} : { cuerpo: {} }) }));
     expect({ codigo: e.codigo, estado: e.estado, mensaje: e.message }).toEqual({ codigo, estado, mensaje });
@@ -77,7 +142,9 @@ describe("pedir: sesión vencida", () => {
 
   it("un segundo 401 falla con el mensaje del sobre o el de sesión vencida", async () => {
     const renovarSesion = vi.fn(async () => true);
-    const k = cliente([json(null, 401), json({ codigo: "token", mensaje: "Token inválido." }, 401)], { renovarSesion });
+    const k = cliente([json(null, 401), json({ codigo: "token", mensaje: "Token inválido." }, 401)], {
+      renovarSesion,
+    });
     expect((await falla(k.c.pedir("/x"))).message).toBe("Token inválido.");
     expect(renovarSesion).toHaveBeenCalledTimes(1);
     const k2 = cliente([json(null, 401), json(null, 401)], { renovarSesion });
@@ -131,7 +198,10 @@ describe("pedir: encabezados, dirección y validación", () => {
   });
 
   it("una respuesta que no encaja falla entera con las reglas en detalles y no se repite", async () => {
-    const esquema: Esquema<unknown> = () => ({ ok: false, errores: [{ campo: "precio", mensaje: "Debe ser un decimal" }] });
+    const esquema: Esquema<unknown> = () => ({
+      ok: false,
+      errores: [{ campo: "precio", mensaje: "Debe ser un decimal" }],
+    });
     const k = cliente([json({ precio: "x" })]);
     const e = await falla(k.c.pedir("/productos/1", { esquema }));
     expect(e.codigo).toBe("respuesta_invalida");
@@ -140,7 +210,10 @@ describe("pedir: encabezados, dirección y validación", () => {
   });
 
   it("el esquema da los valores por omisión", async () => {
-    const esquema: Esquema<{ a: number; b: string }> = (v) => ({ ok: true, valor: { b: "por omisión", ...(v as { a: number }) } });
+    const esquema: Esquema<{ a: number; b: string }> = (v) => ({
+      ok: true,
+      valor: { b: "por omisión", ...(v as { a: number }) },
+    });
     const k = cliente([json({ a: 1 })]);
     expect(await k.c.pedir("/x", { esquema })).toEqual({ a: 1, b: "por omisión" });
   });
@@ -148,12 +221,16 @@ describe("pedir: encabezados, dirección y validación", () => {
 
 describe("listarTodo", () => {
   const registro: Esquema<{ id: number }> = (v) =>
-    typeof (v as { id?: unknown }).id === "number" ? { ok: true, valor: v as { id: number } } : { ok: false, errores: [{ campo: "id", mensaje: "Falta" }] };
+    typeof (v as { id?: unknown }).id === "number"
+      ? { ok: true, valor: v as { id: number } }
+      : { ok: false, errores: [{ campo: "id", mensaje: "Falta" }] };
 
   it("lee 200 por página y a lo sumo 25 páginas: de 5 001 devuelve 5 000", async () => {
     const total = 5001;
     const guion: Paso[] = Array.from({ length: 26 }, (_, p) => {
-      const datos = Array.from({ length: Math.max(0, Math.min(200, total - p * 200)) }, (_, i) => ({ id: p * 200 + i }));
+      const datos = Array.from({ length: Math.max(0, Math.min(200, total - p * 200)) }, (_, i) => ({
+        id: p * 200 + i,
+      }));
       return json({ datos, limite: 200, pagina: p + 1, hayMas: (p + 1) * 200 < total });
     });
     const k = cliente(guion);

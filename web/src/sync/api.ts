@@ -12,7 +12,8 @@ export type Esquema<T> = (datos: unknown) => { ok: true; valor: T } | { ok: fals
 /** Acepta cualquier respuesta tal cual (operaciones cuya respuesta es "cualquiera"). */
 export const cualquiera: Esquema<unknown> = (datos) => ({ ok: true, valor: datos });
 
-export const MENSAJE_RESPUESTA_INVALIDA = "El servidor respondió algo que no entendemos. Inténtalo en un momento.";
+export const MENSAJE_RESPUESTA_INVALIDA =
+  "El servidor respondió algo que no entendemos. Inténtalo en un momento.";
 export const MENSAJE_GENERICO = "Algo salió mal. Inténtalo de nuevo.";
 
 export class ErrorApi extends Error {
@@ -197,7 +198,8 @@ export function esquemaPagina<T>(registro: Esquema<T>): Esquema<Pagina<T>> {
     const errores: FallaRegla[] = [];
     const o = (typeof v === "object" && v !== null ? v : {}) as Record<string, unknown>;
     if (!Array.isArray(o.datos)) errores.push({ campo: "datos", mensaje: "Debe ser una lista" });
-    if (typeof o.hayMas !== "boolean") errores.push({ campo: "hayMas", mensaje: "Debe ser verdadero o falso" });
+    if (typeof o.hayMas !== "boolean")
+      errores.push({ campo: "hayMas", mensaje: "Debe ser verdadero o falso" });
     const datos: T[] = [];
     if (Array.isArray(o.datos))
       o.datos.forEach((d, i) => {

@@ -61,7 +61,8 @@ export function leerCambio(v: unknown): EventoCambio | null {
   if (o.tipo !== "cambio" || typeof o.entidad !== "string" || !entidades.has(o.entidad)) return null;
   if (o.id !== null && !(typeof o.id === "string" && o.id.length <= 64)) return null;
   if (typeof o.actualizadoEn !== "string") return null;
-  if (o.dispositivoId !== null && !(typeof o.dispositivoId === "string" && o.dispositivoId.length <= 60)) return null;
+  if (o.dispositivoId !== null && !(typeof o.dispositivoId === "string" && o.dispositivoId.length <= 60))
+    return null;
   return {
     tipo: "cambio",
     entidad: o.entidad as Entidad,
@@ -170,10 +171,16 @@ export class CanalEventos {
     const gen = this.generacion;
     const control = new AbortController();
     this.abortar = control;
-    this.publicar({ canal: primera && !this.interrumpido ? "conectando" : "reconectando", reintentoEn: null });
+    this.publicar({
+      canal: primera && !this.interrumpido ? "conectando" : "reconectando",
+      reintentoEn: null,
+    });
     let fallo = false;
     try {
-      const h: Record<string, string> = { accept: "text/event-stream", "x-dispositivo-id": this.o.dispositivoId };
+      const h: Record<string, string> = {
+        accept: "text/event-stream",
+        "x-dispositivo-id": this.o.dispositivoId,
+      };
       const token = await this.o.tokenVigente?.();
       if (gen !== this.generacion) return;
       if (token) h.authorization = `Bearer ${token}`;
@@ -185,7 +192,8 @@ export class CanalEventos {
         credentials: "include",
       });
       if (gen !== this.generacion) return;
-      if (r.status < 200 || r.status > 299 || !r.body) throw new FallaCanal(`El canal respondió ${r.status}.`);
+      if (r.status < 200 || r.status > 299 || !r.body)
+        throw new FallaCanal(`El canal respondió ${r.status}.`);
       this.alConectar();
       await this.leer(r.body, gen, control);
     } catch {
@@ -207,7 +215,11 @@ export class CanalEventos {
     if (tras && this.estado.ultimoId === null) this.o.alReconectar?.();
   }
 
-  private async leer(cuerpo: ReadableStream<Uint8Array>, gen: number, control: AbortController): Promise<void> {
+  private async leer(
+    cuerpo: ReadableStream<Uint8Array>,
+    gen: number,
+    control: AbortController,
+  ): Promise<void> {
     const lector = cuerpo.getReader();
     const decodificador = new TextDecoder("utf-8");
     const sse = new LectorSse((e) => {
@@ -260,7 +272,9 @@ export class CanalEventos {
     const base = this.o.esperaBaseMs ?? 1000;
     const tope = this.o.esperaMaxMs ?? 30_000;
     const azar = (this.o.aleatorio ?? Math.random)();
-    const espera = Math.round(Math.min(tope, base * 2 ** Math.min(Math.max(this.fallas, 1) - 1, 30)) * (1 + azar * 0.3));
+    const espera = Math.round(
+      Math.min(tope, base * 2 ** Math.min(Math.max(this.fallas, 1) - 1, 30)) * (1 + azar * 0.3),
+    );
     this.publicar({ canal: "reconectando", reintentoEn: this.reloj.ahora() + espera });
     const gen = this.generacion;
     this.cancelarIntento = this.reloj.programar(() => {

@@ -60,7 +60,8 @@ export class Catalogo {
     } else {
       let mayor: string | null = null;
       for (const x of [...p.productos, ...p.terceros])
-        if (typeof x.actualizadoEn === "string" && (mayor === null || x.actualizadoEn > mayor)) mayor = x.actualizadoEn;
+        if (typeof x.actualizadoEn === "string" && (mayor === null || x.actualizadoEn > mayor))
+          mayor = x.actualizadoEn;
       if (mayor !== null) cursor = mayor;
     }
     if (cursor !== null && (cursor !== anterior || cursorId !== anteriorId)) {

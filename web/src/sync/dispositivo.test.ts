@@ -72,10 +72,7 @@ describe("Numerador", () => {
     const num = crearNumerador(a, "CAJA");
     expect(await num.siguiente()).toBe("CAJA-000001");
     expect(await num.siguiente()).toBe("CAJA-000002");
-    const otra = crearNumerador(
-      { ...a, siguienteContador: async () => 1_000_000 } as typeof a,
-      "CAJA",
-    );
+    const otra = crearNumerador({ ...a, siguienteContador: async () => 1_000_000 } as typeof a, "CAJA");
     expect(await otra.siguiente()).toBe("CAJA-1000000");
   });
 });

@@ -59,12 +59,17 @@ export function leerDispositivo(almacen: AlmacenClaveValor, nuevoId: () => strin
 }
 
 export const MENSAJE_SERIE_INVALIDA = "Usa solo letras y números, hasta 8 caracteres.";
-export const mensajeSerieGuardada = (serie: string): string => `Serie ${serie} guardada. Recarga la página para usarla.`;
+export const mensajeSerieGuardada = (serie: string): string =>
+  `Serie ${serie} guardada. Recarga la página para usarla.`;
 export const AYUDA_SERIE =
   "Cada caja necesita una serie distinta (CAJA1, CAJA2 o MOSTRADOR) para que los números de venta no se crucen.";
 
 /** Recorta y pone en mayúsculas; guarda y devuelve la serie, o null si no cumple ^[A-Z0-9]{1,8}$. */
-export function cambiarSerie(texto: string, almacen: AlmacenClaveValor, nuevoId: () => string): string | null {
+export function cambiarSerie(
+  texto: string,
+  almacen: AlmacenClaveValor,
+  nuevoId: () => string,
+): string | null {
   const serie = texto.trim().toUpperCase();
   if (!/^[A-Z0-9]{1,8}$/.test(serie)) return null;
   const actual = leerDispositivo(almacen, nuevoId);

@@ -22,7 +22,8 @@ const textoRechazados = (n: number): string => `${n} ${n === 1 ? "rechazado" : "
 
 export function describirEstado(e: EstadoSincronizador): string {
   if (e.requiereAtencion) return `Error al sincronizar: ${e.error || "revisa la sesión"}`;
-  if (e.conexion === "sin_conexion") return e.pendientes > 0 ? `Sin conexión, ${textoPendientes(e.pendientes)}` : "Sin conexión";
+  if (e.conexion === "sin_conexion")
+    return e.pendientes > 0 ? `Sin conexión, ${textoPendientes(e.pendientes)}` : "Sin conexión";
   if (e.sincronizando) return "Sincronizando...";
   if (e.error) return `Reintentando, ${textoPendientes(e.pendientes)}`;
   if (e.rechazados > 0) return textoRechazados(e.rechazados);

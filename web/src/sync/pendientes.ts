@@ -41,7 +41,10 @@ export function horaLocal(instante: unknown): number {
 
 /** El resumen de una NuevaVenta para la proyección, o null si la carga no encaja. */
 export function ventaPendienteDe(nuevaVenta: unknown): VentaPendiente | null {
-  const creado = typeof nuevaVenta === "object" && nuevaVenta !== null ? (nuevaVenta as { creadoEn?: unknown }).creadoEn : undefined;
+  const creado =
+    typeof nuevaVenta === "object" && nuevaVenta !== null
+      ? (nuevaVenta as { creadoEn?: unknown }).creadoEn
+      : undefined;
   return resumirVentaPendiente(nuevaVenta, horaLocal(creado));
 }
 

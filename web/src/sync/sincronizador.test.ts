@@ -70,7 +70,9 @@ describe("Sincronizador", () => {
   });
 
   it("un resultado que falta deja el comando pendiente y reintenta 1 s, 2 s, 4 s … hasta 60 s", async () => {
-    const t = new TransporteFalso((l) => l.filter((c) => c.id !== "c001").map((c) => ({ id: c.id, estado: "aplicado" })));
+    const t = new TransporteFalso((l) =>
+      l.filter((c) => c.id !== "c001").map((c) => ({ id: c.id, estado: "aplicado" })),
+    );
     const { s } = crear(t);
     await encolarVarios(s, 3);
     s.iniciar();
@@ -100,7 +102,11 @@ describe("Sincronizador", () => {
     s.iniciar();
     await hasta(() => quieto(s)() && s.obtenerEstado().reintentoEn !== null);
     expect((await almacen.listarCola()).map((e) => e.intentos)).toEqual([1, 1]);
-    expect(s.obtenerEstado()).toMatchObject({ error: "No hay conexión con el servidor.", requiereAtencion: false, pendientes: 2 });
+    expect(s.obtenerEstado()).toMatchObject({
+      error: "No hay conexión con el servidor.",
+      requiereAtencion: false,
+      pendientes: 2,
+    });
   });
 
   it.each([
@@ -136,7 +142,9 @@ describe("Sincronizador", () => {
   it("sin conexión cancela el reintento; al volver envía enseguida con el contador en cero", async () => {
     let fallar = true;
     const t = new TransporteFalso((l) =>
-      fallar ? new ErrorTransporte("No hay conexión con el servidor.", true) : l.map((c) => ({ id: c.id, estado: "duplicado" })),
+      fallar
+        ? new ErrorTransporte("No hay conexión con el servidor.", true)
+        : l.map((c) => ({ id: c.id, estado: "duplicado" })),
     );
     const { s, conectividad } = crear(t);
     await encolarVarios(s, 1);
@@ -169,7 +177,11 @@ describe("Sincronizador", () => {
     await encolarVarios(s, 3);
     await asentar();
     expect(t.lotes).toEqual([]);
-    expect(s.obtenerEstado()).toMatchObject({ conexion: "sin_conexion", pendientes: 3, sincronizando: false });
+    expect(s.obtenerEstado()).toMatchObject({
+      conexion: "sin_conexion",
+      pendientes: 3,
+      sincronizando: false,
+    });
   });
 
   it("encolar dos veces el mismo id no guarda nada nuevo y devuelve el primero", async () => {
@@ -180,13 +192,22 @@ describe("Sincronizador", () => {
     expect(b).toEqual(a);
     expect(b.payload).toEqual({ total: 1 });
     expect(await almacen.listarCola()).toHaveLength(1);
-    expect(a).toMatchObject({ id: "v1", dispositivoId: "web-1", tipo: "venta.crear", creadoEn: "2026-03-01T12:00:00.000Z" });
+    expect(a).toMatchObject({
+      id: "v1",
+      dispositivoId: "web-1",
+      tipo: "venta.crear",
+      creadoEn: "2026-03-01T12:00:00.000Z",
+    });
   });
 
   it("duplicado quita la entrada igual que aplicado; rechazado la guarda con su error", async () => {
     const t = new TransporteFalso((l) =>
       l.map((c, i) =>
-        i === 0 ? { id: c.id, estado: "duplicado" } : i === 1 ? { id: c.id, estado: "rechazado", error: "Sin stock" } : { id: c.id, estado: "rechazado" },
+        i === 0
+          ? { id: c.id, estado: "duplicado" }
+          : i === 1
+            ? { id: c.id, estado: "rechazado", error: "Sin stock" }
+            : { id: c.id, estado: "rechazado" },
       ),
     );
     const { s } = crear(t);
@@ -207,7 +228,9 @@ describe("Sincronizador", () => {
     const enviados: Command[] = [];
     const t = new TransporteFalso((l) => {
       enviados.push(...l);
-      return l.map((c) => (rechazar ? { id: c.id, estado: "rechazado", error: "No" } : { id: c.id, estado: "aplicado" }));
+      return l.map((c) =>
+        rechazar ? { id: c.id, estado: "rechazado", error: "No" } : { id: c.id, estado: "aplicado" },
+      );
     });
     const { s } = crear(t);
     await s.encolar("venta.crear", { total: "100" }, "v1");
@@ -219,7 +242,9 @@ describe("Sincronizador", () => {
     expect(t.lotes).toHaveLength(1); // un rechazo nunca se reintenta solo
     rechazar = false;
     await s.reintentarRechazado("v1");
-    await hasta(() => s.obtenerEstado().rechazados === 1 && s.obtenerEstado().pendientes === 0 && quieto(s)());
+    await hasta(
+      () => s.obtenerEstado().rechazados === 1 && s.obtenerEstado().pendientes === 0 && quieto(s)(),
+    );
     expect(enviados[2]).toEqual(enviados[0]);
     await s.descartarRechazado("k1");
     expect(s.obtenerEstado().rechazados).toBe(0);

@@ -229,7 +229,10 @@ export class Sincronizador {
 
   private async registrarResultado(e: EntradaCola, r: ResultadoComando): Promise<void> {
     if (r.estado === "rechazado") {
-      await this.almacen.actualizarEntrada(e.comando.id, { estado: "rechazado", error: r.error || MENSAJE_RECHAZO });
+      await this.almacen.actualizarEntrada(e.comando.id, {
+        estado: "rechazado",
+        error: r.error || MENSAJE_RECHAZO,
+      });
     } else if (this.conservarEnviados) {
       await this.almacen.actualizarEntrada(e.comando.id, { estado: r.estado as "aplicado" | "duplicado" });
     } else {

@@ -71,9 +71,12 @@ export const bodegasBasicas: Esquema<BodegaResumen[]> = (v) => {
   const errores = v.flatMap((b, i) => {
     const o = (typeof b === "object" && b !== null ? b : {}) as Record<string, unknown>;
     const e = [];
-    if (typeof o.id !== "string" || o.id === "") e.push({ campo: `${i}.id`, mensaje: "Debe ser un identificador" });
-    if (typeof o.activa !== "boolean") e.push({ campo: `${i}.activa`, mensaje: "Debe ser verdadero o falso" });
-    if (typeof o.principal !== "boolean") e.push({ campo: `${i}.principal`, mensaje: "Debe ser verdadero o falso" });
+    if (typeof o.id !== "string" || o.id === "")
+      e.push({ campo: `${i}.id`, mensaje: "Debe ser un identificador" });
+    if (typeof o.activa !== "boolean")
+      e.push({ campo: `${i}.activa`, mensaje: "Debe ser verdadero o falso" });
+    if (typeof o.principal !== "boolean")
+      e.push({ campo: `${i}.principal`, mensaje: "Debe ser verdadero o falso" });
     return e;
   });
   return errores.length ? { ok: false, errores } : { ok: true, valor: v as BodegaResumen[] };

@@ -41,7 +41,8 @@ export class LectorSse {
 
   private linea(l: string): void {
     if (l === "") {
-      if (this.datos.length > 0) this.alEvento({ id: this.id, nombre: this.nombre || "message", datos: this.datos.join("\n") });
+      if (this.datos.length > 0)
+        this.alEvento({ id: this.id, nombre: this.nombre || "message", datos: this.datos.join("\n") });
       this.nombre = "";
       this.datos = [];
       return;

@@ -42,7 +42,8 @@ function leerResultados(v: unknown): ResultadoComando[] | null {
   for (const x of lista) {
     if (typeof x !== "object" || x === null) return null;
     const o = x as Record<string, unknown>;
-    if (typeof o.id !== "string" || typeof o.estado !== "string" || !ESTADOS_RESULTADO.has(o.estado)) return null;
+    if (typeof o.id !== "string" || typeof o.estado !== "string" || !ESTADOS_RESULTADO.has(o.estado))
+      return null;
     if (o.error !== undefined && o.error !== null && typeof o.error !== "string") return null;
     const res: ResultadoComando = { id: o.id, estado: o.estado as ResultadoComando["estado"] };
     if (typeof o.error === "string") res.error = o.error;
@@ -61,7 +62,11 @@ export const registroCatalogoBasico: ValidadorRegistro = (v) => {
   return o as RegistroCatalogo;
 };
 
-function leerPagina(v: unknown, producto: ValidadorRegistro, tercero: ValidadorRegistro): PaginaCatalogo | null {
+function leerPagina(
+  v: unknown,
+  producto: ValidadorRegistro,
+  tercero: ValidadorRegistro,
+): PaginaCatalogo | null {
   if (typeof v !== "object" || v === null) return null;
   const o = v as Record<string, unknown>;
   if (!Array.isArray(o.productos) || !Array.isArray(o.terceros) || typeof o.hayMas !== "boolean") return null;

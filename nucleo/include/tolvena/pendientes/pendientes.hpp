@@ -25,10 +25,10 @@ struct LineaPendiente {
 // Resumen de una venta en cola. Montos en texto decimal canónico ("12000.0000").
 struct VentaPendiente {
   std::string id;
-  std::string total;     // totalDeVenta: sin propina ni ajuste de redondeo
-  std::string efectivo;  // efectivoDeVenta: lo que la venta deja en el cajón
+  std::string total;                            // totalDeVenta: sin propina ni ajuste de redondeo
+  std::string efectivo;                         // efectivoDeVenta: lo que la venta deja en el cajón
   std::map<std::string, std::string> propinas;  // propinasPorMedio
-  int hora = 0;                                  // hora local 0–23 de su creadoEn
+  int hora = 0;                                 // hora local 0–23 de su creadoEn
   std::vector<LineaPendiente> lineas;
   bool operator==(const VentaPendiente&) const = default;
 };
@@ -57,8 +57,7 @@ std::optional<VentaPendiente> ventaDeJson(const boost::json::value& v);
 // Modelo del tablero con su resumen del día (ventasHoy, ventasPorHora, meta.actual) y su caja.
 boost::json::value proyectarResumenHoy(const boost::json::value& modelo, const Proyeccion& proyeccion);
 // Lista de productos con "id" y "stock": resta las cantidades de las ventas pendientes.
-boost::json::value proyectarExistencias(const boost::json::value& productos,
-                                        const std::vector<VentaPendiente>& ventas);
+boost::json::value proyectarExistencias(const boost::json::value& productos, const std::vector<VentaPendiente>& ventas);
 // EstadoCaja: aplica aperturas, movimientos y cierres pendientes y luego el efectivo de las ventas.
 boost::json::value proyectarCaja(const boost::json::value& estado, const Proyeccion& proyeccion);
 // Distribucion de una bodega: mueve ubicaciones y existencias según los traslados pendientes.
