@@ -2,3 +2,5 @@
 export { cargarNucleo, nucleoCargado } from "./modulo";
 export * from "./dinero";
 export * from "./codigos";
+export * from "./ventas";
+export * from "./caja";
