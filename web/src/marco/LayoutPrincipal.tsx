@@ -1,7 +1,7 @@
 // Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
 // el contenido enrutado, la paleta y los atajos.
 import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
-import { Outlet, useLocation, useNavigate } from "react-router";
+import { Outlet, useNavigate } from "react-router";
 import { leerMarca } from "../estilos/temas";
 import { avisar } from "../ui/avisos";
 import { MarcadorCarga } from "../ui/piezas";
@@ -66,7 +66,6 @@ export default function LayoutPrincipal() {
   const estado = useEstadoSesion();
   const { puenteEscritorio } = useAplicacion();
   const navegar = useNavigate();
-  const { pathname } = useLocation();
   const paletaAbierta = useMarco((m) => m.paletaAbierta);
   const avisoAcceso = useMarco((m) => m.avisoAcceso);
   const [paletaUsada, setPaletaUsada] = useState(false);
@@ -119,10 +118,6 @@ export default function LayoutPrincipal() {
       })
       .catch(() => undefined);
   }, [puenteEscritorio]);
-
-  useEffect(() => {
-    window.scrollTo?.(0, 0);
-  }, [pathname]);
 
   return (
     <div className="diseno">

@@ -19,7 +19,8 @@ export function GuardaPublica({ children }: { children: ReactNode }) {
 /** Sin sesión activa: "/" va a la portada y cualquier otra ruta a /ingreso con `redirigir`. */
 export function destinoSinSesion(camino: string, busqueda: string): string {
   if (camino === "/") return "/portada";
-  return `/ingreso?${new URLSearchParams({ redirigir: camino + busqueda }).toString()}`;
+  // Las barras quedan legibles ("/ingreso?redirigir=/vender"); lo demás se codifica.
+  return `/ingreso?redirigir=${encodeURIComponent(camino + busqueda).replace(/%2F/gi, "/")}`;
 }
 
 export function GuardaSesion({ children }: { children: ReactNode }) {
