@@ -51,7 +51,11 @@ const venta = {
   serie: "CAJA",
   bodegaId: "b1",
   creadoEn: "2026-03-01T12:00:00.000Z",
-  lineas: Array.from({ length: 5 }, (_, i) => ({ productoId: `p${i}`, cantidad: "1", precioUnitario: "2500" })),
+  lineas: Array.from({ length: 5 }, (_, i) => ({
+    productoId: `p${i}`,
+    cantidad: "1",
+    precioUnitario: "2500",
+  })),
   metodoPago: "efectivo",
 };
 
