@@ -1,0 +1,56 @@
+// Borde React del motor: el proveedor que arranca el sistema al primer momento ocioso y lo
+// detiene al desmontarse, y los ganchos que dan el sistema y su estado a las vistas.
+import { createContext, useContext, useEffect, useRef, useSyncExternalStore, type ReactNode } from "react";
+import type { EstadoCanal } from "./canal";
+import { estadoSync, type EstadoSync } from "./estado";
+import type { EstadoSincronizador } from "./sincronizador";
+import { alQuedarOcioso, type SistemaSync } from "./sistema";
+
+const ContextoSync = createContext<SistemaSync | null>(null);
+
+export interface PropsSyncProvider {
+  sistema: SistemaSync;
+  children?: ReactNode;
+  /** Cómo esperar el primer momento ocioso (inyectable en pruebas). */
+  alOcio?: (fn: () => void) => () => void;
+}
+
+export function SyncProvider({ sistema, children, alOcio = alQuedarOcioso }: PropsSyncProvider) {
+  useEffect(() => {
+    const cancelar = alOcio(() => void sistema.iniciar());
+    return () => {
+      cancelar();
+      sistema.detener();
+    };
+  }, [sistema, alOcio]);
+  return <ContextoSync.Provider value={sistema}>{children}</ContextoSync.Provider>;
+}
+
+export function usarSistemaSync(): SistemaSync {
+  const s = useContext(ContextoSync);
+  if (!s) throw new Error("useSistemaSync se usa dentro de SyncProvider");
+  return s;
+}
+
+/** El estado de sincronización derivado, actualizado en cada cambio del enviador o del canal. */
+export function usarEstadoSync(): EstadoSync {
+  const sistema = usarSistemaSync();
+  const cache = useRef<{ s: EstadoSincronizador; c: EstadoCanal; v: EstadoSync } | null>(null);
+  const suscribir = (aviso: () => void) => {
+    const a = sistema.sincronizador.suscribir(aviso);
+    const b = sistema.eventos.suscribir(aviso);
+    return () => {
+      a();
+      b();
+    };
+  };
+  const leer = (): EstadoSync => {
+    const s = sistema.sincronizador.obtenerEstado();
+    const c = sistema.eventos.obtenerEstado();
+    if (cache.current && cache.current.s === s && cache.current.c === c) return cache.current.v;
+    const v = estadoSync(s, c);
+    cache.current = { s, c, v };
+    return v;
+  };
+  return useSyncExternalStore(suscribir, leer, leer);
+}
