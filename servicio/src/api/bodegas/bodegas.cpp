@@ -1,6 +1,9 @@
 #include "api/bodegas/bodegas.hpp"
 
 #include <tolvena/inventario/estantes.hpp>
+#include <tolvena/registros/bodegas.hpp>
+#include <tolvena/registros/lector.hpp>
+#include <tolvena/texto/texto.hpp>
 
 #include "api/inventario/sentencia.hpp"
 
@@ -36,13 +39,13 @@ void insertarEstante(sqlite3* db, const std::string& empresaId, const std::strin
 }  // namespace
 
 Resultado<NuevaBodega> leerNuevaBodega(const json::object& o) {
-  LectorCampos l(o);
+  auto r = registros::leer<registros::NuevaBodega>(json::value(o));
+  if (!r) return r.error();
   NuevaBodega b;
-  b.id = l.identificador("id", false);
-  if (auto v = l.texto("nombre", 1, 80, true, true)) b.nombre = *v;
-  if (auto v = l.entero("filas", 0, inventario::kMaxFilas, false)) b.filas = *v;
-  if (auto v = l.entero("columnas", 0, inventario::kMaxColumnas, false)) b.columnas = *v;
-  if (!l.ok()) return l.error();
+  if (r->id) b.id = texto::aMinusculas(*r->id);
+  b.nombre = r->nombre;
+  b.filas = r->filas;
+  b.columnas = r->columnas;
   return b;
 }
 
@@ -90,10 +93,10 @@ Resultado<json::object> crearBodega(Escritura& e, const NuevaBodega& b) {
 Resultado<json::object> actualizarBodega(Escritura& e, const std::string& id, const json::object& cuerpo) {
   auto actual = bodegaPorId(e.db, e.empresaId, id);
   if (!actual) return actual.error();
-  LectorCampos l(cuerpo);
-  const auto nombre = l.texto("nombre", 1, 80, false, true);
-  const auto activa = l.booleano("activa", false);
-  if (!l.ok()) return l.error();
+  auto cambio = registros::leer<registros::CambioBodega>(json::value(cuerpo));
+  if (!cambio) return cambio.error();
+  const auto& nombre = cambio->nombre;
+  const auto& activa = cambio->activa;
   if (!nombre && !activa) return Error::invalido("Indica el nombre o si la bodega queda activa.");
   if (activa && !*activa && actual->at("principal").as_bool())
     return Error::conflicto("La bodega principal es de donde se vende y no se puede desactivar.");
@@ -171,42 +174,24 @@ Resultado<json::object> distribucion(sqlite3* db, const std::string& empresaId, 
 Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bodegaId, const json::object& cuerpo) {
   auto bodega = bodegaPorId(e.db, e.empresaId, bodegaId);
   if (!bodega) return bodega.error();
-  LectorCampos l(cuerpo);
-  const auto filas = l.entero("filas", 0, inventario::kMaxFilas, true);
-  const auto columnas = l.entero("columnas", 0, inventario::kMaxColumnas, true);
-  std::vector<inventario::EstantePropuesto> nuevos;
-  const auto it = cuerpo.find("estantes");
-  if (it == cuerpo.end() || !it->value().is_array()) {
-    l.fallar("estantes", std::string(kMensajeGenerico));
-  } else if (it->value().as_array().size() > inventario::kMaxEstantes) {
-    l.fallar("estantes", "Una bodega puede tener a lo más 520 estantes.");
-  } else {
-    const auto& lista = it->value().as_array();
-    for (std::size_t i = 0; i < lista.size(); ++i) {
-      if (!lista[i].is_object()) {
-        l.fallar("estantes." + std::to_string(i), std::string(kMensajeGenerico));
-        continue;
-      }
-      LectorCampos le(lista[i].as_object(), "estantes." + std::to_string(i));
-      inventario::EstantePropuesto p;
-      p.id = le.identificador("id", false).value_or(idNuevo());
-      p.codigo = le.texto("codigo", 1, inventario::kMaxCodigoEstante, true, true).value_or("");
-      // fila y columna pueden venir en null: es un estante suelto.
-      const auto& obj = lista[i].as_object();
-      auto nulo = [&](const char* k) { return !obj.contains(k) || obj.at(k).is_null(); };
-      if (!nulo("fila"))
-        if (auto f = le.entero("fila", 0, inventario::kMaxFilas - 1, false)) p.fila = static_cast<int>(*f);
-      if (!nulo("columna"))
-        if (auto c = le.entero("columna", 0, inventario::kMaxColumnas - 1, false)) p.columna = static_cast<int>(*c);
-      for (const auto& f : le.fallas()) l.fallar(f.campo, f.mensaje);
-      nuevos.push_back(std::move(p));
-    }
-  }
-  if (!l.ok()) {
+  auto pedido = registros::leer<registros::GuardarDistribucion>(json::value(cuerpo));
+  if (!pedido) {
     // Un nombre vacío se explica con el mismo texto que muestra el editor.
-    for (const auto& f : l.fallas())
-      if (f.campo.ends_with(".codigo")) return Error::invalido("Todos los estantes necesitan un nombre.", l.fallas());
-    return l.error();
+    for (const auto& f : pedido.error().detalles)
+      if (f.campo.ends_with(".codigo"))
+        return Error::invalido("Todos los estantes necesitan un nombre.", pedido.error().detalles);
+    return pedido.error();
+  }
+  const auto filas = pedido->filas;
+  const auto columnas = pedido->columnas;
+  std::vector<inventario::EstantePropuesto> nuevos;
+  for (const auto& est : pedido->estantes) {
+    inventario::EstantePropuesto p;
+    p.id = texto::aMinusculas(est.id);
+    p.codigo = est.codigo;
+    if (est.fila) p.fila = static_cast<int>(*est.fila);
+    if (est.columna) p.columna = static_cast<int>(*est.columna);
+    nuevos.push_back(std::move(p));
   }
 
   // Los estantes actuales con sus unidades, y los ids que ya son de otra bodega.
@@ -224,7 +209,7 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
     s.texto(1, n.id).texto(2, e.empresaId).texto(3, bodegaId);
     if (s.paso()) return Error::conflicto("Uno de los estantes ya pertenece a otra bodega.");
   }
-  if (auto r = inventario::revisarDistribucion(static_cast<int>(*filas), static_cast<int>(*columnas), nuevos, actuales);
+  if (auto r = inventario::revisarDistribucion(static_cast<int>(filas), static_cast<int>(columnas), nuevos, actuales);
       !r)
     return r.error();
 
@@ -251,7 +236,7 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
                       enCuadricula ? std::optional<std::int64_t>(*n.columna) : std::nullopt);
   }
   Sentencia b(e.db, "UPDATE bodegas SET filas = ?3, columnas = ?4 WHERE empresa_id = ?1 AND id = ?2");
-  b.texto(1, e.empresaId).texto(2, bodegaId).entero(3, *filas).entero(4, *columnas);
+  b.texto(1, e.empresaId).texto(2, bodegaId).entero(3, filas).entero(4, columnas);
   b.ejecutar();
   e.anunciar("bodegas", bodegaId, e.reloj.marca());
   return distribucion(e.db, e.empresaId, bodegaId);

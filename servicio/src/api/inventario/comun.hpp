@@ -1,9 +1,10 @@
 #pragma once
 // Lo que comparten las operaciones del catálogo y el inventario: la escritura en curso con sus
-// cambios por anunciar, la paginación, y la lectura de cuerpos JSON con sus mensajes.
+// cambios por anunciar, la paginación y el cuerpo JSON.
 
 #include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
+#include <tolvena/registros/reglas.hpp>
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -53,42 +54,8 @@ boost::json::object sobrePagina(boost::json::array datos, const Pagina& pagina);
 // El cuerpo como objeto JSON, o el error de cuerpo no válido.
 Resultado<boost::json::object> leerObjeto(std::string_view cuerpo);
 
-// Lector de campos con las reglas de los registros; junta todas las fallas.
-class LectorCampos {
- public:
-  explicit LectorCampos(const boost::json::object& o, std::string prefijo = {}) : o_(o), prefijo_(std::move(prefijo)) {}
-
-  bool tiene(std::string_view campo) const;
-  // Texto de `minimo` a `maximo` caracteres (recortado cuando `recortar`).
-  std::optional<std::string> texto(std::string_view campo, std::size_t minimo, std::size_t maximo, bool requerido,
-                                   bool recortar = false);
-  // Decimal en forma canónica; `regla` es reglaDecimal, reglaDecimalNoNegativo o reglaPorcentajeDecimal.
-  std::optional<std::string> decimal(std::string_view campo, std::optional<std::string> (*regla)(std::string_view),
-                                     bool requerido);
-  std::optional<std::int64_t> entero(std::string_view campo, std::int64_t minimo, std::int64_t maximo, bool requerido);
-  std::optional<bool> booleano(std::string_view campo, bool requerido);
-  std::optional<std::string> correo(std::string_view campo);
-  std::optional<std::string> codigoBarras(std::string_view campo);
-  // Mapa de campos extra (claves de hasta 60 caracteres; el JSON completo hasta 10 000).
-  std::optional<boost::json::object> campos(std::string_view campo);
-  std::optional<std::string> identificador(std::string_view campo, bool requerido);
-
-  void fallar(std::string_view campo, std::string mensaje);
-  const std::vector<Falla>& fallas() const { return fallas_; }
-  bool ok() const { return fallas_.empty(); }
-  // El error con todas las fallas (mensaje general y detalle por campo).
-  Error error() const;
-
- private:
-  std::string ruta(std::string_view campo) const;
-  const boost::json::value* valor(std::string_view campo, bool requerido);
-  const boost::json::object& o_;
-  std::string prefijo_;
-  std::vector<Falla> fallas_;
-};
-
-inline constexpr std::string_view kMensajeInvalido = "Hay datos que no son válidos.";
-inline constexpr std::string_view kMensajeGenerico = "Valor no válido";
+inline constexpr std::string_view kMensajeInvalido = registros::kMensajeRegistroInvalido;
+inline constexpr std::string_view kMensajeGenerico = registros::kMensajeGenerico;
 
 bool esIdentificador(std::string_view texto);
 // Decimal canónico ("12.5" → "12.5000").

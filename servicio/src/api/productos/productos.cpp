@@ -1,8 +1,10 @@
 #include "api/productos/productos.hpp"
 
 #include <tolvena/codigos/codigos.hpp>
-#include <tolvena/dinero/validacion.hpp>
 #include <tolvena/inventario/codigo_interno.hpp>
+#include <tolvena/registros/lector.hpp>
+#include <tolvena/registros/productos.hpp>
+#include <tolvena/texto/texto.hpp>
 
 #include "api/inventario/sentencia.hpp"
 
@@ -76,19 +78,27 @@ Estado revisarUnicos(sqlite3* db, const std::string& empresaId, const CuerpoProd
 }  // namespace
 
 Resultado<CuerpoProducto> leerCuerpoProducto(const json::object& o) {
-  LectorCampos l(o);
+  auto r = registros::leer<registros::CuerpoProducto>(json::value(o));
+  if (!r) return r.error();
   CuerpoProducto c;
-  if (auto v = l.texto("sku", 1, 60, true, true)) c.sku = *v;
-  if (auto v = l.texto("nombre", 2, 200, true, true)) c.nombre = *v;
-  if (auto v = l.texto("categoria", 0, 100, false, true)) c.categoria = v->empty() ? "General" : *v;
-  if (auto v = l.decimal("precio", dinero::reglaDecimalNoNegativo, true)) c.precio = *v;
-  if (auto v = l.decimal("ivaPorcentaje", dinero::reglaPorcentajeDecimal, false)) c.ivaPorcentaje = *v;
-  if (auto v = l.booleano("precioIncluyeIva", false)) c.precioIncluyeIva = *v;
-  if (auto v = l.decimal("stockMinimo", dinero::reglaDecimalNoNegativo, false)) c.stockMinimo = *v;
-  c.codigoBarras = l.codigoBarras("codigoBarras");
-  if (auto v = l.booleano("activo", false)) c.activo = *v;
-  if (auto v = l.campos("campos")) c.campos = std::move(*v);
-  if (!l.ok()) return l.error();
+  c.sku = std::string(texto::recortar(r->sku));
+  c.nombre = std::string(texto::recortar(r->nombre));
+  if (c.sku.empty())
+    return Error::invalido(std::string(registros::kMensajeRegistroInvalido),
+                           {{"sku", std::string(registros::kMensajeGenerico)}});
+  c.categoria = std::string(texto::recortar(r->categoria));
+  if (c.categoria.empty()) c.categoria = "General";
+  c.precio = canonico(r->precio);
+  c.ivaPorcentaje = canonico(r->ivaPorcentaje);
+  c.precioIncluyeIva = r->precioIncluyeIva;
+  c.stockMinimo = canonico(r->stockMinimo);
+  // Un código vacío cuenta como ausente; se guarda recortado.
+  if (r->codigoBarras) {
+    std::string codigo(texto::recortar(*r->codigoBarras));
+    if (!codigo.empty()) c.codigoBarras = std::move(codigo);
+  }
+  c.activo = r->activo;
+  c.campos = std::move(r->campos);
   return c;
 }
 

@@ -1,6 +1,8 @@
 #include "api/terceros/terceros.hpp"
 
-#include <tolvena/dinero/validacion.hpp>
+#include <tolvena/registros/lector.hpp>
+#include <tolvena/registros/terceros.hpp>
+#include <tolvena/texto/texto.hpp>
 
 #include <algorithm>
 
@@ -42,11 +44,6 @@ json::object filaTercero(const Sentencia& s) {
   return o;
 }
 
-std::optional<std::string> sinVacio(std::optional<std::string> t) {
-  if (t && t->empty()) return std::nullopt;
-  return t;
-}
-
 std::string textoTipos(const std::vector<std::string>& tipos) {
   json::array a;
   for (const auto& t : {"cliente", "proveedor", "empleado"})
@@ -64,40 +61,60 @@ std::vector<std::string> tiposDe(const json::value& v) {
 
 }  // namespace
 
+namespace {
+
+// Los textos vacíos viajan como ausentes; los presentes se guardan recortados.
+std::optional<std::string> limpio(const std::optional<std::string>& t) {
+  if (!t) return std::nullopt;
+  std::string r(texto::recortar(*t));
+  if (r.empty()) return std::nullopt;
+  return r;
+}
+
+// Las fallas de un elemento del lote llevan su ruta: "terceros.3.nombre".
+Error conPrefijo(Error e, const std::string& prefijo) {
+  if (prefijo.empty()) return e;
+  for (auto& f : e.detalles) f.campo = prefijo + "." + f.campo;
+  return e;
+}
+
+}  // namespace
+
 Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, std::string prefijo) {
-  LectorCampos l(o, std::move(prefijo));
+  // Un correo vacío es un campo ausente, no un correo mal escrito.
+  json::object cuerpo = o;
+  if (auto it = cuerpo.find("correo");
+      it != cuerpo.end() && it->value().is_string() && texto::recortar(it->value().as_string()).empty())
+    cuerpo.erase(it);
   CuerpoTercero c;
-  c.nombre = l.texto("nombre", 2, 200, nuevo, true);
-  c.documento = sinVacio(l.texto("documento", 0, 40, false, true));
-  c.telefono = sinVacio(l.texto("telefono", 0, 40, false, true));
-  if (l.tiene("correo") && o.at("correo").is_string() && o.at("correo").as_string().empty()) {
-    c.correo = std::nullopt;
+  if (nuevo) {
+    auto r = registros::leer<registros::NuevoTercero>(json::value(cuerpo));
+    if (!r) return conPrefijo(r.error(), prefijo);
+    c.nombre = std::string(texto::recortar(r->nombre));
+    c.documento = limpio(r->documento);
+    c.telefono = limpio(r->telefono);
+    c.correo = limpio(r->correo);
+    c.cupoCredito = canonico(r->cupoCredito);
+    c.plazoDias = r->plazoDias;
+    c.campos = std::move(r->campos);
+    c.tipos = std::move(r->tipos);
+    if (auto it = cuerpo.find("activo"); it != cuerpo.end() && it->value().is_bool()) c.activo = it->value().as_bool();
   } else {
-    c.correo = l.correo("correo");
+    auto r = registros::leer<registros::CambioTercero>(json::value(cuerpo));
+    if (!r) return conPrefijo(r.error(), prefijo);
+    if (r->nombre) c.nombre = std::string(texto::recortar(*r->nombre));
+    c.documento = limpio(r->documento);
+    c.telefono = limpio(r->telefono);
+    c.correo = limpio(r->correo);
+    if (r->cupoCredito) c.cupoCredito = canonico(*r->cupoCredito);
+    c.plazoDias = r->plazoDias;
+    c.campos = std::move(r->campos);
+    c.activo = r->activo;
   }
-  c.cupoCredito = l.decimal("cupoCredito", dinero::reglaDecimalNoNegativo, false);
-  c.plazoDias = l.entero("plazoDias", 0, 365, false);
-  c.campos = l.campos("campos");
-  c.activo = l.booleano("activo", false);
-  if (l.tiene("tipos") || nuevo) {
-    const auto it = o.find("tipos");
-    std::vector<std::string> tipos;
-    bool bien = it != o.end() && it->value().is_array() && !it->value().as_array().empty();
-    if (bien) {
-      for (const auto& t : it->value().as_array()) {
-        if (!t.is_string() ||
-            (t.as_string() != "cliente" && t.as_string() != "proveedor" && t.as_string() != "empleado"))
-          bien = false;
-        else
-          tipos.emplace_back(t.as_string());
-      }
-    }
-    if (!bien)
-      l.fallar("tipos", "Elige si es cliente, proveedor o empleado.");
-    else
-      c.tipos = std::move(tipos);
-  }
-  if (!l.ok()) return l.error();
+  if (c.nombre && texto::longitudUtf16(*c.nombre) < 2)
+    return conPrefijo(Error::invalido(std::string(registros::kMensajeRegistroInvalido),
+                                      {{"nombre", std::string(registros::kMensajeGenerico)}}),
+                      prefijo);
   return c;
 }
 
