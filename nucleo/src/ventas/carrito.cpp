@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "tolvena/dinero/decimal.hpp"
+#include "tolvena/ventas/venta.hpp"
 
 namespace tolvena::ventas {
 
@@ -23,9 +24,7 @@ TotalesCarrito calcularTotales(const std::vector<ItemCarrito>& catalogo,
   std::unordered_map<std::string, std::string> descuentoPorId(extras.descuentos.begin(), extras.descuentos.end());
 
   TotalesCarrito t;
-  std::vector<std::string> netos;
-  std::vector<const ItemCarrito*> items;
-  Escalado brutoTotal = 0;
+  std::vector<LineaVentaEntrada> entradas;
   for (const auto& item : catalogo) {
     auto it = unidadesPorId.find(item.id);
     if (it == unidadesPorId.end()) continue;
@@ -33,30 +32,23 @@ TotalesCarrito calcularTotales(const std::vector<ItemCarrito>& catalogo,
     l.productoId = item.id;
     l.cantidad = it->second;
     l.unitario = precioVenta(item);
-    l.bruto = totalLinea(l.unitario, l.cantidad);
     const auto d = descuentoPorId.find(item.id);
-    l.descuentoLinea = topeDescuento(d == descuentoPorId.end() ? std::nullopt : std::optional(d->second), l.bruto);
-    netos.push_back(restar(l.bruto, l.descuentoLinea));
-    brutoTotal += leerDecimal(l.bruto);
+    entradas.push_back({l.unitario, std::to_string(l.cantidad),
+                        d == descuentoPorId.end() ? std::nullopt : std::optional(d->second), item.ivaPorcentaje});
     t.unidades += l.cantidad;
-    items.push_back(&item);
     t.lineas.push_back(std::move(l));
   }
-
-  const auto partes = prorratearDescuento(netos, extras.descuentoGlobal);
-  Escalado totalVenta = 0;
-  Escalado iva = 0;
+  const TotalesVenta v = totalesDeLineas(entradas, extras.descuentoGlobal);
   for (std::size_t i = 0; i < t.lineas.size(); ++i) {
-    auto& l = t.lineas[i];
-    l.total = restar(netos[i], partes[i]);
-    l.iva = separarIva(l.total, items[i]->ivaPorcentaje).iva;
-    totalVenta += leerDecimal(l.total);
-    iva += leerDecimal(l.iva);
+    t.lineas[i].bruto = v.lineas[i].bruto;
+    t.lineas[i].descuentoLinea = v.lineas[i].descuentoLinea;
+    t.lineas[i].total = v.lineas[i].total;
+    t.lineas[i].iva = v.lineas[i].iva;
   }
-  t.totalVenta = escribirDecimal(totalVenta);
-  t.iva = escribirDecimal(iva);
-  t.subtotal = escribirDecimal(totalVenta - iva);
-  t.descuentos = escribirDecimal(brutoTotal - totalVenta);
+  t.totalVenta = v.total;
+  t.iva = v.iva;
+  t.subtotal = v.subtotal;
+  t.descuentos = v.descuentos;
   if (extras.propinaValor) {
     t.propina = escribirDecimal(leerDecimal(*extras.propinaValor));
   } else if (extras.propinaPorcentaje) {

@@ -22,7 +22,7 @@ Cuadre cuadre(const std::string& esperado, const std::string& contado);
 
 // Billetes de 100 000 a 2 000 y monedas de 1 000 a 50, en el orden en que se muestran.
 inline constexpr std::array<std::int64_t, 11> kDenominaciones = {100'000, 50'000, 20'000, 10'000, 5'000, 2'000,
-                                                                1'000,   500,    200,    100,    50};
+                                                                 1'000,   500,    200,    100,    50};
 inline constexpr std::size_t kPrimeraMoneda = 6;
 inline constexpr std::int64_t kMaxConteo = 9'999;
 
@@ -113,8 +113,8 @@ ResumenTiquete comprobanteCierre(const RegistroCierre& cierre, const std::string
 
 struct AvisoPosterior {
   std::int64_t ventas = 0, cobros = 0;
-  std::string efectivo;             // como dinero
-  std::string ahoraDeberiaHaber;    // como dinero
+  std::string efectivo;           // como dinero
+  std::string ahoraDeberiaHaber;  // como dinero
   std::string texto;
 };
 // El aviso solo existe si el último cierre del servicio es el del cierre guardado (o este no tiene

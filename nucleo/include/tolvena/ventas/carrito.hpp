@@ -15,7 +15,7 @@ struct ItemCarrito {
   std::string precio;
   std::string ivaPorcentaje = "0";
   std::optional<bool> precioIncluyeIva;  // solo un false explícito suma el IVA encima
-  bool libre = false;                     // ítem libre de servicio: se vende a su propio precio
+  bool libre = false;                    // ítem libre de servicio: se vende a su propio precio
 };
 
 struct ExtrasCarrito {

@@ -11,7 +11,7 @@
 namespace tolvena::ventas {
 
 struct EntradaCobro {
-  std::string total;               // total de la venta con propina
+  std::string total;                // total de la venta con propina
   std::string metodo = "efectivo";  // método único elegido: efectivo, tarjeta o transferencia
   bool mixto = false;
   std::string montoEfectivo = "0";  // montos del pago dividido, pesos enteros
