@@ -2,6 +2,7 @@
 // detiene al desmontarse, y los ganchos que dan el sistema y su estado a las vistas.
 import { createContext, useContext, useEffect, useRef, useSyncExternalStore, type ReactNode } from "react";
 import type { EstadoCanal } from "./canal";
+import type { Pendientes } from "./pendientes";
 import { estadoSync, type EstadoSync } from "./estado";
 import type { EstadoSincronizador } from "./sincronizador";
 import { alQuedarOcioso, type SistemaSync } from "./sistema";
@@ -13,16 +14,24 @@ export interface PropsSyncProvider {
   children?: ReactNode;
   /** Cómo esperar el primer momento ocioso (inyectable en pruebas). */
   alOcio?: (fn: () => void) => () => void;
+  /** Falso cuando quien monta el proveedor ya arranca y detiene el sistema por su cuenta. */
+  gestionar?: boolean;
 }
 
-export function SyncProvider({ sistema, children, alOcio = alQuedarOcioso }: PropsSyncProvider) {
+export function SyncProvider({
+  sistema,
+  children,
+  alOcio = alQuedarOcioso,
+  gestionar = true,
+}: PropsSyncProvider) {
   useEffect(() => {
+    if (!gestionar) return;
     const cancelar = alOcio(() => void sistema.iniciar());
     return () => {
       cancelar();
       sistema.detener();
     };
-  }, [sistema, alOcio]);
+  }, [sistema, alOcio, gestionar]);
   return <ContextoSync.Provider value={sistema}>{children}</ContextoSync.Provider>;
 }
 
@@ -53,4 +62,17 @@ export function usarEstadoSync(): EstadoSync {
     return v;
   };
   return useSyncExternalStore(suscribir, leer, leer);
+}
+
+/** La proyección de pendientes; la vista se vuelve a pintar cuando cambia. */
+export function usarPendientes(): Pendientes {
+  const sistema = usarSistemaSync();
+  const version = useRef(0);
+  const suscribir = (aviso: () => void) =>
+    sistema.pendientes.suscribir(() => {
+      version.current++;
+      aviso();
+    });
+  useSyncExternalStore(suscribir, () => version.current);
+  return sistema.pendientes;
 }

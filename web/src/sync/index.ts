@@ -15,5 +15,6 @@ export * from "./reacciones";
 export * from "./pendientes";
 export * from "./estado";
 export * from "./sistema";
-export { SyncProvider, usarSistemaSync, usarEstadoSync } from "./contexto";
+export * from "./fabrica";
+export { SyncProvider, usarSistemaSync, usarEstadoSync, usarPendientes } from "./contexto";
 export { default as PaginaSincronizacion } from "./PaginaSincronizacion";
