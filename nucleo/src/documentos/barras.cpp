@@ -36,7 +36,10 @@ std::string patronR(int d) {
   for (char& c : r) c = c == '1' ? '0' : '1';
   return r;
 }
-std::string patronG(int d) { return std::string(patronR(d).rbegin(), patronR(d).rend()); }
+std::string patronG(int d) {
+  const std::string r = patronR(d);
+  return std::string(r.rbegin(), r.rend());
+}
 
 // Rectángulos de cada tramo de "1" seguidos, desde x0.
 std::string rectangulos(std::string_view modulos, int x0, std::string_view y, std::string_view alto) {
