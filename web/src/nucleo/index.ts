@@ -2,4 +2,6 @@
 export { cargarNucleo, nucleoCargado } from "./modulo";
 export * from "./dinero";
 export * from "./codigos";
+export * from "./ventas";
+export * from "./caja";
 export * from "./documentos";
