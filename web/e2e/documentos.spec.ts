@@ -90,7 +90,7 @@ for (const caso of casos) {
     page.on("console", (m) => m.type() === "error" && errores.push(m.text()));
     page.on("request", (q) => errores.push(`petición inesperada: ${q.url()}`));
     await page.setContent(doc.html);
-    await page.evaluate(ajustarPaginaAlContenido);
+    await page.evaluate(ajustarPaginaAlContenido as () => void);
 
     // El texto escapado se ve tal cual y el código de barras se dibuja.
     await expect(page.getByText("María Pérez <b>")).toBeVisible();

@@ -2,6 +2,8 @@
 // etiquetas y dibujos de códigos de barras. Todas las reglas viven en el núcleo; aquí solo se
 // convierten tipos y se leen de la página las fichas de diseño que copian los documentos.
 import { enlaces, valor, type FallaNucleo } from "./modulo";
+// El resumen del tiquete simple tiene la misma forma que el comprobante de cierre de caja.
+import type { ResumenTiquete } from "./caja";
 
 export type TipoDocumento =
   | "tiquete"
@@ -135,14 +137,6 @@ export interface DocumentoGenerado {
   texto: string;
   datos: DatosDocumento;
   totales: TotalesDocumento;
-}
-export interface ResumenTiquete {
-  empresa: string;
-  numero: string;
-  fecha: string;
-  lineas: { cantidad: string; descripcion: string; total: string }[];
-  total: string;
-  pie?: string;
 }
 export interface ProductoEtiqueta {
   nombre: string;
