@@ -5,6 +5,7 @@
 #include "enlace.hpp"
 #include "tolvena/documentos/barras.hpp"
 #include "tolvena/documentos/json.hpp"
+#include "tolvena/registros/lector.hpp"
 
 namespace tolvena::wasm {
 namespace {
@@ -43,7 +44,13 @@ val responder(const std::string& entradaJson, F&& f) {
     const json::value entrada = json::parse(entradaJson, ec);
     if (ec) return escribirJson(json::object{{"error", "La entrada no es JSON válido"}});
     Resultado<json::value> r = f(entrada);
-    if (!r.ok()) return escribirJson(json::object{{"error", r.error().mensaje}});
+    if (!r.ok()) {
+      // El mensaje lleva cada regla fallida: "{campo} {mensaje}".
+      std::string mensaje = r.error().mensaje;
+      for (std::size_t i = 0; i < r.error().detalles.size(); ++i)
+        mensaje += (i ? "; " : ": ") + r.error().detalles[i].campo + " " + r.error().detalles[i].mensaje;
+      return escribirJson(json::object{{"error", mensaje}});
+    }
     return escribirJson(r.valor());
   });
 }
@@ -78,7 +85,8 @@ Resultado<json::value> documento(const json::value& e) {
                                   {"html", renderizarHtml(modelo, leerFichas(campo(e, "fichas"), fichasDocumento()))},
                                   {"texto", renderizarTexto(modelo)},
                                   {"datos", aJson(datos)},
-                                  {"totales", aJson(totalesDocumento(datos))}});
+                                  {"totales", aJson(totalesDocumento(datos))},
+                                  {"emitido", registros::escribir(documentoEmitido(datos))}});
 }
 
 // {resumen | datos+config, fichas?} → {resumen, html}
@@ -159,7 +167,7 @@ Resultado<json::value> plantilla(const json::value& e) {
   if (!config.ok()) return config.error();
   std::string tipo = "tiquete";
   if (const json::value* t = campo(e, "tipo"); t && t->is_string()) tipo = std::string(t->as_string());
-  return aJson(config->plantilla(tipo));
+  return aJson(plantillaDe(*config, tipo));
 }
 
 // {datos, partes} → lista de datos

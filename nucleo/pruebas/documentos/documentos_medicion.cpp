@@ -35,7 +35,7 @@ void ModeloHtmlYTexto(benchmark::State& estado, const char* ancho) {
   const DatosDocumento d = documento200();
   Configuracion c;
   c.empresa.nombreComercial = "Tienda La Esquina";
-  c.plantillas["tiquete"].ancho = ancho;
+  c.plantillas.push_back({"tiquete", {ancho, {}, std::nullopt}});
   const Fichas fichas = fichasPorDefecto(fichasDocumento());
   std::size_t bytes = 0;
   for (auto _ : estado) {

@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include "tolvena/documentos/json.hpp"
+#include "tolvena/registros/lector.hpp"
 
 namespace tolvena::documentos {
 namespace {
@@ -55,7 +56,7 @@ TEST(JsonDocumentos, ConfiguracionVaciaTraeLosValoresPorDefecto) {
   EXPECT_EQ(c->textoNoFactura, "Documento no válido como factura electrónica. Sin conexión con la DIAN");
   EXPECT_EQ(c->textoPie, "Gracias por su compra");
   EXPECT_EQ(c->validezCotizacionDias, 15);
-  EXPECT_EQ(c->propinaPorcentaje, "10");
+  EXPECT_EQ(c->impuestos.propinaPorcentaje, "10");
   EXPECT_FALSE(c->documentosActivos);
   EXPECT_EQ(c->empresa.regimen, "no_responsable");
 
@@ -67,11 +68,41 @@ TEST(JsonDocumentos, ConfiguracionVaciaTraeLosValoresPorDefecto) {
   ASSERT_TRUE(d.ok());
   EXPECT_EQ(d->documentosActivos, (std::vector<std::string>{"remision"}));
   EXPECT_EQ(d->validezCotizacionDias, 30);
-  EXPECT_EQ(d->propinaPorcentaje, "12");
-  const auto p = d->plantilla("tiquete");
+  EXPECT_EQ(d->impuestos.propinaPorcentaje, "12");
+  const auto p = plantillaDe(*d, "tiquete");
   EXPECT_EQ(p.ancho, "58");
   EXPECT_FALSE(p.activa("logo"));
   EXPECT_EQ(p.pie, "Chao");
+}
+
+TEST(JsonDocumentos, UnaConfiguracionFueraDeSusReglasSeRechazaConSusCampos) {
+  const auto r = leerConfiguracion(json::parse(R"({"tipoNegocio": "bar", "validezCotizacionDias": 0,
+                                                   "plantillas": {"tiquete": {"ancho": "110"}}})"));
+  ASSERT_FALSE(r.ok());
+  std::vector<std::string> campos;
+  for (const auto& f : r.error().detalles) campos.push_back(f.campo);
+  EXPECT_EQ(campos, (std::vector<std::string>{"tipoNegocio", "plantillas.tiquete.ancho", "validezCotizacionDias"}));
+}
+
+TEST(JsonDocumentos, DocumentoEmitidoConTotalYDatos) {
+  DatosDocumento d;
+  d.id = "0193a000-0000-7000-8000-000000000001";
+  d.tipo = "factura";
+  d.serie = "C1";
+  d.numero = "C1-000009";
+  d.fecha = "2026-03-01T20:15:00.000Z";
+  LineaDocumento l;
+  l.descripcion = "Pan";
+  l.cantidad = "3";
+  l.unitario = "1500";
+  d.lineas = {l};
+  d.propina = "500";
+  const auto e = documentoEmitido(d);
+  EXPECT_EQ(e.total, "5000.0000");
+  EXPECT_EQ(e.creadoEn, d.fecha);
+  EXPECT_EQ(e.datos.at("numero").as_string(), "C1-000009");
+  EXPECT_EQ(e.datos.at("lineas").as_array().size(), 1u);
+  EXPECT_TRUE(registros::validar(e).ok());  // cumple las reglas del registro
 }
 
 TEST(JsonDocumentos, ModeloDeIdaConSusBloques) {

@@ -115,7 +115,7 @@ TEST(Html, PaginaCompletaEscapadaConFichasYTamano) {
   EXPECT_NE(html.find("<svg"), std::string::npos);  // el código de barras del número
   EXPECT_NE(html.find("grid-template-columns:1fr 5fr 2fr 2fr"), std::string::npos);
 
-  c.plantillas["tiquete"].ancho = "a4";
+  c.plantillas.push_back({"tiquete", {"a4", {}, std::nullopt}});
   c.empresa.logo = "https://rastreo.example/logo.png";  // solo se dibujan imágenes incrustadas
   const std::string a4 = renderizarHtml(construirModelo(d, c), {});
   EXPECT_NE(a4.find("@page{size:A4;margin:0}"), std::string::npos);

@@ -51,15 +51,16 @@ TEST(PlantillaResuelta, SeccionesPorDefectoYGuardadas) {
       {"remision", "firma", false, false},
   };
   for (const auto& c : casos) {
-    PlantillaGuardada g;
-    if (c.guardada) g.secciones[c.seccion] = *c.guardada;
+    registros::PlantillaDocumento g;
+    if (c.guardada) g.secciones.emplace_back(c.seccion, *c.guardada);
     EXPECT_EQ(resolverPlantilla(c.tipo, &g).activa(c.seccion), c.esperada) << c.tipo << " " << c.seccion;
   }
 }
 
 TEST(PlantillaResuelta, AnchoYPie) {
-  PlantillaGuardada g;
-  EXPECT_EQ(resolverPlantilla("factura", &g).ancho, "a4");
+  EXPECT_EQ(resolverPlantilla("factura", nullptr).ancho, "a4");
+  EXPECT_EQ(resolverPlantilla("factura", nullptr).pie, std::nullopt);
+  registros::PlantillaDocumento g;
   g.ancho = "58";
   g.pie = "Vuelva pronto";
   auto p = resolverPlantilla("factura", &g);

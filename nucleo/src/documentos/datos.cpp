@@ -9,9 +9,8 @@ namespace tolvena::documentos {
 
 using namespace tolvena::dinero;
 
-PlantillaResuelta Configuracion::plantilla(std::string_view tipo) const {
-  auto it = plantillas.find(std::string(tipoDocumento(tipo).tipo));
-  return resolverPlantilla(tipo, it == plantillas.end() ? nullptr : &it->second);
+PlantillaResuelta plantillaDe(const Configuracion& config, std::string_view tipo) {
+  return resolverPlantilla(tipo, registros::buscar(config.plantillas, tipoDocumento(tipo).tipo));
 }
 
 TotalesDocumento totalesDocumento(const DatosDocumento& datos) {
@@ -92,7 +91,8 @@ DatosDocumento datosDeVenta(const DatosVenta& venta, std::string_view tipo, cons
   d.recibido = venta.recibido;
   d.saldo = venta.metodo == "credito" ? total : "0";
   d.extras = venta.contexto;
-  if (d.tipo == "cotizacion") d.extras["validez"] = fechaLarga(venta.fecha, config.validezCotizacionDias);
+  if (d.tipo == "cotizacion")
+    d.extras["validez"] = fechaLarga(venta.fecha, static_cast<int>(config.validezCotizacionDias));
   return d;
 }
 

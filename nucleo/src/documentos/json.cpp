@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include "tolvena/dinero/decimal.hpp"
+#include "tolvena/registros/lector.hpp"
 
 namespace tolvena::documentos {
 namespace json = boost::json;
@@ -81,8 +82,7 @@ class Lector {
   }
 
   void fallar(const std::string& campo, const std::string& problema) {
-    if (!falla)
-      falla = Error::invalido("Los datos del documento no son válidos: " + campo + " " + problema, {{campo, problema}});
+    if (!falla) falla = Error::invalido("Los datos del documento no son válidos", {{campo, problema}});
   }
 };
 
@@ -233,73 +233,8 @@ Resultado<DatosVenta> leerDatosVenta(const json::value& v) {
 }
 
 Resultado<Configuracion> leerConfiguracion(const json::value& v) {
-  Lector l;
-  Configuracion c;
-  if (v.is_null()) return c;
-  const json::object* o = l.objeto(v, "config");
-  if (!o) return *l.falla;
-  if (const json::object* e = l.hijo(*o, "empresa", "")) {
-    Emisor& x = c.empresa;
-    const std::string r = "empresa.";
-    l.texto(*e, "razonSocial", x.razonSocial, r);
-    l.texto(*e, "nombreComercial", x.nombreComercial, r);
-    l.texto(*e, "nit", x.nit, r);
-    l.texto(*e, "digitoVerificacion", x.digitoVerificacion, r);
-    l.texto(*e, "regimen", x.regimen, r);
-    l.texto(*e, "direccion", x.direccion, r);
-    l.texto(*e, "ciudad", x.ciudad, r);
-    l.texto(*e, "telefono", x.telefono, r);
-    l.texto(*e, "correo", x.correo, r);
-    l.texto(*e, "sitioWeb", x.sitioWeb, r);
-    l.texto(*e, "responsabilidades", x.responsabilidades, r);
-    l.texto(*e, "logo", x.logo, r);
-  }
-  if (const json::object* e = l.hijo(*o, "resolucion", "")) {
-    Resolucion x;
-    const std::string r = "resolucion.";
-    l.texto(*e, "numero", x.numero, r);
-    l.texto(*e, "fecha", x.fecha, r);
-    l.texto(*e, "prefijo", x.prefijo, r);
-    l.texto(*e, "desde", x.desde, r);
-    l.texto(*e, "hasta", x.hasta, r);
-    l.texto(*e, "vigenciaHasta", x.vigenciaHasta, r);
-    c.resolucion = x;
-  }
-  if (const json::object* e = l.hijo(*o, "proveedor", "")) {
-    l.texto(*e, "nombre", c.proveedor.nombre, "proveedor.");
-    l.texto(*e, "nit", c.proveedor.nit, "proveedor.");
-  }
-  l.texto(*o, "tipoNegocio", c.tipoNegocio, "");
-  l.texto(*o, "textoNoFactura", c.textoNoFactura, "");
-  l.texto(*o, "textoPie", c.textoPie, "");
-  l.texto(*o, "politicaCambios", c.politicaCambios, "");
-  if (const json::object* e = l.hijo(*o, "impuestos", ""))
-    l.decimal(*e, "propinaPorcentaje", c.propinaPorcentaje, "impuestos.");
-  if (const json::object* ps = l.hijo(*o, "plantillas", "")) {
-    for (const auto& kv : *ps) {
-      const std::string r = "plantillas." + std::string(kv.key()) + ".";
-      const json::object* p = l.objeto(kv.value(), r);
-      if (!p) break;
-      PlantillaGuardada g;
-      l.texto(*p, "ancho", g.ancho, r);
-      l.texto(*p, "pie", g.pie, r);
-      if (const json::object* s = l.hijo(*p, "secciones", r))
-        for (const auto& sec : *s)
-          if (sec.value().is_bool()) g.secciones[std::string(sec.key())] = sec.value().as_bool();
-      c.plantillas[std::string(kv.key())] = std::move(g);
-    }
-  }
-  if (const json::array* a = l.lista(*o, "documentosActivos", "")) {
-    c.documentosActivos.emplace();
-    for (const auto& t : *a)
-      if (t.is_string()) c.documentosActivos->emplace_back(t.as_string());
-  }
-  l.texto(*o, "documentoAlCobrar", c.documentoAlCobrar, "");
-  if (auto it = o->find("validezCotizacionDias"); it != o->end() && it->value().is_number()) {
-    const double dias = it->value().to_number<double>();
-    if (dias >= 1 && dias <= 365) c.validezCotizacionDias = static_cast<int>(dias);
-  }
-  return terminar(l, std::move(c));
+  if (v.is_null()) return Configuracion{};
+  return registros::leer<registros::ConfigDocumentos>(v);
 }
 
 Resultado<ResumenTiquete> leerResumenTiquete(const json::value& v) {
@@ -356,6 +291,18 @@ Fichas leerFichas(const json::value* v, const std::vector<std::string_view>& nom
     if (it != o.end() && it->value().is_string()) r.emplace_back(std::string(n), std::string(it->value().as_string()));
   }
   return r;
+}
+
+registros::DocumentoEmitido documentoEmitido(const DatosDocumento& d) {
+  registros::DocumentoEmitido e;
+  e.id = d.id;
+  e.tipo = std::string(tipoDocumento(d.tipo).tipo);
+  e.serie = d.serie;
+  e.numero = d.numero;
+  e.creadoEn = d.fecha;
+  e.total = totalesDocumento(d).total;
+  e.datos = aJson(d).as_object();
+  return e;
 }
 
 json::value aJson(const ModeloImprimible& m) {

@@ -37,7 +37,7 @@ std::string nombreImpuesto(std::string_view tipo) { return tipo == "inc" ? "Impo
 class Constructor {
  public:
   Constructor(const DatosDocumento& d, const Configuracion& c)
-      : d_(d), c_(c), tipo_(tipoDocumento(d.tipo)), p_(c.plantilla(d.tipo)), t_(totalesDocumento(d)) {}
+      : d_(d), c_(c), tipo_(tipoDocumento(d.tipo)), p_(plantillaDe(c, d.tipo)), t_(totalesDocumento(d)) {}
 
   ModeloImprimible construir() {
     m_.tipo = std::string(tipo_.tipo);
@@ -204,7 +204,8 @@ class Constructor {
              formatearPesos(g.impuesto));
     if (positivo(t_.propina)) fila("Propina", formatearPesos(t_.propina));
     if (m_.tipo == "precuenta" && activa("propina"))
-      fila("Propina sugerida (voluntaria)", formatearPesos(aplicarPorcentaje(t_.subtotal, c_.propinaPorcentaje)));
+      fila("Propina sugerida (voluntaria)",
+           formatearPesos(aplicarPorcentaje(t_.subtotal, c_.impuestos.propinaPorcentaje)));
     linea();
     fila("TOTAL", formatearPesos(t_.total), Estilo::grande);
   }

@@ -127,17 +127,16 @@ bool PlantillaResuelta::activa(std::string_view clave) const {
   return it != secciones.end() && it->second;
 }
 
-PlantillaResuelta resolverPlantilla(std::string_view tipo, const PlantillaGuardada* guardada) {
+PlantillaResuelta resolverPlantilla(std::string_view tipo, const registros::PlantillaDocumento* guardada) {
   const TipoDocumento& t = tipoDocumento(tipo);
   PlantillaResuelta r;
   r.tipo = std::string(t.tipo);
   r.ancho = std::string(t.ancho);
-  if (guardada && guardada->ancho && esAnchoValido(*guardada->ancho)) r.ancho = *guardada->ancho;
+  if (guardada && esAnchoValido(guardada->ancho)) r.ancho = guardada->ancho;
   for (const Seccion& s : t.secciones) {
     bool encendida = s.siempre ? true : s.porDefecto;
     if (!s.siempre && guardada) {
-      if (auto it = guardada->secciones.find(std::string(s.clave)); it != guardada->secciones.end())
-        encendida = it->second;
+      if (const bool* v = registros::buscar(guardada->secciones, s.clave)) encendida = *v;
     }
     r.secciones.emplace(std::string(s.clave), encendida);
   }

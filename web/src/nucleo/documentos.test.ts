@@ -126,3 +126,18 @@ describe("documentos desde la fachada", () => {
     expect(hoja.html).toContain('aria-label="Página 2"');
   });
 });
+
+describe("configuración de documentos", () => {
+  it("rechaza la que no cumple las reglas del registro, con sus campos", () => {
+    expect(() => generarDocumento(datos, { config: { validezCotizacionDias: 0 }, fichas: {} })).toThrow(
+      /validezCotizacionDias/,
+    );
+    const d = generarDocumento(datos, { config: {}, fichas: {} });
+    expect(d.emitido).toMatchObject({
+      id: datos.id,
+      tipo: "tiquete",
+      numero: "CAJA-000007",
+      total: "119.0000",
+    });
+  });
+});

@@ -4,22 +4,7 @@
 import { enlaces, valor, type FallaNucleo } from "./modulo";
 // El resumen del tiquete simple tiene la misma forma que el comprobante de cierre de caja.
 import type { ResumenTiquete } from "./caja";
-
-export type TipoDocumento =
-  | "tiquete"
-  | "factura"
-  | "precuenta"
-  | "comanda"
-  | "cotizacion"
-  | "remision"
-  | "recibo_caja"
-  | "comprobante_abono"
-  | "devolucion"
-  | "orden_servicio"
-  | "cuenta_cobro"
-  | "cierre_caja"
-  | "turno";
-export type AnchoPapel = "58" | "80" | "a4";
+import type { AnchoPapel, ConfigDocumentosEntrada, DocumentoEmitido, TipoDocumento } from "./registros";
 
 export interface SeccionDocumento {
   clave: string;
@@ -98,8 +83,8 @@ export interface DatosVenta {
     nota?: string;
   }[];
 }
-/** La configuración de documentos de la empresa; todo campo tiene valor por defecto. */
-export type ConfiguracionDocumentos = Record<string, unknown>;
+/** La configuración de documentos de la empresa (el registro ConfigDocumentos). */
+export type ConfiguracionDocumentos = ConfigDocumentosEntrada;
 
 export type Bloque =
   | { tipo: "logo"; src: string }
@@ -137,6 +122,8 @@ export interface DocumentoGenerado {
   texto: string;
   datos: DatosDocumento;
   totales: TotalesDocumento;
+  /** La entrada del historial de documentos emitidos de este documento. */
+  emitido: DocumentoEmitido;
 }
 export interface ProductoEtiqueta {
   nombre: string;

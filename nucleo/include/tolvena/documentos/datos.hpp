@@ -11,43 +11,18 @@
 #include <vector>
 
 #include "tolvena/documentos/tipos.hpp"
+#include "tolvena/registros/documentos.hpp"
 
 namespace tolvena::documentos {
 
-// Datos del emisor impresos en el encabezado; vacío significa "sin configurar".
-struct Emisor {
-  std::string razonSocial, nombreComercial, nit, digitoVerificacion;
-  std::string regimen = "no_responsable";  // responsable_iva, no_responsable o simple
-  std::string direccion, ciudad, telefono, correo, sitioWeb, responsabilidades;
-  std::optional<std::string> logo;  // imagen como URL data:
-};
+// La configuración de documentos de la empresa es el registro ConfigDocumentos: sus reglas y
+// valores por omisión viven en registros/documentos.hpp.
+using Configuracion = registros::ConfigDocumentos;
+using Emisor = registros::EmisorDocumentos;
+using Resolucion = registros::Resolucion;
 
-struct Resolucion {
-  std::string numero, fecha, prefijo, desde, hasta, vigenciaHasta;
-};
-
-struct Proveedor {
-  std::string nombre = "Tolvena";
-  std::string nit;
-};
-
-// Lo que el modelo imprimible necesita de la configuración de documentos de la empresa.
-struct Configuracion {
-  Emisor empresa;
-  std::optional<Resolucion> resolucion;
-  Proveedor proveedor;
-  std::string tipoNegocio = "tienda";
-  std::string textoNoFactura = "Documento no válido como factura electrónica. Sin conexión con la DIAN";
-  std::string textoPie = "Gracias por su compra";
-  std::string politicaCambios;
-  std::string propinaPorcentaje = "10";
-  std::map<std::string, PlantillaGuardada> plantillas;
-  std::optional<std::vector<std::string>> documentosActivos;
-  std::optional<std::string> documentoAlCobrar;
-  int validezCotizacionDias = 15;
-
-  PlantillaResuelta plantilla(std::string_view tipo) const;
-};
+// Plantilla resuelta de un tipo con la configuración.
+PlantillaResuelta plantillaDe(const Configuracion& config, std::string_view tipo);
 
 struct Cliente {
   std::string nombre, documento, direccion, telefono, correo;

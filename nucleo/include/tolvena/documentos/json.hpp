@@ -24,6 +24,10 @@ Resultado<std::vector<ProductoEtiqueta>> leerProductosEtiqueta(const boost::json
 // Objeto {ficha: valor}; ausente o vacío da las fichas por defecto de los nombres pedidos.
 Fichas leerFichas(const boost::json::value* v, const std::vector<std::string_view>& nombres);
 
+// Entrada del historial de documentos emitidos: el id y la fecha del documento, su total y, en
+// datos, los datos impresos.
+registros::DocumentoEmitido documentoEmitido(const DatosDocumento& datos);
+
 boost::json::value aJson(const ModeloImprimible& modelo);
 boost::json::value aJson(const DatosDocumento& datos);
 boost::json::value aJson(const TotalesDocumento& totales);

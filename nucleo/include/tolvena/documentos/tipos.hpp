@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tolvena/registros/documentos.hpp"
+
 namespace tolvena::documentos {
 
 struct Seccion {
@@ -37,13 +39,6 @@ const TipoDocumento& tipoDocumento(std::string_view tipo);
 bool esTipoConocido(std::string_view tipo);
 bool esAnchoValido(std::string_view ancho);
 
-// Plantilla guardada de un tipo (todas sus partes opcionales).
-struct PlantillaGuardada {
-  std::optional<std::string> ancho;
-  std::map<std::string, bool> secciones;
-  std::optional<std::string> pie;
-};
-
 struct PlantillaResuelta {
   std::string tipo;
   std::string ancho;
@@ -53,8 +48,9 @@ struct PlantillaResuelta {
   bool activa(std::string_view clave) const;
 };
 
-// REQUIERE: nada; un ancho guardado inválido se ignora y queda el del tipo.
-PlantillaResuelta resolverPlantilla(std::string_view tipo, const PlantillaGuardada* guardada);
+// Plantilla de un tipo con la guardada en la configuración (nullptr: ninguna). Un ancho guardado
+// que no es 58, 80 ni a4 se ignora y queda el del tipo.
+PlantillaResuelta resolverPlantilla(std::string_view tipo, const registros::PlantillaDocumento* guardada);
 
 // Tipos activos de una empresa, en el orden de tiposDocumento().
 struct ModosVenta {
