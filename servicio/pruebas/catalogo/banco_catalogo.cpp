@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "api/inventario/sentencia.hpp"
-#include "sync/eventos_sqlite.hpp"
+#include "api/areas.hpp"
+#include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio::prueba {
 
@@ -18,83 +18,28 @@ std::string tokenDe(const std::string& empresaId, std::optional<std::int64_t> ve
   return "e:" + empresaId + (venceMs ? ":" + std::to_string(*venceMs) : "");
 }
 
-namespace {
-
-// La tabla de eventos tal como la registra el servicio: id creciente, empresa, entidad, registro,
-// momento y dispositivo.
-constexpr const char* kTablaEventos = R"SQL(
-CREATE TABLE IF NOT EXISTS eventos (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  empresa_id TEXT NOT NULL,
-  entidad TEXT NOT NULL,
-  registro_id TEXT,
-  actualizado_en TEXT NOT NULL,
-  dispositivo_id TEXT
-);
-CREATE INDEX IF NOT EXISTS eventos_empresa ON eventos(empresa_id, id);
-)SQL";
-
-std::optional<std::int64_t> venceDe(const std::string& token) {
-  const auto a = token.find(':', 2);
-  if (a == std::string::npos) return std::nullopt;
-  return std::stoll(token.substr(a + 1));
-}
-
-}  // namespace
-
-BancoCatalogo::BancoCatalogo(std::function<void(DependenciasCatalogo&)> ajustar) {
-  const auto archivo = carpeta_.ruta() / "prueba.db";
-  if (sqlite3_open_v2(archivo.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK)
-    throw std::runtime_error("no se pudo abrir la base de prueba");
-  sqlite3_busy_timeout(db_, 5000);
-  sql::ejecutar(db_, "PRAGMA journal_mode=WAL;");
-  sql::ejecutar(db_, kTablaEventos);
-  ModuloCatalogo::migrar(db_);
-  migrarPodaEventos(db_);
-
-  DependenciasCatalogo d;
-  d.leer = [this](const std::function<void(sqlite3*)>& f) { f(db_); };
-  d.escribir = [this](const std::function<bool(sqlite3*)>& f) {
-    std::lock_guard candado(escritura_);
-    sql::ejecutar(db_, "BEGIN IMMEDIATE");
-    bool confirmar = false;
-    try {
-      confirmar = f(db_);
-    } catch (...) {
-      sql::ejecutar(db_, "ROLLBACK");
-      throw;
-    }
-    sql::ejecutar(db_, confirmar ? "COMMIT" : "ROLLBACK");
-  };
-  d.registrarEvento = [](sqlite3* db, const std::string& empresaId, const CambioAnunciado& c,
-                         const std::optional<std::string>& dispositivo) {
-    sql::Sentencia s(db,
-                     "INSERT INTO eventos (empresa_id, entidad, registro_id, actualizado_en, dispositivo_id) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5)");
-    s.texto(1, empresaId).texto(2, c.entidad).textoONulo(3, c.id).texto(4, c.actualizadoEn).textoONulo(5, dispositivo);
-    s.ejecutar();
-  };
-  d.eventos = fuenteEventosSqlite(d.leer);
-  d.venceToken = [](const Peticion& p) {
-    const std::string token = p.cabecera("authorization").substr(7);
-    if (auto ms = venceDe(token)) return std::chrono::system_clock::time_point(std::chrono::milliseconds(*ms));
-    return std::chrono::system_clock::now() + std::chrono::hours(1);
-  };
-  if (ajustar) ajustar(d);
-  modulo_ = std::make_unique<ModuloCatalogo>(std::move(d));
-  modulo_->preparar();
+BancoCatalogo::BancoCatalogo(OpcionesCanal canal) {
+  configuracion_.datos = carpeta_.ruta();
+  configuracion_.reloj = [] { return ahoraMs(); };
+  almacen_ = std::make_unique<AlmacenSqlite>(carpeta_.ruta() / "prueba.db");
+  for (const auto& a : areas()) almacen_->migrar(a.nombre, a.migraciones);
+  correo_ = std::make_unique<Correo>(carpeta_.ruta() / "buzon", std::nullopt, [](const std::string&) {});
+  contexto_ = std::make_unique<Contexto>(Contexto{*almacen_, configuracion_, avisos_, firma_, *correo_,
+                                                  configuracion_.reloj, [](const std::string&) {},
+                                                  [this] { return servidor_ ? servidor_->puerto() : uint16_t{0}; }});
+  modulo_ = std::make_unique<ModuloCatalogo>(*contexto_, canal);
 
   enrutador_.agregar(modulo_->rutas());
   enrutador_.autenticarCon([](const Peticion& p) -> Resultado<Llamador> {
     const std::string a = p.cabecera("authorization");
     if (a.rfind("Bearer e:", 0) != 0) return Error::noAutorizado("Tu sesión venció. Ingresa de nuevo.");
-    std::string empresa = a.substr(9);
-    empresa = empresa.substr(0, empresa.find(':'));
+    const std::string token = a.substr(9);
+    const auto dos = token.find(':');
     Llamador l;
-    l.empresaId = empresa;
-    l.usuarioId = "usuario-" + empresa;
+    l.empresaId = token.substr(0, dos);
+    l.usuarioId = "usuario-" + l.empresaId;
     l.rol = "dueno";
+    l.venceEnMs = dos == std::string::npos ? ahoraMs() + 3'600'000 : std::stoll(token.substr(dos + 1));
     return l;
   });
   OpcionesServidor o;
@@ -113,7 +58,7 @@ BancoCatalogo::BancoCatalogo(std::function<void(DependenciasCatalogo&)> ajustar)
 BancoCatalogo::~BancoCatalogo() {
   modulo_->canal().cerrar();
   servidor_->detener();
-  sqlite3_close(db_);
+  servidor_.reset();
 }
 
 RespuestaHttp BancoCatalogo::pedir(const std::string& empresa, const std::string& metodo, const std::string& camino,
@@ -132,8 +77,22 @@ json::value BancoCatalogo::json(const std::string& empresa, const std::string& m
 }
 
 void BancoCatalogo::sql(const std::string& texto) {
-  std::lock_guard candado(escritura_);
-  sql::ejecutar(db_, texto.c_str());
+  auto r = almacen_->escribir([&](Transaccion& t) -> Estado {
+    t.ejecutar(texto);
+    return exito();
+  });
+  if (!r) throw std::runtime_error(r.error().mensaje);
+}
+
+std::vector<std::int64_t> BancoCatalogo::idsEventos(const std::string& empresa) {
+  std::vector<std::int64_t> ids;
+  auto r = almacen_->leer([&](Transaccion& t) -> Estado {
+    for (const auto& f : t.consultar("SELECT id FROM eventos WHERE empresa_id = ? ORDER BY id", {empresa}))
+      ids.push_back(f.entero("id"));
+    return exito();
+  });
+  if (!r) throw std::runtime_error(r.error().mensaje);
+  return ids;
 }
 
 LectorSse::LectorSse(unsigned short puerto, const std::string& token, const std::map<std::string, std::string>& cab)

@@ -1,8 +1,8 @@
 #pragma once
-// Banco de pruebas del módulo de catálogo: el servidor HTTP real en un puerto libre de loopback con
-// una base SQLite temporal, y un lector de flujos de eventos que espera condiciones con un plazo.
-
-#include <sqlite3.h>
+// Banco de pruebas del área de catálogo: el servidor HTTP real en un puerto libre de loopback, el
+// almacén SQLite real en una carpeta temporal y el módulo con sus rutas; la identidad de quien
+// llama sale de un token de prueba (las cuentas reales se prueban aparte, con el servicio entero).
+// Incluye un lector de flujos de eventos que espera condiciones con un plazo.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -16,10 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "almacen/eventos.hpp"
+#include "almacen/sqlite.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
+#include "auth/correo.hpp"
+#include "auth/tokens.hpp"
 #include "entorno.hpp"
 #include "http/enrutador.hpp"
 #include "http/servidor.hpp"
+#include "servicio.hpp"
 
 namespace tolvena::servicio::prueba {
 
@@ -28,12 +33,12 @@ std::string tokenDe(const std::string& empresaId, std::optional<std::int64_t> ve
 
 class BancoCatalogo {
  public:
-  explicit BancoCatalogo(std::function<void(DependenciasCatalogo&)> ajustar = {});
+  explicit BancoCatalogo(OpcionesCanal canal = {});
   ~BancoCatalogo();
 
   unsigned short puerto() const { return servidor_->puerto(); }
   ModuloCatalogo& modulo() { return *modulo_; }
-  sqlite3* db() { return db_; }
+  Almacen& almacen() { return *almacen_; }
 
   // Petición JSON de una empresa (con su token y, si se da, un dispositivo).
   RespuestaHttp pedir(const std::string& empresa, const std::string& metodo, const std::string& camino,
@@ -43,11 +48,17 @@ class BancoCatalogo {
                           const std::string& dispositivo = "");
   // Corre SQL directo en la base (para preparar casos como muchos registros con la misma marca).
   void sql(const std::string& texto);
+  // Los ids de los eventos de la empresa, en orden.
+  std::vector<std::int64_t> idsEventos(const std::string& empresa);
 
  private:
   CarpetaTemporal carpeta_;
-  sqlite3* db_ = nullptr;
-  std::mutex escritura_;
+  Configuracion configuracion_;
+  std::unique_ptr<AlmacenSqlite> almacen_;
+  AvisoEventos avisos_;
+  FirmaTokens firma_{std::string(32, 'k')};  // el módulo no firma tokens; el contexto la pide
+  std::unique_ptr<Correo> correo_;
+  std::unique_ptr<Contexto> contexto_;
   std::unique_ptr<ModuloCatalogo> modulo_;
   Enrutador enrutador_;
   std::unique_ptr<Servidor> servidor_;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "api/inventario/sentencia.hpp"
 #include "catalogo/banco_catalogo.hpp"
 #include "sync/eventos_sqlite.hpp"
 #include "sync/marca_tiempo.hpp"
@@ -16,14 +15,6 @@ using namespace std::chrono_literals;
 
 json::object producto(const std::string& sku) {
   return json::object{{"sku", sku}, {"nombre", "Producto " + sku}, {"precio", "1"}};
-}
-
-std::vector<std::int64_t> idsEventos(BancoCatalogo& b, const std::string& empresa) {
-  std::vector<std::int64_t> r;
-  sql::Sentencia s(b.db(), "SELECT id FROM eventos WHERE empresa_id = ?1 ORDER BY id");
-  s.texto(1, empresa);
-  while (s.paso()) r.push_back(s.columnaEntero(0));
-  return r;
 }
 
 json::object datos(const EventoLeido& e) { return json::parse(e.datos).as_object(); }
@@ -41,7 +32,7 @@ auto conEventos(std::size_t n) {
 TEST(Eventos, RepiteDespuesDeLastEventIdYLuegoSigueEnVivo) {
   BancoCatalogo b;
   for (const char* sku : {"A", "B", "C"}) b.json("E1", "POST", "/productos", producto(sku), 201, "disp-1");
-  const auto ids = idsEventos(b, "E1");
+  const auto ids = b.idsEventos("E1");
   ASSERT_EQ(ids.size(), 3u);
 
   LectorSse flujo(b.puerto(), tokenDe("E1"), {{"Last-Event-ID", std::to_string(ids[0])}});
@@ -78,10 +69,17 @@ TEST(Eventos, SinLastEventIdNoRepiteNada) {
 TEST(Eventos, ResincronizarCuandoElIdNoSePuedeRepetir) {
   BancoCatalogo b;
   for (const char* sku : {"A", "B", "C", "D"}) b.json("E1", "POST", "/productos", producto(sku), 201);
-  const auto ids = idsEventos(b, "E1");
+  const auto ids = b.idsEventos("E1");
   // Se borran los eventos de antes de ahora: los dos primeros ya no se pueden repetir.
-  b.sql("UPDATE eventos SET actualizado_en = '2020-01-01T00:00:00.000Z' WHERE id <= " + std::to_string(ids[1]));
-  ASSERT_EQ(podarEventos(b.db(), "2021-01-01T00:00:00.000Z"), 2);
+  b.sql("UPDATE eventos SET tiempo = 1000 WHERE id <= " + std::to_string(ids[1]));
+  std::int64_t podados = 0;
+  ASSERT_TRUE(b.almacen()
+                  .escribir([&](Transaccion& t) -> Estado {
+                    podados = podarEventos(t, 2000);
+                    return exito();
+                  })
+                  .ok());
+  ASSERT_EQ(podados, 2);
 
   const struct {
     const char* caso;
@@ -105,9 +103,11 @@ TEST(Eventos, ResincronizarCuandoElIdNoSePuedeRepetir) {
 }
 
 TEST(Eventos, ResincronizarCuandoElClienteVaDemasiadoAtrasado) {
-  BancoCatalogo b([](DependenciasCatalogo& d) { d.canal.maximoRepeticion = 3; });
+  OpcionesCanal opciones;
+  opciones.maximoRepeticion = 3;
+  BancoCatalogo b(opciones);
   for (const char* sku : {"A", "B", "C", "D", "E"}) b.json("E1", "POST", "/productos", producto(sku), 201);
-  const auto ids = idsEventos(b, "E1");
+  const auto ids = b.idsEventos("E1");
   LectorSse atrasado(b.puerto(), tokenDe("E1"), {{"Last-Event-ID", std::to_string(ids[0])}});
   ASSERT_TRUE(atrasado.esperar(conEventos(1)));
   EXPECT_EQ(atrasado.eventos()[0].nombre, "resincronizar");
@@ -133,13 +133,15 @@ TEST(Eventos, CadaEventoLlevaElDispositivoQueLoCauso) {
 TEST(Eventos, UnaEscrituraRechazadaNoEmiteEvento) {
   BancoCatalogo b;
   b.json("E1", "POST", "/productos", producto("A"), 201);
-  const auto antes = idsEventos(b, "E1");
+  const auto antes = b.idsEventos("E1");
   EXPECT_EQ(b.pedir("E1", "POST", "/productos", producto("A")).estado, 409);
-  EXPECT_EQ(idsEventos(b, "E1"), antes);
+  EXPECT_EQ(b.idsEventos("E1"), antes);
 }
 
 TEST(Eventos, ComentarioDeVidaMientrasNoPasaNada) {
-  BancoCatalogo b([](DependenciasCatalogo& d) { d.canal.latido = 50ms; });
+  OpcionesCanal opciones;
+  opciones.latido = 50ms;
+  BancoCatalogo b(opciones);
   LectorSse flujo(b.puerto(), tokenDe("E1"));
   ASSERT_TRUE(flujo.esperar(
       [](const LectorSse& l) { return std::count(l.comentarios().begin(), l.comentarios().end(), "latido") >= 3; }));
@@ -159,7 +161,7 @@ TEST(Eventos, NingunEventoDeOtraEmpresaLlega) {
   b.json("EA", "POST", "/productos", producto("A"), 201);
   ASSERT_TRUE(deA.esperar(conEventos(1)));
   ASSERT_EQ(deA.eventos().size(), 1u);
-  EXPECT_EQ(std::stoll(deA.eventos()[0].id), idsEventos(b, "EA").at(0));
+  EXPECT_EQ(std::stoll(deA.eventos()[0].id), b.idsEventos("EA").at(0));
   // Tampoco por repetición: desde 0, A solo recibe lo suyo.
   LectorSse repetido(b.puerto(), tokenDe("EA"), {{"Last-Event-ID", "0"}});
   ASSERT_TRUE(repetido.esperar(conectado));
@@ -169,7 +171,9 @@ TEST(Eventos, NingunEventoDeOtraEmpresaLlega) {
 }
 
 TEST(Eventos, ElFlujoTerminaCuandoVenceElToken) {
-  BancoCatalogo b([](DependenciasCatalogo& d) { d.canal.latido = 10s; });
+  OpcionesCanal opciones;
+  opciones.latido = 10s;
+  BancoCatalogo b(opciones);
   LectorSse flujo(b.puerto(), tokenDe("E1", ahoraMs() + 300));
   ASSERT_TRUE(flujo.esperar(conectado));
   EXPECT_TRUE(flujo.esperar([](const LectorSse& l) { return l.cerrado(); }));

@@ -62,15 +62,15 @@ Resultado<PedidoCatalogo> leerPedidoCatalogo(const std::map<std::string, std::st
   return p;
 }
 
-Resultado<json::object> paginaCatalogo(sqlite3* db, const std::string& empresaId, const PedidoCatalogo& p) {
+Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empresaId, const PedidoCatalogo& p) {
   std::vector<Registro> todos;
   {
-    Sentencia s(db, std::string("SELECT id, empresa_id, sku, nombre, categoria, precio, costo_promedio, "
-                                "iva_porcentaje, precio_incluye_iva, stock_minimo, codigo_barras, activo, campos, "
-                                "actualizado_en, eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "
-                                "WHERE x.empresa_id = p.empresa_id AND x.producto_id = p.id), 0) "
-                                "FROM productos p WHERE empresa_id = ?1") +
-                        kDespues);
+    Sentencia s(t, std::string("SELECT id, empresa_id, sku, nombre, categoria, precio, costo_promedio, "
+                               "iva_porcentaje, precio_incluye_iva, stock_minimo, codigo_barras, activo, campos, "
+                               "actualizado_en, eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "
+                               "WHERE x.empresa_id = p.empresa_id AND x.producto_id = p.id), 0) "
+                               "FROM productos p WHERE empresa_id = ?1") +
+                       kDespues);
     enlazar(s, empresaId, p);
     while (s.paso()) {
       json::object o;
@@ -95,10 +95,10 @@ Resultado<json::object> paginaCatalogo(sqlite3* db, const std::string& empresaId
     }
   }
   {
-    Sentencia s(db, std::string("SELECT id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
-                                "plazo_dias, campos, activo, actualizado_en, eliminado_en "
-                                "FROM terceros WHERE empresa_id = ?1") +
-                        kDespues);
+    Sentencia s(t, std::string("SELECT id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
+                               "plazo_dias, campos, activo, actualizado_en, eliminado_en "
+                               "FROM terceros WHERE empresa_id = ?1") +
+                       kDespues);
     enlazar(s, empresaId, p);
     while (s.paso()) {
       json::object o;

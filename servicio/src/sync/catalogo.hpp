@@ -8,8 +8,8 @@
 // de la página caiga entre ellos. Con `desde` sin `desdeId` se incluye todo lo de esa misma marca
 // (repetir es inofensivo; saltarse no).
 
-#include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
+#include "almacen/almacen.hpp"
 
 #include <boost/json.hpp>
 #include <cstddef>
@@ -30,6 +30,6 @@ struct PedidoCatalogo {
 Resultado<PedidoCatalogo> leerPedidoCatalogo(const std::map<std::string, std::string>& consulta);
 
 // {productos, terceros, cursor, cursorId, hayMas}. Sin registros, el cursor es el pedido.
-Resultado<boost::json::object> paginaCatalogo(sqlite3* db, const std::string& empresaId, const PedidoCatalogo& p);
+Resultado<boost::json::object> paginaCatalogo(Transaccion& t, const std::string& empresaId, const PedidoCatalogo& p);
 
 }  // namespace tolvena::servicio

@@ -1,28 +1,27 @@
 #pragma once
 // Lectura de la tabla `eventos` para el flujo de cambios, y su poda.
 //
-// Cada fila es un cambio: id creciente, empresa, entidad, registro, momento y dispositivo. Los
-// eventos viejos se borran (`podarEventos`); el mayor id borrado queda anotado para reconocer a un
-// cliente que pide repetir desde antes de la poda y mandarle `resincronizar`.
-
-#include <sqlite3.h>
+// Cada fila es un cambio: id creciente, empresa, entidad, registro, momento (ms) y dispositivo.
+// Los eventos viejos se borran (`podarEventos`); el mayor id borrado queda anotado para reconocer a
+// un cliente que pide repetir desde antes de la poda y mandarle `resincronizar`.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "almacen/almacen.hpp"
 #include "sync/canal_eventos.hpp"
 
 namespace tolvena::servicio {
 
-using LeerBase = std::function<void(const std::function<void(sqlite3*)>&)>;
+FuenteEventos fuenteEventos(Almacen& almacen);
 
-FuenteEventos fuenteEventosSqlite(LeerBase leer);
+// La entidad tal como la entiende el dispositivo: `productos`, `terceros`, `existencias`, `ventas`,
+// `caja`, `cartera`, `pagar`, `compras`, `ajustes` o `bodegas`. Los cambios de la empresa y de sus
+// usuarios se anuncian como `ajustes`; un nombre en singular se lleva a su plural.
+std::string entidadDelFlujo(const std::string& entidad);
 
-// La tabla de la poda. Idempotente.
-void migrarPodaEventos(sqlite3* db);
-// Borra los eventos anteriores a `antesDe` (marca de tiempo) y anota el mayor id borrado.
-// REQUIERE: dentro de una transacción de escritura. Devuelve cuántos borró.
-std::int64_t podarEventos(sqlite3* db, const std::string& antesDe);
+// Borra los eventos anteriores a `antesDeMs` y anota el mayor id borrado. REQUIERE: dentro de una
+// transacción de escritura. Devuelve cuántos borró.
+std::int64_t podarEventos(Transaccion& t, std::int64_t antesDeMs);
 
 }  // namespace tolvena::servicio

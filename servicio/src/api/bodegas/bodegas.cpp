@@ -27,10 +27,10 @@ json::value entONulo(const Sentencia& s, int i) {
   return s.esNulo(i) ? json::value(nullptr) : json::value(s.columnaEntero(i));
 }
 
-void insertarEstante(sqlite3* db, const std::string& empresaId, const std::string& bodegaId, const std::string& id,
+void insertarEstante(Transaccion& t, const std::string& empresaId, const std::string& bodegaId, const std::string& id,
                      const std::string& codigo, std::optional<std::int64_t> fila, std::optional<std::int64_t> columna) {
   Sentencia s(
-      db, "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+      t, "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   s.texto(1, id).texto(2, empresaId).texto(3, bodegaId).texto(4, codigo);
   fila&& columna ? s.entero(5, *fila).entero(6, *columna) : s.nulo(5).nulo(6);
   s.ejecutar();
@@ -49,16 +49,16 @@ Resultado<NuevaBodega> leerNuevaBodega(const json::object& o) {
   return b;
 }
 
-Resultado<json::array> listarBodegas(sqlite3* db, const std::string& empresaId) {
-  Sentencia s(db, std::string("SELECT ") + kColumnas + " FROM bodegas WHERE empresa_id = ?1 ORDER BY orden");
+Resultado<json::array> listarBodegas(Transaccion& t, const std::string& empresaId) {
+  Sentencia s(t, std::string("SELECT ") + kColumnas + " FROM bodegas WHERE empresa_id = ?1 ORDER BY orden");
   s.texto(1, empresaId);
   json::array r;
   while (s.paso()) r.push_back(filaBodega(s));
   return r;
 }
 
-Resultado<json::object> bodegaPorId(sqlite3* db, const std::string& empresaId, const std::string& id) {
-  Sentencia s(db, std::string("SELECT ") + kColumnas + " FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
+Resultado<json::object> bodegaPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
+  Sentencia s(t, std::string("SELECT ") + kColumnas + " FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, empresaId).texto(2, id);
   if (!s.paso()) return Error::noEncontrado("No encontramos esa bodega.");
   return filaBodega(s);
@@ -67,31 +67,31 @@ Resultado<json::object> bodegaPorId(sqlite3* db, const std::string& empresaId, c
 Resultado<json::object> crearBodega(Escritura& e, const NuevaBodega& b) {
   const std::string id = b.id.value_or(idNuevo());
   {
-    Sentencia existe(e.db, "SELECT 1 FROM bodegas WHERE id = ?1");
+    Sentencia existe(e.t, "SELECT 1 FROM bodegas WHERE id = ?1");
     existe.texto(1, id);
     if (existe.paso()) return Error::conflicto("Ya existe una bodega con ese identificador.");
   }
   bool principal = false;
   {
-    Sentencia hay(e.db, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND principal = 1 AND activa = 1");
+    Sentencia hay(e.t, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND principal = 1 AND activa = 1");
     hay.texto(1, e.empresaId);
     principal = !hay.paso();
   }
   const std::string marca = e.reloj.marca();
-  Sentencia s(e.db,
+  Sentencia s(e.t,
               "INSERT INTO bodegas (id, empresa_id, nombre, activa, principal, filas, columnas, creado_en) "
               "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7)");
   s.texto(1, id).texto(2, e.empresaId).texto(3, b.nombre).entero(4, principal).entero(5, b.filas);
   s.entero(6, b.columnas).texto(7, marca);
   s.ejecutar();
   for (const auto& celda : inventario::cuadriculaEstantes(static_cast<int>(b.filas), static_cast<int>(b.columnas)))
-    insertarEstante(e.db, e.empresaId, id, idNuevo(), celda.codigo, celda.fila, celda.columna);
+    insertarEstante(e.t, e.empresaId, id, idNuevo(), celda.codigo, celda.fila, celda.columna);
   e.anunciar("bodegas", id, marca);
-  return bodegaPorId(e.db, e.empresaId, id);
+  return bodegaPorId(e.t, e.empresaId, id);
 }
 
 Resultado<json::object> actualizarBodega(Escritura& e, const std::string& id, const json::object& cuerpo) {
-  auto actual = bodegaPorId(e.db, e.empresaId, id);
+  auto actual = bodegaPorId(e.t, e.empresaId, id);
   if (!actual) return actual.error();
   auto cambio = registros::leer<registros::CambioBodega>(json::value(cuerpo));
   if (!cambio) return cambio.error();
@@ -100,19 +100,19 @@ Resultado<json::object> actualizarBodega(Escritura& e, const std::string& id, co
   if (!nombre && !activa) return Error::invalido("Indica el nombre o si la bodega queda activa.");
   if (activa && !*activa && actual->at("principal").as_bool())
     return Error::conflicto("La bodega principal es de donde se vende y no se puede desactivar.");
-  Sentencia s(e.db,
+  Sentencia s(e.t,
               "UPDATE bodegas SET nombre = COALESCE(?3, nombre), activa = COALESCE(?4, activa) "
               "WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, e.empresaId).texto(2, id).textoONulo(3, nombre);
   activa ? s.entero(4, *activa) : s.nulo(4);
   s.ejecutar();
   e.anunciar("bodegas", id, e.reloj.marca());
-  return bodegaPorId(e.db, e.empresaId, id);
+  return bodegaPorId(e.t, e.empresaId, id);
 }
 
 Resultado<std::string> asegurarBodegaPrincipal(Escritura& e, const std::string& nombre) {
   {
-    Sentencia s(e.db,
+    Sentencia s(e.t,
                 "SELECT id FROM bodegas WHERE empresa_id = ?1 AND activa = 1 ORDER BY principal DESC, orden LIMIT 1");
     s.texto(1, e.empresaId);
     if (s.paso()) return s.columnaTexto(0);
@@ -124,12 +124,12 @@ Resultado<std::string> asegurarBodegaPrincipal(Escritura& e, const std::string& 
   return std::string(r->at("id").as_string());
 }
 
-Resultado<json::object> distribucion(sqlite3* db, const std::string& empresaId, const std::string& bodegaId) {
-  auto bodega = bodegaPorId(db, empresaId, bodegaId);
+Resultado<json::object> distribucion(Transaccion& t, const std::string& empresaId, const std::string& bodegaId) {
+  auto bodega = bodegaPorId(t, empresaId, bodegaId);
   if (!bodega) return bodega.error();
   json::array estantes;
   {
-    Sentencia s(db,
+    Sentencia s(t,
                 "SELECT id, bodega_id, codigo, fila, columna FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 "
                 "ORDER BY (fila IS NULL OR columna IS NULL), fila, columna, orden");
     s.texto(1, empresaId).texto(2, bodegaId);
@@ -142,7 +142,7 @@ Resultado<json::object> distribucion(sqlite3* db, const std::string& empresaId, 
   }
   json::array ubicaciones;
   {
-    Sentencia s(db,
+    Sentencia s(t,
                 "SELECT u.producto_id, u.bodega_id, u.estante_id, u.cantidad FROM ubicaciones u "
                 "JOIN productos p ON p.id = u.producto_id AND p.eliminado_en IS NULL "
                 "WHERE u.empresa_id = ?1 AND u.bodega_id = ?2 AND u.cantidad <> 0 ORDER BY u.estante_id, p.nombre");
@@ -155,7 +155,7 @@ Resultado<json::object> distribucion(sqlite3* db, const std::string& empresaId, 
   }
   json::array existencias;
   {
-    Sentencia s(db,
+    Sentencia s(t,
                 "SELECT x.producto_id, x.cantidad FROM existencias x "
                 "JOIN productos p ON p.id = x.producto_id AND p.eliminado_en IS NULL "
                 "WHERE x.empresa_id = ?1 AND x.bodega_id = ?2 AND x.cantidad <> 0 "
@@ -172,7 +172,7 @@ Resultado<json::object> distribucion(sqlite3* db, const std::string& empresaId, 
 }
 
 Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bodegaId, const json::object& cuerpo) {
-  auto bodega = bodegaPorId(e.db, e.empresaId, bodegaId);
+  auto bodega = bodegaPorId(e.t, e.empresaId, bodegaId);
   if (!bodega) return bodega.error();
   auto pedido = registros::leer<registros::GuardarDistribucion>(json::value(cuerpo));
   if (!pedido) {
@@ -197,7 +197,7 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
   // Los estantes actuales con sus unidades, y los ids que ya son de otra bodega.
   std::vector<inventario::EstanteActual> actuales;
   {
-    Sentencia s(e.db,
+    Sentencia s(e.t,
                 "SELECT s.id, s.codigo, COALESCE((SELECT SUM(u.cantidad) FROM ubicaciones u WHERE u.empresa_id = "
                 "s.empresa_id AND u.estante_id = s.id AND u.cantidad > 0), 0) FROM estantes s "
                 "WHERE s.empresa_id = ?1 AND s.bodega_id = ?2 ORDER BY s.orden");
@@ -205,7 +205,7 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
     while (s.paso()) actuales.push_back({s.columnaTexto(0), s.columnaTexto(1), s.columnaEntero(2)});
   }
   for (const auto& n : nuevos) {
-    Sentencia s(e.db, "SELECT 1 FROM estantes WHERE id = ?1 AND (empresa_id <> ?2 OR bodega_id <> ?3)");
+    Sentencia s(e.t, "SELECT 1 FROM estantes WHERE id = ?1 AND (empresa_id <> ?2 OR bodega_id <> ?3)");
     s.texto(1, n.id).texto(2, e.empresaId).texto(3, bodegaId);
     if (s.paso()) return Error::conflicto("Uno de los estantes ya pertenece a otra bodega.");
   }
@@ -217,29 +217,28 @@ Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bod
     bool sigue = false;
     for (const auto& n : nuevos) sigue = sigue || n.id == a.id;
     if (sigue) continue;
-    Sentencia u(e.db, "DELETE FROM ubicaciones WHERE empresa_id = ?1 AND estante_id = ?2");
+    Sentencia u(e.t, "DELETE FROM ubicaciones WHERE empresa_id = ?1 AND estante_id = ?2");
     u.texto(1, e.empresaId).texto(2, a.id);
     u.ejecutar();
-    Sentencia d(e.db, "DELETE FROM estantes WHERE empresa_id = ?1 AND id = ?2");
+    Sentencia d(e.t, "DELETE FROM estantes WHERE empresa_id = ?1 AND id = ?2");
     d.texto(1, e.empresaId).texto(2, a.id);
     d.ejecutar();
   }
   for (const auto& n : nuevos) {
     const bool enCuadricula = n.fila && n.columna;
-    Sentencia u(e.db, "UPDATE estantes SET codigo = ?3, fila = ?4, columna = ?5 WHERE empresa_id = ?1 AND id = ?2");
+    Sentencia u(e.t, "UPDATE estantes SET codigo = ?3, fila = ?4, columna = ?5 WHERE empresa_id = ?1 AND id = ?2");
     u.texto(1, e.empresaId).texto(2, n.id).texto(3, n.codigo);
     enCuadricula ? u.entero(4, *n.fila).entero(5, *n.columna) : u.nulo(4).nulo(5);
-    u.ejecutar();
-    if (sql::cambios(e.db) == 0)
-      insertarEstante(e.db, e.empresaId, bodegaId, n.id, n.codigo,
+    if (u.ejecutar() == 0)
+      insertarEstante(e.t, e.empresaId, bodegaId, n.id, n.codigo,
                       enCuadricula ? std::optional<std::int64_t>(*n.fila) : std::nullopt,
                       enCuadricula ? std::optional<std::int64_t>(*n.columna) : std::nullopt);
   }
-  Sentencia b(e.db, "UPDATE bodegas SET filas = ?3, columnas = ?4 WHERE empresa_id = ?1 AND id = ?2");
+  Sentencia b(e.t, "UPDATE bodegas SET filas = ?3, columnas = ?4 WHERE empresa_id = ?1 AND id = ?2");
   b.texto(1, e.empresaId).texto(2, bodegaId).entero(3, filas).entero(4, columnas);
   b.ejecutar();
   e.anunciar("bodegas", bodegaId, e.reloj.marca());
-  return distribucion(e.db, e.empresaId, bodegaId);
+  return distribucion(e.t, e.empresaId, bodegaId);
 }
 
 }  // namespace tolvena::servicio

@@ -1,8 +1,8 @@
 #pragma once
 // Bodegas con su cuadrícula de estantes, y la distribución (estantes, ubicaciones y existencias).
 
-#include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
+#include "almacen/almacen.hpp"
 
 #include <boost/json.hpp>
 #include <optional>
@@ -21,8 +21,8 @@ struct NuevaBodega {
 Resultado<NuevaBodega> leerNuevaBodega(const boost::json::object& o);
 
 // Lista simple (no paginada), también las inactivas, en orden de creación.
-Resultado<boost::json::array> listarBodegas(sqlite3* db, const std::string& empresaId);
-Resultado<boost::json::object> bodegaPorId(sqlite3* db, const std::string& empresaId, const std::string& id);
+Resultado<boost::json::array> listarBodegas(Transaccion& t, const std::string& empresaId);
+Resultado<boost::json::object> bodegaPorId(Transaccion& t, const std::string& empresaId, const std::string& id);
 // Crea la bodega con un estante por celda de su cuadrícula (A1, A2, B1…). La primera bodega de la
 // empresa es la principal.
 Resultado<boost::json::object> crearBodega(Escritura& e, const NuevaBodega& b);
@@ -32,7 +32,7 @@ Resultado<boost::json::object> actualizarBodega(Escritura& e, const std::string&
 // Devuelve el id de la principal (nueva o existente).
 Resultado<std::string> asegurarBodegaPrincipal(Escritura& e, const std::string& nombre);
 
-Resultado<boost::json::object> distribucion(sqlite3* db, const std::string& empresaId, const std::string& bodegaId);
+Resultado<boost::json::object> distribucion(Transaccion& t, const std::string& empresaId, const std::string& bodegaId);
 // PUT /bodegas/{id}/distribucion: guarda la cuadrícula y los estantes; rechaza quitar un estante
 // que todavía tiene unidades.
 Resultado<boost::json::object> guardarDistribucion(Escritura& e, const std::string& bodegaId,

@@ -2,9 +2,9 @@
 // Lo que comparten las operaciones del catálogo y el inventario: la escritura en curso con sus
 // cambios por anunciar, la paginación y el cuerpo JSON.
 
-#include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
 #include <tolvena/registros/reglas.hpp>
+#include "almacen/almacen.hpp"
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -28,7 +28,7 @@ struct CambioAnunciado {
 // Una escritura en curso de una empresa. REQUIERE: `db` dentro de una transacción de escritura;
 // quien la abrió registra `cambios` como eventos en esa misma transacción antes de confirmarla.
 struct Escritura {
-  sqlite3* db;
+  Transaccion& t;
   std::string empresaId;
   RelojCambios& reloj;
   std::vector<CambioAnunciado> cambios;

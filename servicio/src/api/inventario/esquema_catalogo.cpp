@@ -1,7 +1,5 @@
 #include "api/inventario/esquema_catalogo.hpp"
 
-#include "api/inventario/sentencia.hpp"
-
 namespace tolvena::servicio {
 
 // Cantidades (existencias, ubicaciones, kardex) como enteros en diezmilésimas: así SUM es exacto en
@@ -9,8 +7,8 @@ namespace tolvena::servicio {
 // `codigo_clave` es el código de barras normalizado y llevado a EAN-13: un UPC-A y su EAN-13 chocan.
 // `actualizado_en` es estrictamente creciente entre escrituras (ver marca_tiempo.hpp): la descarga
 // del catálogo avanza por (actualizado_en, id) sin saltarse nada.
-void migrarCatalogo(sqlite3* db) {
-  sql::ejecutar(db, R"SQL(
+const std::vector<Migracion>& migracionesCatalogo() {
+  static const std::vector<Migracion> m = {{1, R"SQL(
 CREATE TABLE IF NOT EXISTS productos (
   id TEXT PRIMARY KEY,
   empresa_id TEXT NOT NULL,
@@ -120,7 +118,13 @@ CREATE TABLE IF NOT EXISTS codigos_internos (
   empresa_id TEXT PRIMARY KEY,
   siguiente INTEGER NOT NULL
 );
-)SQL");
+
+CREATE TABLE IF NOT EXISTS eventos_poda (
+  clave INTEGER PRIMARY KEY CHECK (clave = 1),
+  hasta INTEGER NOT NULL
+);
+)SQL"}};
+  return m;
 }
 
 }  // namespace tolvena::servicio

@@ -1,12 +1,14 @@
 #pragma once
-// Tablas de productos, terceros, bodegas, estantes, existencias, ubicaciones, kardex y códigos
-// internos. Todas llevan la empresa: ninguna consulta cruza empresas.
+// Tablas de productos, terceros, bodegas, estantes, existencias, ubicaciones, kardex, códigos
+// internos y la poda de eventos. Todas llevan la empresa: ninguna consulta cruza empresas.
 
-#include <sqlite3.h>
+#include <vector>
+
+#include "almacen/almacen.hpp"
 
 namespace tolvena::servicio {
 
-// Crea lo que falte. Idempotente; corre dentro de la transacción de migración.
-void migrarCatalogo(sqlite3* db);
+// Migraciones del área "catalogo". Una versión publicada no se edita: se agrega la siguiente.
+const std::vector<Migracion>& migracionesCatalogo();
 
 }  // namespace tolvena::servicio

@@ -14,22 +14,22 @@ using sql::Sentencia;
 
 namespace {
 
-std::int64_t leerEscalado(sqlite3* db, const char* consulta, const std::string& a, const std::string& b,
+std::int64_t leerEscalado(Transaccion& t, const char* consulta, const std::string& a, const std::string& b,
                           const std::string& c) {
-  Sentencia s(db, consulta);
+  Sentencia s(t, consulta);
   s.texto(1, a).texto(2, b).texto(3, c);
   return s.paso() ? s.columnaEntero(0) : 0;
 }
 
-void sumarUbicacion(sqlite3* db, const std::string& empresaId, const std::string& productoId,
+void sumarUbicacion(Transaccion& t, const std::string& empresaId, const std::string& productoId,
                     const std::string& bodegaId, const std::string& estanteId, std::int64_t delta) {
-  Sentencia s(db,
+  Sentencia s(t,
               "INSERT INTO ubicaciones (empresa_id, producto_id, bodega_id, estante_id, cantidad) "
               "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (empresa_id, producto_id, estante_id) "
               "DO UPDATE SET cantidad = cantidad + excluded.cantidad");
   s.texto(1, empresaId).texto(2, productoId).texto(3, bodegaId).texto(4, estanteId).entero(5, delta);
   s.ejecutar();
-  Sentencia limpiar(db,
+  Sentencia limpiar(t,
                     "DELETE FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND estante_id = ?3 "
                     "AND cantidad <= 0");
   limpiar.texto(1, empresaId).texto(2, productoId).texto(3, estanteId);
@@ -44,19 +44,18 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     return Error::invalido("Tipo de movimiento de inventario no válido.");
   std::string costo;
   {
-    Sentencia p(e.db,
-                "SELECT costo_promedio FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
+    Sentencia p(e.t, "SELECT costo_promedio FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
     p.texto(1, e.empresaId).texto(2, m.productoId);
     if (!p.paso()) return Error::noEncontrado("No encontramos ese producto.");
     costo = m.costoUnitario.value_or(p.columnaTexto(0));
   }
   {
-    Sentencia b(e.db, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
+    Sentencia b(e.t, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
     b.texto(1, e.empresaId).texto(2, m.bodegaId);
     if (!b.paso()) return Error::noEncontrado("No encontramos esa bodega.");
   }
   if (m.estanteId) {
-    Sentencia s(e.db, "SELECT 1 FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 AND id = ?3");
+    Sentencia s(e.t, "SELECT 1 FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 AND id = ?3");
     s.texto(1, e.empresaId).texto(2, m.bodegaId).texto(3, *m.estanteId);
     if (!s.paso()) return Error::noEncontrado("Ese estante no es de esa bodega.");
   }
@@ -65,10 +64,10 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
   const std::string creado = m.creadoEn.value_or(marca);
   if (m.efecto != 0) {
     const std::int64_t total = leerEscalado(
-        e.db, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
+        e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
         e.empresaId, m.productoId, m.bodegaId);
     Sentencia x(
-        e.db,
+        e.t,
         "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?1, ?2, ?3, ?4) "
         "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = cantidad + excluded.cantidad");
     x.texto(1, e.empresaId).texto(2, m.productoId).texto(3, m.bodegaId).entero(4, m.efecto);
@@ -79,14 +78,14 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
       std::int64_t delta = m.efecto;
       if (delta < 0) {
         const std::int64_t hay = leerEscalado(
-            e.db, "SELECT cantidad FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND estante_id = ?3",
+            e.t, "SELECT cantidad FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND estante_id = ?3",
             e.empresaId, m.productoId, *m.estanteId);
         delta = std::max(delta, -hay);
       }
-      sumarUbicacion(e.db, e.empresaId, m.productoId, m.bodegaId, *m.estanteId, delta);
+      sumarUbicacion(e.t, e.empresaId, m.productoId, m.bodegaId, *m.estanteId, delta);
     } else if (m.efecto < 0) {
       const std::int64_t ubicadas = leerEscalado(
-          e.db,
+          e.t,
           "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND "
           "bodega_id = ?3",
           e.empresaId, m.productoId, m.bodegaId);
@@ -94,7 +93,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
       std::int64_t sobra = ubicadas - nuevoTotal;
       if (sobra > 0) {
         std::vector<std::pair<std::string, std::int64_t>> estantes;
-        Sentencia u(e.db,
+        Sentencia u(e.t,
                     "SELECT u.estante_id, u.cantidad FROM ubicaciones u JOIN estantes s ON s.id = u.estante_id "
                     "WHERE u.empresa_id = ?1 AND u.producto_id = ?2 AND u.bodega_id = ?3 AND u.cantidad > 0 "
                     "ORDER BY s.orden");
@@ -103,7 +102,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
         for (const auto& [estante, cantidad] : estantes) {
           if (sobra <= 0) break;
           const std::int64_t quitar = std::min(sobra, cantidad);
-          sumarUbicacion(e.db, e.empresaId, m.productoId, m.bodegaId, estante, -quitar);
+          sumarUbicacion(e.t, e.empresaId, m.productoId, m.bodegaId, estante, -quitar);
           sobra -= quitar;
         }
       }
@@ -111,7 +110,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
   }
 
   const std::string id = idNuevo();
-  Sentencia k(e.db,
+  Sentencia k(e.t,
               "INSERT INTO kardex (id, empresa_id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, "
               "motivo, creado_en) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   k.texto(1, id).texto(2, e.empresaId).texto(3, m.productoId).texto(4, m.bodegaId).texto(5, m.tipo);
@@ -132,16 +131,16 @@ Estado trasladar(Escritura& e, const Traslado& t) {
     // Dentro de una bodega cambian las ubicaciones, no la existencia: se valida el origen y se
     // mueve la cantidad de un estante (o de lo sin ubicar) a otro.
     const std::int64_t total = leerEscalado(
-        e.db, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
+        e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
         e.empresaId, t.productoId, t.bodegaOrigenId);
     const std::int64_t ubicadas = leerEscalado(
-        e.db,
+        e.t,
         "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND "
         "bodega_id = ?3",
         e.empresaId, t.productoId, t.bodegaOrigenId);
     const std::int64_t disponible =
         t.estanteOrigenId
-            ? leerEscalado(e.db,
+            ? leerEscalado(e.t,
                            "SELECT cantidad FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND "
                            "estante_id = ?3",
                            e.empresaId, t.productoId, *t.estanteOrigenId)
@@ -159,8 +158,8 @@ Estado trasladar(Escritura& e, const Traslado& t) {
   return exito();
 }
 
-Resultado<json::object> listarExistencias(sqlite3* db, const std::string& empresaId, const Pagina& pagina) {
-  Sentencia s(db,
+Resultado<json::object> listarExistencias(Transaccion& t, const std::string& empresaId, const Pagina& pagina) {
+  Sentencia s(t,
               "SELECT x.producto_id, x.bodega_id, p.sku, p.nombre, x.cantidad FROM existencias x "
               "JOIN productos p ON p.id = x.producto_id AND p.eliminado_en IS NULL "
               "JOIN bodegas b ON b.id = x.bodega_id "
@@ -176,10 +175,10 @@ Resultado<json::object> listarExistencias(sqlite3* db, const std::string& empres
   return sobrePagina(std::move(datos), pagina);
 }
 
-Resultado<json::object> listarKardex(sqlite3* db, const std::string& empresaId, const std::string& productoId,
+Resultado<json::object> listarKardex(Transaccion& t, const std::string& empresaId, const std::string& productoId,
                                      const Pagina& pagina) {
   Sentencia s(
-      db,
+      t,
       "SELECT id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, motivo, creado_en FROM kardex "
       "WHERE empresa_id = ?1 AND (?2 = '' OR producto_id = ?2) ORDER BY creado_en DESC, orden DESC LIMIT ?3 OFFSET ?4");
   s.texto(1, empresaId).texto(2, productoId).entero(3, pagina.limite + 1).entero(4, pagina.desplazamiento());

@@ -3,8 +3,8 @@
 // existencias pasa por `moverExistencia`, que deja su entrada en el kardex con su efecto con signo
 // y su costo unitario, y marca el producto como cambiado para la descarga del catálogo.
 
-#include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
+#include "almacen/almacen.hpp"
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -47,9 +47,9 @@ struct Traslado {
 };
 Estado trasladar(Escritura& e, const Traslado& t);
 
-Resultado<boost::json::object> listarExistencias(sqlite3* db, const std::string& empresaId, const Pagina& pagina);
+Resultado<boost::json::object> listarExistencias(Transaccion& t, const std::string& empresaId, const Pagina& pagina);
 // Kardex, lo más reciente primero; `productoId` vacío: de todos los productos.
-Resultado<boost::json::object> listarKardex(sqlite3* db, const std::string& empresaId, const std::string& productoId,
+Resultado<boost::json::object> listarKardex(Transaccion& t, const std::string& empresaId, const std::string& productoId,
                                             const Pagina& pagina);
 
 }  // namespace tolvena::servicio

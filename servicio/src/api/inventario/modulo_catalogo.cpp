@@ -4,28 +4,58 @@
 #include "api/inventario/esquema_catalogo.hpp"
 #include "api/inventario/existencias.hpp"
 #include "api/inventario/sentencia.hpp"
+#include "api/productos/demo_catalogo.hpp"
 #include "api/productos/productos.hpp"
 #include "api/terceros/terceros.hpp"
 #include "http/errores.hpp"
+#include "servicio.hpp"
 #include "sync/catalogo.hpp"
+#include "sync/eventos_sqlite.hpp"
 
 namespace tolvena::servicio {
 
 namespace json = boost::json;
 
-ModuloCatalogo::ModuloCatalogo(DependenciasCatalogo dependencias)
-    : d_(std::move(dependencias)), canal_(std::make_unique<CanalEventos>(d_.eventos, d_.canal)) {}
+RelojCambios& relojCambios() {
+  static RelojCambios reloj;
+  return reloj;
+}
 
-void ModuloCatalogo::migrar(sqlite3* db) { migrarCatalogo(db); }
+void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo) {
+  for (const auto& c : e.cambios)
+    registrarEvento(t, Cambio{e.empresaId, c.entidad, c.id.value_or(""), dispositivo.value_or("")}, ctx.ahoraMs(),
+                    ctx.avisos);
+}
 
-void ModuloCatalogo::preparar() {
-  d_.leer([this](sqlite3* db) {
-    sql::Sentencia s(db,
-                     "SELECT MAX(m) FROM (SELECT MAX(actualizado_en) AS m FROM productos UNION ALL "
-                     "SELECT MAX(actualizado_en) FROM terceros UNION ALL SELECT MAX(creado_en) FROM bodegas)");
-    if (s.paso() && !s.esNulo(0)) reloj_.observar(s.columnaTexto(0));
+// Los eventos de más de 30 días se podan al arrancar: un dispositivo que vuelve después de eso
+// recibe resincronizar.
+constexpr std::int64_t kRetencionEventosMs = 30LL * 24 * 60 * 60 * 1000;
+
+ModuloCatalogo::ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones)
+    : ctx_(ctx), canal_(std::make_unique<CanalEventos>(fuenteEventos(ctx.almacen), opciones)) {
+  auto marca =
+      ctx_.almacen.leerValor<std::optional<std::string>>([](Transaccion& t) -> Resultado<std::optional<std::string>> {
+        sql::Sentencia s(t,
+                         "SELECT MAX(m) FROM (SELECT MAX(actualizado_en) AS m FROM productos UNION ALL "
+                         "SELECT MAX(actualizado_en) FROM terceros UNION ALL SELECT MAX(creado_en) FROM bodegas)");
+        if (s.paso() && !s.esNulo(0)) return std::optional<std::string>(s.columnaTexto(0));
+        return std::optional<std::string>();
+      });
+  if (marca && *marca) relojCambios().observar(**marca);
+  const std::int64_t limite = ctx_.ahoraMs() - kRetencionEventosMs;
+  auto podados = ctx_.almacen.escribir([limite](Transaccion& t) -> Estado {
+    podarEventos(t, limite);
+    return exito();
   });
+  if (!podados) ctx_.registrar("eventos: no se pudo podar: " + podados.error().mensaje);
   canal_->preparar();
+  CanalEventos* canal = canal_.get();
+  suscripcion_ = ctx_.avisos.suscribir([canal](const std::string&, std::int64_t) { canal->avisar(); });
+}
+
+ModuloCatalogo::~ModuloCatalogo() {
+  ctx_.avisos.cancelar(suscripcion_);
+  canal_->cerrar();
 }
 
 namespace {
@@ -42,10 +72,12 @@ std::optional<std::string> dispositivo(const Peticion& p) {
 template <class F>
 Respuesta leyendo(ModuloCatalogo& m, F f) {
   std::optional<Respuesta> r;
-  m.dependencias().leer([&](sqlite3* db) {
-    auto v = f(db);
+  auto hecho = m.contexto().almacen.leer([&](Transaccion& t) -> Estado {
+    auto v = f(t);
     r = v ? Respuesta::json(json::value(std::move(v).valor())) : respuestaError(v.error());
+    return exito();
   });
+  if (!hecho) return respuestaError(hecho.error());
   return std::move(*r);
 }
 
@@ -68,7 +100,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
   r.push_back({"GET", "/productos", Acceso::sesion, [&m](Peticion& p) {
                  auto pagina = leerPagina(p.consulta);
                  if (!pagina) return respuestaError(pagina.error());
-                 return leyendo(m, [&](sqlite3* db) { return listarProductos(db, empresa(p), *pagina); });
+                 return leyendo(m, [&](Transaccion& t) { return listarProductos(t, empresa(p), *pagina); });
                }});
   r.push_back({"POST", "/productos", Acceso::sesion, [&m](Peticion& p) {
                  auto o = cuerpoObjeto(p);
@@ -88,7 +120,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                    // se quitó); uno sin ellos, como {activo}, cambia solo lo que trae.
                    JO cuerpo = *o;
                    if (!cuerpo.contains("sku") && !cuerpo.contains("nombre")) {
-                     auto actual = productoPorId(e.db, e.empresaId, id);
+                     auto actual = productoPorId(e.t, e.empresaId, id);
                      if (!actual) return actual.error();
                      JO mezcla = *actual;
                      for (const auto& kv : cuerpo) mezcla[kv.key()] = kv.value();
@@ -119,7 +151,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  auto pagina = leerPagina(p.consulta);
                  if (!pagina) return respuestaError(pagina.error());
                  const auto tipo = p.consulta.contains("tipo") ? p.consulta.at("tipo") : std::string();
-                 return leyendo(m, [&](sqlite3* db) { return listarTerceros(db, empresa(p), tipo, *pagina); });
+                 return leyendo(m, [&](Transaccion& t) { return listarTerceros(t, empresa(p), tipo, *pagina); });
                }});
   r.push_back({"POST", "/terceros", Acceso::sesion, [&m](Peticion& p) {
                  auto o = cuerpoObjeto(p);
@@ -179,7 +211,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
 
   // Bodegas.
   r.push_back({"GET", "/bodegas", Acceso::sesion,
-               [&m](Peticion& p) { return leyendo(m, [&](sqlite3* db) { return listarBodegas(db, empresa(p)); }); }});
+               [&m](Peticion& p) { return leyendo(m, [&](Transaccion& t) { return listarBodegas(t, empresa(p)); }); }});
   r.push_back({"POST", "/bodegas", Acceso::sesion, [&m](Peticion& p) {
                  auto o = cuerpoObjeto(p);
                  if (!o) return respuestaError(o.error());
@@ -196,7 +228,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  }));
                }});
   r.push_back({"GET", "/bodegas/{id}/distribucion", Acceso::sesion, [&m](Peticion& p) {
-                 return leyendo(m, [&](sqlite3* db) { return distribucion(db, empresa(p), p.parametro("id")); });
+                 return leyendo(m, [&](Transaccion& t) { return distribucion(t, empresa(p), p.parametro("id")); });
                }});
   r.push_back({"PUT", "/bodegas/{id}/distribucion", Acceso::sesion, [&m](Peticion& p) {
                  auto o = cuerpoObjeto(p);
@@ -210,29 +242,51 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
   r.push_back({"GET", "/inventario/existencias", Acceso::sesion, [&m](Peticion& p) {
                  auto pagina = leerPagina(p.consulta);
                  if (!pagina) return respuestaError(pagina.error());
-                 return leyendo(m, [&](sqlite3* db) { return listarExistencias(db, empresa(p), *pagina); });
+                 return leyendo(m, [&](Transaccion& t) { return listarExistencias(t, empresa(p), *pagina); });
                }});
   r.push_back({"GET", "/inventario/kardex", Acceso::sesion, [&m](Peticion& p) {
                  auto pagina = leerPagina(p.consulta);
                  if (!pagina) return respuestaError(pagina.error());
                  const auto producto = p.consulta.contains("productoId") ? p.consulta.at("productoId") : std::string();
-                 return leyendo(m, [&](sqlite3* db) { return listarKardex(db, empresa(p), producto, *pagina); });
+                 return leyendo(m, [&](Transaccion& t) { return listarKardex(t, empresa(p), producto, *pagina); });
                }});
 
   // Sincronización.
   r.push_back({"GET", "/sync/catalogo", Acceso::sesion, [&m](Peticion& p) {
                  auto pedido = leerPedidoCatalogo(p.consulta);
                  if (!pedido) return respuestaError(pedido.error());
-                 return leyendo(m, [&](sqlite3* db) { return paginaCatalogo(db, empresa(p), *pedido); });
+                 return leyendo(m, [&](Transaccion& t) { return paginaCatalogo(t, empresa(p), *pedido); });
                }});
   r.push_back({"GET", "/sync/eventos", Acceso::sesion, [&m](Peticion& p) {
                  using namespace std::chrono;
-                 const auto vence =
-                     m.dependencias().venceToken ? m.dependencias().venceToken(p) : system_clock::now() + hours(24);
-                 const auto restante = duration_cast<steady_clock::duration>(vence - system_clock::now());
-                 return m.canal().abrir(empresa(p), p.cabecera("last-event-id"), steady_clock::now() + restante);
+                 // El flujo dura lo que dura el token con que se abrió (una hora si no se sabe).
+                 const std::int64_t ahora = m.contexto().ahoraMs();
+                 const std::int64_t vence = p.llamador->venceEnMs > 0 ? p.llamador->venceEnMs : ahora + 3'600'000;
+                 return m.canal().abrir(empresa(p), p.cabecera("last-event-id"),
+                                        steady_clock::now() + milliseconds(std::max<std::int64_t>(vence - ahora, 0)));
                }});
   return r;
+}
+
+Area areaCatalogo() {
+  Area a;
+  a.nombre = "catalogo";
+  a.migraciones = migracionesCatalogo();
+  a.rutas = [](Contexto& ctx) {
+    // El módulo vive mientras vivan sus rutas (las guarda el enrutador del servicio).
+    OpcionesCanal canal;
+    canal.latido = std::chrono::milliseconds(ctx.configuracion.latidoEventosMs);
+    auto modulo = std::make_shared<ModuloCatalogo>(ctx, canal);
+    auto rutas = modulo->rutas();
+    for (auto& r : rutas) r.manejador = [modulo, m = std::move(r.manejador)](Peticion& p) { return m(p); };
+    return rutas;
+  };
+  a.sembrarDemo = [](Contexto& ctx, Transaccion& t, const std::string& empresaId) {
+    Escritura e{t, empresaId, relojCambios(), {}};
+    sembrarCatalogoDemo(e);
+    anunciarCambios(ctx, t, e, std::nullopt);
+  };
+  return a;
 }
 
 }  // namespace tolvena::servicio

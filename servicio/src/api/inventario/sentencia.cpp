@@ -1,61 +1,75 @@
 #include "api/inventario/sentencia.hpp"
 
+#include <stdexcept>
+
 namespace tolvena::servicio::sql {
 
-namespace {
-
-[[noreturn]] void fallar(sqlite3* db, int rc) {
-  std::string m = std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db);
-  if ((rc & 0xff) == SQLITE_CONSTRAINT && (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY))
-    throw ErrorUnico(m);
-  throw ErrorSql(m);
-}
-
-}  // namespace
-
-Sentencia::Sentencia(sqlite3* db, std::string_view sql) : db_(db) {
-  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
-  if (rc != SQLITE_OK) fallar(db, rc);
-}
-
-Sentencia::~Sentencia() { sqlite3_finalize(st_); }
-
 Sentencia& Sentencia::texto(int i, std::string_view v) {
-  const int rc = sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) fallar(db_, rc);
+  valores_[i] = std::string(v);
   return *this;
 }
 
 Sentencia& Sentencia::entero(int i, std::int64_t v) {
-  const int rc = sqlite3_bind_int64(st_, i, v);
-  if (rc != SQLITE_OK) fallar(db_, rc);
+  valores_[i] = v;
   return *this;
 }
 
 Sentencia& Sentencia::nulo(int i) {
-  const int rc = sqlite3_bind_null(st_, i);
-  if (rc != SQLITE_OK) fallar(db_, rc);
+  valores_[i] = nullptr;
   return *this;
 }
 
 Sentencia& Sentencia::textoONulo(int i, const std::optional<std::string>& v) { return v ? texto(i, *v) : nulo(i); }
 
-bool Sentencia::paso() {
-  const int rc = sqlite3_step(st_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  fallar(db_, sqlite3_extended_errcode(db_));
+std::pair<std::string, std::vector<Valor>> Sentencia::expandir() const {
+  std::string sql;
+  std::vector<Valor> valores;
+  sql.reserve(sql_.size());
+  bool enTexto = false;
+  for (std::size_t i = 0; i < sql_.size(); ++i) {
+    const char c = sql_[i];
+    if (c == '\'') enTexto = !enTexto;
+    if (enTexto || c != '?') {
+      sql += c;
+      continue;
+    }
+    std::size_t j = i + 1;
+    int n = 0;
+    while (j < sql_.size() && sql_[j] >= '0' && sql_[j] <= '9') n = n * 10 + (sql_[j++] - '0');
+    if (j == i + 1) throw std::logic_error("marcador sin número en: " + sql_);
+    auto it = valores_.find(n);
+    if (it == valores_.end()) throw std::logic_error("falta el parámetro ?" + std::to_string(n) + " en: " + sql_);
+    sql += '?';
+    valores.push_back(it->second);
+    i = j - 1;
+  }
+  return {std::move(sql), std::move(valores)};
 }
 
-void Sentencia::ejecutar() {
-  while (paso()) {
+bool Sentencia::paso() {
+  if (!filas_) {
+    auto [sql, valores] = expandir();
+    filas_ = t_.consultar(sql, valores);
+    siguiente_ = 0;
   }
+  return siguiente_++ < filas_->size();
+}
+
+std::int64_t Sentencia::ejecutar() {
+  auto [sql, valores] = expandir();
+  return t_.ejecutar(sql, valores);
+}
+
+const Valor& Sentencia::columna(int i) const {
+  if (!filas_ || siguiente_ == 0 || siguiente_ > filas_->size()) throw std::logic_error("sin fila actual: " + sql_);
+  return (*filas_)[siguiente_ - 1].en(static_cast<std::size_t>(i));
 }
 
 std::string Sentencia::columnaTexto(int i) const {
-  const auto* p = sqlite3_column_text(st_, i);
-  if (!p) return {};
-  return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
+  const Valor& v = columna(i);
+  if (auto s = std::get_if<std::string>(&v)) return *s;
+  if (auto n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+  return {};
 }
 
 std::optional<std::string> Sentencia::columnaTextoONulo(int i) const {
@@ -63,19 +77,13 @@ std::optional<std::string> Sentencia::columnaTextoONulo(int i) const {
   return columnaTexto(i);
 }
 
-std::int64_t Sentencia::columnaEntero(int i) const { return sqlite3_column_int64(st_, i); }
-
-bool Sentencia::esNulo(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
-
-void ejecutar(sqlite3* db, const char* sql) {
-  char* fallo = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &fallo) != SQLITE_OK) {
-    std::string m = fallo ? fallo : "error desconocido";
-    sqlite3_free(fallo);
-    throw ErrorSql(m);
-  }
+std::int64_t Sentencia::columnaEntero(int i) const {
+  const Valor& v = columna(i);
+  if (auto n = std::get_if<std::int64_t>(&v)) return *n;
+  if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+  return 0;
 }
 
-std::int64_t cambios(sqlite3* db) { return sqlite3_changes64(db); }
+bool Sentencia::esNulo(int i) const { return std::holds_alternative<std::nullptr_t>(columna(i)); }
 
 }  // namespace tolvena::servicio::sql

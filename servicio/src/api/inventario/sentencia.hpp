@@ -1,47 +1,34 @@
 #pragma once
-// Sentencias SQLite preparadas para las tablas del catálogo y el inventario. Los valores siempre
-// van como parámetros; el texto SQL es fijo en el código.
-
-#include <sqlite3.h>
+// Sentencias del catálogo y el inventario sobre la Transaccion del almacén. Los parámetros se
+// numeran (?1, ?2…, un mismo número puede repetirse); al correr, el texto se pasa con marcadores
+// `?` simples y los valores en su orden de aparición, que es lo que habla el almacén. Los valores
+// siempre van como parámetros; el texto SQL es fijo en el código.
 
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "almacen/almacen.hpp"
 
 namespace tolvena::servicio::sql {
 
-// Falla de la base (disco lleno, base bloqueada, esquema roto): un error del servidor, no del
-// usuario. El manejador la convierte en 500 y la transacción se deshace.
-class ErrorSql : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Falla de una restricción UNIQUE: quien escribe la traduce a un conflicto con su mensaje.
-class ErrorUnico : public ErrorSql {
- public:
-  using ErrorSql::ErrorSql;
-};
-
 class Sentencia {
  public:
-  Sentencia(sqlite3* db, std::string_view sql);
-  ~Sentencia();
-  Sentencia(const Sentencia&) = delete;
-  Sentencia& operator=(const Sentencia&) = delete;
+  Sentencia(Transaccion& t, std::string_view sql) : t_(t), sql_(sql) {}
 
-  // Parámetros desde 1, en orden.
+  // Parámetros desde 1.
   Sentencia& texto(int i, std::string_view v);
   Sentencia& entero(int i, std::int64_t v);
   Sentencia& nulo(int i);
   Sentencia& textoONulo(int i, const std::optional<std::string>& v);
 
-  // true mientras haya fila; false al terminar. Lanza ErrorSql / ErrorUnico.
+  // La primera llamada corre la consulta; true mientras haya fila.
   bool paso();
-  // Corre hasta el final (escrituras).
-  void ejecutar();
+  // Corre una escritura; devuelve las filas cambiadas.
+  std::int64_t ejecutar();
 
   std::string columnaTexto(int i) const;
   std::optional<std::string> columnaTextoONulo(int i) const;
@@ -49,13 +36,15 @@ class Sentencia {
   bool esNulo(int i) const;
 
  private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-};
+  // El texto con `?` simples y los valores en el orden en que aparecen.
+  std::pair<std::string, std::vector<Valor>> expandir() const;
+  const Valor& columna(int i) const;
 
-// Sentencias sin parámetros (esquema).
-void ejecutar(sqlite3* db, const char* sql);
-// Filas cambiadas por la última escritura.
-std::int64_t cambios(sqlite3* db);
+  Transaccion& t_;
+  std::string sql_;
+  std::map<int, Valor> valores_;
+  std::optional<std::vector<Fila>> filas_;
+  std::size_t siguiente_ = 0;
+};
 
 }  // namespace tolvena::servicio::sql

@@ -139,13 +139,13 @@ void sembrarCatalogoDemo(Escritura& e) {
   // Los estantes en orden de fila y columna, y el estante suelto para lo que no cabe en la cuadrícula.
   std::vector<std::string> estantes;
   {
-    sql::Sentencia s(e.db, "SELECT id FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 ORDER BY fila, columna");
+    sql::Sentencia s(e.t, "SELECT id FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 ORDER BY fila, columna");
     s.texto(1, e.empresaId).texto(2, bodegaId);
     while (s.paso()) estantes.push_back(s.columnaTexto(0));
   }
   const std::string vitrina = idNuevo();
   {
-    sql::Sentencia s(e.db,
+    sql::Sentencia s(e.t,
                      "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) "
                      "VALUES (?1, ?2, ?3, 'Vitrina', NULL, NULL)");
     s.texto(1, vitrina).texto(2, e.empresaId).texto(3, bodegaId);
@@ -176,7 +176,7 @@ void sembrarCatalogoDemo(Escritura& e) {
     // Costo promedio de 65 % del precio, como si hubiera venido de compras.
     const std::string costo = dinero::redondearPeso(dinero::multiplicar(c.precio, "0.65"));
     {
-      sql::Sentencia s(e.db, "UPDATE productos SET costo_promedio = ?3 WHERE empresa_id = ?1 AND id = ?2");
+      sql::Sentencia s(e.t, "UPDATE productos SET costo_promedio = ?3 WHERE empresa_id = ?1 AND id = ?2");
       s.texto(1, e.empresaId).texto(2, productoId).texto(3, costo);
       s.ejecutar();
     }

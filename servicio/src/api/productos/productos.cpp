@@ -51,9 +51,9 @@ std::optional<std::string> claveCodigo(const std::optional<std::string>& codigo)
 }
 
 // Los choques de sku y código de barras, con el mensaje que ve quien guarda.
-Estado revisarUnicos(sqlite3* db, const std::string& empresaId, const CuerpoProducto& c,
+Estado revisarUnicos(Transaccion& t, const std::string& empresaId, const CuerpoProducto& c,
                      const std::optional<std::string>& excepto) {
-  Sentencia sku(db, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND sku = ?2 AND eliminado_en IS NULL AND id <> ?3");
+  Sentencia sku(t, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND sku = ?2 AND eliminado_en IS NULL AND id <> ?3");
   sku.texto(1, empresaId).texto(2, c.sku).texto(3, excepto.value_or(""));
   if (sku.paso()) {
     Error e = Error::conflicto("Ya existe un producto con el código (SKU) " + c.sku + ".");
@@ -61,7 +61,7 @@ Estado revisarUnicos(sqlite3* db, const std::string& empresaId, const CuerpoProd
     return e;
   }
   if (auto clave = claveCodigo(c.codigoBarras)) {
-    Sentencia cb(db,
+    Sentencia cb(t,
                  "SELECT nombre FROM productos WHERE empresa_id = ?1 AND codigo_clave = ?2 AND eliminado_en IS NULL "
                  "AND id <> ?3");
     cb.texto(1, empresaId).texto(2, *clave).texto(3, excepto.value_or(""));
@@ -102,34 +102,34 @@ Resultado<CuerpoProducto> leerCuerpoProducto(const json::object& o) {
   return c;
 }
 
-Resultado<json::object> listarProductos(sqlite3* db, const std::string& empresaId, const Pagina& pagina) {
-  Sentencia s(db, std::string("SELECT ") + kColumnas +
-                      " FROM productos WHERE empresa_id = ?1 AND eliminado_en IS NULL"
-                      " ORDER BY nombre COLLATE NOCASE, id LIMIT ?2 OFFSET ?3");
+Resultado<json::object> listarProductos(Transaccion& t, const std::string& empresaId, const Pagina& pagina) {
+  Sentencia s(t, std::string("SELECT ") + kColumnas +
+                     " FROM productos WHERE empresa_id = ?1 AND eliminado_en IS NULL"
+                     " ORDER BY nombre COLLATE NOCASE, id LIMIT ?2 OFFSET ?3");
   s.texto(1, empresaId).entero(2, pagina.limite + 1).entero(3, pagina.desplazamiento());
   json::array datos;
   while (s.paso()) datos.push_back(filaProducto(s));
   return sobrePagina(std::move(datos), pagina);
 }
 
-Resultado<json::object> productoPorId(sqlite3* db, const std::string& empresaId, const std::string& id) {
-  Sentencia s(db, std::string("SELECT ") + kColumnas +
-                      " FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
+Resultado<json::object> productoPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
+  Sentencia s(t, std::string("SELECT ") + kColumnas +
+                     " FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
   s.texto(1, empresaId).texto(2, id);
   if (!s.paso()) return Error::noEncontrado("No encontramos ese producto.");
   return filaProducto(s);
 }
 
 Resultado<json::object> crearProducto(Escritura& e, const CuerpoProducto& c, std::optional<std::string> id) {
-  if (auto r = revisarUnicos(e.db, e.empresaId, c, std::nullopt); !r) return r.error();
+  if (auto r = revisarUnicos(e.t, e.empresaId, c, std::nullopt); !r) return r.error();
   const std::string nuevo = id.value_or(idNuevo());
   {
-    Sentencia existe(e.db, "SELECT 1 FROM productos WHERE id = ?1");
+    Sentencia existe(e.t, "SELECT 1 FROM productos WHERE id = ?1");
     existe.texto(1, nuevo);
     if (existe.paso()) return Error::conflicto("Ya existe un producto con ese identificador.");
   }
   const std::string marca = e.reloj.marca();
-  Sentencia s(e.db,
+  Sentencia s(e.t,
               "INSERT INTO productos (id, empresa_id, sku, nombre, categoria, precio, costo_promedio, iva_porcentaje, "
               "precio_incluye_iva, stock_minimo, codigo_barras, codigo_clave, activo, campos, creado_en, "
               "actualizado_en) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '0.0000', ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14)");
@@ -139,14 +139,14 @@ Resultado<json::object> crearProducto(Escritura& e, const CuerpoProducto& c, std
   s.texto(14, marca);
   s.ejecutar();
   e.anunciar("productos", nuevo, marca);
-  return productoPorId(e.db, e.empresaId, nuevo);
+  return productoPorId(e.t, e.empresaId, nuevo);
 }
 
 Resultado<json::object> actualizarProducto(Escritura& e, const std::string& id, const CuerpoProducto& c) {
-  if (auto r = productoPorId(e.db, e.empresaId, id); !r) return r.error();
-  if (auto r = revisarUnicos(e.db, e.empresaId, c, id); !r) return r.error();
+  if (auto r = productoPorId(e.t, e.empresaId, id); !r) return r.error();
+  if (auto r = revisarUnicos(e.t, e.empresaId, c, id); !r) return r.error();
   const std::string marca = e.reloj.marca();
-  Sentencia s(e.db,
+  Sentencia s(e.t,
               "UPDATE productos SET sku = ?3, nombre = ?4, categoria = ?5, precio = ?6, iva_porcentaje = ?7, "
               "precio_incluye_iva = ?8, stock_minimo = ?9, codigo_barras = ?10, codigo_clave = ?11, activo = ?12, "
               "campos = ?13, actualizado_en = ?14 WHERE empresa_id = ?1 AND id = ?2");
@@ -156,20 +156,19 @@ Resultado<json::object> actualizarProducto(Escritura& e, const std::string& id, 
   s.texto(14, marca);
   s.ejecutar();
   e.anunciar("productos", id, marca);
-  return productoPorId(e.db, e.empresaId, id);
+  return productoPorId(e.t, e.empresaId, id);
 }
 
 Estado eliminarProducto(Escritura& e, const std::string& id) {
-  if (auto r = productoPorId(e.db, e.empresaId, id); !r) return r.error();
-  Sentencia stock(e.db, "SELECT 1 FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND cantidad <> 0");
+  if (auto r = productoPorId(e.t, e.empresaId, id); !r) return r.error();
+  Sentencia stock(e.t, "SELECT 1 FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND cantidad <> 0");
   stock.texto(1, e.empresaId).texto(2, id);
   if (stock.paso())
     return Error::conflicto(
         "Este producto todavía tiene existencias. Desactívalo o deja su stock en cero antes de borrarlo.");
   const std::string marca = e.reloj.marca();
   Sentencia s(
-      e.db,
-      "UPDATE productos SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
+      e.t, "UPDATE productos SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, e.empresaId).texto(2, id).texto(3, marca);
   s.ejecutar();
   e.anunciar("productos", id, marca);
@@ -179,16 +178,16 @@ Estado eliminarProducto(Escritura& e, const std::string& id) {
 Resultado<std::string> reservarCodigoInterno(Escritura& e) {
   std::int64_t siguiente = 1;
   {
-    Sentencia s(e.db, "SELECT siguiente FROM codigos_internos WHERE empresa_id = ?1");
+    Sentencia s(e.t, "SELECT siguiente FROM codigos_internos WHERE empresa_id = ?1");
     s.texto(1, e.empresaId);
     if (s.paso()) siguiente = s.columnaEntero(0);
   }
   for (; static_cast<std::uint64_t>(siguiente) < inventario::kCodigosInternos; ++siguiente) {
     const std::string codigo = inventario::codigoInterno(static_cast<std::uint64_t>(siguiente));
-    Sentencia u(e.db, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND codigo_clave = ?2");
+    Sentencia u(e.t, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND codigo_clave = ?2");
     u.texto(1, e.empresaId).texto(2, codigo);
     if (u.paso()) continue;  // ya lo usa un producto (escrito a mano o importado)
-    Sentencia g(e.db,
+    Sentencia g(e.t,
                 "INSERT INTO codigos_internos (empresa_id, siguiente) VALUES (?1, ?2) "
                 "ON CONFLICT (empresa_id) DO UPDATE SET siguiente = excluded.siguiente");
     g.texto(1, e.empresaId).entero(2, siguiente + 1);
@@ -199,7 +198,7 @@ Resultado<std::string> reservarCodigoInterno(Escritura& e) {
 }
 
 void tocarProducto(Escritura& e, const std::string& productoId, const std::string& marca) {
-  Sentencia s(e.db, "UPDATE productos SET actualizado_en = ?3 WHERE empresa_id = ?1 AND id = ?2");
+  Sentencia s(e.t, "UPDATE productos SET actualizado_en = ?3 WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, e.empresaId).texto(2, productoId).texto(3, marca);
   s.ejecutar();
 }

@@ -2,8 +2,8 @@
 // Productos del catálogo: lista paginada, creación, cambio, eliminación (queda como registro con
 // eliminadoEn para la descarga del catálogo) y reserva de códigos internos EAN-13.
 
-#include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
+#include "almacen/almacen.hpp"
 
 #include <boost/json.hpp>
 #include <optional>
@@ -30,8 +30,8 @@ struct CuerpoProducto {
 
 Resultado<CuerpoProducto> leerCuerpoProducto(const boost::json::object& o);
 
-Resultado<boost::json::object> listarProductos(sqlite3* db, const std::string& empresaId, const Pagina& pagina);
-Resultado<boost::json::object> productoPorId(sqlite3* db, const std::string& empresaId, const std::string& id);
+Resultado<boost::json::object> listarProductos(Transaccion& t, const std::string& empresaId, const Pagina& pagina);
+Resultado<boost::json::object> productoPorId(Transaccion& t, const std::string& empresaId, const std::string& id);
 // `id` lo puede elegir quien crea (la carga desde el asistente o una importación); si no, uno nuevo.
 Resultado<boost::json::object> crearProducto(Escritura& e, const CuerpoProducto& cuerpo,
                                              std::optional<std::string> id = std::nullopt);

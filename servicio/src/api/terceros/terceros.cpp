@@ -118,24 +118,24 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
   return c;
 }
 
-Resultado<json::object> listarTerceros(sqlite3* db, const std::string& empresaId, const std::string& tipo,
+Resultado<json::object> listarTerceros(Transaccion& t, const std::string& empresaId, const std::string& tipo,
                                        const Pagina& pagina) {
   if (!tipo.empty() && tipo != "cliente" && tipo != "proveedor" && tipo != "empleado")
     return Error::invalido("El tipo debe ser cliente, proveedor o empleado.", {{"tipo", "Valor no válido"}});
   // El filtro por tipo compara contra la lista JSON guardada con su forma fija ("cliente" entre comillas).
-  Sentencia s(db, std::string("SELECT ") + kColumnas +
-                      " FROM terceros WHERE empresa_id = ?1 AND eliminado_en IS NULL"
-                      " AND (?2 = '' OR instr(tipos, '\"' || ?2 || '\"') > 0)"
-                      " ORDER BY nombre COLLATE NOCASE, id LIMIT ?3 OFFSET ?4");
+  Sentencia s(t, std::string("SELECT ") + kColumnas +
+                     " FROM terceros WHERE empresa_id = ?1 AND eliminado_en IS NULL"
+                     " AND (?2 = '' OR instr(tipos, '\"' || ?2 || '\"') > 0)"
+                     " ORDER BY nombre COLLATE NOCASE, id LIMIT ?3 OFFSET ?4");
   s.texto(1, empresaId).texto(2, tipo).entero(3, pagina.limite + 1).entero(4, pagina.desplazamiento());
   json::array datos;
   while (s.paso()) datos.push_back(filaTercero(s));
   return sobrePagina(std::move(datos), pagina);
 }
 
-Resultado<json::object> terceroPorId(sqlite3* db, const std::string& empresaId, const std::string& id) {
-  Sentencia s(db, std::string("SELECT ") + kColumnas +
-                      " FROM terceros WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
+Resultado<json::object> terceroPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
+  Sentencia s(t, std::string("SELECT ") + kColumnas +
+                     " FROM terceros WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
   s.texto(1, empresaId).texto(2, id);
   if (!s.paso()) return Error::noEncontrado("No encontramos ese cliente o proveedor.");
   return filaTercero(s);
@@ -145,7 +145,7 @@ namespace {
 
 std::string insertar(Escritura& e, const CuerpoTercero& c, const std::string& marca) {
   const std::string id = idNuevo();
-  Sentencia s(e.db,
+  Sentencia s(e.t,
               "INSERT INTO terceros (id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
               "plazo_dias, campos, activo, creado_en, actualizado_en) "
               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12)");
@@ -188,7 +188,7 @@ void guardarCambio(Escritura& e, const json::object& actual, const CuerpoTercero
     }
   }
   const std::string id(actual.at("id").as_string());
-  Sentencia s(e.db,
+  Sentencia s(e.t,
               "UPDATE terceros SET tipos = ?3, documento = ?4, nombre = ?5, telefono = ?6, correo = ?7, "
               "cupo_credito = ?8, plazo_dias = ?9, campos = ?10, activo = ?11, actualizado_en = ?12 "
               "WHERE empresa_id = ?1 AND id = ?2");
@@ -210,21 +210,21 @@ void guardarCambio(Escritura& e, const json::object& actual, const CuerpoTercero
 
 Resultado<json::object> crearTercero(Escritura& e, const CuerpoTercero& c) {
   const std::string id = insertar(e, c, e.reloj.marca());
-  return terceroPorId(e.db, e.empresaId, id);
+  return terceroPorId(e.t, e.empresaId, id);
 }
 
 Resultado<json::object> actualizarTercero(Escritura& e, const std::string& id, const CuerpoTercero& c) {
-  auto actual = terceroPorId(e.db, e.empresaId, id);
+  auto actual = terceroPorId(e.t, e.empresaId, id);
   if (!actual) return actual.error();
   guardarCambio(e, *actual, c, e.reloj.marca(), false);
-  return terceroPorId(e.db, e.empresaId, id);
+  return terceroPorId(e.t, e.empresaId, id);
 }
 
 Estado eliminarTercero(Escritura& e, const std::string& id) {
-  if (auto r = terceroPorId(e.db, e.empresaId, id); !r) return r.error();
+  if (auto r = terceroPorId(e.t, e.empresaId, id); !r) return r.error();
   const std::string marca = e.reloj.marca();
   Sentencia s(
-      e.db, "UPDATE terceros SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
+      e.t, "UPDATE terceros SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
   s.texto(1, e.empresaId).texto(2, id).texto(3, marca);
   s.ejecutar();
   e.anunciar("terceros", id, marca);
@@ -237,9 +237,9 @@ Resultado<ResultadoLoteTerceros> cargarTerceros(Escritura& e, const std::vector<
   for (const auto& c : lote) {
     std::optional<json::object> actual;
     if (c.documento) {
-      Sentencia s(e.db, std::string("SELECT ") + kColumnas +
-                            " FROM terceros WHERE empresa_id = ?1 AND documento = ?2 AND eliminado_en IS NULL"
-                            " ORDER BY creado_en, id LIMIT 1");
+      Sentencia s(e.t, std::string("SELECT ") + kColumnas +
+                           " FROM terceros WHERE empresa_id = ?1 AND documento = ?2 AND eliminado_en IS NULL"
+                           " ORDER BY creado_en, id LIMIT 1");
       s.texto(1, e.empresaId).texto(2, *c.documento);
       if (s.paso()) actual = filaTercero(s);
     }

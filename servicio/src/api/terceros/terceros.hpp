@@ -2,8 +2,8 @@
 // Terceros (clientes, proveedores, empleados): lista por tipo, creación, cambio, eliminación y la
 // carga en lote que crea o actualiza por documento.
 
-#include <sqlite3.h>
 #include <tolvena/base/resultado.hpp>
+#include "almacen/almacen.hpp"
 
 #include <boost/json.hpp>
 #include <optional>
@@ -32,9 +32,9 @@ struct CuerpoTercero {
 Resultado<CuerpoTercero> leerCuerpoTercero(const boost::json::object& o, bool nuevo, std::string prefijo = {});
 
 // `tipo` vacío: todos; si no, `cliente`, `proveedor` o `empleado`.
-Resultado<boost::json::object> listarTerceros(sqlite3* db, const std::string& empresaId, const std::string& tipo,
+Resultado<boost::json::object> listarTerceros(Transaccion& t, const std::string& empresaId, const std::string& tipo,
                                               const Pagina& pagina);
-Resultado<boost::json::object> terceroPorId(sqlite3* db, const std::string& empresaId, const std::string& id);
+Resultado<boost::json::object> terceroPorId(Transaccion& t, const std::string& empresaId, const std::string& id);
 Resultado<boost::json::object> crearTercero(Escritura& e, const CuerpoTercero& c);
 Resultado<boost::json::object> actualizarTercero(Escritura& e, const std::string& id, const CuerpoTercero& c);
 Estado eliminarTercero(Escritura& e, const std::string& id);
