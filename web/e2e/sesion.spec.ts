@@ -1,3 +1,4 @@
+// Sesión y marco contra el tolvena-servicio real.
 import { test, expect } from "./servicio";
 
 test("abrir /vender sin sesión lleva a /ingreso?redirigir=/vender y / lleva a la portada", async ({
