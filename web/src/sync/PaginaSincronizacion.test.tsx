@@ -1,8 +1,8 @@
 import "fake-indexeddb/auto";
-import { act, render, renderHook, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, renderHook, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { abrirAlmacen } from "./almacen";
 import { conectividadManual } from "./conectividad";
 import { SyncProvider, usarEstadoSync, usarSistemaSync } from "./contexto";
@@ -15,6 +15,7 @@ import { json } from "../pruebas/fetch-falso";
 import { uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
+afterEach(cleanup);
 
 function sistemaConServicio(responder: (ids: string[]) => { id: string; estado: string; error?: string }[]) {
   const conectividad = conectividadManual(true);
