@@ -2,6 +2,7 @@
 
 #include "api/cuentas/cuentas.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
+#include "api/onboarding/onboarding.hpp"
 
 namespace tolvena::servicio {
 
@@ -10,6 +11,7 @@ std::vector<Area> areas() {
   r.push_back({"eventos", migracionesEventos(), nullptr, nullptr});
   r.push_back(areaCuentas());
   r.push_back(areaCatalogo());
+  r.push_back(areaOnboarding());
   return r;
 }
 

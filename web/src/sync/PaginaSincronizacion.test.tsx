@@ -1,17 +1,21 @@
 import "fake-indexeddb/auto";
-import { act, render, renderHook, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, renderHook, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { abrirAlmacen } from "./almacen";
 import { conectividadManual } from "./conectividad";
 import { SyncProvider, usarEstadoSync, usarSistemaSync } from "./contexto";
 import { almacenEnMemoria } from "./dispositivo";
+import { MemoryRouter, Route, Routes } from "react-router";
+import { IndicadorSync } from "./IndicadorSync";
 import PaginaSincronizacion, { describirRechazo, fechaCorta } from "./PaginaSincronizacion";
 import { SistemaSync } from "./sistema";
 import { json } from "../pruebas/fetch-falso";
+import { uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
+afterEach(cleanup);
 
 function sistemaConServicio(responder: (ids: string[]) => { id: string; estado: string; error?: string }[]) {
   const conectividad = conectividadManual(true);
@@ -46,8 +50,8 @@ describe("PaginaSincronizacion", () => {
     let rechazar = true;
     const { sistema, conectividad } = sistemaConServicio((ids) =>
       ids.map((id) =>
-        rechazar || id !== "v1"
-          ? { id, estado: "rechazado", ...(id === "v1" ? { error: "Sin stock suficiente" } : {}) }
+        rechazar || id !== uuid(1)
+          ? { id, estado: "rechazado", ...(id === uuid(1) ? { error: "Sin stock suficiente" } : {}) }
           : { id, estado: "aplicado" },
       ),
     );
@@ -55,17 +59,17 @@ describe("PaginaSincronizacion", () => {
     await sistema.sincronizador.encolar(
       "venta.crear",
       {
-        id: "v1",
+        id: uuid(1),
         serie: "CAJA2",
-        bodegaId: "b1",
+        bodegaId: uuid(2),
         creadoEn: "2026-03-01T15:00:00.000Z",
         lineas: [
-          { productoId: "p1", cantidad: "2", precioUnitario: "6000" },
-          { productoId: "p2", cantidad: "1", precioUnitario: "500" },
+          { productoId: uuid(3), cantidad: "2", precioUnitario: "6000" },
+          { productoId: uuid(4), cantidad: "1", precioUnitario: "500" },
         ],
         metodoPago: "efectivo",
       },
-      "v1",
+      uuid(1),
     );
     await sistema.sincronizador.encolar("caja.abrir", { baseEfectivo: "1000" }, "k1");
     render(
@@ -167,5 +171,34 @@ describe("describirRechazo", () => {
   it("la fecha va en formato colombiano medio con hora corta", () => {
     expect(fechaCorta("2026-03-01T15:00:00.000Z")).toMatch(/2026/);
     expect(fechaCorta("no es fecha")).toBe("no es fecha");
+  });
+});
+
+describe("IndicadorSync", () => {
+  it("muestra la píldora y, con un problema, el enlace a la vista de sincronización", async () => {
+    const { sistema, conectividad } = sistemaConServicio((ids) =>
+      ids.map((id) => ({ id, estado: "rechazado" })),
+    );
+    conectividad.cambiar(false);
+    await sistema.sincronizador.encolar("venta.anular", { ventaId: "x", motivo: "abc" });
+    render(
+      <MemoryRouter initialEntries={["/"]}>
+        <SyncProvider sistema={sistema} alOcio={ahora}>
+          <Routes>
+            <Route path="/" element={<IndicadorSync />} />
+            <Route path="/sincronizacion" element={<PaginaSincronizacion />} />
+          </Routes>
+        </SyncProvider>
+      </MemoryRouter>,
+    );
+    expect(await screen.findByText("Sin conexión · 1 pendiente")).toBeInTheDocument();
+    expect(screen.queryByRole("link")).not.toBeInTheDocument();
+    act(() => conectividad.cambiar(true));
+    const enlace = await screen.findByRole("link", { name: "1 rechazado por revisar" });
+    // El canal de eventos de este servicio falso responde 503: la píldora dice que reconecta.
+    expect(await screen.findByText("Reconectando…")).toBeInTheDocument();
+    await userEvent.setup().click(enlace);
+    expect(await screen.findByText("Rechazados por el servidor")).toBeInTheDocument();
+    sistema.detener();
   });
 });

@@ -1,16 +1,19 @@
 import "fake-indexeddb/auto";
-import { describe, expect, it } from "vitest";
+import { describe, expect, expectTypeOf, it } from "vitest";
+import type { FabricaSync } from "../marco/contexto";
+import type { Empresa } from "../sesion/tipos";
 import { abrirAlmacen } from "./almacen";
 import { conectividadManual } from "./conectividad";
 import { almacenEnMemoria } from "./dispositivo";
 import { crearFabricaSync, seguirBandeja } from "./fabrica";
 import { json } from "../pruebas/fetch-falso";
 import { hasta } from "../pruebas/esperar";
+import { EMPRESA, empresa as empresaPrueba } from "../pruebas/registros-prueba";
 
 let n = 0;
 
 function sesionFalsa() {
-  let empresa: { id: string; nombre: string } = { id: "e1", nombre: "Tienda vieja" };
+  let empresa: { id: string; nombre: string } = empresaPrueba({ nombre: "Tienda vieja" });
   return {
     obtenerToken: () => "tk",
     renovarSesion: async () => false,
@@ -24,12 +27,16 @@ function sesionFalsa() {
 }
 
 describe("crearFabricaSync", () => {
+  it("sirve como la fábrica del motor que espera el marco con la sesión real", () => {
+    expectTypeOf(crearFabricaSync<Omit<Empresa, "id">>({ urlApi: "/api" })).toExtend<FabricaSync>();
+  });
+
   it("usa la base de la empresa y ante un cambio de ajustes refresca caché, avisa y recarga la empresa", async () => {
     const nombres: string[] = [];
     const invalidadas: string[] = [];
     const avisos: string[] = [];
     const fetch = (async (url: string) => {
-      if (url.endsWith("/empresas/actual")) return json({ id: "e1", nombre: "Tienda nueva" });
+      if (url.endsWith("/empresas/actual")) return json(empresaPrueba({ nombre: "Tienda nueva" }));
       return json(null, 503);
     }) as typeof globalThis.fetch;
     const fabrica = crearFabricaSync<{ nombre: string }>({
@@ -50,7 +57,7 @@ describe("crearFabricaSync", () => {
     const sesion = sesionFalsa();
     const sistema = fabrica(sesion);
     await sistema.almacen.leerMeta("x");
-    expect(nombres).toEqual(["tolvena-e1"]);
+    expect(nombres).toEqual([`tolvena-${EMPRESA}`]);
     await sistema.procesador.resincronizar();
     expect(invalidadas).toContain("usuarios");
     expect(avisos).toEqual(["Se actualizaron varios datos desde otro dispositivo"]);

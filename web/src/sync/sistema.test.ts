@@ -6,11 +6,14 @@ import { almacenEnMemoria, CLAVE_DISPOSITIVO } from "./dispositivo";
 import { MENSAJE_SIN_BODEGA, SistemaSync, type OpcionesSistemaSync } from "./sistema";
 import { flujoControlado, json } from "../pruebas/fetch-falso";
 import { hasta } from "../pruebas/esperar";
+import { bodega, productoCatalogo, uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
 
 /** Un servicio falso por ruta: comandos, catálogo, eventos y bodegas. */
-function servicio(opciones: { bodegas?: unknown } = {}) {
+function servicio(
+  opciones: { bodegas?: unknown; catalogo?: unknown[]; productos?: unknown[]; existencias?: unknown[] } = {},
+) {
   const comandosRecibidos: string[] = [];
   const rutas: string[] = [];
   const flujos: ReturnType<typeof flujoControlado>[] = [];
@@ -26,7 +29,7 @@ function servicio(opciones: { bodegas?: unknown } = {}) {
     if (u.pathname.endsWith("/sync/catalogo")) {
       catalogos++;
       return json({
-        productos: [{ id: "p1", nombre: "Pan", activo: true, actualizadoEn: "2026-01-01" }],
+        productos: opciones.catalogo ?? [productoCatalogo(1, { nombre: "Pan" })],
         terceros: [],
         cursor: "C1",
         hayMas: false,
@@ -37,12 +40,16 @@ function servicio(opciones: { bodegas?: unknown } = {}) {
       flujos.push(f);
       return f.respuesta;
     }
+    if (u.pathname.endsWith("/productos"))
+      return json({ datos: opciones.productos ?? [], limite: 200, pagina: 1, hayMas: false });
+    if (u.pathname.endsWith("/inventario/existencias"))
+      return json({ datos: opciones.existencias ?? [], limite: 200, pagina: 1, hayMas: false });
     if (u.pathname.endsWith("/bodegas"))
       return json(
         opciones.bodegas ?? [
-          { id: "b0", activa: false, principal: true },
-          { id: "b1", activa: true, principal: false },
-          { id: "b2", activa: true, principal: true },
+          bodega(0xb0, { activa: false, principal: true }),
+          bodega(0xb1),
+          bodega(0xb2, { principal: true }),
         ],
       );
     return json({ codigo: "no", mensaje: "no" }, 404);
@@ -90,9 +97,9 @@ describe("SistemaSync", () => {
       () => s.comandosRecibidos.length === 1 && sistema.eventos.obtenerEstado().canal === "conectado",
     );
     expect(s.comandosRecibidos).toEqual(["v1"]);
-    expect((await sistema.catalogo.buscarProductos("pan")).map((p) => p.id)).toEqual(["p1"]);
-    expect(await sistema.almacen.leerMeta("bodega.principal")).toBe("b2");
-    expect(kv.getItem("tolvena.bodega-principal.e1")).toBe('"b2"');
+    expect((await sistema.catalogo.buscarProductos("pan")).map((p) => p.id)).toEqual([uuid(1)]);
+    expect(await sistema.almacen.leerMeta("bodega.principal")).toBe(uuid(0xb2));
+    expect(kv.getItem("tolvena.bodega-principal.e1")).toBe(JSON.stringify(uuid(0xb2)));
     expect(await sistema.numerador.siguiente()).toBe("CAJA-000001");
     sistema.detener();
     expect(sistema.eventos.obtenerEstado().canal).toBe("detenido");
@@ -121,7 +128,7 @@ describe("SistemaSync", () => {
   });
 
   it("bodegaPrincipal: meta, luego memoria, luego el servicio; sin bodega activa, el error sin_bodega", async () => {
-    const s = servicio({ bodegas: [{ id: "b0", activa: false, principal: true }] });
+    const s = servicio({ bodegas: [bodega(0xb0, { activa: false, principal: true })] });
     const { sistema, kv } = crear(s);
     await expect(sistema.bodegaPrincipal()).rejects.toMatchObject({
       codigo: "sin_bodega",
@@ -159,5 +166,27 @@ describe("SistemaSync", () => {
     await hasta(() => s.flujos.length === 2 && sistema.eventos.obtenerEstado().canal === "conectado");
     sistema.detener();
     expect(oyentes.size).toBe(0);
+  });
+
+  it("sin productos locales la lista para vender viene del servicio con el stock sumado por producto", async () => {
+    const producto = (n: number, activo = true) => ({
+      ...productoCatalogo(n),
+      activo,
+      existencias: undefined,
+    });
+    const s = servicio({
+      catalogo: [],
+      productos: [producto(1), producto(2, false), producto(3)],
+      existencias: [
+        { productoId: uuid(1), bodegaId: uuid(0xb1), sku: "SKU-1", nombre: "P1", existencia: "2" },
+        { productoId: uuid(1), bodegaId: uuid(0xb2), sku: "SKU-1", nombre: "P1", existencia: "3.5" },
+      ],
+    });
+    const { sistema } = crear(s);
+    const lista = await sistema.catalogo.productosParaVender();
+    expect(lista.map((x) => [x.producto.id, x.stock])).toEqual([
+      [uuid(1), "5.5000"],
+      [uuid(3), "0.0000"],
+    ]);
   });
 });

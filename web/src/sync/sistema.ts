@@ -8,9 +8,11 @@ import {
   pedirPersistencia,
   type AlmacenLocal,
 } from "./almacen";
-import { crearClienteApi, ErrorApi, type ClienteApi, type Esquema } from "./api";
+import { crearClienteApi, ErrorApi, listarTodo, type ClienteApi, type Esquema } from "./api";
 import { CanalEventos, type Entidad } from "./canal";
-import { Catalogo } from "./catalogo";
+import { Catalogo, MAXIMO_PARA_VENDER, type ProductoParaVender } from "./catalogo";
+import { sumarLista } from "../nucleo/dinero";
+import type { RegistroCatalogo } from "./tipos";
 import { conectividadNavegador, type Conectividad } from "./conectividad";
 import {
   almacenEnMemoria,
@@ -24,22 +26,25 @@ import {
 } from "./dispositivo";
 import { Pendientes, seguirEnviador } from "./pendientes";
 import { ProcesadorCambios } from "./procesador";
-import { nuevoIdV7, relojSistema, type Reloj } from "./reloj";
+import { relojSistema, type Reloj } from "./reloj";
 import { Sincronizador } from "./sincronizador";
-import { crearTransporteSync, type ValidadorRegistro } from "./transporte";
+import { crearTransporteSync, type ValidadorLista } from "./transporte";
+import {
+  bodegaPrincipal,
+  kCodigoSinBodega,
+  kMensajeSinBodega,
+  nuevoId as nuevoIdNucleo,
+  validarExistencia,
+  validarLista,
+  validarProducto,
+  type Bodega,
+} from "../nucleo/registros";
 
 /** Lo que el motor necesita de la sesión. */
 export interface SesionSync {
   obtenerToken(): string | null | undefined;
   renovarSesion(): Promise<boolean>;
   tokenVigente(): Promise<string | null | undefined>;
-}
-
-export interface BodegaResumen {
-  id: string;
-  activa: boolean;
-  principal: boolean;
-  [campo: string]: unknown;
 }
 
 export interface OpcionesSistemaSync {
@@ -56,36 +61,20 @@ export interface OpcionesSistemaSync {
   abrir?: (nombre: string) => Promise<AlmacenLocal>;
   /** Marca como viejos los datos en caché cuya clave empieza por esta. */
   invalidar?: (clave: string) => void;
-  validarProducto?: ValidadorRegistro;
-  validarTercero?: ValidadorRegistro;
-  validarBodegas?: Esquema<BodegaResumen[]>;
+  validarProductos?: ValidadorLista;
+  validarTerceros?: ValidadorLista;
+  validarBodegas?: Esquema<Bodega[]>;
   /** Documento cuya visibilidad pausa y reanuda el canal. */
   documento?: Pick<Document, "hidden" | "addEventListener" | "removeEventListener">;
 }
 
-export const MENSAJE_SIN_BODEGA = "Tu empresa todavía no tiene una bodega. Crea una para poder vender.";
+export const MENSAJE_SIN_BODEGA = kMensajeSinBodega;
 
-/** Forma mínima de la lista de bodegas (GET /bodegas). */
-export const bodegasBasicas: Esquema<BodegaResumen[]> = (v) => {
-  if (!Array.isArray(v)) return { ok: false, errores: [{ campo: "", mensaje: "Debe ser una lista" }] };
-  const errores = v.flatMap((b, i) => {
-    const o = (typeof b === "object" && b !== null ? b : {}) as Record<string, unknown>;
-    const e = [];
-    if (typeof o.id !== "string" || o.id === "")
-      e.push({ campo: `${i}.id`, mensaje: "Debe ser un identificador" });
-    if (typeof o.activa !== "boolean")
-      e.push({ campo: `${i}.activa`, mensaje: "Debe ser verdadero o falso" });
-    if (typeof o.principal !== "boolean")
-      e.push({ campo: `${i}.principal`, mensaje: "Debe ser verdadero o falso" });
-    return e;
-  });
-  return errores.length ? { ok: false, errores } : { ok: true, valor: v as BodegaResumen[] };
-};
-
-/** La primera bodega principal y activa, si no la primera activa. */
-export function elegirBodegaPrincipal(bodegas: readonly BodegaResumen[]): BodegaResumen | undefined {
-  return bodegas.find((b) => b.principal && b.activa) ?? bodegas.find((b) => b.activa);
-}
+/** La lista de bodegas (GET /bodegas) validada entera por el núcleo. */
+export const bodegasDelServicio: Esquema<Bodega[]> = (v) =>
+  Array.isArray(v)
+    ? validarLista("Bodega", v)
+    : { ok: false, fallas: [{ campo: "", mensaje: "Debe ser una lista" }] };
 
 function almacenNavegador(): AlmacenClaveValor {
   try {
@@ -112,14 +101,14 @@ export class SistemaSync {
 
   private readonly kv: AlmacenClaveValor;
   private readonly oyentesCambios = new Set<(e: ReadonlySet<Entidad>) => void>();
-  private readonly validarBodegas: Esquema<BodegaResumen[]>;
+  private readonly validarBodegas: Esquema<Bodega[]>;
   private readonly documento: OpcionesSistemaSync["documento"];
   private limpiezas: (() => void)[] = [];
   private iniciado = false;
 
   constructor(o: OpcionesSistemaSync) {
     const reloj = o.reloj ?? relojSistema;
-    const nuevoId = o.nuevoId ?? (() => nuevoIdV7(reloj.ahora()));
+    const nuevoId = o.nuevoId ?? (() => nuevoIdNucleo(reloj.ahora()));
     this.kv = o.almacenClaveValor ?? almacenNavegador();
     this.dispositivo = leerDispositivo(this.kv, nuevoId);
     this.serie = this.dispositivo.serie;
@@ -128,7 +117,7 @@ export class SistemaSync {
     const abrir = o.abrir ?? abrirAlmacen;
     this.almacen = crearAlmacenPerezoso(() => abrir(nombre));
     this.conectividad = o.conectividad ?? conectividadNavegador();
-    this.validarBodegas = o.validarBodegas ?? bodegasBasicas;
+    this.validarBodegas = o.validarBodegas ?? bodegasDelServicio;
     this.documento = o.documento ?? (typeof document === "undefined" ? undefined : document);
 
     const transporte = crearTransporteSync({
@@ -136,8 +125,8 @@ export class SistemaSync {
       dispositivoId: this.dispositivo.id,
       tokenVigente: () => o.sesion.tokenVigente(),
       ...(o.fetch ? { fetch: o.fetch } : {}),
-      ...(o.validarProducto ? { validarProducto: o.validarProducto } : {}),
-      ...(o.validarTercero ? { validarTercero: o.validarTercero } : {}),
+      ...(o.validarProductos ? { validarProductos: o.validarProductos } : {}),
+      ...(o.validarTerceros ? { validarTerceros: o.validarTerceros } : {}),
     });
     this.api = crearClienteApi({
       urlBase: o.urlBase,
@@ -157,7 +146,7 @@ export class SistemaSync {
       reloj,
       nuevoId,
     });
-    this.catalogo = new Catalogo(this.almacen, transporte);
+    this.catalogo = new Catalogo(this.almacen, transporte, () => this.productosDelServicio());
     this.procesador = new ProcesadorCambios({
       descargar: () => this.catalogo.descargar(),
       alCambiar: (e) => {
@@ -228,6 +217,21 @@ export class SistemaSync {
     for (const l of this.limpiezas.splice(0)) l();
   }
 
+  /** Productos activos del servicio con su stock total sumado sobre todas las bodegas. */
+  private async productosDelServicio(): Promise<ProductoParaVender[]> {
+    const [productos, existencias] = await Promise.all([
+      listarTodo(this.api, "/productos", validarProducto),
+      listarTodo(this.api, "/inventario/existencias", validarExistencia),
+    ]);
+    const porProducto = new Map<string, string[]>();
+    for (const e of existencias)
+      porProducto.set(e.productoId, [...(porProducto.get(e.productoId) ?? []), e.existencia]);
+    return productos
+      .filter((p) => p.activo)
+      .slice(0, MAXIMO_PARA_VENDER)
+      .map((p) => ({ producto: p as RegistroCatalogo, stock: sumarLista(porProducto.get(p.id) ?? []) }));
+  }
+
   /** La bodega principal: meta, luego la memoria del navegador, luego el servicio. */
   async bodegaPrincipal(): Promise<string> {
     const guardada = await this.almacen.leerMeta("bodega.principal");
@@ -240,8 +244,8 @@ export class SistemaSync {
   /** Pregunta al servicio y guarda la respuesta en meta y en la memoria. */
   async refrescarBodegaPrincipal(): Promise<string> {
     const bodegas = await this.api.pedir("/bodegas", { esquema: this.validarBodegas });
-    const b = elegirBodegaPrincipal(bodegas);
-    if (!b) throw new ErrorApi(MENSAJE_SIN_BODEGA, 404, "sin_bodega");
+    const b = bodegaPrincipal(bodegas);
+    if (!b) throw new ErrorApi(MENSAJE_SIN_BODEGA, 404, kCodigoSinBodega);
     await this.almacen.escribirMeta("bodega.principal", b.id);
     guardarMemoBodega(this.kv, this.empresaId, b.id);
     return b.id;
