@@ -38,6 +38,7 @@ class ResultadoImportacion {
   T& valor() & { return std::get<T>(estado_); }
   T&& valor() && { return std::get<T>(std::move(estado_)); }
   const T* operator->() const { return &std::get<T>(estado_); }
+  const T& operator*() const { return std::get<T>(estado_); }
   const ErrorImportacion& error() const { return std::get<ErrorImportacion>(estado_); }
 
  private:
