@@ -2,3 +2,4 @@
 export { cargarNucleo, nucleoCargado } from "./modulo";
 export * from "./dinero";
 export * from "./codigos";
+export * from "./importar";
