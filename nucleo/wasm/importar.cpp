@@ -34,15 +34,18 @@ std::string conRespaldo(F&& f) {
   try {
     return f();
   } catch (...) {
-    return escribirJson(bj::object{{"ok", false},
-                                   {"codigo", "archivo_corrupto"},
-                                   {"mensaje", "No se pudo leer el archivo: está dañado o no es una hoja de cálculo válida"}});
+    return escribirJson(
+        bj::object{{"ok", false},
+                   {"codigo", "archivo_corrupto"},
+                   {"mensaje", "No se pudo leer el archivo: está dañado o no es una hoja de cálculo válida"}});
   }
 }
 
 imp::AlProgresar aviso(const val& f) {
   if (f.isUndefined() || f.isNull()) return {};
-  return [f](const imp::Progreso& p) { f(val(p.fase), val(static_cast<double>(p.hecho)), val(static_cast<double>(p.total))); };
+  return [f](const imp::Progreso& p) {
+    f(val(p.fase), val(static_cast<double>(p.hecho)), val(static_cast<double>(p.total)));
+  };
 }
 
 std::string leer(const std::string& bytes, val progreso) {
@@ -52,7 +55,8 @@ std::string leer(const std::string& bytes, val progreso) {
 val preparar(const std::string& hojaJson, const std::string& entidad, const std::string& extraJson) {
   return protegido([&] {
     const auto hoja = ij::hojaDeJson(leerJson(hojaJson));
-    const auto extra = extraJson.empty() ? std::vector<imp::PlantillaOrigen>{} : ij::plantillasDeJson(leerJson(extraJson));
+    const auto extra =
+        extraJson.empty() ? std::vector<imp::PlantillaOrigen>{} : ij::plantillasDeJson(leerJson(extraJson));
     return escribirJson(ij::aJson(imp::prepararHoja(hoja, entidad, extra)));
   });
 }
@@ -125,15 +129,17 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
   function("importarLeer", &leer);
   function("importarPrepararHoja", &preparar);
   function("importarProcesar", &procesar);
-  function("importarCatalogo", +[] { return protegido([] { return catalogo(); }); });
+  function(
+      "importarCatalogo", +[] { return protegido([] { return catalogo(); }); });
   function(
       "importarFaltantes", +[](const std::string& entidad, const std::string& mapeo) {
-        return protegido(
-            [&] { return escribirJson(listaTextos(imp::faltantes(entidad, ij::mapeoDeJson(entidad, leerJson(mapeo))))); });
+        return protegido([&] {
+          return escribirJson(listaTextos(imp::faltantes(entidad, ij::mapeoDeJson(entidad, leerJson(mapeo)))));
+        });
       });
   function(
-      "importarAsignarColumna", +[](const std::string& entidad, const std::string& mapeo, const std::string& clave,
-                                    double columna) {
+      "importarAsignarColumna",
+      +[](const std::string& entidad, const std::string& mapeo, const std::string& clave, double columna) {
         return protegido([&] {
           std::optional<std::size_t> c;
           if (columna >= 0) c = static_cast<std::size_t>(columna);
@@ -141,7 +147,8 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
         });
       });
   function(
-      "importarCrearPlantillaExcel", +[](const std::string& entidad) { return bytesJs(imp::crearPlantillaExcel(entidad)); });
+      "importarCrearPlantillaExcel",
+      +[](const std::string& entidad) { return bytesJs(imp::crearPlantillaExcel(entidad)); });
   function(
       "importarInterpretar", +[](const std::string& tipo, const std::string& celda, const std::string& etiqueta) {
         return protegido([&] {
@@ -178,7 +185,8 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
       "importarSimilitud", +[](const std::string& a, const std::string& b) { return imp::similitud(a, b); });
   function(
       "importarDetectarFilaEncabezado", +[](const std::string& filas) {
-        return protegidoEntero([&] { return static_cast<double>(imp::detectarFilaEncabezado(ij::filasDeJson(leerJson(filas)))); });
+        return protegidoEntero(
+            [&] { return static_cast<double>(imp::detectarFilaEncabezado(ij::filasDeJson(leerJson(filas)))); });
       });
   function(
       "importarNombrarEncabezados", +[](const std::string& fila) {
@@ -190,18 +198,16 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
   function(
       "importarCsvErrores", +[](const std::string& entidad, const std::string& encabezados, const std::string& mapeo,
                                 const std::string& filas) {
-        return protegido([&] {
-          return imp::csvErrores(entidad, textos(encabezados), ij::mapeoDeJson(entidad, leerJson(mapeo)),
-                                 ij::informesDeJson(leerJson(filas)));
-        });
+        // Bytes y no texto: al pasar a texto de JavaScript se perdería la marca de orden.
+        return bytesJs(imp::csvErrores(entidad, textos(encabezados), ij::mapeoDeJson(entidad, leerJson(mapeo)),
+                                       ij::informesDeJson(leerJson(filas))));
       });
   function(
       "importarCsvReporte", +[](const std::string& entidad, const std::string& items, const std::string& detalle) {
-        return protegido([&] {
-          const auto i = leerJson(items);
-          const auto d = leerJson(detalle);
-          return imp::csvReporte(entidad, i.as_array(), d.as_array());
-        });
+        const auto i = leerJson(items);
+        const auto d = leerJson(detalle);
+        if (!i.is_array() || !d.is_array()) return val::null();
+        return bytesJs(imp::csvReporte(entidad, i.as_array(), d.as_array()));
       });
   function(
       "importarFormatearVistaPrevia", +[](const std::string& valor, const std::string& formato) {

@@ -2,8 +2,8 @@
 // los ítems de existencias y cartera que arma la importación.
 #include "importar/reglas.hpp"
 
-#include "tolvena/codigos/codigos.hpp"
 #include "tolvena/dinero/validacion.hpp"
+#include "tolvena/registros/catalogo.hpp"
 #include "tolvena/texto/texto.hpp"
 
 namespace tolvena::importar::reglas {
@@ -89,17 +89,6 @@ class Revisor {
   json::object& o_;
 };
 
-bool correoValido(std::string_view c) {
-  const auto a = c.find('@');
-  if (a == std::string_view::npos || a == 0 || a + 1 >= c.size() || c.find('@', a + 1) != std::string_view::npos)
-    return false;
-  for (char x : c)
-    if (x == ' ' || x == '\t' || x == '\n' || x == '\r') return false;
-  const auto dominio = c.substr(a + 1);
-  const auto punto = dominio.find('.');
-  return punto != std::string_view::npos && punto > 0 && punto + 1 < dominio.size();
-}
-
 bool fechaCorta(std::string_view s) {
   if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
   for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
@@ -119,48 +108,39 @@ bool textoNoVacio(const json::object& o, const char* campo) {
 
 }  // namespace
 
-std::vector<std::string> validarProducto(json::object& item) {
-  Revisor r(item);
-  r.identificador("id");
-  r.texto("sku", 1, 60, true);
-  r.texto("nombre", 2, 200, true);
-  r.texto("categoria", 0, 100, false, "General");
-  r.decimal("precio", &dinero::reglaDecimalNoNegativo, true);
-  r.decimal("ivaPorcentaje", &dinero::reglaPorcentajeDecimal, false, "19");
-  r.booleano("precioIncluyeIva", true);
-  r.decimal("stockMinimo", &dinero::reglaDecimalNoNegativo, false, "0");
-  if (auto* v = item.if_contains("codigoBarras")) {
-    if (!v->is_string() || codigos::reglaCampoCodigoBarras(v->as_string())) r.falla("codigoBarras");
+namespace {
+// Los ítems de la importación no llevan la empresa (la pone el servicio): se validan con las reglas
+// del registro con una empresa provisional que luego se quita, igual que el costo promedio.
+constexpr std::string_view kEmpresaProvisional = "00000000-0000-4000-8000-000000000000";
+
+std::vector<std::string> conRegistro(std::string_view nombre, json::object& item,
+                                     std::initializer_list<std::string_view> quitar) {
+  json::object copia = item;
+  copia["empresaId"] = kEmpresaProvisional;
+  const auto r = registros::validarJson(nombre, copia, registros::Contexto{});
+  std::vector<std::string> fallas;
+  if (!r) {
+    for (const auto& f : r.error().detalles) {
+      std::string campo = f.campo.substr(0, f.campo.find('.'));
+      if (campo.empty()) campo = "fila";
+      fallas.push_back(std::move(campo));
+    }
+    if (fallas.empty()) fallas.emplace_back("fila");
+    return fallas;
   }
-  r.booleano("activo", true);
-  r.camposExtra();
-  return r.fallas;
+  json::object salida = r->as_object();
+  salida.erase("empresaId");
+  for (auto k : quitar) salida.erase(k);
+  item = std::move(salida);
+  return fallas;
+}
+}  // namespace
+
+std::vector<std::string> validarProducto(json::object& item) {
+  return conRegistro("Producto", item, {"costoPromedio"});
 }
 
-std::vector<std::string> validarTercero(json::object& item) {
-  Revisor r(item);
-  r.identificador("id");
-  const auto* tipos = item.if_contains("tipos");
-  bool tiposOk = tipos && tipos->is_array() && !tipos->as_array().empty();
-  if (tiposOk)
-    for (const auto& t : tipos->as_array())
-      if (!t.is_string() || (t.as_string() != "cliente" && t.as_string() != "proveedor" && t.as_string() != "empleado"))
-        tiposOk = false;
-  if (!tiposOk) r.falla("tipos");
-  r.texto("documento", 0, 40, false);
-  r.texto("nombre", 2, 200, true);
-  r.texto("telefono", 0, 40, false);
-  if (auto* v = item.if_contains("correo"))
-    if (!v->is_string() || !correoValido(v->as_string())) r.falla("correo");
-  r.decimal("cupoCredito", &dinero::reglaDecimalNoNegativo, false, "0");
-  if (auto* v = item.if_contains("plazoDias")) {
-    if (!v->is_int64() || v->as_int64() < 0 || v->as_int64() > 365) r.falla("plazoDias");
-  } else {
-    item["plazoDias"] = 0;
-  }
-  r.camposExtra();
-  return r.fallas;
-}
+std::vector<std::string> validarTercero(json::object& item) { return conRegistro("Tercero", item, {}); }
 
 std::vector<std::string> validarExistencia(json::object& item) {
   Revisor r(item);

@@ -8,15 +8,7 @@ export type Celda = string | number | null;
 export type Fila = Celda[];
 export type Entidad = "producto" | "cliente" | "proveedor" | "existencia" | "cartera";
 export type TipoCampo =
-  | "texto"
-  | "dinero"
-  | "cantidad"
-  | "porcentaje"
-  | "entero"
-  | "documento"
-  | "telefono"
-  | "correo"
-  | "fecha";
+  "texto" | "dinero" | "cantidad" | "porcentaje" | "entero" | "documento" | "telefono" | "correo" | "fecha";
 
 export interface CampoImportacion {
   clave: string;
@@ -157,8 +149,8 @@ interface EnlacesImportar {
   importarSimilitud(a: string, b: string): number;
   importarDetectarFilaEncabezado(filas: string): number | FallaNucleo;
   importarNombrarEncabezados(fila: string): T;
-  importarCsvErrores(entidad: string, encabezados: string, mapeo: string, filas: string): T;
-  importarCsvReporte(entidad: string, items: string, detalle: string): T;
+  importarCsvErrores(entidad: string, encabezados: string, mapeo: string, filas: string): Uint8Array;
+  importarCsvReporte(entidad: string, items: string, detalle: string): Uint8Array | null;
   importarFormatearVistaPrevia(valor: string, formato: string): T;
   importarClaveImportacion(entidad: string, politica: string, ids: string): T;
   importarIdLote(entidad: string, ids: string): T;
@@ -235,7 +227,10 @@ export function correoEjemplo(): string {
 
 /** Lee XLSX, XLS o CSV. Lanza ErrorImportacion con el código y el mensaje de la falla. */
 export function leer(bytes: Uint8Array, progreso?: AlProgresar): ResultadoLectura {
-  return respuesta<ResultadoLectura>(m().importarLeer(bytes, aviso(progreso)));
+  // Una vista propia: los Uint8Array de otro ámbito (un trabajador, jsdom) no pasan el chequeo
+  // de tipo del enlace.
+  const propio = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  return respuesta<ResultadoLectura>(m().importarLeer(propio, aviso(progreso)));
 }
 
 export function prepararHoja(
@@ -243,9 +238,7 @@ export function prepararHoja(
   entidad: Entidad,
   extra: PlantillaOrigen[] = [],
 ): HojaPreparada {
-  return json<HojaPreparada>(
-    m().importarPrepararHoja(JSON.stringify(hoja), entidad, JSON.stringify(extra)),
-  );
+  return json<HojaPreparada>(m().importarPrepararHoja(JSON.stringify(hoja), entidad, JSON.stringify(extra)));
 }
 
 /**
@@ -266,15 +259,8 @@ export function faltantes(entidad: Entidad, mapeo: Mapeo): string[] {
   return json<string[]>(m().importarFaltantes(entidad, JSON.stringify(mapeo)));
 }
 /** Da la columna al campo y se la quita a cualquier otro campo; null la quita del campo. */
-export function asignarColumna(
-  entidad: Entidad,
-  mapeo: Mapeo,
-  clave: string,
-  columna: number | null,
-): Mapeo {
-  return json<Mapeo>(
-    m().importarAsignarColumna(entidad, JSON.stringify(mapeo), clave, columna ?? -1),
-  );
+export function asignarColumna(entidad: Entidad, mapeo: Mapeo, clave: string, columna: number | null): Mapeo {
+  return json<Mapeo>(m().importarAsignarColumna(entidad, JSON.stringify(mapeo), clave, columna ?? -1));
 }
 /** Bytes de un libro XLSX de plantilla con los encabezados y ejemplos de la entidad. */
 export function crearPlantillaExcel(entidad: Entidad): Uint8Array {
@@ -309,20 +295,18 @@ export function nombrarEncabezados(fila: Fila): string[] {
   return json<string[]>(m().importarNombrarEncabezados(JSON.stringify(fila)));
 }
 
-/** Texto de filas-con-error.csv (con marca de orden UTF-8 y líneas CR LF). */
+/** Bytes de filas-con-error.csv (UTF-8 con marca de orden y líneas CR LF), listos para descargar. */
 export function csvErrores(
   entidad: Entidad,
   encabezados: string[],
   mapeo: Mapeo,
   filas: InformeFila[],
-): string {
-  return valor(
-    m().importarCsvErrores(
-      entidad,
-      JSON.stringify(encabezados),
-      JSON.stringify(mapeo),
-      JSON.stringify(filas),
-    ),
+): Uint8Array {
+  return m().importarCsvErrores(
+    entidad,
+    JSON.stringify(encabezados),
+    JSON.stringify(mapeo),
+    JSON.stringify(filas),
   );
 }
 export interface DetalleImportacion {
@@ -330,15 +314,15 @@ export interface DetalleImportacion {
   accion: "creado" | "actualizado" | "omitido" | "rechazado";
   motivo?: string;
 }
-/** Texto de no-importadas.csv a partir de los ítems enviados y el detalle de la importación. */
-export function csvReporte(entidad: Entidad, items: Item[], detalle: DetalleImportacion[]): string {
-  return valor(m().importarCsvReporte(entidad, JSON.stringify(items), JSON.stringify(detalle)));
+/** Bytes de no-importadas.csv a partir de los ítems enviados y el detalle de la importación. */
+export function csvReporte(entidad: Entidad, items: Item[], detalle: DetalleImportacion[]): Uint8Array {
+  const r = m().importarCsvReporte(entidad, JSON.stringify(items), JSON.stringify(detalle));
+  if (r === null) throw new Error("csvReporte: los ítems y el detalle deben ser listas");
+  return r;
 }
 /** Valor de la tabla de revisión: "—" si está vacío; números con formato colombiano. */
 export function formatearVistaPrevia(v: unknown, formato: ColumnaVistaPrevia["formato"]): string {
-  return valor(
-    m().importarFormatearVistaPrevia(v === undefined ? "" : JSON.stringify(v), formato),
-  );
+  return valor(m().importarFormatearVistaPrevia(v === undefined ? "" : JSON.stringify(v), formato));
 }
 
 export function claveImportacion(entidad: Entidad, politica: string, ids: string[]): string {
@@ -348,11 +332,7 @@ export function idLote(entidad: Entidad, ids: string[]): string {
   return valor(m().importarIdLote(entidad, JSON.stringify(ids)));
 }
 /** Id con forma de UUID que depende solo del contenido; las claves con undefined cuentan. */
-export function idDeterminista(
-  entidad: string,
-  semilla: string,
-  item: Record<string, unknown>,
-): string {
+export function idDeterminista(entidad: string, semilla: string, item: Record<string, unknown>): string {
   const pares = Object.keys(item).map((k) => (item[k] === undefined ? [k] : [k, item[k]]));
   return valor(m().importarIdDeterminista(entidad, semilla, JSON.stringify(pares)));
 }
