@@ -12,3 +12,4 @@ export type { Cobro } from "./ventas";
 export type { Cobro as CobroCartera, CobroEntrada as CobroCarteraEntrada } from "./registros";
 export * from "./plantillas";
 export * from "./documentos";
+export * from "./importar";
