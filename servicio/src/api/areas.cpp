@@ -1,6 +1,9 @@
 #include "api/areas.hpp"
 
+#include "api/caja/caja.hpp"
+#include "api/comandos/comandos.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "api/ventas/ventas.hpp"
 
 namespace tolvena::servicio {
 
@@ -8,6 +11,9 @@ std::vector<Area> areas() {
   std::vector<Area> r;
   r.push_back({"eventos", migracionesEventos(), nullptr, nullptr});
   r.push_back(areaCuentas());
+  r.push_back(areaCaja());
+  r.push_back(areaVentas());
+  r.push_back(areaComandos());
   return r;
 }
 

@@ -132,7 +132,7 @@ std::string fechaLocal(const std::string& zona, std::int64_t instanteMs) {
   int a;
   unsigned m, d;
   civilDesdeDias(divPiso(local, 86400), a, m, d);
-  char b[16];
+  char b[40];
   std::snprintf(b, sizeof b, "%04d-%02u-%02u", a, m, d);
   return b;
 }
