@@ -3,6 +3,8 @@
 #include "api/caja/caja.hpp"
 #include "api/comandos/comandos.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "api/inventario/modulo_catalogo.hpp"
+#include "api/onboarding/onboarding.hpp"
 #include "api/ventas/ventas.hpp"
 
 namespace tolvena::servicio {
@@ -11,6 +13,8 @@ std::vector<Area> areas() {
   std::vector<Area> r;
   r.push_back({"eventos", migracionesEventos(), nullptr, nullptr});
   r.push_back(areaCuentas());
+  r.push_back(areaCatalogo());
+  r.push_back(areaOnboarding());
   r.push_back(areaCaja());
   r.push_back(areaVentas());
   r.push_back(areaComandos());

@@ -11,3 +11,4 @@ export * from "./registros";
 export type { Cobro } from "./ventas";
 export type { Cobro as CobroCartera, CobroEntrada as CobroCarteraEntrada } from "./registros";
 export * from "./documentos";
+export * from "./estantes";
