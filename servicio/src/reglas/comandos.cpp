@@ -3,6 +3,7 @@
 #include <tolvena/dinero/decimal.hpp>
 
 #include "api/caja/caja.hpp"
+#include "api/conteos/conteos.hpp"
 #include "api/ventas/ventas.hpp"
 
 namespace tolvena::servicio {
@@ -11,6 +12,8 @@ const std::map<std::string, Regla>& reglasDeComandos() {
   static const std::map<std::string, Regla> tabla = {
       {"venta.crear", &aplicarVentaCrear},
       {"venta.anular", &aplicarVentaAnular},
+      {"inventario.contar", &aplicarInventarioContar},
+      {"inventario.trasladar", &aplicarInventarioTrasladar},
       {"caja.abrir", &aplicarCajaAbrir},
       {"caja.movimiento", &aplicarCajaMovimiento},
       {"caja.cerrar", &aplicarCajaCerrar},
@@ -28,9 +31,7 @@ Error rechazoPorValidacion(const std::string& que, const Error& validacion) {
   return rechazo(que + " no es válido: " + f.campo + ": " + f.mensaje);
 }
 
-std::int64_t escalado(std::string_view decimal) {
-  return static_cast<std::int64_t>(dinero::leerDecimal(decimal));
-}
+std::int64_t escalado(std::string_view decimal) { return static_cast<std::int64_t>(dinero::leerDecimal(decimal)); }
 
 std::string decimalDe(std::int64_t valor) { return dinero::escribirDecimal(valor); }
 

@@ -29,6 +29,7 @@ struct DatosProducto {
   bool precioIncluyeIva = true;
   bool esServicio = false;  // no lleva existencias
 };
-std::optional<DatosProducto> buscarProducto(Transaccion& t, const std::string& empresaId, const std::string& productoId);
+std::optional<DatosProducto> buscarProducto(Transaccion& t, const std::string& empresaId,
+                                            const std::string& productoId);
 
 }  // namespace tolvena::servicio

@@ -39,7 +39,7 @@ Transiciones leerTzif(const std::string& zona) {
   if (!nombreSeguro(zona)) return t;
   std::ifstream f("/usr/share/zoneinfo/" + zona, std::ios::binary);
   std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const auto cabecera = [&](std::size_t en, std::int64_t (&n)[6]) {
+  const auto cabecera = [&](std::size_t en, std::int64_t(&n)[6]) {
     if (d.size() < en + 44 || d[en] != 'T' || d[en + 1] != 'Z' || d[en + 2] != 'i' || d[en + 3] != 'f') return false;
     for (int i = 0; i < 6; ++i) n[i] = grande(&d[en + 20 + 4 * i], 4);
     return true;
@@ -154,7 +154,8 @@ std::int64_t msDeIso(const std::string& iso) {
     while (digitos++ < 3) ms *= 10;
   }
   return (diasDesdeCivil(a, static_cast<unsigned>(mes), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 + s) *
-             1000 + ms;
+             1000 +
+         ms;
 }
 
 }  // namespace tolvena::servicio

@@ -100,7 +100,8 @@ std::int64_t esperadaDe(const Fila& turno, const std::map<std::string, std::map<
   };
   return turno.entero("base_efectivo") + efectivo(kConceptoVentas) + efectivo(kConceptoPropinas) +
          turno.entero("redondeo") + efectivo(kConceptoCobros) - efectivo(kConceptoDevoluciones) -
-         efectivo(kConceptoPagosProveedores) + turno.entero("ingresos") - turno.entero("retiros") - turno.entero("gastos");
+         efectivo(kConceptoPagosProveedores) + turno.entero("ingresos") - turno.entero("retiros") -
+         turno.entero("gastos");
 }
 
 json::object resumenJson(Transaccion& t, const Fila& turno, const std::string& ahora) {
@@ -135,8 +136,12 @@ json::array movimientosJson(Transaccion& t, const std::string& turnoId) {
   for (const auto& f : t.consultar("SELECT id, tipo, valor, motivo, motivo_codigo, turno_id, creado_por, creado_en"
                                    " FROM movimientos_caja WHERE turno_id = ? ORDER BY orden",
                                    {turnoId})) {
-    json::object m{{"id", f.texto("id")},       {"tipo", f.texto("tipo")},         {"valor", decimalDe(f.entero("valor"))},
-                   {"motivo", f.texto("motivo")}, {"turnoId", f.texto("turno_id")}, {"creadoPor", f.texto("creado_por")},
+    json::object m{{"id", f.texto("id")},
+                   {"tipo", f.texto("tipo")},
+                   {"valor", decimalDe(f.entero("valor"))},
+                   {"motivo", f.texto("motivo")},
+                   {"turnoId", f.texto("turno_id")},
+                   {"creadoPor", f.texto("creado_por")},
                    {"creadoEn", f.texto("creado_en")}};
     if (!f.nulo("motivo_codigo")) m["motivoCodigo"] = f.texto("motivo_codigo");
     r.push_back(std::move(m));
@@ -152,17 +157,19 @@ std::optional<Fila> filaTurno(Transaccion& t, const std::string& empresaId, cons
 Respuesta estadoActual(Contexto& ctx, Peticion& p) {
   const std::string empresa = p.llamador->empresaId;
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
-    json::object estado{{"turno", nullptr}, {"resumen", nullptr}, {"movimientos", json::array{}}, {"ultimoCierre", nullptr}};
+    json::object estado{
+        {"turno", nullptr}, {"resumen", nullptr}, {"movimientos", json::array{}}, {"ultimoCierre", nullptr}};
     if (auto abierto = turnoAbiertoActual(t, empresa)) {
       auto f = filaTurno(t, empresa, abierto->id);
       estado["turno"] = turnoJson(*f);
       estado["resumen"] = resumenJson(t, *f, ctx.ahoraIso());
       estado["movimientos"] = movimientosJson(t, abierto->id);
     }
-    if (auto c = t.una(std::string("SELECT ") + kColumnasTurno +
-                           " FROM turnos WHERE empresa_id = ? AND estado = 'cerrado' ORDER BY cerrado_en DESC, orden DESC"
-                           " LIMIT 1",
-                       {empresa})) {
+    if (auto c =
+            t.una(std::string("SELECT ") + kColumnasTurno +
+                      " FROM turnos WHERE empresa_id = ? AND estado = 'cerrado' ORDER BY cerrado_en DESC, orden DESC"
+                      " LIMIT 1",
+                  {empresa})) {
       estado["ultimoCierre"] = json::object{{"turno", turnoJson(*c)},
                                             {"resumen", resumenJson(t, *c, ctx.ahoraIso())},
                                             {"movimientos", movimientosJson(t, c->texto("id"))}};
@@ -238,13 +245,15 @@ Estado aplicarCajaMovimiento(ContextoComando& c) {
   if (!turno->abierto) return rechazo("El turno de caja de este movimiento ya está cerrado.");
   const std::int64_t valor = escalado(r->valor);
   c.t.ejecutar(
-      "INSERT INTO movimientos_caja (id, empresa_id, turno_id, tipo, valor, motivo, motivo_codigo, creado_por, creado_en)"
+      "INSERT INTO movimientos_caja (id, empresa_id, turno_id, tipo, valor, motivo, motivo_codigo, creado_por, "
+      "creado_en)"
       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {r->id, c.llamador.empresaId, r->turnoId, r->tipo, valor, r->motivo,
        r->motivoCodigo ? Valor(*r->motivoCodigo) : Valor(nullptr),
        c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn});
   const char* columna = r->tipo == "ingreso" ? "ingresos" : (r->tipo == "retiro" ? "retiros" : "gastos");
-  c.t.ejecutar(std::string("UPDATE turnos SET ") + columna + " = " + columna + " + ? WHERE id = ?", {valor, r->turnoId});
+  c.t.ejecutar(std::string("UPDATE turnos SET ") + columna + " = " + columna + " + ? WHERE id = ?",
+               {valor, r->turnoId});
   c.anunciar("caja", r->turnoId);
   return exito();
 }

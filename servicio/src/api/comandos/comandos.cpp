@@ -95,7 +95,8 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         const Estado e = regla->second(cc);
         if (e) {
           t.ejecutar(
-              "INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, aplicado_en)"
+              "INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, "
+              "aplicado_en)"
               " VALUES (?, ?, ?, ?, ?, ?, ?)",
               {llamador.empresaId, id, tipo, cc.dispositivoId,
                llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn, ctx.ahoraIso()});
@@ -147,7 +148,8 @@ Area areaComandos() {
   a.nombre = "comandos";
   a.migraciones = kMigraciones;
   a.rutas = [](Contexto& ctx) {
-    return std::vector<Ruta>{{"POST", "/sync/comandos", Acceso::sesion, [&ctx](Peticion& p) { return aplicarLote(ctx, p); }}};
+    return std::vector<Ruta>{
+        {"POST", "/sync/comandos", Acceso::sesion, [&ctx](Peticion& p) { return aplicarLote(ctx, p); }}};
   };
   return a;
 }

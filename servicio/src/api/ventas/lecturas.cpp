@@ -18,7 +18,9 @@ namespace {
 namespace json = boost::json;
 namespace reg = tolvena::registros;
 
-json::value textoONulo(const Fila& f, const char* c) { return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c)); }
+json::value textoONulo(const Fila& f, const char* c) {
+  return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
+}
 
 json::object resumenVentaJson(const Fila& f) {
   return {{"id", f.texto("id")},
@@ -34,7 +36,8 @@ json::object resumenVentaJson(const Fila& f) {
 
 Resultado<Fila> leerVenta(Transaccion& t, const std::string& empresa, const std::string& id) {
   auto f = t.una(
-      "SELECT id, estado, numero_completo, serie, total, creado_en, tercero_id, metodo_pago, motivo_anulacion, bodega_id,"
+      "SELECT id, estado, numero_completo, serie, total, creado_en, tercero_id, metodo_pago, motivo_anulacion, "
+      "bodega_id,"
       " efectivo, turno_id FROM ventas WHERE empresa_id = ? AND id = ?",
       {empresa, id});
   if (!f) return Error::noEncontrado("No encontramos esa venta.");
@@ -57,9 +60,10 @@ json::array lineasVenta(Transaccion& t, const std::string& ventaId) {
 
 json::object devolucionJson(Transaccion& t, const Fila& d) {
   json::array lineas;
-  for (const auto& l : t.consultar("SELECT id, linea_origen_id, producto_id, descripcion, cantidad, precio_unitario, total"
-                                   " FROM devolucion_lineas WHERE devolucion_id = ? ORDER BY orden",
-                                   {d.texto("id")}))
+  for (const auto& l :
+       t.consultar("SELECT id, linea_origen_id, producto_id, descripcion, cantidad, precio_unitario, total"
+                   " FROM devolucion_lineas WHERE devolucion_id = ? ORDER BY orden",
+                   {d.texto("id")}))
     lineas.push_back(json::object{{"id", l.texto("id")},
                                   {"lineaOrigenId", textoONulo(l, "linea_origen_id")},
                                   {"productoId", l.texto("producto_id")},
@@ -69,10 +73,17 @@ json::object devolucionJson(Transaccion& t, const Fila& d) {
                                   {"total", decimalDe(l.entero("total"))}});
   json::value reembolso = nullptr;
   if (!d.nulo("reembolso_metodo"))
-    reembolso = json::object{{"metodo", d.texto("reembolso_metodo")}, {"valor", decimalDe(d.entero("reembolso_valor"))}};
-  return {{"id", d.texto("id")},         {"ventaId", d.texto("venta_id")},   {"numeroCompleto", d.texto("numero_completo")},
-          {"serie", d.texto("serie")},     {"total", decimalDe(d.entero("total"))}, {"motivo", textoONulo(d, "motivo")},
-          {"reembolso", std::move(reembolso)}, {"creadoEn", d.texto("creado_en")}, {"lineas", std::move(lineas)}};
+    reembolso =
+        json::object{{"metodo", d.texto("reembolso_metodo")}, {"valor", decimalDe(d.entero("reembolso_valor"))}};
+  return {{"id", d.texto("id")},
+          {"ventaId", d.texto("venta_id")},
+          {"numeroCompleto", d.texto("numero_completo")},
+          {"serie", d.texto("serie")},
+          {"total", decimalDe(d.entero("total"))},
+          {"motivo", textoONulo(d, "motivo")},
+          {"reembolso", std::move(reembolso)},
+          {"creadoEn", d.texto("creado_en")},
+          {"lineas", std::move(lineas)}};
 }
 
 const char* const kColumnasDevolucion =
@@ -153,12 +164,14 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
   const reg::NuevaDevolucion& d = *leida;
   const std::string empresa = p.llamador->empresaId;
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
-    if (auto ya = t.una(std::string("SELECT ") + kColumnasDevolucion + " FROM devoluciones WHERE empresa_id = ? AND id = ?",
-                        {empresa, d.id}))
+    if (auto ya =
+            t.una(std::string("SELECT ") + kColumnasDevolucion + " FROM devoluciones WHERE empresa_id = ? AND id = ?",
+                  {empresa, d.id}))
       return json::value(devolucionJson(t, *ya));  // repetir la misma devolución no la duplica
     auto venta = leerVenta(t, empresa, p.parametros.at("id"));
     if (!venta) return venta.error();
-    if (venta->texto("estado") != "confirmado") return Error::conflicto("Esta venta está anulada: no se puede devolver.");
+    if (venta->texto("estado") != "confirmado")
+      return Error::conflicto("Esta venta está anulada: no se puede devolver.");
     struct Linea {
       std::string id, productoId, descripcion, costo;
       std::int64_t cantidad, precio, total;
@@ -168,14 +181,15 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
     for (const auto& pedida : d.lineas) {
       auto l = t.una(
           "SELECT l.id, l.producto_id, l.descripcion, l.cantidad, l.precio_unitario, l.total, l.costo_unitario,"
-          " COALESCE((SELECT SUM(dl.cantidad) FROM devolucion_lineas dl WHERE dl.linea_origen_id = l.id), 0) AS devuelta"
+          " COALESCE((SELECT SUM(dl.cantidad) FROM devolucion_lineas dl WHERE dl.linea_origen_id = l.id), 0) AS "
+          "devuelta"
           " FROM venta_lineas l WHERE l.venta_id = ? AND l.id = ?",
           {venta->texto("id"), pedida.lineaId});
       if (!l) return Error::invalido("Esa línea no es de esta venta.", {{"lineas", "Esa línea no es de esta venta."}});
       const std::int64_t cantidad = escalado(pedida.cantidad);
       if (cantidad > l->entero("cantidad") - l->entero("devuelta"))
         return Error::conflicto("No puedes devolver más de lo vendido de " + l->texto("descripcion") + ".");
-      Linea x{l->texto("id"), l->texto("producto_id"), l->texto("descripcion"), l->texto("costo_unitario"),
+      Linea x{l->texto("id"),        l->texto("producto_id"),      l->texto("descripcion"), l->texto("costo_unitario"),
               l->entero("cantidad"), l->entero("precio_unitario"), l->entero("total")};
       // Lo que vale lo devuelto, a prorrata del total neto de la línea, al centavo.
       const auto parte = dinero::redondearCentavos(dinero::escribirDecimal(
@@ -198,18 +212,20 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
                               {venta->texto("id")})) {
         const std::int64_t baja = std::min(cuenta->entero("saldo"), reembolso);
         reembolso -= baja;
-        t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo - ?, estado = CASE WHEN saldo - ? <= 0 THEN 'pagada' ELSE"
-                   " estado END WHERE id = ?",
-                   {baja, baja, cuenta->texto("id")});
+        t.ejecutar(
+            "UPDATE cuentas_cobrar SET saldo = saldo - ?, estado = CASE WHEN saldo - ? <= 0 THEN 'pagada' ELSE"
+            " estado END WHERE id = ?",
+            {baja, baja, cuenta->texto("id")});
         ctx.registrarEvento(t, p, "cartera", cuenta->texto("id"));
       }
     }
     std::string metodo = d.reembolsoMetodo.value_or("");
     if (metodo.empty()) {
       if (metodoVenta == "mixto") {
-        auto primero = t.una("SELECT metodo FROM venta_pagos WHERE venta_id = ? ORDER BY CASE WHEN metodo = 'efectivo'"
-                             " THEN 0 ELSE 1 END, posicion LIMIT 1",
-                             {venta->texto("id")});
+        auto primero = t.una(
+            "SELECT metodo FROM venta_pagos WHERE venta_id = ? ORDER BY CASE WHEN metodo = 'efectivo'"
+            " THEN 0 ELSE 1 END, posicion LIMIT 1",
+            {venta->texto("id")});
         metodo = primero ? primero->texto("metodo") : "efectivo";
       } else {
         metodo = metodoVenta == "credito" ? "efectivo" : metodoVenta;
@@ -218,15 +234,16 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
     std::optional<TurnoBreve> turno = turnoAbiertoActual(t, empresa);
     t.ejecutar(
         "INSERT INTO devoluciones (id, empresa_id, venta_id, serie, numero, numero_completo, total, motivo,"
-        " reembolso_metodo, reembolso_valor, turno_id, creado_por, creado_en) VALUES (?, ?, ?, 'DEV', ?, ?, ?, ?, ?, ?, ?,"
+        " reembolso_metodo, reembolso_valor, turno_id, creado_por, creado_en) VALUES (?, ?, ?, 'DEV', ?, ?, ?, ?, ?, "
+        "?, ?,"
         " ?, ?)",
         {id, empresa, venta->texto("id"), numero, std::string(numeroCompleto), totalDevuelto,
          d.motivo.empty() ? Valor(nullptr) : Valor(d.motivo), reembolso > 0 ? Valor(metodo) : Valor(nullptr),
          reembolso > 0 ? Valor(reembolso) : Valor(nullptr), turno ? Valor(turno->id) : Valor(nullptr),
          p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
     for (const auto& [l, cantidad] : aDevolver) {
-      const std::int64_t valor = escalado(dinero::redondearCentavos(
-          dinero::escribirDecimal(static_cast<dinero::Escalado>(l.total) * cantidad / (l.cantidad == 0 ? 1 : l.cantidad))));
+      const std::int64_t valor = escalado(dinero::redondearCentavos(dinero::escribirDecimal(
+          static_cast<dinero::Escalado>(l.total) * cantidad / (l.cantidad == 0 ? 1 : l.cantidad))));
       t.ejecutar(
           "INSERT INTO devolucion_lineas (id, devolucion_id, linea_origen_id, producto_id, descripcion, cantidad,"
           " precio_unitario, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -256,9 +273,10 @@ Respuesta resumenHoy(Contexto& ctx, Peticion& p) {
     const RangoUtc rango = diaLocal(zona, hoy);
     std::int64_t total = 0;
     std::map<int, std::pair<std::int64_t, std::int64_t>> porHora;
-    for (const auto& v : t.consultar("SELECT total, creado_ms FROM ventas WHERE empresa_id = ? AND estado = 'confirmado'"
-                                     " AND creado_ms >= ? AND creado_ms < ?",
-                                     {empresa, rango.desdeMs, rango.hastaMs})) {
+    for (const auto& v :
+         t.consultar("SELECT total, creado_ms FROM ventas WHERE empresa_id = ? AND estado = 'confirmado'"
+                     " AND creado_ms >= ? AND creado_ms < ?",
+                     {empresa, rango.desdeMs, rango.hastaMs})) {
       total += v.entero("total");
       auto& h = porHora[horaLocal(zona, v.entero("creado_ms"))];
       h.first += v.entero("total");
@@ -267,18 +285,21 @@ Respuesta resumenHoy(Contexto& ctx, Peticion& p) {
     json::array horas;
     for (const auto& [hora, x] : porHora)
       horas.push_back(json::object{{"hora", hora}, {"total", decimalDe(x.first)}, {"cantidad", x.second}});
-    auto cartera = t.una("SELECT COALESCE(SUM(saldo), 0) AS s FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta'",
-                         {empresa});
+    auto cartera =
+        t.una("SELECT COALESCE(SUM(saldo), 0) AS s FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta'",
+              {empresa});
     const RangoUtc manana = diaLocal(zona, fechaLocal(zona, rango.hastaMs));
     auto porVencer = t.una(
-        "SELECT COUNT(*) AS n FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta' AND vencimiento IN (?, ?)",
+        "SELECT COUNT(*) AS n FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta' AND vencimiento IN (?, "
+        "?)",
         {empresa, hoy, fechaLocal(zona, manana.desdeMs)});
     std::int64_t bajoMinimo = 0;
-    for (const auto& f : t.consultar(
-             "SELECT p.stock_minimo, COALESCE((SELECT SUM(e.cantidad) FROM existencias e WHERE e.empresa_id = p.empresa_id"
-             " AND e.producto_id = p.id), 0) AS stock FROM productos p WHERE p.empresa_id = ? AND p.activo = 1"
-             " AND p.eliminado_en IS NULL",
-             {empresa}))
+    for (const auto& f :
+         t.consultar("SELECT p.stock_minimo, COALESCE((SELECT SUM(e.cantidad) FROM existencias e WHERE e.empresa_id = "
+                     "p.empresa_id"
+                     " AND e.producto_id = p.id), 0) AS stock FROM productos p WHERE p.empresa_id = ? AND p.activo = 1"
+                     " AND p.eliminado_en IS NULL",
+                     {empresa}))
       if (f.entero("stock") < escalado(f.texto("stock_minimo"))) ++bajoMinimo;
     return json::value(json::object{{"ventasHoy", decimalDe(total)},
                                     {"ventasPorHora", std::move(horas)},
@@ -299,8 +320,10 @@ Area areaVentas() {
     return std::vector<Ruta>{
         {"GET", "/ventas", Acceso::sesion, [&ctx](Peticion& p) { return listarVentas(ctx, p); }},
         {"GET", "/ventas/{id}", Acceso::sesion, [&ctx](Peticion& p) { return detalleVenta(ctx, p); }},
-        {"GET", "/ventas/{id}/devoluciones", Acceso::sesion, [&ctx](Peticion& p) { return listarDevoluciones(ctx, p); }},
-        {"POST", "/ventas/{id}/devoluciones", Acceso::sesion, [&ctx](Peticion& p) { return registrarDevolucion(ctx, p); }},
+        {"GET", "/ventas/{id}/devoluciones", Acceso::sesion,
+         [&ctx](Peticion& p) { return listarDevoluciones(ctx, p); }},
+        {"POST", "/ventas/{id}/devoluciones", Acceso::sesion,
+         [&ctx](Peticion& p) { return registrarDevolucion(ctx, p); }},
         {"GET", "/resumen/hoy", Acceso::sesion, [&ctx](Peticion& p) { return resumenHoy(ctx, p); }},
     };
   };

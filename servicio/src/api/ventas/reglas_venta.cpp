@@ -70,8 +70,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   for (const auto& l : v.lineas) {
     auto p = buscarProducto(c.t, empresa, l.productoId);
     if (!p) return rechazo("Un producto de esta venta no existe en tu empresa.");
-    std::string precio = l.precioUnitario.value_or(
-        dinero::precioConIva({p->precio, p->ivaPorcentaje, p->precioIncluyeIva}));
+    std::string precio =
+        l.precioUnitario.value_or(dinero::precioConIva({p->precio, p->ivaPorcentaje, p->precioIncluyeIva}));
     if (l.precioUnitario && l.precioIncluyeIva == false)
       precio = dinero::sumar(precio, dinero::aplicarPorcentaje(precio, p->ivaPorcentaje));
     entradas.push_back({precio, l.cantidad, l.descuento, p->ivaPorcentaje});
@@ -84,19 +84,44 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   std::snprintf(numeroCompleto, sizeof numeroCompleto, "%s-%06lld", v.serie.c_str(), static_cast<long long>(numero));
   const std::int64_t propina = v.propina ? escalado(*v.propina) : 0;
   const std::int64_t ajuste = v.ajusteRedondeo ? escalado(*v.ajusteRedondeo) : 0;
-  const std::int64_t efectivo = escalado(reg::efectivoDeVenta(v));
+  // El efectivo que trae la venta, con el total que calculó el servicio (la misma cuenta que hace
+  // el dispositivo, pero sin depender de que la línea traiga su precio).
+  std::int64_t efectivo = 0;
+  if (v.pagos) {
+    for (const auto& pago : *v.pagos)
+      if (pago.metodo == "efectivo") efectivo += escalado(pago.valor);
+  } else if (*v.metodoPago == "efectivo") {
+    efectivo = escalado(totales.total) + propina;
+  }
+  if (efectivo > 0) efectivo += ajuste;
   const std::string metodo = v.pagos ? std::string("mixto") : *v.metodoPago;
   c.t.ejecutar(
       "INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, numero_local, tercero_id, bodega_id,"
       " subtotal, iva, total, descuento_global, metodo_pago, propina, ajuste_redondeo, efectivo, turno_id, vendedor_id,"
       " dispositivo_id, creado_en, creado_ms, aplicado_en)"
       " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {v.id, empresa, v.serie, numero, std::string(numeroCompleto), v.numeroLocal ? Valor(*v.numeroLocal) : Valor(nullptr),
-       v.terceroId ? Valor(*v.terceroId) : Valor(nullptr), v.bodegaId, escalado(totales.subtotal), escalado(totales.iva),
-       escalado(totales.total), v.descuentoGlobal ? escalado(*v.descuentoGlobal) : 0, metodo, propina, ajuste, efectivo,
+      {v.id,
+       empresa,
+       v.serie,
+       numero,
+       std::string(numeroCompleto),
+       v.numeroLocal ? Valor(*v.numeroLocal) : Valor(nullptr),
+       v.terceroId ? Valor(*v.terceroId) : Valor(nullptr),
+       v.bodegaId,
+       escalado(totales.subtotal),
+       escalado(totales.iva),
+       escalado(totales.total),
+       v.descuentoGlobal ? escalado(*v.descuentoGlobal) : 0,
+       metodo,
+       propina,
+       ajuste,
+       efectivo,
        v.turnoId ? Valor(*v.turnoId) : Valor(nullptr),
-       c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.dispositivoId, v.creadoEn,
-       msDeIso(v.creadoEn), c.ctx.ahoraIso()});
+       c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId),
+       c.dispositivoId,
+       v.creadoEn,
+       msDeIso(v.creadoEn),
+       c.ctx.ahoraIso()});
 
   for (std::size_t i = 0; i < v.lineas.size(); ++i) {
     const auto& l = v.lineas[i];
@@ -181,16 +206,17 @@ Estado aplicarVentaAnular(ContextoComando& c) {
   const std::string id = venta->texto("id");
   c.t.ejecutar("UPDATE ventas SET estado = 'anulado', motivo_anulacion = ?, anulado_en = ? WHERE id = ?",
                {leida->motivo, c.ctx.ahoraIso(), id});
-  for (const auto& l : c.t.consultar("SELECT producto_id, cantidad, costo_unitario FROM venta_lineas WHERE venta_id = ?",
-                                     {id})) {
+  for (const auto& l :
+       c.t.consultar("SELECT producto_id, cantidad, costo_unitario FROM venta_lineas WHERE venta_id = ?", {id})) {
     auto p = buscarProducto(c.t, empresa, l.texto("producto_id"));
     if (p && p->esServicio) continue;
     cambiarExistencia(c.ctx, c.t, c.peticion,
                       {l.texto("producto_id"), venta->texto("bodega_id"), l.entero("cantidad"), "entrada",
                        l.texto("costo_unitario"), "Anulación de la venta " + venta->texto("numero_completo")});
   }
-  for (const auto& cuenta : c.t.consultar(
-           "SELECT id FROM cuentas_cobrar WHERE empresa_id = ? AND venta_id = ? AND estado = 'abierta'", {empresa, id})) {
+  for (const auto& cuenta :
+       c.t.consultar("SELECT id FROM cuentas_cobrar WHERE empresa_id = ? AND venta_id = ? AND estado = 'abierta'",
+                     {empresa, id})) {
     c.t.ejecutar("UPDATE cuentas_cobrar SET estado = 'anulada', saldo = 0 WHERE id = ?", {cuenta.texto("id")});
     c.anunciar("cartera", cuenta.texto("id"));
   }
