@@ -86,11 +86,24 @@ namespace {
 TEST(CatalogoRegistros, CualquierEntradaDaRegistroOFallasSinLanzar) {
   std::vector<json::value> entradas = {nullptr, json::array{}, 1, "texto", json::object{}, true, json::array{1, "x"}};
   std::mt19937 azar(11);
-  const json::value raros[] = {nullptr, -1, 1.5, "", "  ", "-", "1e400", json::array{}, json::object{}, true,
-                               json::value(std::string(70, 'z')), "2025-02-30", "0190a6f2-6b7e-7c3d-8e2f-1a2b3c4d5e6f", 9e18};
-  const char* const claves[] = {"id", "nombre", "lineas", "pagos", "precio", "campos", "estantes", "turno",
-                                "resumen", "plantillas", "empresa", "filas", "desde", "hasta", "tipos", "valor",
-                                "motivoCodigo", "tipo", "redondeoEfectivo", "totales", "entidades", "flujo"};
+  const json::value raros[] = {nullptr,
+                               -1,
+                               1.5,
+                               "",
+                               "  ",
+                               "-",
+                               "1e400",
+                               json::array{},
+                               json::object{},
+                               true,
+                               json::value(std::string(70, 'z')),
+                               "2025-02-30",
+                               "0190a6f2-6b7e-7c3d-8e2f-1a2b3c4d5e6f",
+                               9e18};
+  const char* const claves[] = {
+      "id",           "nombre",     "lineas",           "pagos",   "precio",    "campos", "estantes", "turno",
+      "resumen",      "plantillas", "empresa",          "filas",   "desde",     "hasta",  "tipos",    "valor",
+      "motivoCodigo", "tipo",       "redondeoEfectivo", "totales", "entidades", "flujo"};
   for (int i = 0; i < 200; ++i) {
     json::object o;
     for (const char* c : claves)
