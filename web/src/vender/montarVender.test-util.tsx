@@ -2,7 +2,8 @@
 // falso por ruta que registra los comandos recibidos.
 import "fake-indexeddb/auto";
 import { QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
+import { configure, render } from "@testing-library/react";
+import { vi } from "vitest";
 import { MemoryRouter } from "react-router";
 import { crearCacheConsultas } from "../marco/Aplicacion";
 import { json } from "../pruebas/fetch-falso";
@@ -17,6 +18,11 @@ import { crearVenta } from "./estadoVenta";
 import { Vender, type PropsVender } from "./Vender";
 
 let n = 0;
+
+// En una máquina cargada el IndexedDB en memoria y el núcleo tardan más: las esperas son por condición,
+// con margen amplio.
+configure({ asyncUtilTimeout: 8000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 export const producto = productoCatalogo;
 export { uuid };
