@@ -17,9 +17,7 @@ struct Color {
   double r, g, b;
 };
 
-Color deHex(uint32_t rgb) {
-  return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
-}
+Color deHex(uint32_t rgb) { return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0}; }
 
 cairo_status_t agregar(void* destino, const unsigned char* datos, unsigned int largo) {
   static_cast<std::string*>(destino)->append(reinterpret_cast<const char*>(datos), largo);
@@ -80,8 +78,8 @@ int main(int argc, char** argv) {
     uint32_t color;
   };
   // En el orden de ImagenBandeja.
-  const Imagen imagenes[] = {{"sincronizado", 0x2E9E5B}, {"sincronizando", 0xF2D66B}, {"sin_conexion", 0x8A8F98},
-                             {"error", 0xD64545}};
+  const Imagen imagenes[] = {
+      {"sincronizado", 0x2E9E5B}, {"sincronizando", 0xF2D66B}, {"sin_conexion", 0x8A8F98}, {"error", 0xD64545}};
   std::ostringstream cpp;
   cpp << "// Generado por dibujar_iconos; no editar.\n#include \"bandeja.hpp\"\n\nnamespace tolvena::escritorio {\n\n"
       << "namespace {\n";

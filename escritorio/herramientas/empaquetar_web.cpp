@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +21,9 @@ namespace {
 
 std::string leer(const fs::path& ruta) {
   std::ifstream f(ruta, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::ostringstream contenido;
+  contenido << f.rdbuf();
+  return contenido.str();
 }
 
 void escribirSiCambia(const fs::path& ruta, const std::string& contenido) {

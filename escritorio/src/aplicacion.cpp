@@ -55,7 +55,8 @@ int correr(Arranque a, std::ostream& errores) {
                                           [lanzador](const auto& ruta) { return lanzador->iniciarInstalador(ruta); });
 
   puente::Comandos comandos({*p.llavero, *p.bandeja, *p.hilo, [&actualizador] { return actualizador.buscar(); },
-                             [&actualizador] { return actualizador.instalar(); }, [lanzador] { lanzador->terminar(); }});
+                             [&actualizador] { return actualizador.instalar(); },
+                             [lanzador] { lanzador->terminar(); }});
 
   if (auto r = preparar(p, c); !r) return fallar(r.error());
 

@@ -15,9 +15,9 @@
 namespace tolvena::escritorio {
 
 struct ArchivoIncorporado {
-  std::string_view ruta;            // "/index.html"
-  std::span<const uint8_t> datos;   // flujo zlib
-  std::size_t tamanoOriginal = 0;   // bytes sin comprimir
+  std::string_view ruta;           // "/index.html"
+  std::span<const uint8_t> datos;  // flujo zlib
+  std::size_t tamanoOriginal = 0;  // bytes sin comprimir
 };
 
 struct Respuesta {

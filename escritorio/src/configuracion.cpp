@@ -13,7 +13,8 @@ Configuracion configuracionIncorporada() {
   c.paginaEntrada = "index.html";
   c.esquema = "tolvena";
   c.ventana = {"main", "Tolvena", 1280, 800, 1024, 640};
-  c.actualizacion.endpoint = std::string(TOLVENA_ACTUALIZACION_ORIGEN) + "/escritorio/{{target}}/{{arch}}/{{current_version}}";
+  c.actualizacion.endpoint =
+      std::string(TOLVENA_ACTUALIZACION_ORIGEN) + "/escritorio/{{target}}/{{arch}}/{{current_version}}";
   c.actualizacion.clavePublica = TOLVENA_ACTUALIZACION_CLAVE_PUBLICA;
   c.origenes.servicio = TOLVENA_SERVICIO_ORIGEN;
   c.origenes.google = "https://accounts.google.com";

@@ -19,7 +19,7 @@ inline Falla falla(std::string descripcion) { return Falla{std::move(descripcion
 template <class T>
 class [[nodiscard]] Resultado {
  public:
-  Resultado(T valor) : estado_(std::move(valor)) {}    // NOLINT: conversión implícita deseada
+  Resultado(T valor) : estado_(std::move(valor)) {}      // NOLINT: conversión implícita deseada
   Resultado(Falla error) : estado_(std::move(error)) {}  // NOLINT
 
   bool ok() const { return std::holds_alternative<T>(estado_); }

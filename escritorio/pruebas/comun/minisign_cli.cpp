@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -33,7 +33,9 @@ int ejecutar(const std::vector<std::string>& argv) {
 
 std::string leerArchivo(const fs::path& ruta) {
   std::ifstream f(ruta, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::ostringstream contenido;
+  contenido << f.rdbuf();
+  return contenido.str();
 }
 
 void escribirArchivo(const fs::path& ruta, const std::string& contenido) {
@@ -91,8 +93,8 @@ std::string ClaveMinisign::publicaBase64() const { return base64(leerArchivo(car
 std::string ClaveMinisign::firmar(const std::string& datos, bool prehash, const std::string& comentario) const {
   const auto d = carpeta_.ruta();
   escribirArchivo(d / "mensaje", datos);
-  std::vector<std::string> argv = {"minisign", "-S", "-s", (d / "clave.key").string(), "-m", (d / "mensaje").string(),
-                                   "-t", comentario};
+  std::vector<std::string> argv = {
+      "minisign", "-S", "-s", (d / "clave.key").string(), "-m", (d / "mensaje").string(), "-t", comentario};
   if (!prehash) argv.push_back("-l");
   if (ejecutar(argv) != 0) throw std::runtime_error("minisign -S falló");
   return base64(leerArchivo(d / "mensaje.minisig"));

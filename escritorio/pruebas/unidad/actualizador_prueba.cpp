@@ -28,8 +28,10 @@ class Actualizacion : public ::testing::Test {
     setenv("TMPDIR", temporal.ruta().c_str(), 1);
   }
   void TearDown() override {
-    if (anteriorTmp_.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", anteriorTmp_.c_str(), 1);
+    if (anteriorTmp_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", anteriorTmp_.c_str(), 1);
   }
 
   Actualizador crear(std::string clave = "") {
@@ -89,12 +91,9 @@ TEST_F(Actualizacion, BuscarSegunLaVersionOfrecida) {
     const char* notas;
     bool hay;
     const char* notasEsperadas;
-  } casos[] = {{"0.1.0", "igual", false, ""},
-               {"0.0.9", "vieja", false, ""},
-               {"0.1.0-rc.1", "previa", false, ""},
-               {"0.1.1", "Arreglos de caja", true, "Arreglos de caja"},
-               {"0.1.1", nullptr, true, ""},
-               {"1.0.0-beta", nullptr, true, ""}};
+  } casos[] = {{"0.1.0", "igual", false, ""},       {"0.0.9", "vieja", false, ""},
+               {"0.1.0-rc.1", "previa", false, ""}, {"0.1.1", "Arreglos de caja", true, "Arreglos de caja"},
+               {"0.1.1", nullptr, true, ""},        {"1.0.0-beta", nullptr, true, ""}};
   auto a = crear();
   for (const auto& c : casos) {
     ofrecer(c.version, "x", "y", c.notas);

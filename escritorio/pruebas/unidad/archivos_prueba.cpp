@@ -25,18 +25,17 @@ Fuente fuente(std::string ruta, std::string contenido) {
 ArchivosIncorporados tabla(const std::vector<Fuente>& fuentes) {
   std::vector<ArchivoIncorporado> a;
   for (const auto& f : fuentes) {
-    a.push_back({f.ruta, {reinterpret_cast<const uint8_t*>(f.comprimido.data()), f.comprimido.size()},
-                 f.contenido.size()});
+    a.push_back(
+        {f.ruta, {reinterpret_cast<const uint8_t*>(f.comprimido.data()), f.comprimido.size()}, f.contenido.size()});
   }
   return ArchivosIncorporados(std::move(a));
 }
 
 class Archivos : public ::testing::Test {
  protected:
-  std::vector<Fuente> fuentes = {fuente("/index.html", "<!doctype html><div id=raiz></div>"),
-                                 fuente("/assets/app-1a2b.js", "console.log('hola')"),
-                                 fuente("/assets/nucleo.wasm", std::string("\0asm\1\0\0\0", 8)),
-                                 fuente("/terminos.html", "<p>términos</p>")};
+  std::vector<Fuente> fuentes = {
+      fuente("/index.html", "<!doctype html><div id=raiz></div>"), fuente("/assets/app-1a2b.js", "console.log('hola')"),
+      fuente("/assets/nucleo.wasm", std::string("\0asm\1\0\0\0", 8)), fuente("/terminos.html", "<p>términos</p>")};
   ArchivosIncorporados archivos = tabla(fuentes);
 };
 

@@ -71,11 +71,11 @@ TEST(ImagenesBandeja, SonPngRgbaDe64ConFondoMarcaYPuntoDeColor) {
     EXPECT_EQ(img.ancho(), 64);
     EXPECT_EQ(img.alto(), 64);
     EXPECT_EQ(img.formato(), CAIRO_FORMAT_ARGB32);
-    EXPECT_EQ(img.en(50, 50).rgb, c.punto);        // centro del punto
-    EXPECT_EQ(img.en(50, 38).rgb, 0xFFFFFFu);      // anillo blanco sobre el punto
-    EXPECT_EQ(img.en(6, 32).rgb, 0x2B44FFu);       // fondo de marca
-    EXPECT_EQ(img.en(32, 16).rgb, 0xF4F6FFu);      // la marca clara
-    EXPECT_EQ(img.en(0, 0).alfa, 0);               // esquina redondeada transparente
+    EXPECT_EQ(img.en(50, 50).rgb, c.punto);    // centro del punto
+    EXPECT_EQ(img.en(50, 38).rgb, 0xFFFFFFu);  // anillo blanco sobre el punto
+    EXPECT_EQ(img.en(6, 32).rgb, 0x2B44FFu);   // fondo de marca
+    EXPECT_EQ(img.en(32, 16).rgb, 0xF4F6FFu);  // la marca clara
+    EXPECT_EQ(img.en(0, 0).alfa, 0);           // esquina redondeada transparente
     EXPECT_EQ(img.en(32, 32).alfa, 255);
   }
 }

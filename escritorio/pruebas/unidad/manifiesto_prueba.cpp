@@ -32,8 +32,9 @@ TEST(Manifiesto, LeeCamposYEligeLaPlataforma) {
       {"prefiere la clave sin sufijo", R"({"version":"0.1.1","platforms":{"linux-x86_64-appimage":{"url":"b",
         "signature":"s"},"linux-x86_64":{"url":"a","signature":"s"}}})",
        "0.1.1", "", "a"},
-      {"una sola plataforma", R"({"version":"1.0.0","url":"solo","signature":"s","pub_date":"2026-01-02T03:04:05.123-05:00"})",
-       "1.0.0", "", "solo"},
+      {"una sola plataforma",
+       R"({"version":"1.0.0","url":"solo","signature":"s","pub_date":"2026-01-02T03:04:05.123-05:00"})", "1.0.0", "",
+       "solo"},
   };
   for (const auto& c : casos) {
     auto m = leerManifiesto(c.json, kPlataforma, kTipo);
@@ -78,13 +79,13 @@ TEST(Manifiesto, CadaErrorConSuTexto) {
 }
 
 TEST(Manifiesto, FechasRfc3339) {
-  for (const char* f : {"2026-12-20T04:00:00Z", "2024-02-29T23:59:60z", "2026-12-20t04:00:00.5+05:30",
-                        "2026-12-20 04:00:00-00:00"}) {
+  for (const char* f :
+       {"2026-12-20T04:00:00Z", "2024-02-29T23:59:60z", "2026-12-20t04:00:00.5+05:30", "2026-12-20 04:00:00-00:00"}) {
     EXPECT_TRUE(esFechaRfc3339(f)) << f;
   }
-  for (const char* f : {"2026-12-20", "2026-12-20T04:00:00", "2025-02-29T00:00:00Z", "2026-13-01T00:00:00Z",
-                        "2026-12-20T24:00:00Z", "2026-12-20T04:00:00.Z", "2026-12-20T04:00:00+0500",
-                        "2026-12-20T04:00:00Zx"}) {
+  for (const char* f :
+       {"2026-12-20", "2026-12-20T04:00:00", "2025-02-29T00:00:00Z", "2026-13-01T00:00:00Z", "2026-12-20T24:00:00Z",
+        "2026-12-20T04:00:00.Z", "2026-12-20T04:00:00+0500", "2026-12-20T04:00:00Zx"}) {
     EXPECT_FALSE(esFechaRfc3339(f)) << f;
   }
 }

@@ -11,9 +11,7 @@ namespace {
 using pruebas::base64;
 using pruebas::ClaveMinisign;
 
-std::span<const uint8_t> bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 class Minisign : public ::testing::Test {
  protected:
@@ -79,7 +77,8 @@ TEST_F(Minisign, RechazaByteAlteradoOtraClaveYFirmaMalFormada) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "el comentario de confianza de la firma no corresponde a la firma");
 
-  for (const std::string& mala : {std::string("no es base64!"), base64("untrusted comment: x\nRWQ=\n"), std::string()}) {
+  for (const std::string& mala :
+       {std::string("no es base64!"), base64("untrusted comment: x\nRWQ=\n"), std::string()}) {
     r = verificarFirma(bytes(paquete), mala, clave);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().rfind("la firma del paquete está mal formada", 0), 0u) << r.error();
@@ -88,8 +87,8 @@ TEST_F(Minisign, RechazaByteAlteradoOtraClaveYFirmaMalFormada) {
 
 TEST_F(Minisign, ClavePublicaMalFormada) {
   for (const std::string& mala : {std::string("xx"), base64("untrusted comment: x\n"),
-                                 base64("untrusted comment: x\n" + base64(std::string(42, 'E')) + "\n"),
-                                 clave_->publicaBase64().substr(0, 100)}) {
+                                  base64("untrusted comment: x\n" + base64(std::string(42, 'E')) + "\n"),
+                                  clave_->publicaBase64().substr(0, 100)}) {
     auto r = leerClavePublica(mala);
     ASSERT_FALSE(r.ok()) << mala;
     EXPECT_EQ(r.error().rfind("la clave pública de actualización no es válida", 0), 0u);

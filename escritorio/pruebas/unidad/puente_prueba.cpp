@@ -116,7 +116,8 @@ TEST_F(Puente, ArgumentoFaltanteOMalTipadoNombraComandoYArgumento) {
       {R"({"comando":"llavero_guardar","argumentos":{"clave":"k"}})", "llavero_guardar: falta el argumento `valor`"},
       {R"({"comando":"llavero_guardar","argumentos":{"clave":1,"valor":"x"}})",
        "llavero_guardar: el argumento `clave` debe ser texto"},
-      {R"({"comando":"llavero_leer","argumentos":{"clave":null}})", "llavero_leer: el argumento `clave` debe ser texto"},
+      {R"({"comando":"llavero_leer","argumentos":{"clave":null}})",
+       "llavero_leer: el argumento `clave` debe ser texto"},
       {R"({"comando":"llavero_borrar"})", "llavero_borrar: falta el argumento `clave`"},
       {R"({"comando":"bandeja_estado","argumentos":{"pendientes":1}})", "bandeja_estado: falta el argumento `estado`"},
       {R"({"comando":"bandeja_estado","argumentos":{"estado":"sincronizado"}})",
@@ -129,7 +130,8 @@ TEST_F(Puente, ArgumentoFaltanteOMalTipadoNombraComandoYArgumento) {
        "bandeja_estado: el argumento `pendientes` debe ser un entero sin signo de 32 bits"},
       {R"({"comando":"bandeja_estado","argumentos":{"estado":"x","pendientes":"3"}})",
        "bandeja_estado: el argumento `pendientes` debe ser un entero sin signo de 32 bits"},
-      {R"({"comando":"llavero_leer","argumentos":["clave"]})", "llavero_leer: los argumentos deben ser un objeto con nombres"},
+      {R"({"comando":"llavero_leer","argumentos":["clave"]})",
+       "llavero_leer: los argumentos deben ser un objeto con nombres"},
       {R"({"comando":"abrir_archivo","argumentos":{}})", "el comando `abrir_archivo` no existe"},
       {R"({"argumentos":{}})", "la petición al puente no nombra un comando"},
       {R"(no es json)", "la petición al puente no es un objeto JSON"},
@@ -158,7 +160,8 @@ TEST_F(Puente, LlaveroGuardaLeeYBorraConNuloParaLoAusente) {
 
 TEST_F(Puente, FallaDelLlaveroLlegaComoTexto) {
   llavero.fallaForzada = "llavero: la colección está bloqueada";
-  EXPECT_EQ(fallaDe(R"({"comando":"llavero_leer","argumentos":{"clave":"k"}})"), "llavero: la colección está bloqueada");
+  EXPECT_EQ(fallaDe(R"({"comando":"llavero_leer","argumentos":{"clave":"k"}})"),
+            "llavero: la colección está bloqueada");
 }
 
 TEST_F(Puente, BandejaEligeImagenYTitulo) {
@@ -195,7 +198,7 @@ TEST_F(Puente, ActualizacionBuscarDevuelveNuloRegistroOFalla) {
   EXPECT_TRUE(r.at("valor").is_null());
   oferta = std::optional<actualizador::Oferta>(actualizador::Oferta{"0.1.1", ""});
   r = llamar(R"({"comando":"actualizacion_buscar","argumentos":{}})");
-  EXPECT_EQ(json::serialize(r.at("valor")), R"({"version":"0.1.1","notas":""})");
+  EXPECT_EQ(r.at("valor"), (json::value{{"version", "0.1.1"}, {"notas", ""}}));
   oferta = falla("Could not fetch a valid release JSON from the remote");
   EXPECT_EQ(fallaDe(R"({"comando":"actualizacion_buscar"})"), "Could not fetch a valid release JSON from the remote");
 }

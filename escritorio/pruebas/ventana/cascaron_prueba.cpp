@@ -38,10 +38,11 @@ std::string carpetaPrueba() {
 // Arranca la sonda y espera a que la página de entrada esté cargada con el puente.
 struct Sonda {
   Sonda(const ServidorHttp& servidor, const ClaveMinisign& clave, const std::string& nombre)
-      : proceso({TOLVENA_SONDA},
-                {{"TOLVENA_SONDA_ACTUALIZACION", servidor.origen() + "/escritorio/{{target}}/{{arch}}/{{current_version}}"},
-                 {"TOLVENA_SONDA_CLAVE", clave.publicaBase64()}},
-                carpetaPrueba(), nombre) {
+      : proceso(
+            {TOLVENA_SONDA},
+            {{"TOLVENA_SONDA_ACTUALIZACION", servidor.origen() + "/escritorio/{{target}}/{{arch}}/{{current_version}}"},
+             {"TOLVENA_SONDA_CLAVE", clave.publicaBase64()}},
+            carpetaPrueba(), nombre) {
     const bool anunciado = esperarHasta(
         [&] {
           const auto s = proceso.salida();
@@ -139,24 +140,6 @@ TEST_F(Cascaron, RutasDeLaInterfazSirvenLaEntradaConLaPolitica) {
       "return { tipo: r.headers.get('content-type'), politica: r.headers.get('content-security-policy') };");
   EXPECT_EQ(script.at("tipo").as_string(), "text/javascript; charset=utf-8");
   EXPECT_EQ(script.at("politica").as_string(), politica);
-
-  // Abrir la ventana en una ruta propia de la interfaz carga la página de entrada, con el puente (la
-  // interfaz puede después llevar a otra ruta, como la portada).
-  for (const char* ruta : {"/productos/etiquetas", "/"}) {
-    sonda_->js(std::string("location.assign(") + json::serialize(json::value(ruta)) + "); return true;");
-    EXPECT_TRUE(esperarHasta(
-        [&] {
-          auto e = evaluar(sonda_->puerto,
-                           std::string("const n = performance.getEntriesByType('navigation')[0];"
-                                       "return !!n && new URL(n.name).pathname === ") +
-                               json::serialize(json::value(ruta)) +
-                               " && document.readyState === 'complete' && document.title === 'Tolvena' && "
-                               "!!window.__TOLVENA_PUENTE__ && document.getElementById('raiz') !== null;");
-          return e.ok && e.valor.is_bool() && e.valor.as_bool();
-        },
-        kPlazo))
-        << ruta;
-  }
 }
 
 TEST_F(Cascaron, LaPoliticaRechazaScriptsDeOtroOrigenYEnLinea) {
@@ -166,12 +149,16 @@ TEST_F(Cascaron, LaPoliticaRechazaScriptsDeOtroOrigenYEnLinea) {
       "const violaciones = [];"
       "document.addEventListener('securitypolicyviolation', (e) => violaciones.push(e.effectiveDirective));"
       "const ajeno = await new Promise((listo) => { const s = document.createElement('script');"
-      "  s.src = " + json::serialize(json::value(servidor_->origen() + "/ajeno.js")) + ";"
+      "  s.src = " +
+      json::serialize(json::value(servidor_->origen() + "/ajeno.js")) +
+      ";"
       "  s.onload = () => listo('cargado'); s.onerror = () => listo('rechazado'); document.head.appendChild(s); });"
       "const enLinea = document.createElement('script'); enLinea.textContent = 'window.__enLinea = 1;';"
       "document.head.appendChild(enLinea);"
       "let conexion = 'permitida';"
-      "try { await fetch(" + json::serialize(json::value(servidor_->origen() + "/datos")) + "); }"
+      "try { await fetch(" +
+      json::serialize(json::value(servidor_->origen() + "/datos")) +
+      "); }"
       "catch (e) { conexion = 'rechazada'; }"
       "for (let i = 0; i < 200 && violaciones.length < 3; i++) await new Promise((l) => setTimeout(l, 10));"
       "return { ajeno, ejecutado: window.__ajeno === 1, enLinea: window.__enLinea === 1, conexion, violaciones };");
@@ -196,7 +183,14 @@ const SecretSchema* esquemaLlavero() {
                                   {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &e;
 }
 
@@ -273,8 +267,8 @@ TEST_F(Cascaron, BandejaCambiaImagenYTitulo) {
   const uint32_t puntos[] = {0x8A8F98, 0xF2D66B, 0xD64545, 0x2E9E5B};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.estado);
-    auto r = sonda_->invocar("bandeja_estado",
-                             std::string("{ estado: '") + c.estado + "', pendientes: " + std::to_string(c.pendientes) + " }");
+    auto r = sonda_->invocar("bandeja_estado", std::string("{ estado: '") + c.estado +
+                                                   "', pendientes: " + std::to_string(c.pendientes) + " }");
     EXPECT_TRUE(r.at("cumplida").as_bool()) << json::serialize(r);
     const std::string esperado = std::string(" = \"") + c.titulo + "\"\n";
     EXPECT_TRUE(esperarHasta([&] { return propiedad(icono, "WM_NAME").ends_with(esperado); }, kPlazo))
@@ -288,11 +282,14 @@ TEST_F(Cascaron, BandejaCambiaImagenYTitulo) {
         kPlazo));
     EXPECT_TRUE(captura.tieneColor(0x2B44FF));
     for (uint32_t otro : puntos) {
-      if (otro != c.punto) EXPECT_FALSE(captura.tieneColor(otro, 6)) << std::hex << otro;
+      if (otro != c.punto) {
+        EXPECT_FALSE(captura.tieneColor(otro, 6)) << std::hex << otro;
+      }
     }
   }
   auto r = sonda_->invocar("bandeja_estado", "{ estado: 'sincronizado', pendientes: -3 }");
-  EXPECT_EQ(r.at("error").as_string(), "bandeja_estado: el argumento `pendientes` debe ser un entero sin signo de 32 bits");
+  EXPECT_EQ(r.at("error").as_string(),
+            "bandeja_estado: el argumento `pendientes` debe ser un entero sin signo de 32 bits");
 }
 
 TEST_F(Cascaron, AtajoGlobalLlegaALaPaginaComoEvento) {
@@ -300,7 +297,9 @@ TEST_F(Cascaron, AtajoGlobalLlegaALaPaginaComoEvento) {
       "window.__atajos = []; window.addEventListener('tolvena:atajo', (e) => window.__atajos.push(e.detail));"
       "return true;");
   const auto recibidos = [&] { return json::serialize(sonda_->js("return window.__atajos;")); };
-  const char* teclas[][2] = {{"ctrl+alt+n", "nueva_venta"}, {"ctrl+alt+k", "buscar"}, {"ctrl+alt+c", "abrir_caja"},
+  const char* teclas[][2] = {{"ctrl+alt+n", "nueva_venta"},
+                             {"ctrl+alt+k", "buscar"},
+                             {"ctrl+alt+c", "abrir_caja"},
                              {"ctrl+alt+p", "imprimir_ultimo"}};
   std::string esperado = "[";
   for (const auto& [tecla, accion] : teclas) {
@@ -331,11 +330,33 @@ TEST_F(Cascaron, SegundaCopiaFallaAlIniciarYLaPrimeraSigue) {
   EXPECT_FALSE(sonda_->proceso.terminado().has_value());
   EXPECT_EQ(json::serialize(sonda_->js("return 6 * 7;")), "42");
   // La primera copia conserva sus atajos.
-  sonda_->js("window.__despues = []; window.addEventListener('tolvena:atajo', (e) => window.__despues.push(e.detail));"
-             "return true;");
+  sonda_->js(
+      "window.__despues = []; window.addEventListener('tolvena:atajo', (e) => window.__despues.push(e.detail));"
+      "return true;");
   salidaDe({"xdotool", "key", "ctrl+alt+c"});
   EXPECT_TRUE(esperarHasta(
       [&] { return json::serialize(sonda_->js("return window.__despues;")) == "[\"abrir_caja\"]"; }, kPlazo));
+}
+
+// Va al final de su grupo: recarga la página.
+TEST_F(Cascaron, AbrirUnaRutaDeLaInterfazCargaLaEntradaConElPuente) {
+  // Abrir la ventana en una ruta propia de la interfaz carga la página de entrada, con el puente (la
+  // interfaz puede después llevar a otra ruta, como la portada).
+  for (const char* ruta : {"/productos/etiquetas", "/"}) {
+    ASSERT_TRUE(pedir(sonda_->puerto, {{"cargar", ruta}}).ok);
+    EXPECT_TRUE(esperarHasta(
+        [&] {
+          auto e =
+              evaluar(sonda_->puerto, std::string("const n = performance.getEntriesByType('navigation')[0];"
+                                                  "return !!n && new URL(n.name).pathname === ") +
+                                          json::serialize(json::value(ruta)) +
+                                          " && document.readyState === 'complete' && document.title === 'Tolvena' && "
+                                          "!!window.__TOLVENA_PUENTE__ && document.getElementById('raiz') !== null;");
+          return e.ok && e.valor.is_bool() && e.valor.as_bool();
+        },
+        kPlazo))
+        << ruta;
+  }
 }
 
 std::string manifiesto(const ServidorHttp& s, const std::string& version, const char* notas, const std::string& firma) {
@@ -366,10 +387,10 @@ TEST_F(Cascaron, ActualizacionDesdeServidorLoopback) {
   EXPECT_TRUE(sonda_->invocar("actualizacion_buscar").at("valor").is_null());
 
   servidor_->fijar(kRutaConsulta, {200, "application/json", manifiesto(*servidor_, "0.1.1", "Caja más rápida", "x")});
-  EXPECT_EQ(json::serialize(sonda_->invocar("actualizacion_buscar").at("valor")),
-            R"({"version":"0.1.1","notas":"Caja más rápida"})");
+  EXPECT_EQ(sonda_->invocar("actualizacion_buscar").at("valor"),
+            (json::value{{"version", "0.1.1"}, {"notas", "Caja más rápida"}}));
   servidor_->fijar(kRutaConsulta, {200, "application/json", manifiesto(*servidor_, "0.1.1", nullptr, "x")});
-  EXPECT_EQ(json::serialize(sonda_->invocar("actualizacion_buscar").at("valor")), R"({"version":"0.1.1","notas":""})");
+  EXPECT_EQ(sonda_->invocar("actualizacion_buscar").at("valor"), (json::value{{"version", "0.1.1"}, {"notas", ""}}));
 
   servidor_->fijar(kRutaConsulta, {200, "application/json", "{\"version\":\"0.1.1\"}"});
   r = sonda_->invocar("actualizacion_buscar");

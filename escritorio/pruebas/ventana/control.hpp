@@ -18,17 +18,20 @@ struct Evaluacion {
   std::string error;
 };
 
-inline Evaluacion evaluar(int puerto, const std::string& cuerpo) {
+inline Evaluacion pedir(int puerto, const boost::json::object& peticion) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in dir{};
   dir.sin_family = AF_INET;
   dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   dir.sin_port = htons(static_cast<uint16_t>(puerto));
+  // Un script que nunca responde no debe colgar la prueba: la lectura vence a los 60 s.
+  timeval plazo{60, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &plazo, sizeof plazo);
   if (::connect(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0) {
     ::close(s);
     return {false, nullptr, "sin conexión con la sonda"};
   }
-  const std::string linea = boost::json::serialize(boost::json::object{{"js", cuerpo}}) + "\n";
+  const std::string linea = boost::json::serialize(peticion) + "\n";
   ::send(s, linea.data(), linea.size(), MSG_NOSIGNAL);
   std::string respuesta;
   char bufer[4096];
@@ -41,9 +44,13 @@ inline Evaluacion evaluar(int puerto, const std::string& cuerpo) {
   auto& o = v.as_object();
   Evaluacion e;
   e.ok = o.at("ok").as_bool();
-  if (e.ok) e.valor = o.at("valor");
-  else e.error = std::string(o.at("error").as_string());
+  if (e.ok)
+    e.valor = o.at("valor");
+  else
+    e.error = std::string(o.at("error").as_string());
   return e;
 }
+
+inline Evaluacion evaluar(int puerto, const std::string& cuerpo) { return pedir(puerto, {{"js", cuerpo}}); }
 
 }  // namespace tolvena::pruebas

@@ -4,7 +4,8 @@
 //    TOLVENA_SONDA_CLAVE (el servidor de prueba usa un puerto libre y una clave hecha en la prueba);
 //  - escucha en 127.0.0.1 (puerto libre, que anuncia como "SONDA_PUERTO={n}" en su salida) una
 //    línea JSON {"js": cuerpo} por conexión, corre ese cuerpo de función asíncrona en la página y
-//    responde {"ok":true,"valor":…} o {"ok":false,"error":"…"}.
+//    responde {"ok":true,"valor":…} o {"ok":false,"error":"…"}; o {"cargar": ruta}, que carga esa
+//    ruta de la interfaz en la vista.
 // Este ejecutable solo se construye para las pruebas.
 
 #include <gio/gio.h>
@@ -38,8 +39,7 @@ void responder(GSocketConnection* conexion, const std::string& texto) {
 void alTerminarScript(GObject* vista, GAsyncResult* resultado, gpointer datos) {
   auto* conexion = static_cast<GSocketConnection*>(datos);
   GError* error = nullptr;
-  JSCValue* valor =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vista), resultado, &error);
+  JSCValue* valor = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vista), resultado, &error);
   json::object r;
   if (!valor) {
     r["ok"] = false;
@@ -65,6 +65,13 @@ gboolean alConectar(GSocketService*, GSocketConnection* conexion, GObject*, gpoi
   boost::system::error_code ec;
   const json::value peticion = json::parse(linea ? linea : "", ec);
   g_free(linea);
+  if (!ec && peticion.is_object() && peticion.as_object().contains("cargar")) {
+    // Carga una ruta de la interfaz como lo hace el cascarón con la página de entrada.
+    const std::string ruta(peticion.at("cargar").as_string());
+    webkit_web_view_load_uri(vista, ("tolvena://app" + ruta).c_str());
+    responder(conexion, R"({"ok":true,"valor":true})");
+    return TRUE;
+  }
   if (ec || !peticion.is_object() || !peticion.as_object().contains("js")) {
     responder(conexion, R"({"ok":false,"error":"petición de control inválida"})");
     return TRUE;

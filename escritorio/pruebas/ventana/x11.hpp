@@ -46,7 +46,8 @@ struct Captura {
     for (uint32_t p : pixeles) {
       bool cerca = true;
       for (int desplazamiento : {16, 8, 0}) {
-        const int a = static_cast<int>((p >> desplazamiento) & 0xFF), b = static_cast<int>((rgb >> desplazamiento) & 0xFF);
+        const int a = static_cast<int>((p >> desplazamiento) & 0xFF),
+                  b = static_cast<int>((rgb >> desplazamiento) & 0xFF);
         if (a - b > tolerancia || b - a > tolerancia) cerca = false;
       }
       if (cerca) return true;

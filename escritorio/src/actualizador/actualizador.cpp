@@ -9,7 +9,10 @@ namespace tolvena::escritorio::actualizador {
 
 Actualizador::Actualizador(ConfiguracionActualizacion configuracion, Entorno entorno, ClienteHttp& http,
                            IniciarInstalador iniciar)
-    : configuracion_(std::move(configuracion)), entorno_(std::move(entorno)), http_(http), iniciar_(std::move(iniciar)) {}
+    : configuracion_(std::move(configuracion)),
+      entorno_(std::move(entorno)),
+      http_(http),
+      iniciar_(std::move(iniciar)) {}
 
 std::string Actualizador::direccionConsulta() const {
   return reemplazarMarcadores(configuracion_.endpoint,

@@ -33,8 +33,7 @@ using IniciarInstalador = std::function<Estado(const std::filesystem::path& ruta
 
 class Actualizador {
  public:
-  Actualizador(ConfiguracionActualizacion configuracion, Entorno entorno, ClienteHttp& http,
-               IniciarInstalador iniciar);
+  Actualizador(ConfiguracionActualizacion configuracion, Entorno entorno, ClienteHttp& http, IniciarInstalador iniciar);
 
   std::string direccionConsulta() const;
 

@@ -13,10 +13,10 @@ namespace tolvena::escritorio::actualizador {
 inline constexpr std::string_view kManifiestoInvalido = "Could not fetch a valid release JSON from the remote";
 
 struct Marcadores {
-  std::string target;           // {{target}}
-  std::string arch;             // {{arch}}
-  std::string currentVersion;   // {{current_version}}
-  std::string bundleType;       // {{bundle_type}}
+  std::string target;          // {{target}}
+  std::string arch;            // {{arch}}
+  std::string currentVersion;  // {{current_version}}
+  std::string bundleType;      // {{bundle_type}}
 };
 
 // Reemplaza cada marcador en su forma literal ("{{target}}") y en la codificada por URL

@@ -13,9 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool esZip(std::span<const uint8_t> d) {
-  return d.size() >= 4 && d[0] == 'P' && d[1] == 'K' && d[2] == 3 && d[3] == 4;
-}
+bool esZip(std::span<const uint8_t> d) { return d.size() >= 4 && d[0] == 'P' && d[1] == 'K' && d[2] == 3 && d[3] == 4; }
 
 std::string errorZip(zip_error_t* e) { return zip_error_strerror(e); }
 

@@ -17,7 +17,14 @@ const SecretSchema* esquema() {
                                   {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &e;
 }
 
@@ -43,8 +50,7 @@ class LlaveroLibsecret final : public Llavero {
 
   Resultado<std::optional<std::string>> leer(const std::string& clave) override {
     GError* error = nullptr;
-    gchar* secreto =
-        secret_password_lookup_sync(esquema(), nullptr, &error, "target", destino(clave).c_str(), nullptr);
+    gchar* secreto = secret_password_lookup_sync(esquema(), nullptr, &error, "target", destino(clave).c_str(), nullptr);
     if (error) return falla(descripcion(error));
     if (!secreto) return std::optional<std::string>{};
     std::string valor = secreto;

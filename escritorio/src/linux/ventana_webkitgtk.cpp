@@ -169,9 +169,8 @@ class VentanasGtk final : public Ventanas {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(seguridad, c.esquema.c_str());
 
     WebKitUserContentManager* contenido = webkit_user_content_manager_new();
-    WebKitUserScript* script =
-        webkit_user_script_new(kScriptPuente, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(kScriptPuente, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contenido, script);
     webkit_user_script_unref(script);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(contenido, "tolvena", nullptr)) {
@@ -181,8 +180,8 @@ class VentanasGtk final : public Ventanas {
     }
 
     auto v = std::make_unique<VentanaGtk>();
-    v->vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto, "user-content-manager",
-                                            contenido, nullptr));
+    v->vista = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto, "user-content-manager", contenido, nullptr));
     g_object_unref(contexto);
     mensajero_ = {std::move(puente), c.esquema + "://app/", v->vista};
     g_signal_connect(contenido, "script-message-with-reply-received::tolvena", G_CALLBACK(alMensaje), &mensajero_);
@@ -206,8 +205,8 @@ class VentanasGtk final : public Ventanas {
     gtk_window_set_role(w, c.ventana.etiqueta.c_str());
     gtk_container_add(GTK_CONTAINER(v->ventana), GTK_WIDGET(v->vista));
     // Cerrar la ventana termina el programa (y con él el icono de la bandeja).
-    g_signal_connect(v->ventana, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer datos) {
-                       auto* propia = static_cast<VentanaGtk*>(datos);
+    g_signal_connect(v->ventana, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer propiaPtr) {
+                       auto* propia = static_cast<VentanaGtk*>(propiaPtr);
                        propia->ventana = nullptr;
                        propia->vista = nullptr;
                        if (gtk_main_level() > 0) gtk_main_quit();

@@ -41,8 +41,7 @@ Resultado<uint32_t> argumentoEnteroSinSigno32(const Peticion& p, std::string_vie
   const auto* v = p.argumentos.if_contains(nombre);
   if (!v) return falla(falta(p, nombre));
   const auto malTipo = [&] {
-    return falla(p.comando + ": el argumento `" + std::string(nombre) +
-                 "` debe ser un entero sin signo de 32 bits");
+    return falla(p.comando + ": el argumento `" + std::string(nombre) + "` debe ser un entero sin signo de 32 bits");
   };
   if (v->is_uint64()) {
     if (v->get_uint64() > UINT32_MAX) return malTipo();
