@@ -5,7 +5,11 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+// El paquete es un módulo ES: no hay __dirname.
+const aqui = dirname(fileURLToPath(import.meta.url));
 
 export interface Servicio {
   url: string;
@@ -42,19 +46,11 @@ export async function arrancarServicio(
   extra: string[] = [],
 ): Promise<Servicio & { parar: () => Promise<void> }> {
   const binario =
-    process.env.TOLVENA_SERVICIO ?? resolve(__dirname, "../../build/nativo/servicio/tolvena-servicio");
+    process.env.TOLVENA_SERVICIO ?? resolve(aqui, "../../build/nativo/servicio/tolvena-servicio");
   const datos = mkdtempSync(join(tmpdir(), "tolvena-e2e-"));
   const puerto = await puertoLibre();
   const url = `http://127.0.0.1:${puerto}`;
-  const args = [
-    "--puerto",
-    String(puerto),
-    "--datos",
-    datos,
-    "--web",
-    resolve(__dirname, "../dist"),
-    ...extra,
-  ];
+  const args = ["--puerto", String(puerto), "--datos", datos, "--web", resolve(aqui, "../dist"), ...extra];
   const proceso = spawn(binario, args, { stdio: ["ignore", "pipe", "pipe"] });
   let salida = "";
   proceso.stdout?.on("data", (d: Buffer) => (salida += d.toString()));

@@ -1,18 +1,12 @@
-// Punto de entrada: carga el núcleo WebAssembly una vez y luego monta la aplicación en #raiz.
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
+// Punto de entrada: arranca el marco; el núcleo WebAssembly se carga una vez antes del primer dibujo.
 import urlWasm from "./nucleo/wasm/nucleo.wasm?url";
 import { cargarNucleo } from "./nucleo";
-import Aplicacion from "./marco/Aplicacion";
+import { direccionServicio } from "./configuracion";
+import { arrancar } from "./marco/arranque";
 import "./estilos/tokens.css";
 import "./estilos/base.css";
 
-const raiz = document.getElementById("raiz");
-if (raiz) {
-  await cargarNucleo({ locateFile: () => urlWasm });
-  createRoot(raiz).render(
-    <StrictMode>
-      <Aplicacion />
-    </StrictMode>,
-  );
-}
+void arrancar({
+  direccionServicio,
+  antesDeDibujar: () => cargarNucleo({ locateFile: () => urlWasm }).then(() => undefined),
+});

@@ -1,11 +1,14 @@
 #include "tolvena/dinero/decimal.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tolvena::dinero {
 namespace {
 
-constexpr int kMaxEnteros = 30;  // más allá, 128 bits no alcanzan a escalar con holgura
+constexpr int kMaxEnteros = 30;
+constexpr Escalado kLimite64 =
+    static_cast<Escalado>(INT64_MAX);  // más allá, 128 bits no alcanzan a escalar con holgura
 
 Escalado absoluto(Escalado v) { return v < 0 ? -v : v; }
 
@@ -46,16 +49,26 @@ Escalado leerDecimal(std::string_view texto) {
 std::string textoEntero(Escalado valor) {
   if (valor == 0) return "0";
   const bool negativo = valor < 0;
-  std::string digitos;
-  // Trabaja con negativos para no desbordar en el mínimo representable.
-  Escalado v = negativo ? valor : -valor;
-  while (v != 0) {
-    digitos.push_back(static_cast<char>('0' - static_cast<int>(v % 10)));
-    v /= 10;
+  char digitos[48];
+  char* fin = digitos + sizeof digitos;
+  char* p = fin;
+  // Casi todos los valores caben en 64 bits, donde la división es mucho más barata que en 128.
+  if (valor > -kLimite64 && valor < kLimite64) {
+    auto v = static_cast<std::uint64_t>(negativo ? -valor : valor);
+    while (v != 0) {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+  } else {
+    // Trabaja con negativos para no desbordar en el mínimo representable.
+    Escalado v = negativo ? valor : -valor;
+    while (v != 0) {
+      *--p = static_cast<char>('0' - static_cast<int>(v % 10));
+      v /= 10;
+    }
   }
-  if (negativo) digitos.push_back('-');
-  std::reverse(digitos.begin(), digitos.end());
-  return digitos;
+  if (negativo) *--p = '-';
+  return std::string(p, fin);
 }
 
 std::string escribirDecimal(Escalado valor) {
@@ -71,7 +84,15 @@ std::string escribirDecimal(Escalado valor) {
 
 Escalado dividirRedondeando(Escalado numerador, Escalado divisor) {
   // (2|n| + d) / 2d es |n|/d con las mitades hacia arriba, exacto también para divisores impares.
-  const Escalado magnitud = (2 * absoluto(numerador) + divisor) / (2 * divisor);
+  const Escalado n = absoluto(numerador);
+  Escalado magnitud;
+  if (n < kLimite64 / 4 && divisor < kLimite64 / 4) {
+    const auto n64 = static_cast<std::uint64_t>(n);
+    const auto d64 = static_cast<std::uint64_t>(divisor);
+    magnitud = static_cast<Escalado>((2 * n64 + d64) / (2 * d64));
+  } else {
+    magnitud = (2 * n + divisor) / (2 * divisor);
+  }
   return numerador < 0 ? -magnitud : magnitud;
 }
 

@@ -1,0 +1,121 @@
+#include "entorno.hpp"
+
+#include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tolvena::servicio::prueba {
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+
+CarpetaTemporal::CarpetaTemporal() {
+  std::string plantilla = (fs::temp_directory_path() / "tolvena-servicio-XXXXXX").string();
+  if (!mkdtemp(plantilla.data())) throw std::runtime_error("no se pudo crear una carpeta temporal");
+  ruta_ = plantilla;
+}
+
+CarpetaTemporal::~CarpetaTemporal() {
+  std::error_code ec;
+  fs::remove_all(ruta_, ec);
+}
+
+boost::json::value RespuestaHttp::json() const { return boost::json::parse(cuerpo); }
+
+std::string RespuestaHttp::cabecera(const std::string& nombre) const {
+  auto it = cabeceras.find(nombre);
+  return it == cabeceras.end() ? std::string() : it->second;
+}
+
+RespuestaHttp Cliente::pedir(const std::string& metodo, const std::string& camino, const std::string& cuerpo,
+                             const std::map<std::string, std::string>& cabeceras) const {
+  asio::io_context contexto;
+  asio::ip::tcp::socket socket(contexto);
+  socket.connect({asio::ip::make_address("127.0.0.1"), puerto_});
+  http::request<http::string_body> pedido{http::string_to_verb(metodo), camino, 11};
+  pedido.set(http::field::host, "127.0.0.1:" + std::to_string(puerto_));
+  for (const auto& [n, v] : cabeceras) pedido.set(n, v);
+  if (!cuerpo.empty() && cabeceras.find("content-type") == cabeceras.end())
+    pedido.set(http::field::content_type, "application/json");
+  pedido.body() = cuerpo;
+  pedido.prepare_payload();
+  pedido.keep_alive(false);
+  http::write(socket, pedido);
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> lector;
+  lector.body_limit(64 * 1024 * 1024);
+  if (metodo == "HEAD") lector.skip(true);
+  http::read(socket, buffer, lector);
+  auto respuesta = lector.release();
+  RespuestaHttp r;
+  r.estado = static_cast<int>(respuesta.result_int());
+  for (const auto& campo : respuesta) {
+    std::string nombre(campo.name_string());
+    for (auto& c : nombre) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto& v = r.cabeceras[nombre];
+    if (!v.empty()) v += "\n";
+    v += std::string(campo.value());
+  }
+  r.cuerpo = std::move(respuesta.body());
+  return r;
+}
+
+RespuestaHttp Cliente::post(const std::string& camino, const boost::json::value& cuerpo,
+                            const std::map<std::string, std::string>& cabeceras) const {
+  return pedir("POST", camino, boost::json::serialize(cuerpo), cabeceras);
+}
+
+ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& ajustar) {
+  Configuracion c;
+  c.puerto = 0;
+  c.datos = datos_.ruta() / "datos";
+  c.web = web_.ruta();
+  c.costoClave = CostoClave::minimo();  // Argon2id real, con el costo mínimo para que las pruebas vuelen
+  c.registrar = [this](const std::string& linea) {
+    std::lock_guard<std::mutex> candado(mutex_);
+    lineas_.push_back(linea);
+  };
+  c.reloj = [this] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() +
+           desfase_.load();
+  };
+  if (ajustar) ajustar(c);
+  servicio_ = std::make_unique<Servicio>(std::move(c));
+  servicio_->iniciar();
+}
+
+ServicioDePrueba::~ServicioDePrueba() { servicio_->detener(); }
+
+std::vector<std::string> ServicioDePrueba::correos() {
+  servicio_->vaciarCorreo();
+  std::vector<fs::path> archivos;
+  const fs::path buzon = datos() / "buzon";
+  if (fs::exists(buzon)) {
+    for (const auto& e : fs::directory_iterator(buzon)) archivos.push_back(e.path());
+  }
+  std::sort(archivos.begin(), archivos.end());
+  std::vector<std::string> r;
+  for (const auto& a : archivos) {
+    std::ifstream f(a, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    r.push_back(s.str());
+  }
+  return r;
+}
+
+std::vector<std::string> ServicioDePrueba::registro() const {
+  std::lock_guard<std::mutex> candado(mutex_);
+  return lineas_;
+}
+
+}  // namespace tolvena::servicio::prueba

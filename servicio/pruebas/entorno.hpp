@@ -1,0 +1,77 @@
+#pragma once
+// Entorno de las pruebas del servicio: el servicio real en un puerto libre de loopback con una
+// carpeta de datos temporal, un cliente HTTP de verdad y el registro capturado.
+
+#include <atomic>
+#include <boost/json.hpp>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "servicio.hpp"
+
+namespace tolvena::servicio::prueba {
+
+class CarpetaTemporal {
+ public:
+  CarpetaTemporal();
+  ~CarpetaTemporal();
+  const std::filesystem::path& ruta() const { return ruta_; }
+
+ private:
+  std::filesystem::path ruta_;
+};
+
+struct RespuestaHttp {
+  int estado = 0;
+  std::map<std::string, std::string> cabeceras;  // nombres en minúsculas; Set-Cookie se une con "\n"
+  std::string cuerpo;
+  boost::json::value json() const;
+  std::string cabecera(const std::string& nombre) const;
+};
+
+// Cliente HTTP/1.1 síncrono contra 127.0.0.1 (una conexión por petición).
+class Cliente {
+ public:
+  explicit Cliente(unsigned short puerto) : puerto_(puerto) {}
+  RespuestaHttp pedir(const std::string& metodo, const std::string& camino, const std::string& cuerpo = "",
+                      const std::map<std::string, std::string>& cabeceras = {}) const;
+  RespuestaHttp get(const std::string& camino, const std::map<std::string, std::string>& cabeceras = {}) const {
+    return pedir("GET", camino, "", cabeceras);
+  }
+  RespuestaHttp post(const std::string& camino, const boost::json::value& cuerpo,
+                     const std::map<std::string, std::string>& cabeceras = {}) const;
+  unsigned short puerto() const { return puerto_; }
+
+ private:
+  unsigned short puerto_;
+};
+
+// El servicio arrancado en el puerto 0. `ajustar` permite cambiar la configuración antes de iniciar.
+class ServicioDePrueba {
+ public:
+  explicit ServicioDePrueba(const std::function<void(Configuracion&)>& ajustar = {});
+  ~ServicioDePrueba();
+  Cliente cliente() const { return Cliente(servicio_->puerto()); }
+  const std::filesystem::path& datos() const { return servicio_->configuracion().datos; }
+  const std::filesystem::path& web() const { return web_.ruta(); }
+  std::vector<std::string> registro() const;
+  Servicio& servicio() { return *servicio_; }
+  // Adelanta el reloj del servicio (vencimientos sin esperar).
+  void adelantar(std::int64_t ms) { desfase_ += ms; }
+  // Los correos dejados en la carpeta de salida, en orden de llegada (espera los encolados).
+  std::vector<std::string> correos();
+
+ private:
+  CarpetaTemporal datos_;
+  CarpetaTemporal web_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> lineas_;
+  std::atomic<std::int64_t> desfase_{0};
+  std::unique_ptr<Servicio> servicio_;
+};
+
+}  // namespace tolvena::servicio::prueba

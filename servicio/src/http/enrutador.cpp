@@ -1,0 +1,81 @@
+#include "http/enrutador.hpp"
+
+#include <exception>
+
+#include "http/errores.hpp"
+
+namespace tolvena::servicio {
+
+namespace {
+
+std::vector<std::string_view> segmentos(std::string_view camino) {
+  std::vector<std::string_view> r;
+  while (!camino.empty()) {
+    if (camino.front() == '/') {
+      camino.remove_prefix(1);
+      continue;
+    }
+    const auto fin = camino.find('/');
+    r.push_back(camino.substr(0, fin));
+    camino = fin == std::string_view::npos ? std::string_view() : camino.substr(fin);
+  }
+  return r;
+}
+
+bool esEscritura(const std::string& metodo) { return metodo != "GET" && metodo != "HEAD" && metodo != "OPTIONS"; }
+
+}  // namespace
+
+bool encaja(const std::string& patron, const std::string& camino, std::map<std::string, std::string>& parametros) {
+  const auto p = segmentos(patron);
+  const auto c = segmentos(camino);
+  if (p.size() != c.size()) return false;
+  std::map<std::string, std::string> encontrados;
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i].size() > 2 && p[i].front() == '{' && p[i].back() == '}') {
+      encontrados.emplace(std::string(p[i].substr(1, p[i].size() - 2)), std::string(c[i]));
+    } else if (p[i] != c[i]) {
+      return false;
+    }
+  }
+  parametros = std::move(encontrados);
+  return true;
+}
+
+void Enrutador::agregar(Ruta ruta) { rutas_.push_back(std::move(ruta)); }
+
+void Enrutador::agregar(std::vector<Ruta> rutas) {
+  for (auto& r : rutas) rutas_.push_back(std::move(r));
+}
+
+Respuesta Enrutador::atender(Peticion& peticion) const {
+  bool caminoConocido = false;
+  for (const auto& ruta : rutas_) {
+    std::map<std::string, std::string> parametros;
+    if (!encaja(ruta.patron, peticion.ruta, parametros)) continue;
+    caminoConocido = true;
+    const bool mismoMetodo = ruta.metodo == peticion.metodo || (peticion.metodo == "HEAD" && ruta.metodo == "GET");
+    if (!mismoMetodo) continue;
+    peticion.parametros = std::move(parametros);
+    try {
+      if (ruta.acceso == Acceso::sesion) {
+        if (!autenticador_) return respuestaError(Error::noAutorizado("Tu sesión venció. Ingresa de nuevo."));
+        auto llamador = autenticador_(peticion);
+        if (!llamador) return respuestaError(llamador.error());
+        if (llamador->soloLectura && esEscritura(peticion.metodo))
+          return respuestaError(Error::prohibido("El acceso de soporte es de solo lectura."));
+        peticion.llamador = std::move(llamador).valor();
+      }
+      return ruta.manejador(peticion);
+    } catch (const std::exception& e) {
+      if (alFallar) alFallar(peticion.metodo + " " + ruta.patron + ": " + e.what());
+    } catch (...) {
+      if (alFallar) alFallar(peticion.metodo + " " + ruta.patron + ": excepción desconocida");
+    }
+    return respuestaError(Error::interno("Algo salió mal. Inténtalo de nuevo."));
+  }
+  if (caminoConocido) return respuestaError(405, "metodo_no_permitido", "Esta dirección no admite ese método.");
+  return respuestaError(Error::noEncontrado("No encontramos lo que buscas."));
+}
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,315 @@
+#include "http/servidor.hpp"
+
+#include <atomic>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "http/errores.hpp"
+#include "http/piscina.hpp"
+
+namespace tolvena::servicio {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+constexpr auto comoTupla = asio::as_tuple(asio::use_awaitable);
+
+namespace {
+
+std::string ahoraIso() {
+  const auto t = std::chrono::system_clock::now();
+  const std::time_t s = std::chrono::system_clock::to_time_t(t);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&s, &tm);
+  char texto[64];
+  std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return texto;
+}
+
+int hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodifica %XX (y '+' como espacio en la consulta). Una secuencia mal formada queda tal cual.
+std::string decodificar(std::string_view s, bool consulta) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      r.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+      i += 2;
+    } else if (consulta && s[i] == '+') {
+      r.push_back(' ');
+    } else {
+      r.push_back(s[i]);
+    }
+  }
+  return r;
+}
+
+std::map<std::string, std::string> leerConsulta(std::string_view q) {
+  std::map<std::string, std::string> r;
+  while (!q.empty()) {
+    const auto fin = q.find('&');
+    const std::string_view par = q.substr(0, fin);
+    q = fin == std::string_view::npos ? std::string_view() : q.substr(fin + 1);
+    if (par.empty()) continue;
+    const auto igual = par.find('=');
+    std::string clave = decodificar(par.substr(0, igual), true);
+    std::string valor = igual == std::string_view::npos ? std::string() : decodificar(par.substr(igual + 1), true);
+    r.emplace(std::move(clave), std::move(valor));
+  }
+  return r;
+}
+
+std::string minusculas(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+}  // namespace
+
+struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
+  OpcionesServidor opciones;
+  Atender atender;
+  Registrar registrar;
+  asio::io_context red{1};
+  asio::thread_pool trabajo;
+  tcp::acceptor aceptor{red};
+  std::thread hiloRed;
+  std::atomic<int> enCurso{0};
+  std::mutex mutex;
+  std::condition_variable cambio;
+  bool detenido = false;
+
+  Estado(OpcionesServidor o, Atender a, Registrar r)
+      : opciones(std::move(o)),
+        atender(std::move(a)),
+        registrar(std::move(r)),
+        trabajo(opciones.hilosTrabajo ? opciones.hilosTrabajo : std::max(2u, std::thread::hardware_concurrency())) {}
+
+  asio::awaitable<void> aceptar();
+  asio::awaitable<void> conexion(tcp::socket socket);
+  asio::awaitable<void> transmitir(beast::tcp_stream& flujo, const Respuesta& r, const std::string& linea);
+
+  void anotar(const std::string& ip, const std::string& metodo, const std::string& camino, int estado,
+              std::chrono::steady_clock::time_point inicio, std::size_t bytes) {
+    if (!registrar) return;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    char cifra[32];
+    std::snprintf(cifra, sizeof cifra, "%.1fms", ms);
+    registrar(ahoraIso() + " " + ip + " " + metodo + " " + camino + " " + std::to_string(estado) + " " + cifra + " " +
+              std::to_string(bytes) + "B");
+  }
+};
+
+asio::awaitable<void> Servidor::Estado::aceptar() {
+  for (;;) {
+    auto [ec, socket] = co_await aceptor.async_accept(comoTupla);
+    if (ec) {
+      if (!aceptor.is_open()) co_return;
+      continue;  // p. ej. demasiados archivos abiertos: seguir aceptando
+    }
+    asio::co_spawn(red, conexion(std::move(socket)), asio::detached);
+  }
+}
+
+namespace {
+
+class FlujoTcp final : public FlujoEventos {
+ public:
+  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p) : stream_(s), piscina_(p) {}
+  asio::awaitable<bool> enviar(std::string bloque) override {
+    auto [ec, n] = co_await asio::async_write(stream_.socket(), asio::buffer(bloque), comoTupla);
+    (void)n;
+    co_return !ec;
+  }
+  asio::any_io_executor ejecutor() override { return stream_.get_executor(); }
+  asio::thread_pool& piscina() override { return piscina_; }
+
+ private:
+  beast::tcp_stream& stream_;
+  asio::thread_pool& piscina_;
+};
+
+}  // namespace
+
+asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, const Respuesta& r,
+                                                   const std::string& linea) {
+  http::response<http::empty_body> cabeza{http::status::ok, 11};
+  cabeza.set(http::field::content_type, "text/event-stream; charset=utf-8");
+  cabeza.set(http::field::cache_control, "no-cache");
+  cabeza.set("X-Accel-Buffering", "no");
+  for (const auto& [n, v] : r.cabeceras) cabeza.insert(n, v);
+  cabeza.keep_alive(false);
+  http::response_serializer<http::empty_body> serializador{cabeza};
+  stream.expires_never();
+  auto [ec, n] = co_await http::async_write_header(stream, serializador, comoTupla);
+  (void)n;
+  if (registrar) registrar(linea);
+  if (ec) co_return;
+  FlujoTcp flujo(stream, trabajo);
+  co_await r.flujo(flujo);
+}
+
+asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
+  beast::tcp_stream stream(std::move(socket));
+  beast::flat_buffer buffer;
+  std::string ip;
+  {
+    beast::error_code ec;
+    const auto remoto = stream.socket().remote_endpoint(ec);
+    if (!ec) ip = remoto.address().to_string();
+  }
+  for (;;) {
+    http::request_parser<http::string_body> lector;
+    lector.body_limit(opciones.limiteCuerpo);
+    lector.header_limit(16 * 1024);
+    stream.expires_after(opciones.esperaLectura);
+    auto [ec, leidos] = co_await http::async_read(stream, buffer, lector, comoTupla);
+    (void)leidos;
+    const auto inicio = std::chrono::steady_clock::now();
+    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout) break;
+    if (ec) {
+      // Cuerpo demasiado grande o petición mal formada: se responde y se cierra la conexión.
+      Respuesta r = ec == http::error::body_limit
+                        ? respuestaError(413, "demasiado_grande", "La petición es demasiado grande.")
+                        : respuestaError(400, "peticion_invalida", "La petición no se pudo leer.");
+      http::response<http::string_body> res{static_cast<http::status>(r.estado), 11};
+      res.set(http::field::content_type, r.tipo);
+      res.body() = r.cuerpo;
+      res.keep_alive(false);
+      res.prepare_payload();
+      anotar(ip, "-", "-", r.estado, inicio, 0);
+      co_await http::async_write(stream, res, comoTupla);
+      break;
+    }
+    auto pedido = lector.release();
+    Peticion p;
+    p.metodo = std::string(pedido.method_string());
+    const std::string_view destino = pedido.target();
+    const auto interrogacion = destino.find('?');
+    p.ruta = decodificar(destino.substr(0, interrogacion), false);
+    if (interrogacion != std::string_view::npos) p.consulta = leerConsulta(destino.substr(interrogacion + 1));
+    for (const auto& campo : pedido) p.cabeceras[minusculas(campo.name_string())] = std::string(campo.value());
+    p.cuerpo = std::move(pedido.body());
+    p.ip = ip;
+    const bool mantener = pedido.keep_alive();
+    const bool esHead = pedido.method() == http::verb::head;
+
+    const std::string camino = p.ruta;  // los manejadores pueden reescribir p.ruta
+    ++enCurso;
+    Respuesta r = co_await enPiscina(trabajo, [this, &p]() {
+      try {
+        return atender(p);
+      } catch (...) {
+        return respuestaError(Error::interno("Algo salió mal. Inténtalo de nuevo."));
+      }
+    });
+    if (--enCurso == 0) {
+      std::lock_guard<std::mutex> candado(mutex);
+      cambio.notify_all();
+    }
+
+    if (r.flujo) {
+      char cifra[32];
+      std::snprintf(cifra, sizeof cifra, "%.1fms",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
+      co_await transmitir(stream, r,
+                          ahoraIso() + " " + ip + " " + p.metodo + " " + camino + " 200 " + cifra + " flujo");
+      break;
+    }
+
+    http::response<http::string_body> res{static_cast<http::status>(r.estado), pedido.version()};
+    if (!r.tipo.empty()) res.set(http::field::content_type, r.tipo);
+    for (const auto& [n, v] : r.cabeceras) res.insert(n, v);
+    res.keep_alive(mantener);
+    const std::size_t bytes = r.cuerpo.size();
+    if (r.estado == 204 || r.estado == 304) {
+      res.body().clear();
+    } else if (esHead) {
+      res.content_length(bytes);
+    } else {
+      res.body() = std::move(r.cuerpo);
+      res.prepare_payload();
+    }
+    // Se anota antes de escribir: cuando el cliente tiene la respuesta, su línea ya está.
+    anotar(ip, p.metodo, camino, r.estado, inicio, bytes);
+    http::response_serializer<http::string_body> serializador{res};
+    if (esHead) {
+      co_await http::async_write_header(stream, serializador, comoTupla);
+    } else {
+      auto [ew, escritos] = co_await http::async_write(stream, serializador, comoTupla);
+      (void)escritos;
+      if (ew) break;
+    }
+    if (!mantener) break;
+  }
+  beast::error_code ignorar;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignorar);
+}
+
+Servidor::Servidor(OpcionesServidor opciones, Atender atender, Registrar registrar)
+    : estado_(std::make_shared<Estado>(std::move(opciones), std::move(atender), std::move(registrar))) {}
+
+Servidor::~Servidor() { detener(); }
+
+void Servidor::iniciar() {
+  auto& e = *estado_;
+  const tcp::endpoint punto{asio::ip::make_address(e.opciones.direccion), e.opciones.puerto};
+  e.aceptor.open(punto.protocol());
+  e.aceptor.set_option(asio::socket_base::reuse_address(true));
+  e.aceptor.bind(punto);
+  e.aceptor.listen(asio::socket_base::max_listen_connections);
+  puerto_ = e.aceptor.local_endpoint().port();
+  asio::co_spawn(e.red, e.aceptar(), asio::detached);
+  e.hiloRed = std::thread([&e] { e.red.run(); });
+}
+
+void Servidor::detener() {
+  auto& e = *estado_;
+  {
+    std::lock_guard<std::mutex> candado(e.mutex);
+    if (e.detenido) return;
+    e.detenido = true;
+  }
+  // Deja de aceptar; las peticiones en curso terminan (hasta 10 s) antes de cerrar las conexiones.
+  asio::post(e.red, [&e] {
+    beast::error_code ignorar;
+    e.aceptor.close(ignorar);
+  });
+  {
+    std::unique_lock<std::mutex> candado(e.mutex);
+    e.cambio.wait_for(candado, std::chrono::seconds(10), [&e] { return e.enCurso.load() == 0; });
+  }
+  e.red.stop();
+  if (e.hiloRed.joinable()) e.hiloRed.join();
+  e.trabajo.join();
+}
+
+void Servidor::esperarSenal() {
+  asio::io_context senales;
+  asio::signal_set conjunto(senales, SIGINT, SIGTERM);
+  conjunto.async_wait([](const beast::error_code&, int) {});
+  senales.run();
+  detener();
+}
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,55 @@
+#pragma once
+// Servidor HTTP/1.1 asíncrono: una corrutina de Asio por conexión en un solo contexto de red, de
+// modo que una conexión inactiva (un flujo de eventos abierto) no ocupa un hilo. El trabajo de cada
+// petición (almacén, hash de claves) corre en una piscina de hilos aparte y vuelve a la corrutina.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http/mensaje.hpp"
+
+namespace tolvena::servicio {
+
+struct OpcionesServidor {
+  std::string direccion = "127.0.0.1";
+  unsigned short puerto = 8080;  // 0: un puerto libre elegido por el sistema
+  std::size_t limiteCuerpo = 1024 * 1024;
+  unsigned hilosTrabajo = 0;  // 0: según los núcleos de la máquina
+  std::chrono::seconds esperaLectura{60};
+};
+
+// Atiende una petición completa (ya leída). Corre en la piscina de trabajo.
+using Atender = std::function<Respuesta(Peticion&)>;
+// Una línea de registro por petición: ya formateada, sin cuerpos ni consultas.
+using Registrar = std::function<void(const std::string&)>;
+
+class Servidor {
+ public:
+  Servidor(OpcionesServidor opciones, Atender atender, Registrar registrar);
+  ~Servidor();
+  Servidor(const Servidor&) = delete;
+  Servidor& operator=(const Servidor&) = delete;
+
+  // Abre el puerto y empieza a atender en hilos propios. Lanza si no puede abrir el puerto.
+  void iniciar();
+  // Deja de aceptar, cierra las conexiones y espera a que terminen los hilos. Idempotente.
+  void detener();
+  // Bloquea hasta SIGINT o SIGTERM y luego detiene.
+  void esperarSenal();
+
+  unsigned short puerto() const { return puerto_; }
+
+ private:
+  struct Estado;
+  std::shared_ptr<Estado> estado_;
+  unsigned short puerto_ = 0;
+};
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,92 @@
+// tolvena-servicio: lee la línea de comandos, arranca el servicio y espera SIGINT/SIGTERM.
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/cuentas/cuentas.hpp"
+#include "demo.hpp"
+#include "servicio.hpp"
+
+namespace {
+
+constexpr const char* kUso =
+    "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--url-publica "
+    "URL] [--demo]\n"
+    "     tolvena-servicio soporte solicitar|enlace|listar … (ver tolvena-servicio soporte)\n"
+    "Variables: TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
+    "TOLVENA_OAUTH_GOOGLE|MICROSOFT|APPLE_CLIENT_ID\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "soporte")
+    return tolvena::servicio::comandoSoporte(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  tolvena::servicio::Configuracion c;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto valor = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "Falta el valor de " << a << "\n" << kUso;
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--puerto") {
+      const std::string v = valor();
+      char* fin = nullptr;
+      const long n = std::strtol(v.c_str(), &fin, 10);
+      if (v.empty() || *fin != '\0' || n < 0 || n > 65535) {
+        std::cerr << "Puerto inválido: " << v << "\n";
+        return 2;
+      }
+      c.puerto = static_cast<unsigned short>(n);
+    } else if (a == "--direccion") {
+      c.direccion = valor();
+    } else if (a == "--datos") {
+      c.datos = valor();
+    } else if (a == "--web") {
+      c.web = valor();
+    } else if (a == "--origen") {
+      c.origenes.push_back(valor());
+    } else if (a == "--url-publica") {
+      c.urlPublica = valor();
+    } else if (a == "--cookie-segura") {
+      c.cookieSegura = true;
+    } else if (a == "--demo") {
+      c.demo = true;
+    } else if (a == "--ayuda" || a == "-h" || a == "--help") {
+      std::cout << kUso;
+      return 0;
+    } else {
+      std::cerr << "Opción desconocida: " << a << "\n" << kUso;
+      return 2;
+    }
+  }
+  for (const auto& [proveedor, variable] :
+       std::vector<std::pair<std::string, const char*>>{{"google", "TOLVENA_OAUTH_GOOGLE_CLIENT_ID"},
+                                                        {"microsoft", "TOLVENA_OAUTH_MICROSOFT_CLIENT_ID"},
+                                                        {"apple", "TOLVENA_OAUTH_APPLE_CLIENT_ID"}}) {
+    if (const char* v = std::getenv(variable); v && *v) c.clientesOauth[proveedor] = v;
+  }
+  try {
+    tolvena::servicio::Servicio servicio(c);
+    servicio.iniciar();
+    if (!servicio.cuentasDemo().empty()) {
+      std::cout << "Empresa de demostración creada. Ingresa con cualquiera de estas cuentas:\n";
+      for (const auto& cuenta : servicio.cuentasDemo())
+        std::cout << "  " << cuenta.rol << ": " << cuenta.correo << "  clave: " << cuenta.clave << "\n";
+      std::cout << std::flush;
+    }
+    std::cerr << "tolvena-servicio escuchando en http://" << c.direccion << ":" << servicio.puerto() << "/ (datos en "
+              << c.datos.string() << ")" << std::endl;
+    servicio.esperarSenal();
+    std::cerr << "tolvena-servicio detenido" << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "tolvena-servicio: " << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// El servicio completo: configuración, almacén, rutas de la API e interfaz estática sobre el
+// servidor HTTP. Lo usan el ejecutable y las pruebas (que lo arrancan en el puerto 0).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auth/cripto.hpp"
+#include "http/servidor.hpp"
+
+namespace tolvena::servicio {
+
+struct Configuracion {
+  std::string direccion = "127.0.0.1";
+  unsigned short puerto = 8080;
+  std::filesystem::path datos = "datos";
+  std::filesystem::path web;          // vacío: solo API
+  std::vector<std::string> origenes;  // orígenes de interfaz admitidos por CORS (con credenciales)
+  bool demo = false;
+  std::size_t limiteCuerpo = 1024 * 1024;
+  // Destino de las líneas de registro; por omisión la salida de error.
+  std::function<void(const std::string&)> registrar;
+  // Reloj en ms desde 1970; por omisión el del sistema (las pruebas lo adelantan).
+  std::function<std::int64_t()> reloj;
+
+  // Flujo de cambios: un comentario de vida cada tanto (el dispositivo da por caído un flujo que
+  // calla 70 s).
+  int latidoEventosMs = 20'000;
+
+  // Cuentas y sesiones.
+  std::string urlPublica;  // base de los enlaces de los correos; vacía: http://localhost:{puerto}
+  int duracionAccesoSegundos = 900;
+  std::int64_t duracionRefrescoMs = 30LL * 24 * 3600 * 1000;
+  CostoClave costoClave = CostoClave::interactivo();
+  bool cookieSegura = false;  // agrega Secure a la cookie de refresco (servicio detrás de HTTPS)
+  int intentosPorCuenta = 5;
+  int intentosPorIp = 30;
+  std::int64_t ventanaIntentosMs = 15 * 60 * 1000;
+  std::int64_t bloqueoIntentosMs = 15 * 60 * 1000;
+  // Proveedores de ingreso: proveedor (google, microsoft, apple) → client id. Sin client id, el
+  // proveedor no se ofrece.
+  std::map<std::string, std::string> clientesOauth;
+  // Dónde leer las claves públicas de cada proveedor (JWKS); por omisión las direcciones públicas.
+  std::map<std::string, std::string> clavesOauth;
+};
+
+class Servicio {
+ public:
+  explicit Servicio(Configuracion configuracion);
+  ~Servicio();
+
+  // Crea la carpeta de datos, abre la base y empieza a escuchar. Lanza std::runtime_error con un
+  // mensaje claro si algo de eso falla.
+  void iniciar();
+  void detener();
+  void esperarSenal();
+  unsigned short puerto() const;
+  // Espera a que salgan los correos encolados (pruebas).
+  void vaciarCorreo();
+  // Las cuentas de la demostración sembradas en este arranque (vacío si ya existían o sin --demo).
+  const std::vector<struct CuentaDemo>& cuentasDemo() const;
+  const Configuracion& configuracion() const;
+
+ private:
+  struct Interno;
+  std::unique_ptr<Interno> interno_;
+};
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,157 @@
+// Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
+// el contenido enrutado, la paleta y los atajos.
+import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
+import { Outlet, useNavigate } from "react-router";
+import { leerMarca } from "../estilos/temas";
+import { avisar } from "../ui/avisos";
+import { MarcadorCarga } from "../ui/piezas";
+import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
+import { BannerVerificacion } from "./BannerVerificacion";
+import { useAplicacion, useEstadoSesion, useSesion } from "./contexto";
+import { marco, useMarco } from "./estadoMarco";
+import { Navegacion } from "./Navegacion";
+import { PistasBusqueda } from "./PistasBusqueda";
+import type { VersionNueva } from "./puenteEscritorio";
+import { RUTA } from "./rutas";
+import "./marco.css";
+
+const cargarPaleta = () => import("./paleta/PaletaComandos");
+const PaletaComandos = lazy(cargarPaleta);
+
+function BannerSoporte() {
+  const { soporte } = useEstadoSesion();
+  const sesion = useSesion();
+  if (!soporte) return null;
+  const hora = new Date(soporte.venceEn).toLocaleTimeString("es-CO", { timeStyle: "short" });
+  return (
+    <div className="banner banner--soporte" role="status">
+      <span>
+        {`Sesión de soporte de ${soporte.actor}: `}
+        {soporte.soloLectura ? "solo lectura, no se puede cambiar nada" : "puede cambiar datos"}
+        {`, hasta las ${hora}`}
+      </span>
+      <button type="button" className="boton" onClick={() => void sesion.salir()}>
+        Terminar
+      </button>
+    </div>
+  );
+}
+
+/** Inicia el motor de sincronización cuando el navegador queda libre (a más tardar a los 800 ms). */
+function useMotorSync() {
+  const { fabricaSync } = useAplicacion();
+  const sesion = useSesion();
+  useEffect(() => {
+    if (!fabricaSync) return;
+    const motor = fabricaSync(sesion);
+    let iniciado = false;
+    const iniciar = () => {
+      if (iniciado) return;
+      iniciado = true;
+      motor.iniciar();
+    };
+    const ric = (window as { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number })
+      .requestIdleCallback;
+    const espera = ric ? ric(iniciar, { timeout: 800 }) : window.setTimeout(iniciar, 800);
+    return () => {
+      const cic = (window as { cancelIdleCallback?: (n: number) => void }).cancelIdleCallback;
+      if (ric && cic) cic(espera);
+      else window.clearTimeout(espera);
+      motor.detener();
+    };
+  }, [fabricaSync, sesion]);
+}
+
+export default function LayoutPrincipal() {
+  const estado = useEstadoSesion();
+  const { puenteEscritorio } = useAplicacion();
+  const navegar = useNavigate();
+  const paletaAbierta = useMarco((m) => m.paletaAbierta);
+  const avisoAcceso = useMarco((m) => m.avisoAcceso);
+  const [paletaUsada, setPaletaUsada] = useState(false);
+  const [version, setVersion] = useState<VersionNueva | null>(null);
+  const actualizacionBuscada = useRef(false);
+  const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
+
+  useMotorSync();
+
+  useEffect(() => {
+    if (paletaAbierta) setPaletaUsada(true);
+  }, [paletaAbierta]);
+
+  useEffect(() => {
+    if (!avisoAcceso) return;
+    avisar(avisoAcceso);
+    marco.fijarAvisoAcceso(null);
+  }, [avisoAcceso]);
+
+  // Teclas y atajos globales del cascarón.
+  useEffect(() => {
+    const aplicar = (efecto: EfectoAtajo) => {
+      if (!efecto) return false;
+      if ("ir" in efecto) navegar(RUTA[efecto.ir].ruta);
+      else if (efecto.paleta === "alternar") marco.alternarPaleta();
+      else marco.abrirPaleta(true);
+      return true;
+    };
+    const alTeclear = (e: KeyboardEvent) => {
+      if (aplicar(efectoDeTecla(e))) e.preventDefault();
+    };
+    window.addEventListener("keydown", alTeclear);
+    const dejar = puenteEscritorio?.atajos.escuchar((accion) => aplicar(efectoDeAccion(accion)));
+    return () => {
+      window.removeEventListener("keydown", alTeclear);
+      dejar?.();
+    };
+  }, [navegar, puenteEscritorio]);
+
+  // Dentro del cascarón, una sola consulta de versión nueva por montaje; una falla es silenciosa.
+  useEffect(() => {
+    if (!puenteEscritorio || actualizacionBuscada.current) return;
+    actualizacionBuscada.current = true;
+    puenteEscritorio.actualizador
+      .buscar()
+      .then((v) => {
+        if (!v) return;
+        setVersion(v);
+        avisar(`Hay una versión nueva de Tolvena (${v.version}). Instálala desde Ctrl K.`);
+      })
+      .catch(() => undefined);
+  }, [puenteEscritorio]);
+
+  return (
+    <div className="diseno">
+      <a className="saltar" href="#contenido">
+        Saltar al contenido
+      </a>
+      <BannerSoporte />
+      <header className="diseno__encabezado">
+        <div className="diseno__marca">
+          {marca.logo ? (
+            <img src={marca.logo} alt="" width={40} height={40} />
+          ) : (
+            <img src="/icono.svg" alt="" width={40} height={40} />
+          )}
+          <span>Tolvena</span>
+        </div>
+        <PistasBusqueda
+          alAbrir={() => marco.abrirPaleta(true)}
+          alPrecargar={() => void cargarPaleta().catch(() => undefined)}
+        />
+      </header>
+      <Navegacion variante="lateral" />
+      <main id="contenido" className="diseno__contenido" tabIndex={-1}>
+        <BannerVerificacion />
+        <Suspense fallback={<MarcadorCarga retrasoMs={200} />}>
+          <Outlet />
+        </Suspense>
+      </main>
+      <Navegacion variante="inferior" />
+      {paletaUsada && (
+        <Suspense fallback={null}>
+          <PaletaComandos version={version} />
+        </Suspense>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+// Límite global de errores: cualquier error al dibujar la aplicación se informa y se reemplaza por
+// una página de aviso con "Volver a cargar".
+import { Component, type ErrorInfo, type ReactNode } from "react";
+
+export interface ReporteError {
+  origen: "arbol-vistas";
+  ruta: string;
+  pila: string;
+}
+type Reportero = (error: unknown, contexto: ReporteError) => void;
+
+let reportero: Reportero | null = null;
+/** El canal de errores de la analítica se registra aquí cuando existe. */
+export const registrarReporteroErrores = (r: Reportero | null) => {
+  reportero = r;
+};
+export function reportarError(error: unknown, pilaComponentes = "") {
+  const contexto: ReporteError = {
+    origen: "arbol-vistas",
+    ruta: typeof window !== "undefined" ? window.location.pathname : "",
+    pila: pilaComponentes
+      .split("\n")
+      .map((l) => l.trim())
+      .filter(Boolean)
+      .slice(0, 4)
+      .join(" | "),
+  };
+  try {
+    reportero?.(error, contexto);
+  } catch {
+    // informar nunca debe romper la página de aviso
+  }
+}
+
+export class LimiteErrores extends Component<{ children: ReactNode }, { fallo: boolean }> {
+  override state = { fallo: false };
+  static getDerivedStateFromError() {
+    return { fallo: true };
+  }
+  override componentDidCatch(error: unknown, info: ErrorInfo) {
+    reportarError(error, info.componentStack ?? "");
+  }
+  override render() {
+    if (!this.state.fallo) return this.props.children;
+    return (
+      <main className="pagina-alerta" role="alert">
+        <h1>Algo salió mal</h1>
+        <p>Ya avisamos al equipo. Tus ventas guardadas en este dispositivo están a salvo.</p>
+        <button type="button" className="boton boton--principal" onClick={() => window.location.reload()}>
+          Volver a cargar
+        </button>
+      </main>
+    );
+  }
+}

@@ -1,0 +1,84 @@
+import { cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { arrancar } from "./arranque";
+import { LimiteErrores, registrarReporteroErrores, type ReporteError } from "./LimiteErrores";
+import { debeRecargar } from "./vistas";
+
+afterEach(() => {
+  cleanup();
+  document.body.innerHTML = "";
+  registrarReporteroErrores(null);
+});
+
+describe("arranque", () => {
+  it.each(["", "  ", "/"])(
+    "sin dirección del servicio (%j) muestra el aviso y no crea la sesión",
+    async (direccion) => {
+      document.body.innerHTML = '<div id="raiz"></div>';
+      let dibujo = 0;
+      await arrancar({ direccionServicio: direccion, antesDeDibujar: async () => void dibujo++ });
+      expect(await screen.findByRole("heading", { name: "Falta configurar Tolvena" })).toBeInTheDocument();
+      expect(dibujo).toBe(0);
+    },
+  );
+
+  it("sin el elemento raíz no hace nada", async () => {
+    let dibujo = 0;
+    await arrancar({ direccionServicio: "/api", antesDeDibujar: async () => void dibujo++ });
+    expect(document.body.innerHTML).toBe("");
+    expect(dibujo).toBe(0);
+  });
+});
+
+describe("límite global de errores", () => {
+  function Rompe(): never {
+    throw new Error("fallo al dibujar");
+  }
+
+  it("reemplaza la vista por el aviso y lo informa con la pila recortada", () => {
+    const informes: [unknown, ReporteError][] = [];
+    registrarReporteroErrores((e, c) => informes.push([e, c]));
+    const silencio = console.error;
+    console.error = () => {};
+    try {
+      render(
+        <LimiteErrores>
+          <Rompe />
+        </LimiteErrores>,
+      );
+    } finally {
+      console.error = silencio;
+    }
+    expect(screen.getByRole("heading", { name: "Algo salió mal" })).toBeInTheDocument();
+    expect(
+      screen.getByText("Ya avisamos al equipo. Tus ventas guardadas en este dispositivo están a salvo."),
+    ).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Volver a cargar" })).toBeInTheDocument();
+    expect(informes).toHaveLength(1);
+    expect((informes[0]![0] as Error).message).toBe("fallo al dibujar");
+    expect(informes[0]![1].origen).toBe("arbol-vistas");
+    expect(informes[0]![1].pila.split(" | ").length).toBeLessThanOrEqual(4);
+    expect(informes[0]![1].pila).toContain("Rompe");
+  });
+});
+
+describe("recarga por archivos viejos", () => {
+  const almacen = () => {
+    const m = new Map<string, string>();
+    return { getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v) };
+  };
+  const viejo = new TypeError("Failed to fetch dynamically imported module: /assets/PaginaMas-abc.js");
+
+  it("recarga una vez por falla distinta y la segunda vez deja ver el error", () => {
+    const a = almacen();
+    expect(debeRecargar(viejo, a)).toBe(true);
+    expect(debeRecargar(viejo, a)).toBe(false);
+    expect(
+      debeRecargar(new TypeError("Failed to fetch dynamically imported module: /assets/Otra-x.js"), a),
+    ).toBe(true);
+  });
+
+  it("un error que no es de carga de archivo no recarga", () => {
+    expect(debeRecargar(new Error("x is not a function"), almacen())).toBe(false);
+  });
+});

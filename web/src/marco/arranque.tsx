@@ -1,0 +1,64 @@
+// Arranque de la página, en orden: precarga de la vista, dirección del servicio, raíz, aviso si falta
+// la dirección, almacén de la credencial, sesión (restaurando sin esperar) y la aplicación.
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { crearSesion, type AlmacenRefresco } from "../sesion/sesion";
+import Aplicacion from "./Aplicacion";
+import type { FabricaSync } from "./contexto";
+import { borrarRefresco, detectarPuente, guardarRefresco, leerRefresco } from "./puenteEscritorio";
+import { rutaPorCamino } from "./rutas";
+import { precargarCamino } from "./vistas";
+import "./marco.css";
+
+export interface OpcionesArranque {
+  direccionServicio: string | undefined;
+  /** Espera previa al primer dibujo (el núcleo WebAssembly). */
+  antesDeDibujar?: () => Promise<void>;
+  fabricaSync?: FabricaSync;
+}
+
+export function PaginaFaltaConfigurar() {
+  return (
+    <main className="pagina-alerta" role="alert">
+      <h1>Falta configurar Tolvena</h1>
+      <p>
+        Esta versión se construyó sin la dirección del servidor. Hay que construirla de nuevo con esa
+        dirección para poder ingresar.
+      </p>
+    </main>
+  );
+}
+
+export async function arrancar(o: OpcionesArranque) {
+  try {
+    precargarCamino(window.location.pathname, (c) => rutaPorCamino(c)?.id);
+  } catch {
+    // la precarga es una ayuda
+  }
+  const urlApi = (o.direccionServicio ?? "").trim().replace(/\/$/, "");
+  const raiz = document.getElementById("raiz");
+  if (!raiz) return;
+  if (!urlApi) {
+    createRoot(raiz).render(<PaginaFaltaConfigurar />);
+    return;
+  }
+  const puente = detectarPuente();
+  const almacen: AlmacenRefresco | null = puente
+    ? {
+        leer: () => leerRefresco(puente),
+        guardar: (v) => guardarRefresco(puente, v),
+        borrar: () => borrarRefresco(puente),
+      }
+    : null;
+  const sesion = crearSesion({ urlApi, almacen, tipoCliente: puente ? "escritorio" : null });
+  void sesion.restaurar();
+  await o.antesDeDibujar?.();
+  createRoot(raiz).render(
+    <StrictMode>
+      <Aplicacion
+        sesion={sesion}
+        contexto={{ urlApi, puenteEscritorio: puente, fabricaSync: o.fabricaSync }}
+      />
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,54 @@
+// Contextos de la aplicación: la sesión, y lo que el marco entrega a cada vista.
+import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
+import type { ServicioSesion } from "../sesion/sesion";
+import type { EstadoSesion } from "../sesion/tipos";
+import type { PuenteEscritorio } from "./puenteEscritorio";
+
+/** Motor de sincronización tal como lo usa el diseño: se crea por montaje, se inicia y se detiene. */
+export interface MotorSync {
+  iniciar(): void;
+  detener(): void;
+}
+export type FabricaSync = (sesion: ServicioSesion) => MotorSync;
+
+export interface ContextoAplicacion {
+  urlApi: string;
+  fabricaSync?: FabricaSync;
+  puenteEscritorio: PuenteEscritorio | null;
+}
+
+const Sesion = createContext<ServicioSesion | null>(null);
+const Aplicacion = createContext<ContextoAplicacion | null>(null);
+
+export function ProveedorSesion({
+  sesion,
+  contexto,
+  children,
+}: {
+  sesion: ServicioSesion;
+  contexto: ContextoAplicacion;
+  children: ReactNode;
+}) {
+  return (
+    <Aplicacion.Provider value={contexto}>
+      <Sesion.Provider value={sesion}>{children}</Sesion.Provider>
+    </Aplicacion.Provider>
+  );
+}
+
+export function useSesion(): ServicioSesion {
+  const s = useContext(Sesion);
+  if (!s) throw new Error("useSesion fuera de ProveedorSesion");
+  return s;
+}
+
+export function useEstadoSesion(): EstadoSesion {
+  const s = useSesion();
+  return useSyncExternalStore(s.suscribir, s.obtenerEstado);
+}
+
+export function useAplicacion(): ContextoAplicacion {
+  const c = useContext(Aplicacion);
+  if (!c) throw new Error("useAplicacion fuera de ProveedorSesion");
+  return c;
+}

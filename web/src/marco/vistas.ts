@@ -1,0 +1,107 @@
+// Vistas cargadas a pedido, con precarga y la regla de archivos viejos: si el código de una vista no
+// carga porque el archivo ya no existe (después de publicar una versión nueva), la página se recarga
+// una vez por cada falla distinta en la sesión del navegador; una segunda falla igual se muestra.
+import { lazy, type ComponentType, type LazyExoticComponent } from "react";
+import type { IdRuta } from "./rutas";
+
+type Modulo = { default: ComponentType<object> };
+type Cargador = () => Promise<Modulo>;
+
+export interface VistaPerezosa {
+  Componente: LazyExoticComponent<ComponentType<object>>;
+  precargar: () => void;
+}
+
+const PREFIJO_RECARGA = "tolvena.recarga-vista.";
+
+/** Decide si una falla de carga amerita recargar la página; anota la falla para no repetirla. */
+export function debeRecargar(
+  error: unknown,
+  almacen: Pick<Storage, "getItem" | "setItem"> | undefined,
+): boolean {
+  const mensaje = error instanceof Error ? error.message : String(error);
+  if (
+    !/dynamically imported module|Importing a module script failed|error loading dynamically/i.test(mensaje)
+  )
+    return false;
+  if (!almacen) return false;
+  const clave = PREFIJO_RECARGA + mensaje.slice(0, 200);
+  try {
+    if (almacen.getItem(clave)) return false;
+    almacen.setItem(clave, "1");
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function sesionNavegador(): Storage | undefined {
+  try {
+    return window.sessionStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+export function vistaPerezosa<P extends object>(
+  cargar: () => Promise<{ default: ComponentType<P> }>,
+): VistaPerezosa {
+  let promesa: Promise<Modulo> | null = null;
+  const obtener = () => {
+    promesa ??= (cargar as unknown as Cargador)().catch((e: unknown) => {
+      promesa = null;
+      if (debeRecargar(e, sesionNavegador())) {
+        window.location.reload();
+        return new Promise<Modulo>(() => {});
+      }
+      throw e;
+    });
+    return promesa;
+  };
+  return {
+    Componente: lazy(obtener),
+    precargar: () => {
+      obtener().catch(() => undefined);
+    },
+  };
+}
+
+// Vistas públicas y del marco.
+export const VISTA_PORTADA = vistaPerezosa(() => import("../portada/PaginaPortada"));
+export const VISTA_BIENVENIDA = vistaPerezosa(() => import("../sesion/PaginaBienvenida"));
+export const VISTA_VERIFICAR = vistaPerezosa(() => import("../sesion/PaginaVerificarCorreo"));
+export const VISTA_RETORNO = vistaPerezosa(() => import("../sesion/PaginaRetornoProveedor"));
+export const VISTA_CAMBIAR_CLAVE = vistaPerezosa(() => import("../sesion/PaginaCambiarClave"));
+export const VISTA_LEGAL = vistaPerezosa(() => import("./PaginaLegal"));
+export const VISTA_DISENO = vistaPerezosa(() => import("./LayoutPrincipal"));
+
+/**
+ * Vista de cada ruta de la tabla. Las rutas cuya vista todavía no existe quedan en `null`: muestran el
+ * marcador de carga dentro del diseño.
+ */
+export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
+  mas: vistaPerezosa(() => import("./PaginaMas")),
+};
+
+const PUBLICAS: Record<string, VistaPerezosa> = {
+  "/portada": VISTA_PORTADA,
+  "/ingreso": VISTA_BIENVENIDA,
+  "/registro": VISTA_BIENVENIDA,
+  "/restablecer": VISTA_BIENVENIDA,
+  "/verificar-correo": VISTA_VERIFICAR,
+  "/retorno-proveedor": VISTA_RETORNO,
+  "/terminos": VISTA_LEGAL,
+  "/privacidad": VISTA_LEGAL,
+};
+
+/** Arranque, paso 1: empieza a cargar el código de lo que mostrará el camino actual. */
+export function precargarCamino(camino: string, rutaDe: (c: string) => IdRuta | undefined) {
+  if (camino === "/") VISTA_PORTADA.precargar();
+  const publica = PUBLICAS[camino];
+  if (publica) return publica.precargar();
+  const id = rutaDe(camino);
+  if (id) {
+    VISTA_DISENO.precargar();
+    VISTAS[id]?.precargar();
+  }
+}

@@ -1,0 +1,289 @@
+// Base de datos local del dispositivo (IndexedDB a través de idb), una por empresa.
+//
+// Tablas de la versión 1: cola (clave comando.id; índices seq y estado), contadores (clave),
+// meta (clave), productos (id; índices sku y codigoBarras) y terceros (id). Las operaciones que
+// leen y luego escriben corren en una sola transacción de lectura y escritura sobre su tabla, de
+// modo que el enviador y las vistas nunca ven dos seq iguales ni dos números repetidos.
+import { openDB, type DBSchema, type IDBPDatabase } from "idb";
+import type { Command, ConteoCola, EntradaCola, EstadoEntrada, RegistroCatalogo } from "./tipos";
+
+interface EsquemaTolvena extends DBSchema {
+  cola: { key: string; value: EntradaCola; indexes: { seq: number; estado: EstadoEntrada } };
+  contadores: { key: string; value: { clave: string; valor: number } };
+  meta: { key: string; value: { clave: string; valor: string } };
+  productos: { key: string; value: RegistroCatalogo; indexes: { sku: string; codigoBarras: string } };
+  terceros: { key: string; value: RegistroCatalogo };
+}
+
+/** Cambios a una entrada: error null quita el campo; sin error lo deja como estaba. */
+export interface CambiosEntrada {
+  estado?: EstadoEntrada;
+  intentos?: number;
+  error?: string | null;
+}
+
+export interface AlmacenLocal {
+  agregarComando(comando: Command): Promise<EntradaCola>;
+  listarCola(estado?: EstadoEntrada): Promise<EntradaCola[]>;
+  actualizarEntrada(id: string, cambios: CambiosEntrada): Promise<void>;
+  eliminarEntrada(id: string): Promise<void>;
+  contarPorEstado(): Promise<ConteoCola>;
+  siguienteContador(clave: string): Promise<number>;
+  leerMeta(clave: string): Promise<string | null>;
+  escribirMeta(clave: string, valor: string): Promise<void>;
+  guardarProductos(productos: readonly RegistroCatalogo[]): Promise<void>;
+  guardarTerceros(terceros: readonly RegistroCatalogo[]): Promise<void>;
+  eliminarProductos(ids: readonly string[]): Promise<void>;
+  eliminarTerceros(ids: readonly string[]): Promise<void>;
+  obtenerProducto(id: string): Promise<RegistroCatalogo | undefined>;
+  productoPorSku(sku: string): Promise<RegistroCatalogo | undefined>;
+  productoPorCodigoBarras(codigo: string): Promise<RegistroCatalogo | undefined>;
+  buscarProductos(texto: string, limite: number): Promise<RegistroCatalogo[]>;
+  buscarTerceros(texto: string, limite: number): Promise<RegistroCatalogo[]>;
+  obtenerTercero(id: string): Promise<RegistroCatalogo | undefined>;
+}
+
+/** "tolvena-{empresaId}", o "tolvena-sin-empresa" para una cuenta sin empresa todavía. */
+export function nombreBaseDatos(empresaId: string | null | undefined): string {
+  return `tolvena-${empresaId ? empresaId : "sin-empresa"}`;
+}
+
+/** Normaliza para buscar: descomposición canónica, sin marcas U+0300–U+036F, recortado, minúsculas. */
+export function normalizarBusqueda(texto: unknown): string {
+  const t = typeof texto === "string" ? texto : "";
+  return t
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .trim()
+    .toLowerCase();
+}
+
+/** Si alguno de los campos contiene la búsqueda ya normalizada (vacía coincide con todo). */
+export function coincide(
+  busquedaNormalizada: string,
+  registro: RegistroCatalogo,
+  campos: readonly string[],
+): boolean {
+  if (busquedaNormalizada === "") return true;
+  return campos.some((c) => normalizarBusqueda(registro[c]).includes(busquedaNormalizada));
+}
+
+const CAMPOS_PRODUCTO = ["nombre", "sku", "codigoBarras"] as const;
+const CAMPOS_TERCERO = ["nombre", "documento", "telefono"] as const;
+const BLOQUE_BUSQUEDA = 500;
+
+export async function abrirAlmacen(nombre: string): Promise<AlmacenLocal> {
+  const db = await openDB<EsquemaTolvena>(nombre, 1, {
+    upgrade(d) {
+      const cola = d.createObjectStore("cola", { keyPath: "comando.id" });
+      cola.createIndex("seq", "seq");
+      cola.createIndex("estado", "estado");
+      d.createObjectStore("contadores", { keyPath: "clave" });
+      d.createObjectStore("meta", { keyPath: "clave" });
+      const productos = d.createObjectStore("productos", { keyPath: "id" });
+      productos.createIndex("sku", "sku");
+      productos.createIndex("codigoBarras", "codigoBarras");
+      d.createObjectStore("terceros", { keyPath: "id" });
+    },
+  });
+  return new AlmacenIndexado(db);
+}
+
+class AlmacenIndexado implements AlmacenLocal {
+  constructor(private readonly db: IDBPDatabase<EsquemaTolvena>) {}
+
+  async agregarComando(comando: Command): Promise<EntradaCola> {
+    const tx = this.db.transaction("cola", "readwrite");
+    const existente = await tx.store.get(comando.id);
+    if (existente) {
+      await tx.done;
+      return existente;
+    }
+    const ultimo = await tx.store.index("seq").openCursor(null, "prev");
+    const entrada: EntradaCola = {
+      seq: (ultimo?.value.seq ?? 0) + 1,
+      comando,
+      estado: "pendiente",
+      intentos: 0,
+    };
+    await tx.store.add(entrada);
+    await tx.done;
+    return entrada;
+  }
+
+  async listarCola(estado?: EstadoEntrada): Promise<EntradaCola[]> {
+    if (estado === undefined) return this.db.getAllFromIndex("cola", "seq");
+    const entradas = await this.db.getAllFromIndex("cola", "estado", estado);
+    return entradas.sort((a, b) => a.seq - b.seq);
+  }
+
+  async actualizarEntrada(id: string, cambios: CambiosEntrada): Promise<void> {
+    const tx = this.db.transaction("cola", "readwrite");
+    const entrada = await tx.store.get(id);
+    if (entrada) {
+      const { error, ...resto } = cambios;
+      const nueva: EntradaCola = { ...entrada, ...resto };
+      if (error === null) delete nueva.error;
+      else if (typeof error === "string") nueva.error = error;
+      await tx.store.put(nueva);
+    }
+    await tx.done;
+  }
+
+  async eliminarEntrada(id: string): Promise<void> {
+    await this.db.delete("cola", id);
+  }
+
+  async contarPorEstado(): Promise<ConteoCola> {
+    const conteo: ConteoCola = { pendiente: 0, aplicado: 0, duplicado: 0, rechazado: 0 };
+    const tx = this.db.transaction("cola", "readonly");
+    const indice = tx.store.index("estado");
+    for (const estado of Object.keys(conteo) as EstadoEntrada[]) conteo[estado] = await indice.count(estado);
+    await tx.done;
+    return conteo;
+  }
+
+  async siguienteContador(clave: string): Promise<number> {
+    const tx = this.db.transaction("contadores", "readwrite");
+    const actual = await tx.store.get(clave);
+    const valor = (actual?.valor ?? 0) + 1;
+    await tx.store.put({ clave, valor });
+    await tx.done;
+    return valor;
+  }
+
+  async leerMeta(clave: string): Promise<string | null> {
+    return (await this.db.get("meta", clave))?.valor ?? null;
+  }
+
+  async escribirMeta(clave: string, valor: string): Promise<void> {
+    await this.db.put("meta", { clave, valor });
+  }
+
+  guardarProductos(productos: readonly RegistroCatalogo[]): Promise<void> {
+    return this.ponerTodos("productos", productos);
+  }
+  guardarTerceros(terceros: readonly RegistroCatalogo[]): Promise<void> {
+    return this.ponerTodos("terceros", terceros);
+  }
+  eliminarProductos(ids: readonly string[]): Promise<void> {
+    return this.borrarTodos("productos", ids);
+  }
+  eliminarTerceros(ids: readonly string[]): Promise<void> {
+    return this.borrarTodos("terceros", ids);
+  }
+
+  obtenerProducto(id: string) {
+    return this.db.get("productos", id);
+  }
+  productoPorSku(sku: string) {
+    return this.db.getFromIndex("productos", "sku", sku);
+  }
+  productoPorCodigoBarras(codigo: string) {
+    return this.db.getFromIndex("productos", "codigoBarras", codigo);
+  }
+  obtenerTercero(id: string) {
+    return this.db.get("terceros", id);
+  }
+
+  buscarProductos(texto: string, limite: number): Promise<RegistroCatalogo[]> {
+    const q = normalizarBusqueda(texto);
+    return this.buscar("productos", limite, (p) => p.activo === true && coincide(q, p, CAMPOS_PRODUCTO));
+  }
+  buscarTerceros(texto: string, limite: number): Promise<RegistroCatalogo[]> {
+    const q = normalizarBusqueda(texto);
+    return this.buscar("terceros", limite, (t) => coincide(q, t, CAMPOS_TERCERO));
+  }
+
+  // Recorre la tabla en orden de clave por bloques y se detiene al llenar el límite.
+  private async buscar(
+    tabla: "productos" | "terceros",
+    limite: number,
+    acepta: (r: RegistroCatalogo) => boolean,
+  ): Promise<RegistroCatalogo[]> {
+    const r: RegistroCatalogo[] = [];
+    if (limite <= 0) return r;
+    let desde: string | null = null;
+    for (;;) {
+      const rango: IDBKeyRange | null = desde === null ? null : IDBKeyRange.lowerBound(desde, true);
+      const bloque: RegistroCatalogo[] = await this.db.getAll(tabla, rango, BLOQUE_BUSQUEDA);
+      for (const registro of bloque) {
+        if (acepta(registro)) {
+          r.push(registro);
+          if (r.length >= limite) return r;
+        }
+      }
+      if (bloque.length < BLOQUE_BUSQUEDA) return r;
+      desde = bloque[bloque.length - 1]!.id;
+    }
+  }
+
+  private async ponerTodos(tabla: "productos" | "terceros", registros: readonly RegistroCatalogo[]) {
+    if (registros.length === 0) return;
+    const tx = this.db.transaction(tabla, "readwrite");
+    for (const r of registros) void tx.store.put(r);
+    await tx.done;
+  }
+
+  private async borrarTodos(tabla: "productos" | "terceros", ids: readonly string[]) {
+    if (ids.length === 0) return;
+    const tx = this.db.transaction(tabla, "readwrite");
+    for (const id of ids) void tx.store.delete(id);
+    await tx.done;
+  }
+}
+
+/**
+ * Apertura perezosa: la base se abre en la primera operación y todas las que llegan mientras tanto
+ * esperan la misma apertura. Si falla, se olvida y la siguiente operación vuelve a intentarlo.
+ */
+export function crearAlmacenPerezoso(abrir: () => Promise<AlmacenLocal>): AlmacenLocal {
+  let apertura: Promise<AlmacenLocal> | null = null;
+  const obtener = (): Promise<AlmacenLocal> => {
+    if (!apertura) {
+      const intento = abrir();
+      apertura = intento;
+      intento.catch(() => {
+        if (apertura === intento) apertura = null;
+      });
+    }
+    return apertura;
+  };
+  const operaciones: (keyof AlmacenLocal)[] = [
+    "agregarComando",
+    "listarCola",
+    "actualizarEntrada",
+    "eliminarEntrada",
+    "contarPorEstado",
+    "siguienteContador",
+    "leerMeta",
+    "escribirMeta",
+    "guardarProductos",
+    "guardarTerceros",
+    "eliminarProductos",
+    "eliminarTerceros",
+    "obtenerProducto",
+    "productoPorSku",
+    "productoPorCodigoBarras",
+    "buscarProductos",
+    "buscarTerceros",
+    "obtenerTercero",
+  ];
+  const perezoso: Record<string, unknown> = {};
+  for (const op of operaciones) {
+    perezoso[op] = async (...args: unknown[]) => {
+      const almacen = await obtener();
+      return (almacen[op] as (...a: unknown[]) => unknown)(...args);
+    };
+  }
+  return perezoso as unknown as AlmacenLocal;
+}
+
+/** Pide al navegador almacenamiento persistente para que la cola no se desaloje por falta de espacio. */
+export async function pedirPersistencia(): Promise<boolean> {
+  try {
+    return (await globalThis.navigator?.storage?.persist?.()) ?? false;
+  } catch {
+    return false;
+  }
+}
