@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,7 +25,8 @@ cairo_status_t agregar(void* destino, const unsigned char* datos, unsigned int l
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::string dibujar(uint32_t colorPunto) {
+// Sin punto (colorPunto vacío) es el logotipo de la aplicación, el ícono de la ventana.
+std::string dibujar(std::optional<uint32_t> colorPunto) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
   cairo_t* cr = cairo_create(s);
   const auto color = [&](Color c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); };
@@ -52,12 +54,14 @@ std::string dibujar(uint32_t colorPunto) {
   cairo_fill(cr);
 
   // Punto de estado con anillo blanco.
-  cairo_arc(cr, 50, 50, 13, 0, 6.28319);
-  color(deHex(0xFFFFFF));
-  cairo_fill(cr);
-  cairo_arc(cr, 50, 50, 10, 0, 6.28319);
-  color(deHex(colorPunto));
-  cairo_fill(cr);
+  if (colorPunto) {
+    cairo_arc(cr, 50, 50, 13, 0, 6.28319);
+    color(deHex(0xFFFFFF));
+    cairo_fill(cr);
+    cairo_arc(cr, 50, 50, 10, 0, 6.28319);
+    color(deHex(*colorPunto));
+    cairo_fill(cr);
+  }
 
   cairo_destroy(cr);
   std::string png;
@@ -93,7 +97,15 @@ int main(int argc, char** argv) {
     }
     cpp << "\n};\n";
   }
-  cpp << "}  // namespace\n\nstd::span<const uint8_t> pngDeImagen(ImagenBandeja imagen) {\n"
+  const std::string logo = dibujar(std::nullopt);
+  cpp << "// logotipo\nconst uint8_t logo[] = {";
+  for (std::size_t k = 0; k < logo.size(); ++k) {
+    if (k % 20 == 0) cpp << "\n   ";
+    cpp << ' ' << static_cast<unsigned>(static_cast<unsigned char>(logo[k])) << ',';
+  }
+  cpp << "\n};\n";
+  cpp << "}  // namespace\n\nstd::span<const uint8_t> pngDelLogotipo() { return logo; }\n\n"
+      << "std::span<const uint8_t> pngDeImagen(ImagenBandeja imagen) {\n"
       << "  switch (imagen) {\n"
       << "    case ImagenBandeja::sincronizado: return png0;\n"
       << "    case ImagenBandeja::sincronizando: return png1;\n"

@@ -32,4 +32,7 @@ std::string_view nombreImagen(ImagenBandeja imagen);
 // El PNG de 64 × 64 de cada imagen, incorporado al programa.
 std::span<const uint8_t> pngDeImagen(ImagenBandeja imagen);
 
+// El logotipo sin punto de estado (64 × 64): el ícono de la ventana.
+std::span<const uint8_t> pngDelLogotipo();
+
 }  // namespace tolvena::escritorio

@@ -80,6 +80,15 @@ TEST(ImagenesBandeja, SonPngRgbaDe64ConFondoMarcaYPuntoDeColor) {
   }
 }
 
+TEST(ImagenesBandeja, ElLogotipoEsLaMarcaSinPunto) {
+  Imagen img(pngDelLogotipo());
+  ASSERT_TRUE(img.valida());
+  EXPECT_EQ(img.ancho(), 64);
+  EXPECT_EQ(img.alto(), 64);
+  EXPECT_EQ(img.en(50, 50).rgb, 0x2B44FFu);
+  EXPECT_EQ(img.en(32, 16).rgb, 0xF4F6FFu);
+}
+
 TEST(ImagenesBandeja, EstadoEligeImagenYTextoSinTildes) {
   struct Caso {
     const char* estado;

@@ -120,6 +120,7 @@ TEST_F(Cascaron, VentanaMainDe1280x800CentradaConMinimo1024x640) {
   EXPECT_NE(sugerencias.find("program specified minimum size: 1024 by 640"), std::string::npos) << sugerencias;
   EXPECT_EQ(propiedad(id, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Tolvena\"\n");
   EXPECT_EQ(propiedad(id, "WM_WINDOW_ROLE"), "WM_WINDOW_ROLE(STRING) = \"main\"\n");
+  EXPECT_NE(propiedad(id, "_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos);
 }
 
 TEST_F(Cascaron, RutasDeLaInterfazSirvenLaEntradaConLaPolitica) {

@@ -139,6 +139,21 @@ gboolean alMensaje(WebKitUserContentManager*, JSCValue* valor, WebKitScriptMessa
   return TRUE;
 }
 
+// El logotipo incorporado es el ícono de la ventana; uno que no se decodifique impide iniciar.
+Estado ponerIcono(GtkWindow* ventana) {
+  const auto png = pngDelLogotipo();
+  GError* error = nullptr;
+  GdkPixbufLoader* cargador = gdk_pixbuf_loader_new_with_type("png", &error);
+  const bool ok = cargador && gdk_pixbuf_loader_write(cargador, png.data(), png.size(), &error) &&
+                  gdk_pixbuf_loader_close(cargador, &error);
+  std::string motivo = error ? error->message : "";
+  if (error) g_error_free(error);
+  if (ok) gtk_window_set_icon(ventana, gdk_pixbuf_loader_get_pixbuf(cargador));
+  if (cargador) g_object_unref(cargador);
+  if (!ok) return falla("el ícono de la ventana no se pudo decodificar: " + motivo);
+  return exito();
+}
+
 class VentanasGtk final : public Ventanas {
  public:
   ~VentanasGtk() override {
@@ -203,6 +218,7 @@ class VentanasGtk final : public Ventanas {
     gtk_window_set_position(w, GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(w, TRUE);
     gtk_window_set_role(w, c.ventana.etiqueta.c_str());
+    if (auto r = ponerIcono(w); !r) return r;
     gtk_container_add(GTK_CONTAINER(v->ventana), GTK_WIDGET(v->vista));
     // Cerrar la ventana termina el programa (y con él el icono de la bandeja).
     g_signal_connect(v->ventana, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer propiaPtr) {
