@@ -2,12 +2,19 @@
 // el contenido enrutado, la paleta y los atajos.
 import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
 import { Outlet, useNavigate } from "react-router";
+import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
+import { comoEsquema } from "../sesion/clienteSesion";
+import { leerEmpresa } from "../sesion/lectura";
+import { SyncProvider } from "../sync/contexto";
+import { crearReacciones } from "../sync/reacciones";
+import { SistemaSync } from "../sync/sistema";
 import { avisar } from "../ui/avisos";
 import { MarcadorCarga } from "../ui/piezas";
 import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
 import { BannerVerificacion } from "./BannerVerificacion";
 import { useAplicacion, useEstadoSesion, useSesion } from "./contexto";
+import { EstadoSyncEncabezado, PublicarBandeja } from "./EstadoSyncEncabezado";
 import { marco, useMarco } from "./estadoMarco";
 import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
@@ -37,32 +44,43 @@ function BannerSoporte() {
   );
 }
 
-/** Inicia el motor de sincronización cuando el navegador queda libre (a más tardar a los 800 ms). */
-function useMotorSync() {
-  const { fabricaSync } = useAplicacion();
+/**
+ * El sistema de sincronización se crea una vez por montaje del diseño para la empresa de la sesión,
+ * arranca cuando el navegador queda libre y se detiene al desmontarse (al salir).
+ */
+export default function LayoutPrincipal() {
   const sesion = useSesion();
-  useEffect(() => {
-    if (!fabricaSync) return;
-    const motor = fabricaSync(sesion);
-    let iniciado = false;
-    const iniciar = () => {
-      if (iniciado) return;
-      iniciado = true;
-      motor.iniciar();
-    };
-    const ric = (window as { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number })
-      .requestIdleCallback;
-    const espera = ric ? ric(iniciar, { timeout: 800 }) : window.setTimeout(iniciar, 800);
-    return () => {
-      const cic = (window as { cancelIdleCallback?: (n: number) => void }).cancelIdleCallback;
-      if (ric && cic) cic(espera);
-      else window.clearTimeout(espera);
-      motor.detener();
-    };
-  }, [fabricaSync, sesion]);
+  const { urlApi, fabricaSync } = useAplicacion();
+  const cache = useQueryClient();
+  const empresaId = useEstadoSesion().empresa?.id ?? null;
+  const [sistema] = useState(() => {
+    const invalidar = (clave: string) => void cache.invalidateQueries({ queryKey: [clave] });
+    const o = { urlBase: urlApi, sesion, empresaId, invalidar };
+    return fabricaSync ? fabricaSync(o) : new SistemaSync(o);
+  });
+  // Cambios de otros dispositivos: caché vieja, a lo sumo un aviso cada 8 s y la empresa releída.
+  useEffect(
+    () =>
+      sistema.suscribirCambios(
+        crearReacciones({
+          invalidar: (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
+          avisar: (t) => avisar(t),
+          recargarEmpresa: () =>
+            sistema.api
+              .pedir("/empresas/actual", { esquema: comoEsquema(leerEmpresa) })
+              .then((e) => sesion.actualizarEmpresa(e)),
+        }),
+      ),
+    [sistema, cache, sesion],
+  );
+  return (
+    <SyncProvider sistema={sistema}>
+      <Diseno />
+    </SyncProvider>
+  );
 }
 
-export default function LayoutPrincipal() {
+function Diseno() {
   const estado = useEstadoSesion();
   const { puenteEscritorio } = useAplicacion();
   const navegar = useNavigate();
@@ -72,8 +90,6 @@ export default function LayoutPrincipal() {
   const [version, setVersion] = useState<VersionNueva | null>(null);
   const actualizacionBuscada = useRef(false);
   const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
-
-  useMotorSync();
 
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
@@ -138,7 +154,9 @@ export default function LayoutPrincipal() {
           alAbrir={() => marco.abrirPaleta(true)}
           alPrecargar={() => void cargarPaleta().catch(() => undefined)}
         />
+        <EstadoSyncEncabezado />
       </header>
+      {puenteEscritorio && <PublicarBandeja puente={puenteEscritorio} />}
       <Navegacion variante="lateral" />
       <main id="contenido" className="diseno__contenido" tabIndex={-1}>
         <BannerVerificacion />

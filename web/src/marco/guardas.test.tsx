@@ -182,4 +182,29 @@ describe("diseño", () => {
     await waitFor(() => expect(comandos).toContain("actualizacion_instalar"));
     expect(comandos.filter((c) => c === "actualizacion_buscar")).toHaveLength(1);
   });
+
+  it("dentro del cascarón publica el estado de sincronización y los pendientes en la bandeja", async () => {
+    const publicados: unknown[] = [];
+    montarApp("/mas", cuenta("dueno", EMPRESA.modulos), {
+      conSesionPrevia: true,
+      inyectado: {
+        invocar: async (c, a) => {
+          if (c === "bandeja_estado") publicados.push(a);
+          return null;
+        },
+      },
+    });
+    await screen.findByRole("navigation", { name: "Navegación principal" });
+    await waitFor(() => expect(publicados.length).toBeGreaterThan(0));
+    expect(publicados[0]).toEqual({
+      estado: expect.stringMatching(/^(sincronizado|sincronizando|sin_conexion|error)$/),
+      pendientes: 0,
+    });
+    expect(screen.getByText(/En línea|Reconectando…|Enviando|Sin conexión/)).toBeInTheDocument();
+  });
+
+  it("la ruta de sincronización muestra su vista", async () => {
+    montarApp("/sincronizacion", cuenta("cajero", EMPRESA.modulos), { conSesionPrevia: true });
+    expect(await screen.findByRole("heading", { level: 1, name: "Sincronización" })).toBeInTheDocument();
+  });
 });

@@ -1,6 +1,7 @@
 // Monta la aplicación real (rutas, guardas, vistas perezosas) sobre un servicio en memoria.
 import { QueryClientProvider } from "@tanstack/react-query";
 import { render } from "@testing-library/react";
+import "fake-indexeddb/auto";
 import { MemoryRouter, useLocation } from "react-router";
 import { crearSesion } from "../sesion/sesion";
 import {
@@ -14,6 +15,7 @@ import { ContenedorAvisos } from "../ui/Avisos";
 import { crearCacheConsultas, Rutas } from "./Aplicacion";
 import { ProveedorSesion } from "./contexto";
 import { crearPuente, type ObjetoInyectado } from "./puenteEscritorio";
+import { SistemaSync } from "../sync/sistema";
 
 function Ubicacion() {
   const l = useLocation();
@@ -40,7 +42,14 @@ export function montarApp(
   const cache = crearCacheConsultas();
   const vista = render(
     <QueryClientProvider client={cache}>
-      <ProveedorSesion sesion={sesion} contexto={{ urlApi: "/api", puenteEscritorio: puente }}>
+      <ProveedorSesion
+        sesion={sesion}
+        contexto={{
+          urlApi: "/api",
+          puenteEscritorio: puente,
+          fabricaSync: (op) => new SistemaSync({ ...op, fetch: s.fetch, documento: undefined }),
+        }}
+      >
         <MemoryRouter initialEntries={[camino]}>
           <Rutas />
           <Ubicacion />
