@@ -1,10 +1,14 @@
 #include "entorno.hpp"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace tolvena::servicio::prueba {
@@ -74,9 +78,15 @@ ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& aj
   c.puerto = 0;
   c.datos = datos_.ruta() / "datos";
   c.web = web_.ruta();
+  c.costoClave = CostoClave::minimo();  // Argon2id real, con el costo mínimo para que las pruebas vuelen
   c.registrar = [this](const std::string& linea) {
     std::lock_guard<std::mutex> candado(mutex_);
     lineas_.push_back(linea);
+  };
+  c.reloj = [this] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() +
+           desfase_.load();
   };
   if (ajustar) ajustar(c);
   servicio_ = std::make_unique<Servicio>(std::move(c));
@@ -84,6 +94,24 @@ ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& aj
 }
 
 ServicioDePrueba::~ServicioDePrueba() { servicio_->detener(); }
+
+std::vector<std::string> ServicioDePrueba::correos() {
+  servicio_->vaciarCorreo();
+  std::vector<fs::path> archivos;
+  const fs::path buzon = datos() / "buzon";
+  if (fs::exists(buzon)) {
+    for (const auto& e : fs::directory_iterator(buzon)) archivos.push_back(e.path());
+  }
+  std::sort(archivos.begin(), archivos.end());
+  std::vector<std::string> r;
+  for (const auto& a : archivos) {
+    std::ifstream f(a, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    r.push_back(s.str());
+  }
+  return r;
+}
 
 std::vector<std::string> ServicioDePrueba::registro() const {
   std::lock_guard<std::mutex> candado(mutex_);

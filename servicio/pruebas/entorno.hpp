@@ -2,6 +2,7 @@
 // Entorno de las pruebas del servicio: el servicio real en un puerto libre de loopback con una
 // carpeta de datos temporal, un cliente HTTP de verdad y el registro capturado.
 
+#include <atomic>
 #include <boost/json.hpp>
 #include <filesystem>
 #include <map>
@@ -59,12 +60,17 @@ class ServicioDePrueba {
   const std::filesystem::path& web() const { return web_.ruta(); }
   std::vector<std::string> registro() const;
   Servicio& servicio() { return *servicio_; }
+  // Adelanta el reloj del servicio (vencimientos sin esperar).
+  void adelantar(std::int64_t ms) { desfase_ += ms; }
+  // Los correos dejados en la carpeta de salida, en orden de llegada (espera los encolados).
+  std::vector<std::string> correos();
 
  private:
   CarpetaTemporal datos_;
   CarpetaTemporal web_;
   mutable std::mutex mutex_;
   std::vector<std::string> lineas_;
+  std::atomic<std::int64_t> desfase_{0};
   std::unique_ptr<Servicio> servicio_;
 };
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "demo.hpp"
 #include "servicio.hpp"
 
 namespace {
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
   try {
     tolvena::servicio::Servicio servicio(c);
     servicio.iniciar();
+    if (!servicio.cuentasDemo().empty()) {
+      std::cout << "Empresa de demostración creada. Ingresa con cualquiera de estas cuentas:\n";
+      for (const auto& cuenta : servicio.cuentasDemo())
+        std::cout << "  " << cuenta.rol << ": " << cuenta.correo << "  clave: " << cuenta.clave << "\n";
+      std::cout << std::flush;
+    }
     std::cerr << "tolvena-servicio escuchando en http://" << c.direccion << ":" << servicio.puerto() << "/ (datos en "
               << c.datos.string() << ")" << std::endl;
     servicio.esperarSenal();

@@ -1,10 +1,16 @@
 #include "servicio.hpp"
 
+#include <chrono>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
 
 #include "almacen/sqlite.hpp"
+#include "api/areas.hpp"
+#include "api/cuentas/cuentas.hpp"
+#include "auth/correo.hpp"
+#include "auth/tokens.hpp"
+#include "demo.hpp"
 #include "http/enrutador.hpp"
 #include "http/errores.hpp"
 #include "http/estaticos.hpp"
@@ -23,7 +29,12 @@ bool esApi(const std::string& ruta) { return ruta == "/api" || ruta.rfind("/api/
 
 struct Servicio::Interno {
   Configuracion configuracion;
-  std::unique_ptr<AlmacenSqlite> almacen;
+  std::unique_ptr<Almacen> almacen;
+  AvisoEventos avisos;
+  std::unique_ptr<FirmaTokens> firma;
+  std::unique_ptr<Correo> correo;
+  std::unique_ptr<Contexto> contexto;
+  std::vector<CuentaDemo> cuentasDemo;
   Enrutador enrutador;
   std::unique_ptr<Estaticos> estaticos;
   std::unique_ptr<Servidor> servidor;
@@ -75,7 +86,11 @@ struct Servicio::Interno {
     return r;
   }
 
-  void rutas() {
+  void rutas(const std::vector<Area>& lista) {
+    for (const auto& a : lista) {
+      if (a.rutas) enrutador.agregar(a.rutas(*contexto));
+    }
+    enrutador.autenticarCon(crearAutenticador(*contexto));
     auto salud = [this](Peticion&) {
       const bool base = almacen->sano();
       return Respuesta::json(
@@ -100,11 +115,31 @@ void Servicio::iniciar() {
   if (ec)
     throw std::runtime_error("No se pudo crear la carpeta de datos " + i.configuracion.datos.string() + ": " +
                              ec.message());
-  auto almacen = AlmacenSqlite::abrir(i.configuracion.datos / "tolvena.db");
-  if (!almacen) throw std::runtime_error(almacen.error().mensaje);
-  i.almacen = std::move(almacen).valor();
-  i.estaticos = std::make_unique<Estaticos>(i.configuracion.web);
-  i.rutas();
+  iniciarCripto();
+  if (!i.configuracion.reloj) {
+    i.configuracion.reloj = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  try {
+    i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db");
+    const auto lista = areas();
+    for (const auto& a : lista) i.almacen->migrar(a.nombre, a.migraciones);
+    i.firma = std::make_unique<FirmaTokens>(
+        FirmaTokens::desdeConfiguracion(i.configuracion.datos / "clave-tokens", "TOLVENA_CLAVE_TOKENS"));
+    i.correo = std::make_unique<Correo>(i.configuracion.datos / "buzon", OpcionesSmtp::desdeEntorno(),
+                                        [&i](const std::string& linea) { i.registrar(linea); });
+    i.contexto = std::make_unique<Contexto>(Contexto{*i.almacen, i.configuracion, i.avisos, *i.firma, *i.correo,
+                                                     i.configuracion.reloj,
+                                                     [&i](const std::string& linea) { i.registrar(linea); },
+                                                     [&i] { return i.servidor ? i.servidor->puerto() : uint16_t{0}; }});
+    if (i.configuracion.demo) i.cuentasDemo = sembrarDemo(*i.contexto, lista);
+    i.estaticos = std::make_unique<Estaticos>(i.configuracion.web);
+    i.rutas(lista);
+  } catch (const ErrorAlmacen& e) {
+    throw std::runtime_error(std::string("base de datos: ") + e.what());
+  }
   OpcionesServidor o;
   o.direccion = i.configuracion.direccion;
   o.puerto = i.configuracion.puerto;
@@ -116,7 +151,14 @@ void Servicio::iniciar() {
 
 void Servicio::detener() {
   if (interno_ && interno_->servidor) interno_->servidor->detener();
+  if (interno_ && interno_->correo) interno_->correo->vaciar();
 }
+
+void Servicio::vaciarCorreo() {
+  if (interno_->correo) interno_->correo->vaciar();
+}
+
+const std::vector<CuentaDemo>& Servicio::cuentasDemo() const { return interno_->cuentasDemo; }
 
 void Servicio::esperarSenal() { interno_->servidor->esperarSenal(); }
 

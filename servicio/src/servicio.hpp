@@ -2,12 +2,15 @@
 // El servicio completo: configuración, almacén, rutas de la API e interfaz estática sobre el
 // servidor HTTP. Lo usan el ejecutable y las pruebas (que lo arrancan en el puerto 0).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "auth/cripto.hpp"
 #include "http/servidor.hpp"
 
 namespace tolvena::servicio {
@@ -22,6 +25,24 @@ struct Configuracion {
   std::size_t limiteCuerpo = 1024 * 1024;
   // Destino de las líneas de registro; por omisión la salida de error.
   std::function<void(const std::string&)> registrar;
+  // Reloj en ms desde 1970; por omisión el del sistema (las pruebas lo adelantan).
+  std::function<std::int64_t()> reloj;
+
+  // Cuentas y sesiones.
+  std::string urlPublica;  // base de los enlaces de los correos; vacía: http://localhost:{puerto}
+  int duracionAccesoSegundos = 900;
+  std::int64_t duracionRefrescoMs = 30LL * 24 * 3600 * 1000;
+  CostoClave costoClave = CostoClave::interactivo();
+  bool cookieSegura = false;  // agrega Secure a la cookie de refresco (servicio detrás de HTTPS)
+  int intentosPorCuenta = 5;
+  int intentosPorIp = 30;
+  std::int64_t ventanaIntentosMs = 15 * 60 * 1000;
+  std::int64_t bloqueoIntentosMs = 15 * 60 * 1000;
+  // Proveedores de ingreso: proveedor (google, microsoft, apple) → client id. Sin client id, el
+  // proveedor no se ofrece.
+  std::map<std::string, std::string> clientesOauth;
+  // Dónde leer las claves públicas de cada proveedor (JWKS); por omisión las direcciones públicas.
+  std::map<std::string, std::string> clavesOauth;
 };
 
 class Servicio {
@@ -35,6 +56,10 @@ class Servicio {
   void detener();
   void esperarSenal();
   unsigned short puerto() const;
+  // Espera a que salgan los correos encolados (pruebas).
+  void vaciarCorreo();
+  // Las cuentas de la demostración sembradas en este arranque (vacío si ya existían o sin --demo).
+  const std::vector<struct CuentaDemo>& cuentasDemo() const;
   const Configuracion& configuracion() const;
 
  private:

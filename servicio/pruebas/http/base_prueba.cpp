@@ -187,6 +187,7 @@ TEST(Ejecutable, TerminaLimpioAnteLasSenales) {
     ASSERT_GE(hijo, 0);
     if (hijo == 0) {
       dup2(tubo[1], STDERR_FILENO);
+      dup2(tubo[1], STDOUT_FILENO);
       close(tubo[0]);
       const std::string d = (datos.ruta() / "datos").string();
       execl(TOLVENA_BINARIO_SERVICIO, "tolvena-servicio", "--puerto", "0", "--datos", d.c_str(), "--demo", nullptr);
@@ -196,12 +197,16 @@ TEST(Ejecutable, TerminaLimpioAnteLasSenales) {
     // Espera la línea de arranque, que trae el puerto elegido.
     std::string salida;
     char bloque[256];
-    while (salida.find("escuchando en") == std::string::npos || salida.find('\n') == std::string::npos) {
+    const auto lineaCompleta = [&] {
+      const auto inicio = salida.find("escuchando en");
+      return inicio != std::string::npos && salida.find('\n', inicio) != std::string::npos;
+    };
+    while (!lineaCompleta()) {
       const ssize_t n = read(tubo[0], bloque, sizeof bloque);
       ASSERT_GT(n, 0) << salida;
       salida.append(bloque, static_cast<size_t>(n));
     }
-    const auto dosPuntos = salida.find(':', salida.find("127.0.0.1"));
+    const auto dosPuntos = salida.find(':', salida.find("http://127.0.0.1") + 5);
     const int puerto = std::stoi(salida.substr(dosPuntos + 1));
     EXPECT_EQ(Cliente(static_cast<unsigned short>(puerto)).get("/api/salud").estado, 200);
     kill(hijo, senal);
@@ -212,6 +217,7 @@ TEST(Ejecutable, TerminaLimpioAnteLasSenales) {
     for (ssize_t n; (n = read(tubo[0], bloque, sizeof bloque)) > 0;) salida.append(bloque, static_cast<size_t>(n));
     close(tubo[0]);
     EXPECT_THAT(salida, HasSubstr("detenido"));
+    EXPECT_THAT(salida, HasSubstr("dueno: dueno@demo.tolvena.co  clave: ")) << "--demo imprime sus cuentas";
   }
 }
 

@@ -2,34 +2,221 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace tolvena::servicio {
 
-Resultado<std::unique_ptr<AlmacenSqlite>> AlmacenSqlite::abrir(const std::filesystem::path& archivo) {
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(archivo.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    return Error::interno("No se pudo abrir la base de datos " + archivo.string() + ": " + m);
+class ConexionSqlite final : public Transaccion {
+ public:
+  ConexionSqlite(const std::filesystem::path& archivo, bool escritora) {
+    const int banderas = escritora ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(archivo.c_str(), &db_, banderas | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string m = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw ErrorAlmacen("No se pudo abrir la base de datos " + archivo.string() + ": " + m, false);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    if (escritora) exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA foreign_keys=ON");
+    exec("PRAGMA synchronous=NORMAL");
   }
-  sqlite3_busy_timeout(db, 5000);
-  char* fallo = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                   &fallo) != SQLITE_OK) {
-    std::string m = fallo ? fallo : "error desconocido";
-    sqlite3_free(fallo);
-    sqlite3_close(db);
-    return Error::interno("No se pudo preparar la base de datos: " + m);
+  ~ConexionSqlite() override {
+    for (auto& [_, st] : sentencias_) sqlite3_finalize(st);
+    sqlite3_close(db_);
   }
-  return std::unique_ptr<AlmacenSqlite>(new AlmacenSqlite(db));
+
+  void exec(const std::string& sql) {
+    char* fallo = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &fallo) != SQLITE_OK) {
+      std::string m = fallo ? fallo : sqlite3_errmsg(db_);
+      sqlite3_free(fallo);
+      throw ErrorAlmacen(m, sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE ||
+                                sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY);
+    }
+  }
+
+  std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores) override {
+    sqlite3_stmt* st = preparar(sql, valores);
+    for (;;) {
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) fallar(st);
+    }
+    sqlite3_reset(st);
+    return sqlite3_changes(db_);
+  }
+
+  std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores) override {
+    sqlite3_stmt* st = preparar(sql, valores);
+    std::vector<Fila> filas;
+    const int columnas = sqlite3_column_count(st);
+    std::vector<std::string> nombres;
+    for (int i = 0; i < columnas; ++i) nombres.emplace_back(sqlite3_column_name(st, i));
+    for (;;) {
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) fallar(st);
+      std::vector<Valor> fila;
+      fila.reserve(static_cast<size_t>(columnas));
+      for (int i = 0; i < columnas; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_INTEGER: fila.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
+          case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(st, i)); break;
+          case SQLITE_NULL: fila.emplace_back(nullptr); break;
+          default:
+            fila.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
+                                          static_cast<size_t>(sqlite3_column_bytes(st, i))));
+        }
+      }
+      filas.emplace_back(nombres, std::move(fila));
+    }
+    sqlite3_reset(st);
+    return filas;
+  }
+
+ private:
+  sqlite3_stmt* preparar(std::string_view sql, const std::vector<Valor>& valores) {
+    auto it = sentencias_.find(std::string(sql));
+    sqlite3_stmt* st = nullptr;
+    if (it == sentencias_.end()) {
+      if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+          SQLITE_OK)
+        throw ErrorAlmacen(std::string(sqlite3_errmsg(db_)) + " en: " + std::string(sql), false);
+      sentencias_.emplace(std::string(sql), st);
+    } else {
+      st = it->second;
+    }
+    sqlite3_clear_bindings(st);
+    for (size_t i = 0; i < valores.size(); ++i) {
+      const int n = static_cast<int>(i + 1);
+      const Valor& v = valores[i];
+      if (auto e = std::get_if<std::int64_t>(&v)) {
+        sqlite3_bind_int64(st, n, *e);
+      } else if (auto d = std::get_if<double>(&v)) {
+        sqlite3_bind_double(st, n, *d);
+      } else if (auto s = std::get_if<std::string>(&v)) {
+        sqlite3_bind_text(st, n, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_null(st, n);
+      }
+    }
+    return st;
+  }
+
+  [[noreturn]] void fallar(sqlite3_stmt* st) {
+    const int extendido = sqlite3_extended_errcode(db_);
+    std::string m = sqlite3_errmsg(db_);
+    sqlite3_reset(st);
+    throw ErrorAlmacen(m, extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY);
+  }
+
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*, std::less<>> sentencias_;
+};
+
+AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores) {
+  escritora_ = std::make_unique<ConexionSqlite>(archivo, true);
+  escritora_->exec("CREATE TABLE IF NOT EXISTS migraciones (area TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+  for (unsigned i = 0; i < std::max(1u, lectores); ++i) {
+    lectoras_.push_back(std::make_unique<ConexionSqlite>(archivo, false));
+    libres_.push_back(lectoras_.back().get());
+  }
 }
 
-AlmacenSqlite::~AlmacenSqlite() { sqlite3_close(db_); }
+AlmacenSqlite::~AlmacenSqlite() = default;
+
+Estado AlmacenSqlite::enTransaccion(ConexionSqlite& c, const char* inicio,
+                                    const std::function<Estado(Transaccion&)>& trabajo) {
+  try {
+    c.exec(inicio);
+  } catch (const ErrorAlmacen& e) {
+    return Error::noDisponible("La base de datos está ocupada. Inténtalo en un momento.");
+  }
+  try {
+    Estado r = trabajo(c);
+    if (!r) {
+      c.exec("ROLLBACK");
+      c.tomarDespues();
+      return r;
+    }
+    c.exec("COMMIT");
+  } catch (const ErrorAlmacen& e) {
+    try {
+      c.exec("ROLLBACK");
+    } catch (const ErrorAlmacen&) {
+      // la transacción ya no existía (SQLite la deshizo solo)
+    }
+    c.tomarDespues();
+    if (e.restriccionUnica())
+      return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
+    throw;
+  } catch (...) {
+    try {
+      c.exec("ROLLBACK");
+    } catch (const ErrorAlmacen&) {
+    }
+    c.tomarDespues();
+    throw;
+  }
+  for (auto& accion : c.tomarDespues()) accion();
+  return exito();
+}
+
+Estado AlmacenSqlite::leer(const std::function<Estado(Transaccion&)>& trabajo) {
+  ConexionSqlite* c = nullptr;
+  {
+    std::unique_lock<std::mutex> candado(mutexLectoras_);
+    hayLibre_.wait(candado, [this] { return !libres_.empty(); });
+    c = libres_.back();
+    libres_.pop_back();
+  }
+  struct Devolver {
+    AlmacenSqlite* a;
+    ConexionSqlite* c;
+    ~Devolver() {
+      {
+        std::lock_guard<std::mutex> candado(a->mutexLectoras_);
+        a->libres_.push_back(c);
+      }
+      a->hayLibre_.notify_one();
+    }
+  } devolver{this, c};
+  return enTransaccion(*c, "BEGIN", trabajo);
+}
+
+Estado AlmacenSqlite::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
+  std::lock_guard<std::mutex> candado(mutexEscritura_);
+  return enTransaccion(*escritora_, "BEGIN IMMEDIATE", trabajo);
+}
+
+void AlmacenSqlite::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {
+  std::lock_guard<std::mutex> candado(mutexEscritura_);
+  for (const auto& m : migraciones) {
+    Estado e = enTransaccion(*escritora_, "BEGIN IMMEDIATE", [&](Transaccion& t) -> Estado {
+      auto fila = t.una("SELECT version FROM migraciones WHERE area = ?", {area});
+      const std::int64_t actual = fila ? fila->entero("version") : 0;
+      if (m.version <= actual) return exito();
+      if (m.version != actual + 1)
+        throw ErrorAlmacen("migración " + area + " " + std::to_string(m.version) + " fuera de orden", false);
+      escritora_->exec(m.sql);
+      t.ejecutar(
+          "INSERT INTO migraciones (area, version) VALUES (?, ?) ON CONFLICT (area) DO UPDATE SET version = "
+          "excluded.version",
+          {area, static_cast<std::int64_t>(m.version)});
+      return exito();
+    });
+    if (!e) throw ErrorAlmacen("migración " + area + " " + std::to_string(m.version) + ": " + e.error().mensaje, false);
+  }
+}
 
 bool AlmacenSqlite::sano() {
-  std::lock_guard<std::mutex> candado(mutex_);
-  return sqlite3_exec(db_, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+  Estado e = leer([](Transaccion& t) -> Estado {
+    t.consultar("SELECT 1");
+    return exito();
+  });
+  return e.ok();
 }
 
 }  // namespace tolvena::servicio

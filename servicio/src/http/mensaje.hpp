@@ -6,6 +6,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/json.hpp>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,12 +20,14 @@ namespace tolvena::servicio {
 // Quién llama, ya autenticado. Vacío en las rutas públicas.
 struct Llamador {
   std::string empresaId;
-  std::string usuarioId;
+  std::string usuarioId;  // vacío en una sesión de soporte
   std::string rol;
+  std::string nombre;
   std::string correo;
-  // Sesión de soporte: identificador de la sesión y si solo puede leer.
+  // Sesión de soporte: la solicitud aceptada que la abrió, si solo puede leer y cuándo vence (ms).
   std::string soporteId;
   bool soloLectura = false;
+  std::int64_t venceEnMs = 0;
 };
 
 struct Peticion {

@@ -1,0 +1,115 @@
+#pragma once
+// Interfaz de almacenamiento del servicio. El código de la API habla SQL portable (marcadores `?`,
+// tipos TEXT/INTEGER/REAL, ON CONFLICT, RETURNING) a través de una Transaccion, y nunca toca la
+// biblioteca de la base: otra implementación (PostgreSQL) reescribe los marcadores y sus errores
+// sin cambiar las áreas.
+//
+// Toda escritura corre en una sola transacción: si el trabajo devuelve error o lanza, nada queda.
+// Una falla de la base (restricción, disco) lanza ErrorAlmacen dentro del trabajo; `leer` y
+// `escribir` la convierten en Error (conflicto para una restricción única, interno para lo demás).
+
+#include <tolvena/base/resultado.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tolvena::servicio {
+
+using Valor = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+class Fila {
+ public:
+  Fila(std::vector<std::string> nombres, std::vector<Valor> valores)
+      : nombres_(std::move(nombres)), valores_(std::move(valores)) {}
+  // REQUIERE: la columna existe (un nombre mal escrito es un error de programación y lanza).
+  const Valor& operator[](std::string_view columna) const;
+  bool nulo(std::string_view columna) const;
+  std::string texto(std::string_view columna) const;    // null → ""
+  std::int64_t entero(std::string_view columna) const;  // null → 0
+  double real(std::string_view columna) const;          // null → 0
+  bool logico(std::string_view columna) const { return entero(columna) != 0; }
+
+ private:
+  std::vector<std::string> nombres_;
+  std::vector<Valor> valores_;
+};
+
+class ErrorAlmacen : public std::runtime_error {
+ public:
+  ErrorAlmacen(std::string mensaje, bool restriccionUnica)
+      : std::runtime_error(std::move(mensaje)), restriccionUnica_(restriccionUnica) {}
+  bool restriccionUnica() const { return restriccionUnica_; }
+
+ private:
+  bool restriccionUnica_;
+};
+
+class Transaccion {
+ public:
+  virtual ~Transaccion() = default;
+  // Devuelve las filas cambiadas.
+  virtual std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
+  virtual std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
+  std::optional<Fila> una(std::string_view sql, const std::vector<Valor>& valores = {});
+  // Corre después de confirmar la transacción (nunca si se deshace): avisos a flujos, correo.
+  void despues(std::function<void()> accion) { despues_.push_back(std::move(accion)); }
+  std::vector<std::function<void()>> tomarDespues() { return std::move(despues_); }
+
+ private:
+  std::vector<std::function<void()>> despues_;
+};
+
+// Cambios de esquema de un área. Cada área lleva su propia versión (tabla `migraciones`), así que
+// las áreas agregan migraciones sin coordinarse; dentro de un área las versiones van 1, 2, 3…
+// y una migración ya publicada no se edita nunca: se agrega la siguiente.
+struct Migracion {
+  int version;
+  std::string sql;  // una o varias sentencias
+};
+
+class Almacen {
+ public:
+  virtual ~Almacen() = default;
+  // Lectura consistente (una instantánea). Puede correr en paralelo con otras lecturas y con la
+  // escritura en curso.
+  virtual Estado leer(const std::function<Estado(Transaccion&)>& trabajo) = 0;
+  // Escritura: una a la vez, en una transacción que se confirma solo si el trabajo devuelve éxito.
+  virtual Estado escribir(const std::function<Estado(Transaccion&)>& trabajo) = 0;
+  // Aplica, en orden y cada una en su transacción, las migraciones del área con versión mayor a la
+  // aplicada. Lanza ErrorAlmacen si una falla (el servicio no debe arrancar a medias).
+  virtual void migrar(const std::string& area, const std::vector<Migracion>& migraciones) = 0;
+  virtual bool sano() = 0;
+
+  // Atajos que devuelven un valor calculado dentro de la transacción.
+  template <class T>
+  Resultado<T> leerValor(const std::function<Resultado<T>(Transaccion&)>& trabajo) {
+    return conValor<T>(trabajo, true);
+  }
+  template <class T>
+  Resultado<T> escribirValor(const std::function<Resultado<T>(Transaccion&)>& trabajo) {
+    return conValor<T>(trabajo, false);
+  }
+
+ private:
+  template <class T>
+  Resultado<T> conValor(const std::function<Resultado<T>(Transaccion&)>& trabajo, bool lectura) {
+    std::optional<T> valor;
+    auto envoltura = [&](Transaccion& t) -> Estado {
+      auto r = trabajo(t);
+      if (!r) return r.error();
+      valor.emplace(std::move(r).valor());
+      return exito();
+    };
+    Estado e = lectura ? leer(envoltura) : escribir(envoltura);
+    if (!e) return e.error();
+    return std::move(*valor);
+  }
+};
+
+}  // namespace tolvena::servicio

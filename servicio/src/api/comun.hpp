@@ -1,0 +1,52 @@
+#pragma once
+// Piezas que comparten las áreas: cuerpo JSON, paginación, roles y lectura de campos.
+
+#include <tolvena/base/resultado.hpp>
+
+#include <boost/json.hpp>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/mensaje.hpp"
+
+namespace tolvena::servicio {
+
+inline constexpr const char* kMensajeInvalido = "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.";
+inline constexpr const char* kMensajeSinPermiso = "No tienes permiso para hacer esto.";
+inline constexpr const char* kMensajeNoEncontrado = "No encontramos lo que buscas.";
+
+// El cuerpo como objeto JSON; si no lo es, 400 con el mensaje genérico.
+Resultado<boost::json::object> leerCuerpo(const Peticion& p);
+
+// Error 400 con la lista de reglas fallidas.
+Error invalido(std::vector<Falla> fallas);
+
+struct Paginacion {
+  int limite = 50;
+  int pagina = 1;
+  int desplazamiento() const { return (pagina - 1) * limite; }
+};
+inline constexpr int kLimiteMaximo = 200;
+// `limite` (1 a 200, por omisión 50) y `pagina` (desde 1) de la consulta.
+Resultado<Paginacion> leerPaginacion(const Peticion& p);
+// Sobre {datos, limite, pagina, hayMas}. `datos` puede traer un elemento de más (se pidió
+// limite + 1 para saber si hay más): se recorta aquí.
+boost::json::object sobrePagina(boost::json::array datos, const Paginacion& pag);
+
+// 403 si el rol del llamador no está en la lista.
+Estado exigirRol(const Peticion& p, std::initializer_list<std::string_view> roles);
+
+// Lectura de campos de un cuerpo ya validado en forma.
+std::optional<std::string> campoTexto(const boost::json::object& o, std::string_view clave);
+std::optional<bool> campoLogico(const boost::json::object& o, std::string_view clave);
+
+// Largo en caracteres (puntos de código UTF-8).
+std::size_t largoUtf8(std::string_view s);
+std::string recortar(std::string_view s);
+std::string minusculasAscii(std::string_view s);
+bool correoValido(std::string_view correo);
+
+}  // namespace tolvena::servicio

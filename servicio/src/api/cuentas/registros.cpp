@@ -1,0 +1,66 @@
+#include <boost/json.hpp>
+
+#include "api/cuentas/cuentas.hpp"
+#include "auth/cripto.hpp"
+#include "servicio.hpp"
+
+namespace tolvena::servicio {
+
+const char* const kColumnasEmpresa =
+    "id, nombre, nit, modulos, modos_venta, permitir_venta_sin_stock, permitir_venta_sin_turno, redondeo_paso, "
+    "redondeo_modo, color_primario, zona_horaria, onboarding_completo";
+const char* const kColumnasUsuario = "id, empresa_id, nombre, correo, rol, activo";
+
+bool rolValido(const std::string& rol) {
+  for (const auto& r : kRoles) {
+    if (r == rol) return true;
+  }
+  return false;
+}
+
+boost::json::object empresaJson(const Fila& f) {
+  boost::json::object o;
+  o["id"] = f.texto("id");
+  o["nombre"] = f.texto("nombre");
+  if (!f.nulo("nit") && !f.texto("nit").empty()) o["nit"] = f.texto("nit");
+  o["modulos"] = boost::json::parse(f.texto("modulos"));
+  o["modosVenta"] = boost::json::parse(f.texto("modos_venta"));
+  o["permitirVentaSinStock"] = f.logico("permitir_venta_sin_stock");
+  o["permitirVentaSinTurno"] = f.logico("permitir_venta_sin_turno");
+  o["redondeoEfectivo"] = boost::json::object{{"paso", f.entero("redondeo_paso")}, {"modo", f.texto("redondeo_modo")}};
+  o["colorPrimario"] = f.texto("color_primario");
+  o["zonaHoraria"] = f.texto("zona_horaria");
+  o["onboardingCompleto"] = f.logico("onboarding_completo");
+  return o;
+}
+
+boost::json::object usuarioJson(const Fila& f) {
+  return {{"id", f.texto("id")},         {"empresaId", f.texto("empresa_id")},
+          {"nombre", f.texto("nombre")}, {"correo", f.texto("correo")},
+          {"rol", f.texto("rol")},       {"activo", f.logico("activo")}};
+}
+
+std::optional<Fila> leerEmpresa(Transaccion& t, const std::string& empresaId) {
+  return t.una(std::string("SELECT ") + kColumnasEmpresa + " FROM empresas WHERE id = ?", {empresaId});
+}
+
+std::string crearEmpresa(Contexto& ctx, Transaccion& t, const std::string& nombre, bool onboardingCompleto) {
+  const std::string id = ctx.nuevoId();
+  t.ejecutar("INSERT INTO empresas (id, nombre, onboarding_completo, creado_en) VALUES (?, ?, ?, ?)",
+             {id, nombre, static_cast<std::int64_t>(onboardingCompleto), ctx.ahoraIso()});
+  return id;
+}
+
+std::string crearUsuario(Contexto& ctx, Transaccion& t, const std::string& empresaId, const std::string& nombre,
+                         const std::string& correo, const std::string& rol, const std::string& claveHash,
+                         bool debeCambiarClave, bool correoVerificado) {
+  const std::string id = ctx.nuevoId();
+  t.ejecutar(
+      "INSERT INTO usuarios (id, empresa_id, nombre, correo, rol, clave_hash, debe_cambiar_clave, correo_verificado, "
+      "creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {id, empresaId, nombre, correo, rol, claveHash, static_cast<std::int64_t>(debeCambiarClave),
+       static_cast<std::int64_t>(correoVerificado), ctx.ahoraIso()});
+  return id;
+}
+
+}  // namespace tolvena::servicio

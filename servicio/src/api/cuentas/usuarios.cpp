@@ -1,0 +1,111 @@
+// /usuarios: el equipo de la empresa. Leer: cualquier rol; crear y cambiar: dueño y administrador.
+// Solo un dueño da el rol de dueño, y la empresa nunca queda sin un dueño activo.
+
+#include <tolvena/cuentas/cuentas.hpp>
+
+#include "api/comun.hpp"
+#include "api/cuentas/cuentas.hpp"
+#include "auth/cripto.hpp"
+#include "http/errores.hpp"
+#include "servicio.hpp"
+
+namespace tolvena::servicio {
+
+namespace {
+
+constexpr const char* kUltimoDueno = "La empresa necesita al menos un dueño activo.";
+
+}  // namespace
+
+std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
+  auto listar = [&ctx](Peticion& p) -> Respuesta {
+    auto pag = leerPaginacion(p);
+    if (!pag) return respuestaError(pag.error());
+    auto r = ctx.almacen.leerValor<boost::json::object>([&](Transaccion& t) -> Resultado<boost::json::object> {
+      boost::json::array datos;
+      for (const auto& f :
+           t.consultar(std::string("SELECT ") + kColumnasUsuario +
+                           " FROM usuarios WHERE empresa_id = ? ORDER BY creado_en, id LIMIT ? OFFSET ?",
+                       {p.llamador->empresaId, static_cast<std::int64_t>(pag->limite + 1),
+                        static_cast<std::int64_t>(pag->desplazamiento())}))
+        datos.push_back(usuarioJson(f));
+      return sobrePagina(std::move(datos), *pag);
+    });
+    if (!r) return respuestaError(r.error());
+    return Respuesta::json(*r);
+  };
+
+  auto crear = [&ctx](Peticion& p) -> Respuesta {
+    if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
+    auto cuerpo = leerCuerpo(p);
+    if (!cuerpo) return respuestaError(cuerpo.error());
+    std::vector<Falla> fallas;
+    const std::string nombre = recortar(campoTexto(*cuerpo, "nombre").value_or(""));
+    if (largoUtf8(nombre) < 2 || largoUtf8(nombre) > 120)
+      fallas.push_back({"nombre", "El nombre debe tener entre 2 y 120 caracteres."});
+    const std::string correo = minusculasAscii(recortar(campoTexto(*cuerpo, "correo").value_or("")));
+    if (!correoValido(correo) || largoUtf8(correo) > 200) fallas.push_back({"correo", "Ese correo no parece válido."});
+    const std::string rol = campoTexto(*cuerpo, "rol").value_or("");
+    if (!rolValido(rol)) fallas.push_back({"rol", "Elige un rol válido."});
+    const std::string clave = campoTexto(*cuerpo, "clave").value_or("");
+    const auto reglas = cuentas::reglasClave(clave);
+    if (!reglas.largo || !reglas.letra || !reglas.numero || largoUtf8(clave) > 200)
+      fallas.push_back({"clave", "Mínimo 8 caracteres, con letras y números."});
+    if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+    if (rol == "dueno" && p.llamador->rol != "dueno")
+      return respuestaError(Error::prohibido("Solo un dueño puede dar el rol de dueño."));
+    const std::string hash = hashClave(clave, ctx.configuracion.costoClave);
+    auto r = ctx.almacen.escribirValor<boost::json::object>([&](Transaccion& t) -> Resultado<boost::json::object> {
+      if (t.una("SELECT id FROM usuarios WHERE correo = ?", {correo}))
+        return Error::conflicto("Ya hay una cuenta con ese correo.");
+      // La clave la escribió otra persona: quien entra con ella debe cambiarla primero.
+      const std::string id = crearUsuario(ctx, t, p.llamador->empresaId, nombre, correo, rol, hash, true, false);
+      ctx.registrarEvento(t, p, "usuario", id);
+      return usuarioJson(*t.una(std::string("SELECT ") + kColumnasUsuario + " FROM usuarios WHERE id = ?", {id}));
+    });
+    if (!r) return respuestaError(r.error());
+    return Respuesta::json(*r, 201);
+  };
+
+  auto cambiar = [&ctx](Peticion& p) -> Respuesta {
+    if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
+    auto cuerpo = leerCuerpo(p);
+    if (!cuerpo) return respuestaError(cuerpo.error());
+    const auto* rolV = cuerpo->if_contains("rol");
+    const auto* activoV = cuerpo->if_contains("activo");
+    if (!rolV && !activoV) return respuestaError(Error::invalido("Indica el rol o si la persona está activa."));
+    std::vector<Falla> fallas;
+    if (rolV && (!rolV->is_string() || !rolValido(std::string(rolV->as_string()))))
+      fallas.push_back({"rol", "Elige un rol válido."});
+    if (activoV && !activoV->is_bool()) fallas.push_back({"activo", "Indica si la persona está activa."});
+    if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+    const std::string id = p.parametro("id");
+    auto r = ctx.almacen.escribirValor<boost::json::object>([&](Transaccion& t) -> Resultado<boost::json::object> {
+      auto u = t.una("SELECT rol, activo FROM usuarios WHERE id = ? AND empresa_id = ?", {id, p.llamador->empresaId});
+      if (!u) return Error::noEncontrado(kMensajeNoEncontrado);
+      const std::string rol = rolV ? std::string(rolV->as_string()) : u->texto("rol");
+      const bool activo = activoV ? activoV->as_bool() : u->logico("activo");
+      const bool tocaDueno = u->texto("rol") == "dueno" || rol == "dueno";
+      if (tocaDueno && p.llamador->rol != "dueno") return Error::prohibido("Solo un dueño puede cambiar a un dueño.");
+      if (u->texto("rol") == "dueno" && u->logico("activo") && (rol != "dueno" || !activo)) {
+        auto otros = t.una("SELECT COUNT(*) AS n FROM usuarios WHERE empresa_id = ? AND rol = 'dueno' AND activo = 1",
+                           {p.llamador->empresaId});
+        if (otros->entero("n") <= 1) return Error::conflicto(kUltimoDueno);
+      }
+      t.ejecutar("UPDATE usuarios SET rol = ?, activo = ? WHERE id = ?", {rol, static_cast<std::int64_t>(activo), id});
+      if (!activo) Sesiones::revocarTodo(t, id);
+      ctx.registrarEvento(t, p, "usuario", id);
+      return usuarioJson(*t.una(std::string("SELECT ") + kColumnasUsuario + " FROM usuarios WHERE id = ?", {id}));
+    });
+    if (!r) return respuestaError(r.error());
+    return Respuesta::json(*r);
+  };
+
+  return {
+      {"GET", "/usuarios", Acceso::sesion, listar},
+      {"POST", "/usuarios", Acceso::sesion, crear},
+      {"PATCH", "/usuarios/{id}", Acceso::sesion, cambiar},
+  };
+}
+
+}  // namespace tolvena::servicio
