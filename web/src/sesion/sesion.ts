@@ -11,6 +11,7 @@ import {
   leerRespuestaToken,
   leerYo,
 } from "./lectura";
+import { claveBodegaPrincipal } from "../sync/dispositivo";
 import type {
   CredencialProveedor,
   DatosRegistro,
@@ -234,7 +235,7 @@ export function crearSesion(opciones: OpcionesSesion) {
   async function recordarBodega(empresaId: string) {
     try {
       const id = await pedir("/bodegas", {}, leerPrimeraBodega);
-      if (id) local_.poner(`tolvena.bodega-principal.${empresaId}`, JSON.stringify(id));
+      if (id) local_.poner(claveBodegaPrincipal(empresaId), JSON.stringify(id));
     } catch {
       // la bodega principal es una comodidad
     }
