@@ -13,9 +13,12 @@ namespace json = boost::json;
 
 json::value J(std::string_view texto) { return json::parse(texto); }
 
-json::value venta(std::string_view extra,
-                  std::string_view lineas = R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12000"}])") {
-  std::string t = R"({"id":"v1","serie":"CAJA","bodegaId":"b1","creadoEn":"2026-03-01T15:00:00Z","lineas":)";
+json::value venta(
+    std::string_view extra,
+    std::string_view lineas =
+        R"([{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"1","precioUnitario":"12000"}])") {
+  std::string t =
+      R"({"id":"00000000-0000-7000-8000-000000000001","serie":"CAJA","bodegaId":"00000000-0000-7000-8000-000000000008","creadoEn":"2026-03-01T15:00:00Z","lineas":)";
   t += lineas;
   if (!extra.empty()) t += std::string(",") + std::string(extra);
   t += "}";
@@ -32,7 +35,8 @@ struct CasoVenta {
 };
 
 TEST(ResumirVenta, CalculaTotalEfectivoYPropinasComoElCobro) {
-  const std::string unaLinea = R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12000"}])";
+  const std::string unaLinea =
+      R"([{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"1","precioUnitario":"12000"}])";
   const std::vector<CasoVenta> casos = {
       {"efectivo con propina",
        R"("metodoPago":"efectivo","propina":"1000")",
@@ -48,7 +52,7 @@ TEST(ResumirVenta, CalculaTotalEfectivoYPropinasComoElCobro) {
        {}},
       {"efectivo 12420 con ajuste -20",
        R"("metodoPago":"efectivo","ajusteRedondeo":"-20")",
-       R"([{"productoId":"p1","cantidad":"1","precioUnitario":"12420"}])",
+       R"([{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"1","precioUnitario":"12420"}])",
        "12420.0000",
        "12400.0000",
        {}},
@@ -60,7 +64,7 @@ TEST(ResumirVenta, CalculaTotalEfectivoYPropinasComoElCobro) {
        {}},
       {"descuentos de línea y global",
        R"("metodoPago":"efectivo","descuentoGlobal":"500")",
-       R"([{"productoId":"p1","cantidad":"3","precioUnitario":"1000","descuento":"200"},{"productoId":"p2","cantidad":"0.5","precioUnitario":"3000"}])",
+       R"([{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"3","precioUnitario":"1000","descuento":"200"},{"productoId":"00000000-0000-7000-8000-000000000006","cantidad":"0.5","precioUnitario":"3000"}])",
        "3800.0000",
        "3800.0000",
        {}},
@@ -93,11 +97,11 @@ TEST(ResumirVenta, PropinaConPagosSeRepartePorMetodo) {
 TEST(ResumirVenta, CargaQueNoEsVentaSeIgnora) {
   const std::vector<std::string> malas = {
       R"("x")",
-      R"({"id":"v1","bodegaId":"b1","creadoEn":"t","lineas":[]})",
-      R"({"id":"v1","bodegaId":"b1","creadoEn":"t","lineas":[{"productoId":"p1","cantidad":"uno"}]})",
-      R"({"bodegaId":"b1","creadoEn":"t","lineas":[{"productoId":"p1","cantidad":"1"}]})",
-      R"({"id":"v1","bodegaId":"b1","creadoEn":"t","lineas":[{"productoId":"p1","cantidad":"1"}],"pagos":[{"metodo":"efectivo","valor":"0"}]})",
-      R"({"id":"v1","bodegaId":"b1","creadoEn":"t","lineas":[{"productoId":"p1","cantidad":"1"}],"metodoPago":"cheque"})",
+      R"({"id":"00000000-0000-7000-8000-000000000001","bodegaId":"00000000-0000-7000-8000-000000000008","creadoEn":"t","lineas":[]})",
+      R"({"id":"00000000-0000-7000-8000-000000000001","bodegaId":"00000000-0000-7000-8000-000000000008","creadoEn":"t","lineas":[{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"uno"}]})",
+      R"({"bodegaId":"00000000-0000-7000-8000-000000000008","creadoEn":"t","lineas":[{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"1"}]})",
+      R"({"id":"00000000-0000-7000-8000-000000000001","bodegaId":"00000000-0000-7000-8000-000000000008","creadoEn":"t","lineas":[{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"1"}],"pagos":[{"metodo":"efectivo","valor":"0"}]})",
+      R"({"id":"00000000-0000-7000-8000-000000000001","bodegaId":"00000000-0000-7000-8000-000000000008","creadoEn":"t","lineas":[{"productoId":"00000000-0000-7000-8000-000000000005","cantidad":"1"}],"metodoPago":"cheque"})",
   };
   for (const auto& m : malas) EXPECT_FALSE(resumirVenta(J(m), 0).has_value()) << m;
 }
@@ -109,22 +113,30 @@ json::value comando(std::string_view id, std::string_view tipo, std::string_view
 
 TEST(LeerProyeccion, SeparaVentasCajaYTrasladosValidos) {
   std::vector<EntradaPendiente> entradas = {
-      {comando("v1", "venta.crear", json::serialize(venta(R"("metodoPago":"efectivo")"))), 14},
-      {comando("v2", "venta.crear", R"({"id":"v2"})"), 14},
-      {comando("c1", "caja.abrir", R"({"baseEfectivo":"50000"})"), 0},
+      {comando("00000000-0000-7000-8000-000000000001", "venta.crear",
+               json::serialize(venta(R"("metodoPago":"efectivo")"))),
+       14},
+      {comando("00000000-0000-7000-8000-000000000002", "venta.crear",
+               R"({"id":"00000000-0000-7000-8000-000000000002"})"),
+       14},
+      {comando("00000000-0000-7000-8000-000000000011", "caja.abrir", R"({"baseEfectivo":"50000"})"), 0},
       {comando(
-           "t1", "inventario.trasladar",
-           R"({"productoId":"p","bodegaOrigenId":"b1","estanteOrigenId":null,"bodegaDestinoId":"b2","estanteDestinoId":null,"cantidad":"2"})"),
+           "00000000-0000-7000-8000-000000000012", "inventario.trasladar",
+           R"({"productoId":"00000000-0000-7000-8000-00000000001a","bodegaOrigenId":"00000000-0000-7000-8000-000000000008","estanteOrigenId":null,"bodegaDestinoId":"00000000-0000-7000-8000-000000000009","estanteDestinoId":null,"cantidad":"2"})"),
        0},
-      {comando("t2", "inventario.trasladar", R"({"productoId":"p"})"), 0},
-      {comando("a1", "venta.anular", R"({"ventaId":"v9","motivo":"error"})"), 0},
+      {comando("00000000-0000-7000-8000-000000000013", "inventario.trasladar",
+               R"({"productoId":"00000000-0000-7000-8000-00000000001a"})"),
+       0},
+      {comando("00000000-0000-7000-8000-000000000014", "venta.anular",
+               R"({"ventaId":"00000000-0000-7000-8000-000000000004","motivo":"error"})"),
+       0},
   };
   auto p = leerProyeccion(entradas);
   ASSERT_EQ(p.ventas.size(), 1u);
   EXPECT_EQ(p.ventas[0].hora, 14);
   ASSERT_EQ(p.caja.size(), 1u);
   ASSERT_EQ(p.traslados.size(), 1u);
-  EXPECT_EQ(p.traslados[0].as_object().at("comandoId"), "t1");
+  EXPECT_EQ(p.traslados[0].as_object().at("comandoId"), "00000000-0000-7000-8000-000000000012");
 }
 
 VentaPendiente vp(const char* id, const char* total, const char* efectivo, std::map<std::string, std::string> propinas,
@@ -134,14 +146,15 @@ VentaPendiente vp(const char* id, const char* total, const char* efectivo, std::
 
 json::value estadoAbierto() {
   return J(
-      R"({"nombre":"Caja","abierta":true,"turnoId":"T1","turno":"Turno abierto a las 8:00","contadoInicial":"50000.0000",
+      R"({"nombre":"Caja","abierta":true,"turnoId":"00000000-0000-7000-8000-00000000000a","turno":"Turno abierto a las 8:00","contadoInicial":"50000.0000",
     "esperado":"80000.0000","ventasEfectivo":"30000.0000","propinas":{},"ingresos":"0","retiros":"0","gastos":"0",
-    "movimientos":[{"id":"m0","tipo":"retiro","valor":"1000.0000","motivo":"x","creadoEn":"t"}]})");
+    "movimientos":[{"id":"00000000-0000-7000-8000-00000000000e","tipo":"retiro","valor":"1000.0000","motivo":"x","creadoEn":"t"}]})");
 }
 
 TEST(ProyectarCaja, VentaEnEfectivoConPropinaSubeEsperadoYVentas) {
   Proyeccion p;
-  p.ventas.push_back(vp("v1", "12000.0000", "13000.0000", {{"efectivo", "1000.0000"}}, 10));
+  p.ventas.push_back(
+      vp("00000000-0000-7000-8000-000000000001", "12000.0000", "13000.0000", {{"efectivo", "1000.0000"}}, 10));
   auto r = proyectarCaja(estadoAbierto(), p).as_object();
   EXPECT_EQ(r.at("esperado"), "93000.0000");
   EXPECT_EQ(r.at("ventasEfectivo"), "42000.0000");
@@ -151,31 +164,34 @@ TEST(ProyectarCaja, VentaEnEfectivoConPropinaSubeEsperadoYVentas) {
 
 TEST(ProyectarCaja, VentasSinTurnoAbiertoNoCambianNada) {
   Proyeccion p;
-  p.ventas.push_back(vp("v1", "12000.0000", "12000.0000", {}, 10));
+  p.ventas.push_back(vp("00000000-0000-7000-8000-000000000001", "12000.0000", "12000.0000", {}, 10));
   auto cerrado = J(R"({"abierta":false,"esperado":"0","ventasEfectivo":"0"})");
   EXPECT_EQ(proyectarCaja(cerrado, p), cerrado);
 }
 
 TEST(ProyectarCaja, AperturaPendienteMuestraTurnoConLaBase) {
   Proyeccion p;
-  p.caja.push_back(comando("T9", "caja.abrir", R"({"id":"T9","caja":"Principal","baseEfectivo":"50000"})"));
+  p.caja.push_back(
+      comando("00000000-0000-7000-8000-00000000000d", "caja.abrir",
+              R"({"id":"00000000-0000-7000-8000-00000000000d","caja":"Principal","baseEfectivo":"50000"})"));
   auto sinTurno = J(R"({"nombre":"Caja","abierta":false,"turno":"Sin turno abierto","esperado":"0"})");
   auto r = proyectarCaja(sinTurno, p).as_object();
   EXPECT_EQ(r.at("abierta"), true);
-  EXPECT_EQ(r.at("turnoId"), "T9");
+  EXPECT_EQ(r.at("turnoId"), "00000000-0000-7000-8000-00000000000d");
   EXPECT_EQ(r.at("turno"), "Turno abierto, pendiente de enviar");
   EXPECT_EQ(r.at("esperado"), "50000.0000");
   EXPECT_EQ(r.at("contadoInicial"), "50000.0000");
   EXPECT_EQ(r.at("movimientos").as_array().size(), 0u);
 
   // Cuando el servicio ya informa ese turno, la apertura no agrega nada.
-  auto servicio = J(R"({"abierta":true,"turnoId":"T9","turno":"Turno abierto a las 9:00","esperado":"50000.0000"})");
+  auto servicio = J(
+      R"({"abierta":true,"turnoId":"00000000-0000-7000-8000-00000000000d","turno":"Turno abierto a las 9:00","esperado":"50000.0000"})");
   EXPECT_EQ(proyectarCaja(servicio, p), servicio);
   // Sin id en la carga, el turno es el id del comando.
   Proyeccion q;
-  q.caja.push_back(comando("T7", "caja.abrir", R"({})"));
+  q.caja.push_back(comando("00000000-0000-7000-8000-00000000000c", "caja.abrir", R"({})"));
   auto r2 = proyectarCaja(sinTurno, q).as_object();
-  EXPECT_EQ(r2.at("turnoId"), "T7");
+  EXPECT_EQ(r2.at("turnoId"), "00000000-0000-7000-8000-00000000000c");
   EXPECT_EQ(r2.at("esperado"), "0.0000");
 }
 
@@ -189,36 +205,46 @@ TEST(ProyectarCaja, MovimientosYCierreEnOrdenDeCola) {
   };
   const std::vector<Caso> casos = {
       {"ingreso suma",
-       {comando("m1", "caja.movimiento",
-                R"({"id":"m1","turnoId":"T1","tipo":"ingreso","valor":"5000","motivo":"Aporte"})")},
+       {comando(
+           "00000000-0000-7000-8000-00000000000f", "caja.movimiento",
+           R"({"id":"00000000-0000-7000-8000-00000000000f","turnoId":"00000000-0000-7000-8000-00000000000a","tipo":"ingreso","valor":"5000","motivo":"Aporte"})")},
        "85000.0000",
        true,
        2},
       {"gasto resta",
        {comando(
-           "m1", "caja.movimiento",
-           R"({"id":"m1","turnoId":"T1","tipo":"gasto","valor":"2000","motivo":"Hielo","motivoCodigo":"servicios"})")},
+           "00000000-0000-7000-8000-00000000000f", "caja.movimiento",
+           R"({"id":"00000000-0000-7000-8000-00000000000f","turnoId":"00000000-0000-7000-8000-00000000000a","tipo":"gasto","valor":"2000","motivo":"Hielo","motivoCodigo":"servicios"})")},
        "78000.0000",
        true,
        2},
       {"ya listado por el servicio no se suma dos veces",
-       {comando("m0", "caja.movimiento", R"({"id":"m0","turnoId":"T1","tipo":"retiro","valor":"1000","motivo":"x"})")},
+       {comando(
+           "00000000-0000-7000-8000-00000000000e", "caja.movimiento",
+           R"({"id":"00000000-0000-7000-8000-00000000000e","turnoId":"00000000-0000-7000-8000-00000000000a","tipo":"retiro","valor":"1000","motivo":"x"})")},
        "80000.0000",
        true,
        1},
       {"de otro turno se ignora",
-       {comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T2","tipo":"ingreso","valor":"5000","motivo":"x"})")},
+       {comando(
+           "00000000-0000-7000-8000-00000000000f", "caja.movimiento",
+           R"({"id":"00000000-0000-7000-8000-00000000000f","turnoId":"00000000-0000-7000-8000-00000000000b","tipo":"ingreso","valor":"5000","motivo":"x"})")},
        "80000.0000",
        true,
        1},
       {"valor cero es inválido",
-       {comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T1","tipo":"ingreso","valor":"0","motivo":"x"})")},
+       {comando(
+           "00000000-0000-7000-8000-00000000000f", "caja.movimiento",
+           R"({"id":"00000000-0000-7000-8000-00000000000f","turnoId":"00000000-0000-7000-8000-00000000000a","tipo":"ingreso","valor":"0","motivo":"x"})")},
        "80000.0000",
        true,
        1},
       {"cierre del turno lo deja no abierto y el movimiento posterior no aplica",
-       {comando("c1", "caja.cerrar", R"({"turnoId":"T1","valorContado":"80000"})"),
-        comando("m2", "caja.movimiento", R"({"id":"m2","turnoId":"T1","tipo":"ingreso","valor":"5000","motivo":"x"})")},
+       {comando("00000000-0000-7000-8000-000000000011", "caja.cerrar",
+                R"({"turnoId":"00000000-0000-7000-8000-00000000000a","valorContado":"80000"})"),
+        comando(
+            "00000000-0000-7000-8000-000000000010", "caja.movimiento",
+            R"({"id":"00000000-0000-7000-8000-000000000010","turnoId":"00000000-0000-7000-8000-00000000000a","tipo":"ingreso","valor":"5000","motivo":"x"})")},
        "80000.0000",
        false,
        1},
@@ -232,20 +258,23 @@ TEST(ProyectarCaja, MovimientosYCierreEnOrdenDeCola) {
     EXPECT_EQ(r.at("movimientos").as_array().size(), c.movimientos) << c.nombre;
   }
   Proyeccion p;
-  p.caja.push_back(
-      comando("m1", "caja.movimiento", R"({"id":"m1","turnoId":"T1","tipo":"gasto","valor":"2000","motivo":"Hielo"})"));
+  p.caja.push_back(comando(
+      "00000000-0000-7000-8000-00000000000f", "caja.movimiento",
+      R"({"id":"00000000-0000-7000-8000-00000000000f","turnoId":"00000000-0000-7000-8000-00000000000a","tipo":"gasto","valor":"2000","motivo":"Hielo"})"));
   auto r = proyectarCaja(estadoAbierto(), p).as_object();
   EXPECT_EQ(r.at("gastos"), "2000.0000");
   const auto& primero = r.at("movimientos").as_array()[0].as_object();
-  EXPECT_EQ(primero.at("id"), "m1");
+  EXPECT_EQ(primero.at("id"), "00000000-0000-7000-8000-00000000000f");
   EXPECT_EQ(primero.at("creadoEn"), "2026-03-01T15:00:00Z");
 }
 
 TEST(ProyectarExistencias, DosVentasDelMismoProductoRestanSuma) {
-  std::vector<VentaPendiente> ventas = {vp("v1", "1", "0", {}, 1, {{"p1", "3.0000"}}),
-                                        vp("v2", "1", "0", {}, 1, {{"p1", "3.0000"}, {"p2", "1.0000"}})};
-  auto productos =
-      J(R"([{"id":"p1","nombre":"Café","stock":"10.0000"},{"id":"p2","stock":"0"},{"id":"p3","stock":"4.0000"}])");
+  std::vector<VentaPendiente> ventas = {
+      vp("00000000-0000-7000-8000-000000000001", "1", "0", {}, 1, {{"00000000-0000-7000-8000-000000000005", "3.0000"}}),
+      vp("00000000-0000-7000-8000-000000000002", "1", "0", {}, 1,
+         {{"00000000-0000-7000-8000-000000000005", "3.0000"}, {"00000000-0000-7000-8000-000000000006", "1.0000"}})};
+  auto productos = J(
+      R"([{"id":"00000000-0000-7000-8000-000000000005","nombre":"Café","stock":"10.0000"},{"id":"00000000-0000-7000-8000-000000000006","stock":"0"},{"id":"00000000-0000-7000-8000-000000000007","stock":"4.0000"}])");
   auto r = proyectarExistencias(productos, ventas).as_array();
   EXPECT_EQ(r[0].as_object().at("stock"), "4.0000");
   EXPECT_EQ(r[0].as_object().at("nombre"), "Café");
@@ -256,8 +285,9 @@ TEST(ProyectarExistencias, DosVentasDelMismoProductoRestanSuma) {
 
 TEST(ProyectarResumenHoy, SumaPorHoraCreaHorasYOrdena) {
   Proyeccion p;
-  p.ventas = {vp("v1", "1000.0000", "1000.0000", {}, 10), vp("v2", "500.0000", "0", {}, 8),
-              vp("v3", "250.0000", "0", {}, 10)};
+  p.ventas = {vp("00000000-0000-7000-8000-000000000001", "1000.0000", "1000.0000", {}, 10),
+              vp("00000000-0000-7000-8000-000000000002", "500.0000", "0", {}, 8),
+              vp("00000000-0000-7000-8000-000000000003", "250.0000", "0", {}, 10)};
   auto modelo = J(R"({"ventasHoy":"20000.0000","ventasPorHora":[{"hora":10,"total":"20000.0000","cantidad":2}],
       "porCobrar":"0","meta":{"nombre":"marzo","actual":"100000.0000","objetivo":"0"}})");
   auto r = proyectarResumenHoy(modelo, p).as_object();
@@ -274,25 +304,26 @@ TEST(ProyectarResumenHoy, SumaPorHoraCreaHorasYOrdena) {
 
 TEST(ProyectarResumenHoy, LaCajaDelTableroRecibeElEfectivo) {
   Proyeccion p;
-  p.ventas = {vp("v1", "12000.0000", "13000.0000", {{"efectivo", "1000.0000"}}, 10)};
+  p.ventas = {vp("00000000-0000-7000-8000-000000000001", "12000.0000", "13000.0000", {{"efectivo", "1000.0000"}}, 10)};
   json::object modelo{{"ventasHoy", "0"}, {"ventasPorHora", json::array{}}, {"caja", estadoAbierto()}};
   auto r = proyectarResumenHoy(modelo, p).as_object();
   EXPECT_EQ(r.at("caja").as_object().at("esperado"), "93000.0000");
 }
 
 json::value distribucion() {
-  return J(R"({"bodega":{"id":"W","nombre":"Principal"},"estantes":[{"id":"A1"},{"id":"A2"}],
-    "ubicaciones":[{"productoId":"p","bodegaId":"W","estanteId":"A1","cantidad":"5.0000"}],
-    "existencias":[{"productoId":"p","cantidad":"8.0000"}]})");
+  return J(
+      R"({"bodega":{"id":"00000000-0000-7000-8000-000000000015","nombre":"Principal"},"estantes":[{"id":"00000000-0000-7000-8000-000000000018"},{"id":"00000000-0000-7000-8000-000000000019"}],
+    "ubicaciones":[{"productoId":"00000000-0000-7000-8000-00000000001a","bodegaId":"00000000-0000-7000-8000-000000000015","estanteId":"00000000-0000-7000-8000-000000000018","cantidad":"5.0000"}],
+    "existencias":[{"productoId":"00000000-0000-7000-8000-00000000001a","cantidad":"8.0000"}]})");
 }
 
 json::value traslado(const char* origen, const char* estO, const char* destino, const char* estD,
                      const char* cantidad) {
-  json::object t{{"productoId", "p"},
+  json::object t{{"productoId", "00000000-0000-7000-8000-00000000001a"},
                  {"bodegaOrigenId", origen},
                  {"bodegaDestinoId", destino},
                  {"cantidad", cantidad},
-                 {"comandoId", "c"}};
+                 {"comandoId", "00000000-0000-7000-8000-00000000001b"}};
   t["estanteOrigenId"] = estO ? json::value(estO) : json::value(nullptr);
   t["estanteDestinoId"] = estD ? json::value(estD) : json::value(nullptr);
   return t;
@@ -313,19 +344,33 @@ TEST(ProyectarTraslados, MueveUbicacionesYExistencias) {
     const char* existencia;
   };
   const std::vector<Caso> casos = {
-      {"entre dos estantes de la misma bodega", traslado("W", "A1", "W", "A2", "2"), "3.0000", "2.0000", "8.0000"},
-      {"a otra bodega baja el stock", traslado("W", "A1", "X", nullptr, "2"), "3.0000", "ausente", "6.0000"},
-      {"desde otra bodega a un estante", traslado("X", nullptr, "W", "A2", "1.5"), "5.0000", "1.5000", "9.5000"},
-      {"vaciar un estante lo quita", traslado("W", "A1", "W", "A2", "5"), "ausente", "5.0000", "8.0000"},
-      {"todo el stock a otra bodega quita la existencia", traslado("W", nullptr, "X", nullptr, "8"), "5.0000",
-       "ausente", "ausente"},
-      {"traslado ajeno a la bodega no cambia nada", traslado("X", nullptr, "Y", nullptr, "3"), "5.0000", "ausente",
-       "8.0000"},
+      {"entre dos estantes de la misma bodega",
+       traslado("00000000-0000-7000-8000-000000000015", "00000000-0000-7000-8000-000000000018",
+                "00000000-0000-7000-8000-000000000015", "00000000-0000-7000-8000-000000000019", "2"),
+       "3.0000", "2.0000", "8.0000"},
+      {"a otra bodega baja el stock",
+       traslado("00000000-0000-7000-8000-000000000015", "00000000-0000-7000-8000-000000000018",
+                "00000000-0000-7000-8000-000000000016", nullptr, "2"),
+       "3.0000", "ausente", "6.0000"},
+      {"desde otra bodega a un estante",
+       traslado("00000000-0000-7000-8000-000000000016", nullptr, "00000000-0000-7000-8000-000000000015",
+                "00000000-0000-7000-8000-000000000019", "1.5"),
+       "5.0000", "1.5000", "9.5000"},
+      {"vaciar un estante lo quita",
+       traslado("00000000-0000-7000-8000-000000000015", "00000000-0000-7000-8000-000000000018",
+                "00000000-0000-7000-8000-000000000015", "00000000-0000-7000-8000-000000000019", "5"),
+       "ausente", "5.0000", "8.0000"},
+      {"todo el stock a otra bodega quita la existencia",
+       traslado("00000000-0000-7000-8000-000000000015", nullptr, "00000000-0000-7000-8000-000000000016", nullptr, "8"),
+       "5.0000", "ausente", "ausente"},
+      {"traslado ajeno a la bodega no cambia nada",
+       traslado("00000000-0000-7000-8000-000000000016", nullptr, "00000000-0000-7000-8000-000000000017", nullptr, "3"),
+       "5.0000", "ausente", "8.0000"},
   };
   for (const auto& c : casos) {
     auto r = proyectarTraslados(distribucion(), json::array{c.t}).as_object();
-    EXPECT_EQ(cantidadEn(r.at("ubicaciones").as_array(), "A1"), c.a1) << c.nombre;
-    EXPECT_EQ(cantidadEn(r.at("ubicaciones").as_array(), "A2"), c.a2) << c.nombre;
+    EXPECT_EQ(cantidadEn(r.at("ubicaciones").as_array(), "00000000-0000-7000-8000-000000000018"), c.a1) << c.nombre;
+    EXPECT_EQ(cantidadEn(r.at("ubicaciones").as_array(), "00000000-0000-7000-8000-000000000019"), c.a2) << c.nombre;
     const auto& ex = r.at("existencias").as_array();
     EXPECT_EQ(ex.empty() ? std::string("ausente") : std::string(ex[0].as_object().at("cantidad").as_string()),
               c.existencia)
@@ -334,7 +379,10 @@ TEST(ProyectarTraslados, MueveUbicacionesYExistencias) {
 }
 
 TEST(ProyectarTraslados, ExistenciaNegativaSeConserva) {
-  auto r = proyectarTraslados(distribucion(), json::array{traslado("W", nullptr, "X", nullptr, "10")}).as_object();
+  auto r =
+      proyectarTraslados(distribucion(), json::array{traslado("00000000-0000-7000-8000-000000000015", nullptr,
+                                                              "00000000-0000-7000-8000-000000000016", nullptr, "10")})
+          .as_object();
   EXPECT_EQ(r.at("existencias").as_array()[0].as_object().at("cantidad"), "-2.0000");
 }
 

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
-#include <set>
 #include <string_view>
 
 #include "tolvena/dinero/decimal.hpp"
 #include "tolvena/dinero/validacion.hpp"
-#include "tolvena/texto/texto.hpp"
+#include "tolvena/registros/registros.hpp"
 
 namespace tolvena::pendientes {
 namespace {
@@ -23,11 +22,6 @@ using dinero::sumar;
 const json::value* campo(const json::object& o, std::string_view clave) {
   auto it = o.find(clave);
   return it == o.end() ? nullptr : &it->value();
-}
-
-bool presente(const json::object& o, std::string_view clave) {
-  const auto* v = campo(o, clave);
-  return v != nullptr && !v->is_null();
 }
 
 std::optional<std::string> textoDe(const json::object& o, std::string_view clave) {
@@ -48,100 +42,23 @@ std::optional<std::string> decimal(const json::object& o, std::string_view clave
   return sumar("0", *t);  // forma canónica
 }
 
-// Campo decimal opcional: defecto cuando falta, nada cuando está pero no es decimal.
-std::optional<std::string> decimalOpcional(const json::object& o, std::string_view clave, const char* defecto) {
-  if (!presente(o, clave)) return std::string(dinero::sumar("0", defecto));
-  return decimal(o, clave);
-}
-
-bool noNegativo(const std::string& d) { return comparar(d, "0") >= 0; }
-bool positivo(const std::string& d) { return comparar(d, "0") > 0; }
-
-bool textoRecortado(const json::object& o, std::string_view clave, std::size_t min, std::size_t max) {
-  auto t = textoDe(o, clave);
-  if (!t) return false;
-  const auto n = texto::longitudUtf16(texto::recortar(*t));
-  return n >= min && n <= max;
-}
-
 std::string textoDecimal(const json::value* v) {
   if (v != nullptr && v->is_string() && esDecimal(v->as_string())) return sumar("0", v->as_string());
   return "0.0000";
 }
 
-const std::set<std::string_view> kMetodos{"efectivo", "tarjeta", "transferencia", "credito"};
-const std::set<std::string_view> kTiposMovimiento{"ingreso", "retiro", "gasto"};
-
 }  // namespace
 
 std::optional<VentaPendiente> resumirVenta(const json::value& v, int hora) {
-  if (!v.is_object()) return std::nullopt;
-  const auto& o = v.as_object();
-  if (!esId(o, "id") || !esId(o, "bodegaId") || !textoDe(o, "creadoEn")) return std::nullopt;
-  const auto* lineas = campo(o, "lineas");
-  if (lineas == nullptr || !lineas->is_array() || lineas->as_array().empty() || lineas->as_array().size() > 200)
-    return std::nullopt;
-
+  auto venta = registros::leer<registros::NuevaVenta>(v);
+  if (!venta) return std::nullopt;
   VentaPendiente r;
-  r.id = *textoDe(o, "id");
+  r.id = venta->id;
   r.hora = hora;
-  std::vector<std::string> montos;
-  for (const auto& l : lineas->as_array()) {
-    if (!l.is_object()) return std::nullopt;
-    const auto& lo = l.as_object();
-    auto cantidad = decimal(lo, "cantidad");
-    auto precio = decimalOpcional(lo, "precioUnitario", "0");
-    auto descuento = decimalOpcional(lo, "descuento", "0");
-    if (!esId(lo, "productoId") || !cantidad || !precio || !descuento || !noNegativo(*descuento)) return std::nullopt;
-    montos.push_back(restar(dinero::redondearCentavos(dinero::multiplicar(*precio, *cantidad)), *descuento));
-    r.lineas.push_back({*textoDe(lo, "productoId"), *cantidad});
-  }
-  auto descuentoGlobal = decimalOpcional(o, "descuentoGlobal", "0");
-  auto propina = decimalOpcional(o, "propina", "0");
-  auto ajuste = decimalOpcional(o, "ajusteRedondeo", "0");
-  if (!descuentoGlobal || !noNegativo(*descuentoGlobal) || !propina || !noNegativo(*propina) || !ajuste)
-    return std::nullopt;
-  std::optional<std::string> metodo;
-  if (presente(o, "metodoPago")) {
-    metodo = textoDe(o, "metodoPago");
-    if (!metodo || !kMetodos.contains(*metodo)) return std::nullopt;
-  }
-  std::vector<dinero::PagoPropina> pagos;
-  if (presente(o, "pagos")) {
-    const auto* lista = campo(o, "pagos");
-    if (!lista->is_array() || lista->as_array().empty() || lista->as_array().size() > 6) return std::nullopt;
-    for (const auto& p : lista->as_array()) {
-      if (!p.is_object()) return std::nullopt;
-      auto m = textoDe(p.as_object(), "metodo");
-      auto valor = decimal(p.as_object(), "valor");
-      if (!m || *m == "credito" || !kMetodos.contains(*m) || !valor || !positivo(*valor)) return std::nullopt;
-      pagos.push_back({*m, *valor});
-    }
-  }
-
-  r.total = restar(dinero::sumarLista(montos), *descuentoGlobal);
-
-  std::string efectivo = "0.0000";
-  if (!pagos.empty()) {
-    for (const auto& p : pagos)
-      if (p.metodo == "efectivo") efectivo = sumar(efectivo, p.valor);
-  } else if (metodo == "efectivo") {
-    efectivo = sumar(r.total, *propina);
-  }
-  if (positivo(efectivo)) efectivo = sumar(efectivo, *ajuste);
-  r.efectivo = efectivo;
-
-  if (positivo(*propina) && metodo != "credito") {
-    if (pagos.empty()) {
-      if (metodo) r.propinas[*metodo] = *propina;
-    } else {
-      const auto partes = dinero::repartirPropina(pagos, *propina);
-      for (std::size_t i = 0; i < pagos.size() && i < partes.size(); ++i) {
-        auto& acumulado = r.propinas[pagos[i].metodo];
-        acumulado = sumar(acumulado.empty() ? "0" : acumulado, partes[i]);
-      }
-    }
-  }
+  r.total = registros::totalDeVenta(*venta);
+  r.efectivo = registros::efectivoDeVenta(*venta);
+  for (const auto& [metodo, monto] : registros::propinasPorMedio(*venta)) r.propinas[metodo] = sumar("0", monto);
+  for (const auto& l : venta->lineas) r.lineas.push_back({l.productoId, sumar("0", l.cantidad)});
   return r;
 }
 
@@ -179,39 +96,7 @@ std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
 
 namespace {
 
-bool trasladoValido(const json::value& v) {
-  if (!v.is_object()) return false;
-  const auto& o = v.as_object();
-  auto estanteValido = [&](std::string_view clave) {
-    const auto* e = campo(o, clave);
-    return e == nullptr || e->is_null() || (e->is_string() && !e->as_string().empty());
-  };
-  if (presente(o, "nota")) {
-    if (!textoDe(o, "nota") || texto::longitudUtf16(texto::recortar(*textoDe(o, "nota"))) > 200) return false;
-  }
-  return esId(o, "productoId") && esId(o, "bodegaOrigenId") && esId(o, "bodegaDestinoId") &&
-         estanteValido("estanteOrigenId") && estanteValido("estanteDestinoId") && decimal(o, "cantidad").has_value();
-}
-
-bool aperturaValida(const json::object& p) {
-  if (presente(p, "id") && !esId(p, "id")) return false;
-  if (presente(p, "caja") && !textoRecortado(p, "caja", 1, 60)) return false;
-  return decimalOpcional(p, "baseEfectivo", "0").has_value();
-}
-
-bool movimientoValido(const json::object& p) {
-  auto valor = decimal(p, "valor");
-  if (!esId(p, "id") || !esId(p, "turnoId") || !valor || !positivo(*valor)) return false;
-  auto tipo = textoDe(p, "tipo");
-  if (!tipo || !kTiposMovimiento.contains(*tipo)) return false;
-  if (presente(p, "motivoCodigo") && !textoDe(p, "motivoCodigo")) return false;
-  return textoRecortado(p, "motivo", 1, 200);
-}
-
-bool cierreValido(const json::object& p) {
-  if (presente(p, "nota") && !textoRecortado(p, "nota", 0, 300)) return false;
-  return esId(p, "turnoId") && decimal(p, "valorContado").has_value();
-}
+bool trasladoValido(const json::value& v) { return registros::leer<registros::Traslado>(v).ok(); }
 
 std::string tipoDe(const json::object& comando) { return textoDe(comando, "tipo").value_or(""); }
 
@@ -275,13 +160,13 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
     const auto& c = cv.as_object();
     const auto* pv = campo(c, "payload");
     if (pv == nullptr || !pv->is_object()) continue;
-    const auto& p = pv->as_object();
     const std::string tipo = tipoDe(c);
     if (tipo == "caja.abrir") {
-      if (!aperturaValida(p)) continue;
-      auto id = esId(p, "id") ? textoDe(p, "id") : textoDe(c, "id");
+      auto apertura = registros::leer<registros::AbrirCaja>(*pv);
+      if (!apertura) continue;
+      auto id = apertura->id ? apertura->id : textoDe(c, "id");
       if (!id || turnoId() == id || abierta()) continue;
-      const std::string base = *decimalOpcional(p, "baseEfectivo", "0");
+      const std::string base = sumar("0", apertura->baseEfectivo);
       e["abierta"] = true;
       e["turnoId"] = *id;
       e["turno"] = "Turno abierto, pendiente de enviar";
@@ -291,26 +176,28 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
       e["propinas"] = json::object{};
       e["movimientos"] = json::array{};
     } else if (tipo == "caja.movimiento") {
-      if (!movimientoValido(p) || !abierta() || textoDe(p, "turnoId") != turnoId()) continue;
-      const std::string id = *textoDe(p, "id");
+      auto mov = registros::leer<registros::ComandoMovimientoCaja>(*pv);
+      if (!mov || !abierta() || mov->turnoId != turnoId()) continue;
+      const std::string id = mov->id;
       const auto* lista = campo(e, "movimientos");
       json::array movimientos = lista != nullptr && lista->is_array() ? lista->as_array() : json::array{};
       const bool yaListado = std::any_of(movimientos.begin(), movimientos.end(), [&](const json::value& m) {
         return m.is_object() && textoDe(m.as_object(), "id") == id;
       });
       if (yaListado) continue;
-      const std::string valor = *decimal(p, "valor");
-      const std::string tipoMov = *textoDe(p, "tipo");
+      const std::string valor = sumar("0", mov->valor);
+      const std::string tipoMov = mov->tipo;
       const std::string esperado = textoDecimal(campo(e, "esperado"));
       e["esperado"] = tipoMov == "ingreso" ? sumar(esperado, valor) : restar(esperado, valor);
       sumarA(tipoMov == "ingreso" ? "ingresos" : tipoMov == "retiro" ? "retiros" : "gastos", valor);
-      json::object m{{"id", id}, {"tipo", tipoMov}, {"valor", valor}, {"motivo", *textoDe(p, "motivo")}};
-      if (auto codigo = textoDe(p, "motivoCodigo")) m["motivoCodigo"] = *codigo;
+      json::object m{{"id", id}, {"tipo", tipoMov}, {"valor", valor}, {"motivo", mov->motivo}};
+      if (mov->motivoCodigo) m["motivoCodigo"] = *mov->motivoCodigo;
       m["creadoEn"] = campo(c, "creadoEn") != nullptr ? *campo(c, "creadoEn") : json::value(nullptr);
       movimientos.insert(movimientos.begin(), std::move(m));
       e["movimientos"] = std::move(movimientos);
     } else if (tipo == "caja.cerrar") {
-      if (cierreValido(p) && abierta() && textoDe(p, "turnoId") == turnoId()) e["abierta"] = false;
+      auto cierre = registros::leer<registros::CerrarCaja>(*pv);
+      if (cierre && abierta() && cierre->turnoId == turnoId()) e["abierta"] = false;
     }
   }
 

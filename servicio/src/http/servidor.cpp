@@ -197,8 +197,8 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       res.body() = r.cuerpo;
       res.keep_alive(false);
       res.prepare_payload();
-      co_await http::async_write(stream, res, comoTupla);
       anotar(ip, "-", "-", r.estado, inicio, 0);
+      co_await http::async_write(stream, res, comoTupla);
       break;
     }
     auto pedido = lector.release();
@@ -250,6 +250,8 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       res.body() = std::move(r.cuerpo);
       res.prepare_payload();
     }
+    // Se anota antes de escribir: cuando el cliente tiene la respuesta, su línea ya está.
+    anotar(ip, p.metodo, camino, r.estado, inicio, bytes);
     http::response_serializer<http::string_body> serializador{res};
     if (esHead) {
       co_await http::async_write_header(stream, serializador, comoTupla);
@@ -258,7 +260,6 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       (void)escritos;
       if (ew) break;
     }
-    anotar(ip, p.metodo, camino, r.estado, inicio, bytes);
     if (!mantener) break;
   }
   beast::error_code ignorar;

@@ -10,6 +10,7 @@ import { almacenEnMemoria } from "./dispositivo";
 import PaginaSincronizacion, { describirRechazo, fechaCorta } from "./PaginaSincronizacion";
 import { SistemaSync } from "./sistema";
 import { json } from "../pruebas/fetch-falso";
+import { uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
 
@@ -46,8 +47,8 @@ describe("PaginaSincronizacion", () => {
     let rechazar = true;
     const { sistema, conectividad } = sistemaConServicio((ids) =>
       ids.map((id) =>
-        rechazar || id !== "v1"
-          ? { id, estado: "rechazado", ...(id === "v1" ? { error: "Sin stock suficiente" } : {}) }
+        rechazar || id !== uuid(1)
+          ? { id, estado: "rechazado", ...(id === uuid(1) ? { error: "Sin stock suficiente" } : {}) }
           : { id, estado: "aplicado" },
       ),
     );
@@ -55,17 +56,17 @@ describe("PaginaSincronizacion", () => {
     await sistema.sincronizador.encolar(
       "venta.crear",
       {
-        id: "v1",
+        id: uuid(1),
         serie: "CAJA2",
-        bodegaId: "b1",
+        bodegaId: uuid(2),
         creadoEn: "2026-03-01T15:00:00.000Z",
         lineas: [
-          { productoId: "p1", cantidad: "2", precioUnitario: "6000" },
-          { productoId: "p2", cantidad: "1", precioUnitario: "500" },
+          { productoId: uuid(3), cantidad: "2", precioUnitario: "6000" },
+          { productoId: uuid(4), cantidad: "1", precioUnitario: "500" },
         ],
         metodoPago: "efectivo",
       },
-      "v1",
+      uuid(1),
     );
     await sistema.sincronizador.encolar("caja.abrir", { baseEfectivo: "1000" }, "k1");
     render(

@@ -112,7 +112,7 @@ describe("pedir: reintentos", () => {
     const esquema: Esquema<{ ok: true }> = (v) =>
       v && typeof v === "object"
         ? { ok: true, valor: v as { ok: true } }
-        : { ok: false, errores: [{ campo: "", mensaje: "Debe ser un objeto" }] };
+        : { ok: false, fallas: [{ campo: "", mensaje: "Debe ser un objeto" }] };
     const k = cliente(guion as Paso[]);
     const e = await falla(k.c.pedir("/x", { metodo, esquema, ...(metodo === "GET" ? {} : { cuerpo: {} }) }));
     expect({ codigo: e.codigo, estado: e.estado, mensaje: e.message }).toEqual({ codigo, estado, mensaje });
@@ -200,7 +200,7 @@ describe("pedir: encabezados, dirección y validación", () => {
   it("una respuesta que no encaja falla entera con las reglas en detalles y no se repite", async () => {
     const esquema: Esquema<unknown> = () => ({
       ok: false,
-      errores: [{ campo: "precio", mensaje: "Debe ser un decimal" }],
+      fallas: [{ campo: "precio", mensaje: "Debe ser un decimal" }],
     });
     const k = cliente([json({ precio: "x" })]);
     const e = await falla(k.c.pedir("/productos/1", { esquema }));
@@ -223,7 +223,7 @@ describe("listarTodo", () => {
   const registro: Esquema<{ id: number }> = (v) =>
     typeof (v as { id?: unknown }).id === "number"
       ? { ok: true, valor: v as { id: number } }
-      : { ok: false, errores: [{ campo: "id", mensaje: "Falta" }] };
+      : { ok: false, fallas: [{ campo: "id", mensaje: "Falta" }] };
 
   it("lee 200 por página y a lo sumo 25 páginas: de 5 001 devuelve 5 000", async () => {
     const total = 5001;

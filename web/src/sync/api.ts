@@ -7,7 +7,8 @@ export interface FallaRegla {
   mensaje: string;
 }
 /** Valida y completa con sus valores por omisión un registro recibido. */
-export type Esquema<T> = (datos: unknown) => { ok: true; valor: T } | { ok: false; errores: FallaRegla[] };
+/** La misma forma que dan las validaciones de registros del núcleo (validarProducto…). */
+export type Esquema<T> = (datos: unknown) => { ok: true; valor: T } | { ok: false; fallas: FallaRegla[] };
 
 /** Acepta cualquier respuesta tal cual (operaciones cuya respuesta es "cualquiera"). */
 export const cualquiera: Esquema<unknown> = (datos) => ({ ok: true, valor: datos });
@@ -164,7 +165,7 @@ export function crearClienteApi(opciones: OpcionesCliente): ClienteApi {
     const datos = await leerCuerpoJson(r);
     const esquema = (o.esquema ?? cualquiera) as Esquema<T>;
     const v = esquema(datos);
-    if (!v.ok) throw new ErrorApi(MENSAJE_RESPUESTA_INVALIDA, 502, "respuesta_invalida", v.errores);
+    if (!v.ok) throw new ErrorApi(MENSAJE_RESPUESTA_INVALIDA, 502, "respuesta_invalida", v.fallas);
     return v.valor;
   }
 
@@ -195,19 +196,19 @@ export interface Pagina<T> {
 /** Esquema de una página cuyos datos cumplen todos el esquema del registro. */
 export function esquemaPagina<T>(registro: Esquema<T>): Esquema<Pagina<T>> {
   return (v) => {
-    const errores: FallaRegla[] = [];
+    const fallas: FallaRegla[] = [];
     const o = (typeof v === "object" && v !== null ? v : {}) as Record<string, unknown>;
-    if (!Array.isArray(o.datos)) errores.push({ campo: "datos", mensaje: "Debe ser una lista" });
+    if (!Array.isArray(o.datos)) fallas.push({ campo: "datos", mensaje: "Debe ser una lista" });
     if (typeof o.hayMas !== "boolean")
-      errores.push({ campo: "hayMas", mensaje: "Debe ser verdadero o falso" });
+      fallas.push({ campo: "hayMas", mensaje: "Debe ser verdadero o falso" });
     const datos: T[] = [];
     if (Array.isArray(o.datos))
       o.datos.forEach((d, i) => {
         const r = registro(d);
         if (r.ok) datos.push(r.valor);
-        else for (const e of r.errores) errores.push({ campo: `datos.${i}.${e.campo}`, mensaje: e.mensaje });
+        else for (const e of r.fallas) fallas.push({ campo: `datos.${i}.${e.campo}`, mensaje: e.mensaje });
       });
-    if (errores.length) return { ok: false, errores };
+    if (fallas.length) return { ok: false, fallas };
     return {
       ok: true,
       valor: {

@@ -6,11 +6,12 @@ import { almacenEnMemoria } from "./dispositivo";
 import { crearFabricaSync, seguirBandeja } from "./fabrica";
 import { json } from "../pruebas/fetch-falso";
 import { hasta } from "../pruebas/esperar";
+import { EMPRESA, empresa as empresaPrueba } from "../pruebas/registros-prueba";
 
 let n = 0;
 
 function sesionFalsa() {
-  let empresa: { id: string; nombre: string } = { id: "e1", nombre: "Tienda vieja" };
+  let empresa: { id: string; nombre: string } = empresaPrueba({ nombre: "Tienda vieja" });
   return {
     obtenerToken: () => "tk",
     renovarSesion: async () => false,
@@ -29,7 +30,7 @@ describe("crearFabricaSync", () => {
     const invalidadas: string[] = [];
     const avisos: string[] = [];
     const fetch = (async (url: string) => {
-      if (url.endsWith("/empresas/actual")) return json({ id: "e1", nombre: "Tienda nueva" });
+      if (url.endsWith("/empresas/actual")) return json(empresaPrueba({ nombre: "Tienda nueva" }));
       return json(null, 503);
     }) as typeof globalThis.fetch;
     const fabrica = crearFabricaSync<{ nombre: string }>({
@@ -50,7 +51,7 @@ describe("crearFabricaSync", () => {
     const sesion = sesionFalsa();
     const sistema = fabrica(sesion);
     await sistema.almacen.leerMeta("x");
-    expect(nombres).toEqual(["tolvena-e1"]);
+    expect(nombres).toEqual([`tolvena-${EMPRESA}`]);
     await sistema.procesador.resincronizar();
     expect(invalidadas).toContain("usuarios");
     expect(avisos).toEqual(["Se actualizaron varios datos desde otro dispositivo"]);

@@ -1,5 +1,6 @@
 // Cómo el marco crea el sistema de sincronización para la sesión activa: la empresa de la sesión,
 // las reacciones a los cambios de otros dispositivos (caché, avisos, empresa) y la bandeja.
+import { validarEmpresa } from "../nucleo/registros";
 import type { Esquema } from "./api";
 import { estadoBandeja, type EstadoBandeja } from "./estado";
 import { crearReacciones } from "./reacciones";
@@ -22,10 +23,8 @@ export interface OpcionesFabrica<E> {
   extra?: Partial<OpcionesSistemaSync>;
 }
 
-const empresaBasica = <E>(v: unknown): ReturnType<Esquema<{ id: string } & E>> =>
-  typeof v === "object" && v !== null && typeof (v as { id?: unknown }).id === "string"
-    ? { ok: true, valor: v as { id: string } & E }
-    : { ok: false, errores: [{ campo: "id", mensaje: "Debe ser un identificador" }] };
+const empresaDelNucleo = <E>(v: unknown): ReturnType<Esquema<{ id: string } & E>> =>
+  validarEmpresa(v) as ReturnType<Esquema<{ id: string } & E>>;
 
 export function crearFabricaSync<E>(o: OpcionesFabrica<E>): (sesion: SesionConEmpresa<E>) => SistemaSync {
   return (sesion) => {
@@ -41,7 +40,7 @@ export function crearFabricaSync<E>(o: OpcionesFabrica<E>): (sesion: SesionConEm
       avisar: o.avisar ?? (() => undefined),
       recargarEmpresa: async () => {
         const empresa = await sistema.api.pedir("/empresas/actual", {
-          esquema: o.esquemaEmpresa ?? empresaBasica<E>,
+          esquema: o.esquemaEmpresa ?? empresaDelNucleo<E>,
         });
         sesion.actualizarEmpresa(empresa);
       },

@@ -4,14 +4,15 @@ import { abrirAlmacen } from "./almacen";
 import { Pendientes, seguirEnviador, ventaPendienteDe } from "./pendientes";
 import type { EstadoSincronizador } from "./sincronizador";
 import type { Command } from "./tipos";
+import { uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
 const nuevaVenta = (id: string, extra: Record<string, unknown> = {}) => ({
   id,
   serie: "CAJA",
-  bodegaId: "b1",
+  bodegaId: uuid(0x21),
   creadoEn: "2026-03-01T15:30:00.000Z",
-  lineas: [{ productoId: "p1", cantidad: "3", precioUnitario: "4000" }],
+  lineas: [{ productoId: uuid(0x11), cantidad: "3", precioUnitario: "4000" }],
   metodoPago: "efectivo",
   ...extra,
 });
@@ -33,7 +34,7 @@ async function conCola(comandos: Command[]) {
 
 const estadoCajaAbierta = {
   abierta: true,
-  turnoId: "T1",
+  turnoId: uuid(0x31),
   turno: "Turno abierto a las 8:00",
   contadoInicial: "50000.0000",
   esperado: "50000.0000",
@@ -47,7 +48,9 @@ const estadoCajaAbierta = {
 
 describe("Pendientes", () => {
   it("una venta en efectivo de 12 000 con propina de 1 000 sube esperado 13 000 y ventas 12 000", async () => {
-    const { p } = await conCola([comando("v1", "venta.crear", nuevaVenta("v1", { propina: "1000" }))]);
+    const { p } = await conCola([
+      comando(uuid(0x1), "venta.crear", nuevaVenta(uuid(0x1), { propina: "1000" })),
+    ]);
     const r = p.proyectarCaja(estadoCajaAbierta);
     expect(r).toMatchObject({
       esperado: "63000.0000",
@@ -58,7 +61,7 @@ describe("Pendientes", () => {
 
   it("una apertura en cola sin turno del servicio muestra el turno pendiente; con el turno ya informado no suma", async () => {
     const { p } = await conCola([
-      comando("T9", "caja.abrir", { id: "T9", caja: "Principal", baseEfectivo: "80000" }),
+      comando(uuid(0x39), "caja.abrir", { id: uuid(0x39), caja: "Principal", baseEfectivo: "80000" }),
     ]);
     const sinTurno = {
       abierta: false,
@@ -69,17 +72,23 @@ describe("Pendientes", () => {
     };
     expect(p.proyectarCaja(sinTurno)).toMatchObject({
       abierta: true,
-      turnoId: "T9",
+      turnoId: uuid(0x39),
       turno: "Turno abierto, pendiente de enviar",
       esperado: "80000.0000",
     });
-    const servicio = { ...estadoCajaAbierta, turnoId: "T9", esperado: "80000.0000" };
+    const servicio = { ...estadoCajaAbierta, turnoId: uuid(0x39), esperado: "80000.0000" };
     expect(p.proyectarCaja(servicio)).toEqual(servicio);
   });
 
   it("un movimiento ya listado por el servicio no se agrega dos veces", async () => {
-    const mov = { id: "m1", turnoId: "T1", tipo: "retiro", valor: "5000", motivo: "Consignación al banco" };
-    const { p } = await conCola([comando("m1", "caja.movimiento", mov)]);
+    const mov = {
+      id: uuid(0x41),
+      turnoId: uuid(0x31),
+      tipo: "retiro",
+      valor: "5000",
+      motivo: "Consignación al banco",
+    };
+    const { p } = await conCola([comando(uuid(0x41), "caja.movimiento", mov)]);
     const conMov = {
       ...estadoCajaAbierta,
       esperado: "45000.0000",
@@ -94,51 +103,53 @@ describe("Pendientes", () => {
 
   it("dos ventas de 3 unidades del mismo producto bajan su stock en 6", async () => {
     const { p } = await conCola([
-      comando("v1", "venta.crear", nuevaVenta("v1")),
-      comando("v2", "venta.crear", nuevaVenta("v2")),
+      comando(uuid(0x1), "venta.crear", nuevaVenta(uuid(0x1))),
+      comando(uuid(0x2), "venta.crear", nuevaVenta(uuid(0x2))),
     ]);
     expect(
       p.proyectarExistencias([
-        { id: "p1", nombre: "Café", stock: "10" },
-        { id: "p2", stock: "1" },
+        { id: uuid(0x11), nombre: "Café", stock: "10" },
+        { id: uuid(0x12), stock: "1" },
       ]),
     ).toEqual([
-      { id: "p1", nombre: "Café", stock: "4.0000" },
-      { id: "p2", stock: "1" },
+      { id: uuid(0x11), nombre: "Café", stock: "4.0000" },
+      { id: uuid(0x12), stock: "1" },
     ]);
   });
 
   it("traslado entre estantes mueve ubicaciones sin cambiar el stock; a otra bodega lo baja", async () => {
     const base = {
-      bodega: { id: "W" },
+      bodega: { id: uuid(0x81) },
       estantes: [],
-      ubicaciones: [{ productoId: "p1", bodegaId: "W", estanteId: "A", cantidad: "5.0000" }],
-      existencias: [{ productoId: "p1", cantidad: "9.0000" }],
+      ubicaciones: [
+        { productoId: uuid(0x11), bodegaId: uuid(0x81), estanteId: uuid(0x91), cantidad: "5.0000" },
+      ],
+      existencias: [{ productoId: uuid(0x11), cantidad: "9.0000" }],
     };
     const t = (destino: string, estanteDestinoId: string | null) => ({
-      productoId: "p1",
-      bodegaOrigenId: "W",
-      estanteOrigenId: "A",
+      productoId: uuid(0x11),
+      bodegaOrigenId: uuid(0x81),
+      estanteOrigenId: uuid(0x91),
       bodegaDestinoId: destino,
       estanteDestinoId,
       cantidad: "2",
     });
-    const { p } = await conCola([comando("t1", "inventario.trasladar", t("W", "B"))]);
+    const { p } = await conCola([comando(uuid(0x51), "inventario.trasladar", t(uuid(0x81), uuid(0x92)))]);
     expect(p.proyectarTraslados(base)).toMatchObject({
       ubicaciones: [
-        { estanteId: "A", cantidad: "3.0000" },
-        { estanteId: "B", cantidad: "2.0000" },
+        { estanteId: uuid(0x91), cantidad: "3.0000" },
+        { estanteId: uuid(0x92), cantidad: "2.0000" },
       ],
-      existencias: [{ productoId: "p1", cantidad: "9.0000" }],
+      existencias: [{ productoId: uuid(0x11), cantidad: "9.0000" }],
     });
-    const otra = await conCola([comando("t2", "inventario.trasladar", t("X", null))]);
+    const otra = await conCola([comando(uuid(0x52), "inventario.trasladar", t(uuid(0x82), null))]);
     expect(otra.p.proyectarTraslados(base)).toMatchObject({
-      existencias: [{ productoId: "p1", cantidad: "7.0000" }],
+      existencias: [{ productoId: uuid(0x11), cantidad: "7.0000" }],
     });
   });
 
   it("el resumen del día suma la venta a su hora local, a ventasHoy y a la meta", async () => {
-    const { p } = await conCola([comando("v1", "venta.crear", nuevaVenta("v1"))]);
+    const { p } = await conCola([comando(uuid(0x1), "venta.crear", nuevaVenta(uuid(0x1)))]);
     const hora = new Date("2026-03-01T15:30:00.000Z").getHours();
     const r = p.proyectarResumenHoy({
       ventasHoy: "1000.0000",
@@ -154,27 +165,29 @@ describe("Pendientes", () => {
 
   it("cargas inválidas se ignoran; anulaciones pendientes se leen de la cola", async () => {
     const { p } = await conCola([
-      comando("v1", "venta.crear", { id: "v1", lineas: "no" }),
-      comando("a1", "venta.anular", { ventaId: "v7", motivo: "Cliente se arrepintió" }),
-      comando("a2", "venta.anular", { motivo: "sin venta" }),
-      comando("t1", "inventario.trasladar", { productoId: "p1" }),
+      comando(uuid(0x1), "venta.crear", { id: uuid(0x1), lineas: "no" }),
+      comando(uuid(0x61), "venta.anular", { ventaId: uuid(0x7), motivo: "Cliente se arrepintió" }),
+      comando(uuid(0x62), "venta.anular", { motivo: "sin venta" }),
+      comando(uuid(0x51), "inventario.trasladar", { productoId: uuid(0x11) }),
     ]);
     expect(p.obtener()).toEqual({ ventas: [], caja: [], traslados: [] });
-    expect(p.proyectarExistencias([{ id: "p1", stock: "1" }])).toEqual([{ id: "p1", stock: "1" }]);
-    expect([...(await p.anulacionesPendientes())]).toEqual(["v7"]);
+    expect(p.proyectarExistencias([{ id: uuid(0x11), stock: "1" }])).toEqual([
+      { id: uuid(0x11), stock: "1" },
+    ]);
+    expect([...(await p.anulacionesPendientes())]).toEqual([uuid(0x7)]);
   });
 
   it("agregar ignora claves repetidas y avisa a los oyentes", async () => {
     const { p } = await conCola([]);
     let avisos = 0;
     p.suscribir(() => avisos++);
-    const v = ventaPendienteDe(nuevaVenta("v1"))!;
+    const v = ventaPendienteDe(nuevaVenta(uuid(0x1)))!;
     p.agregar(v);
     p.agregar(v);
-    p.agregarCaja(comando("c1", "caja.abrir", {}));
-    p.agregarCaja(comando("c1", "caja.abrir", {}));
-    p.agregarTraslado({ comandoId: "t1", productoId: "p" });
-    p.agregarTraslado({ comandoId: "t1", productoId: "p" });
+    p.agregarCaja(comando(uuid(0x71), "caja.abrir", {}));
+    p.agregarCaja(comando(uuid(0x71), "caja.abrir", {}));
+    p.agregarTraslado({ comandoId: uuid(0x51), productoId: "p" });
+    p.agregarTraslado({ comandoId: uuid(0x51), productoId: "p" });
     expect(p.obtener().ventas).toHaveLength(1);
     expect(p.obtener().caja).toHaveLength(1);
     expect(p.obtener().traslados).toHaveLength(1);
@@ -182,7 +195,7 @@ describe("Pendientes", () => {
   });
 
   it("cuando baja la cantidad pendiente, se marcan viejos los datos y la venta entregada sale de la proyección", async () => {
-    const { almacen, p } = await conCola([comando("v1", "venta.crear", nuevaVenta("v1"))]);
+    const { almacen, p } = await conCola([comando(uuid(0x1), "venta.crear", nuevaVenta(uuid(0x1)))]);
     expect(p.obtener().ventas).toHaveLength(1);
     const oyentes = new Set<(e: EstadoSincronizador) => void>();
     const base: EstadoSincronizador = {
@@ -207,7 +220,7 @@ describe("Pendientes", () => {
     const emitir = (e: EstadoSincronizador) => oyentes.forEach((o) => o(e));
     emitir({ ...base, sincronizando: true });
     expect(invalidadas).toEqual([]);
-    await almacen.eliminarEntrada("v1");
+    await almacen.eliminarEntrada(uuid(0x1));
     emitir({ ...base, pendientes: 0 });
     expect(invalidadas).toContain("resumen");
     expect(invalidadas).toContain("anulaciones-pendientes");

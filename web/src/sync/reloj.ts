@@ -32,18 +32,3 @@ export function ceder(): Promise<void> {
     canal.port2.postMessage(null);
   });
 }
-
-/** Identificador UUID versión 7 (tiempo en ms + aleatorio), hecho en el dispositivo. */
-export function nuevoIdV7(ahoraMs: number = Date.now()): string {
-  const b = new Uint8Array(16);
-  crypto.getRandomValues(b);
-  let t = Math.max(0, Math.floor(ahoraMs));
-  for (let i = 5; i >= 0; i--) {
-    b[i] = t % 256;
-    t = Math.floor(t / 256);
-  }
-  b[6] = (b[6]! & 0x0f) | 0x70;
-  b[8] = (b[8]! & 0x3f) | 0x80;
-  const h = Array.from(b, (x) => x.toString(16).padStart(2, "0")).join("");
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
-}

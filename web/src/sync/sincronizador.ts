@@ -2,7 +2,8 @@
 // reintenta con espera exponencial (1 s … 60 s), se detiene sin conexión y publica su estado.
 import type { AlmacenLocal } from "./almacen";
 import type { Conectividad } from "./conectividad";
-import { ceder, nuevoIdV7, relojSistema, type Reloj } from "./reloj";
+import { nuevoId as nuevoIdNucleo } from "../nucleo/registros";
+import { ceder, relojSistema, type Reloj } from "./reloj";
 import { ErrorTransporte, type TransporteSync } from "./transporte";
 import type { Command, EntradaCola, ResultadoComando, TipoComando } from "./tipos";
 
@@ -65,7 +66,7 @@ export class Sincronizador {
     this.esperaMaxMs = o.esperaMaxMs ?? 60_000;
     this.conservarEnviados = o.conservarEnviados ?? false;
     this.reloj = o.reloj ?? relojSistema;
-    this.nuevoId = o.nuevoId ?? (() => nuevoIdV7(this.reloj.ahora()));
+    this.nuevoId = o.nuevoId ?? (() => nuevoIdNucleo(this.reloj.ahora()));
     this.estado = {
       conexion: o.conectividad && !o.conectividad.estaEnLinea() ? "sin_conexion" : "en_linea",
       sincronizando: false,

@@ -6,6 +6,7 @@ import { almacenEnMemoria, CLAVE_DISPOSITIVO } from "./dispositivo";
 import { MENSAJE_SIN_BODEGA, SistemaSync, type OpcionesSistemaSync } from "./sistema";
 import { flujoControlado, json } from "../pruebas/fetch-falso";
 import { hasta } from "../pruebas/esperar";
+import { bodega, productoCatalogo, uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
 
@@ -26,7 +27,7 @@ function servicio(opciones: { bodegas?: unknown } = {}) {
     if (u.pathname.endsWith("/sync/catalogo")) {
       catalogos++;
       return json({
-        productos: [{ id: "p1", nombre: "Pan", activo: true, actualizadoEn: "2026-01-01" }],
+        productos: [productoCatalogo(1, { nombre: "Pan" })],
         terceros: [],
         cursor: "C1",
         hayMas: false,
@@ -40,9 +41,9 @@ function servicio(opciones: { bodegas?: unknown } = {}) {
     if (u.pathname.endsWith("/bodegas"))
       return json(
         opciones.bodegas ?? [
-          { id: "b0", activa: false, principal: true },
-          { id: "b1", activa: true, principal: false },
-          { id: "b2", activa: true, principal: true },
+          bodega(0xb0, { activa: false, principal: true }),
+          bodega(0xb1),
+          bodega(0xb2, { principal: true }),
         ],
       );
     return json({ codigo: "no", mensaje: "no" }, 404);
@@ -90,9 +91,9 @@ describe("SistemaSync", () => {
       () => s.comandosRecibidos.length === 1 && sistema.eventos.obtenerEstado().canal === "conectado",
     );
     expect(s.comandosRecibidos).toEqual(["v1"]);
-    expect((await sistema.catalogo.buscarProductos("pan")).map((p) => p.id)).toEqual(["p1"]);
-    expect(await sistema.almacen.leerMeta("bodega.principal")).toBe("b2");
-    expect(kv.getItem("tolvena.bodega-principal.e1")).toBe('"b2"');
+    expect((await sistema.catalogo.buscarProductos("pan")).map((p) => p.id)).toEqual([uuid(1)]);
+    expect(await sistema.almacen.leerMeta("bodega.principal")).toBe(uuid(0xb2));
+    expect(kv.getItem("tolvena.bodega-principal.e1")).toBe(JSON.stringify(uuid(0xb2)));
     expect(await sistema.numerador.siguiente()).toBe("CAJA-000001");
     sistema.detener();
     expect(sistema.eventos.obtenerEstado().canal).toBe("detenido");
@@ -121,7 +122,7 @@ describe("SistemaSync", () => {
   });
 
   it("bodegaPrincipal: meta, luego memoria, luego el servicio; sin bodega activa, el error sin_bodega", async () => {
-    const s = servicio({ bodegas: [{ id: "b0", activa: false, principal: true }] });
+    const s = servicio({ bodegas: [bodega(0xb0, { activa: false, principal: true })] });
     const { sistema, kv } = crear(s);
     await expect(sistema.bodegaPrincipal()).rejects.toMatchObject({
       codigo: "sin_bodega",

@@ -24,22 +24,23 @@ import {
 } from "./dispositivo";
 import { Pendientes, seguirEnviador } from "./pendientes";
 import { ProcesadorCambios } from "./procesador";
-import { nuevoIdV7, relojSistema, type Reloj } from "./reloj";
+import { relojSistema, type Reloj } from "./reloj";
 import { Sincronizador } from "./sincronizador";
-import { crearTransporteSync, type ValidadorRegistro } from "./transporte";
+import { crearTransporteSync, type ValidadorLista } from "./transporte";
+import {
+  bodegaPrincipal,
+  kCodigoSinBodega,
+  kMensajeSinBodega,
+  nuevoId as nuevoIdNucleo,
+  validarLista,
+  type Bodega,
+} from "../nucleo/registros";
 
 /** Lo que el motor necesita de la sesión. */
 export interface SesionSync {
   obtenerToken(): string | null | undefined;
   renovarSesion(): Promise<boolean>;
   tokenVigente(): Promise<string | null | undefined>;
-}
-
-export interface BodegaResumen {
-  id: string;
-  activa: boolean;
-  principal: boolean;
-  [campo: string]: unknown;
 }
 
 export interface OpcionesSistemaSync {
@@ -56,36 +57,20 @@ export interface OpcionesSistemaSync {
   abrir?: (nombre: string) => Promise<AlmacenLocal>;
   /** Marca como viejos los datos en caché cuya clave empieza por esta. */
   invalidar?: (clave: string) => void;
-  validarProducto?: ValidadorRegistro;
-  validarTercero?: ValidadorRegistro;
-  validarBodegas?: Esquema<BodegaResumen[]>;
+  validarProductos?: ValidadorLista;
+  validarTerceros?: ValidadorLista;
+  validarBodegas?: Esquema<Bodega[]>;
   /** Documento cuya visibilidad pausa y reanuda el canal. */
   documento?: Pick<Document, "hidden" | "addEventListener" | "removeEventListener">;
 }
 
-export const MENSAJE_SIN_BODEGA = "Tu empresa todavía no tiene una bodega. Crea una para poder vender.";
+export const MENSAJE_SIN_BODEGA = kMensajeSinBodega;
 
-/** Forma mínima de la lista de bodegas (GET /bodegas). */
-export const bodegasBasicas: Esquema<BodegaResumen[]> = (v) => {
-  if (!Array.isArray(v)) return { ok: false, errores: [{ campo: "", mensaje: "Debe ser una lista" }] };
-  const errores = v.flatMap((b, i) => {
-    const o = (typeof b === "object" && b !== null ? b : {}) as Record<string, unknown>;
-    const e = [];
-    if (typeof o.id !== "string" || o.id === "")
-      e.push({ campo: `${i}.id`, mensaje: "Debe ser un identificador" });
-    if (typeof o.activa !== "boolean")
-      e.push({ campo: `${i}.activa`, mensaje: "Debe ser verdadero o falso" });
-    if (typeof o.principal !== "boolean")
-      e.push({ campo: `${i}.principal`, mensaje: "Debe ser verdadero o falso" });
-    return e;
-  });
-  return errores.length ? { ok: false, errores } : { ok: true, valor: v as BodegaResumen[] };
-};
-
-/** La primera bodega principal y activa, si no la primera activa. */
-export function elegirBodegaPrincipal(bodegas: readonly BodegaResumen[]): BodegaResumen | undefined {
-  return bodegas.find((b) => b.principal && b.activa) ?? bodegas.find((b) => b.activa);
-}
+/** La lista de bodegas (GET /bodegas) validada entera por el núcleo. */
+export const bodegasDelServicio: Esquema<Bodega[]> = (v) =>
+  Array.isArray(v)
+    ? validarLista("Bodega", v)
+    : { ok: false, fallas: [{ campo: "", mensaje: "Debe ser una lista" }] };
 
 function almacenNavegador(): AlmacenClaveValor {
   try {
@@ -112,14 +97,14 @@ export class SistemaSync {
 
   private readonly kv: AlmacenClaveValor;
   private readonly oyentesCambios = new Set<(e: ReadonlySet<Entidad>) => void>();
-  private readonly validarBodegas: Esquema<BodegaResumen[]>;
+  private readonly validarBodegas: Esquema<Bodega[]>;
   private readonly documento: OpcionesSistemaSync["documento"];
   private limpiezas: (() => void)[] = [];
   private iniciado = false;
 
   constructor(o: OpcionesSistemaSync) {
     const reloj = o.reloj ?? relojSistema;
-    const nuevoId = o.nuevoId ?? (() => nuevoIdV7(reloj.ahora()));
+    const nuevoId = o.nuevoId ?? (() => nuevoIdNucleo(reloj.ahora()));
     this.kv = o.almacenClaveValor ?? almacenNavegador();
     this.dispositivo = leerDispositivo(this.kv, nuevoId);
     this.serie = this.dispositivo.serie;
@@ -128,7 +113,7 @@ export class SistemaSync {
     const abrir = o.abrir ?? abrirAlmacen;
     this.almacen = crearAlmacenPerezoso(() => abrir(nombre));
     this.conectividad = o.conectividad ?? conectividadNavegador();
-    this.validarBodegas = o.validarBodegas ?? bodegasBasicas;
+    this.validarBodegas = o.validarBodegas ?? bodegasDelServicio;
     this.documento = o.documento ?? (typeof document === "undefined" ? undefined : document);
 
     const transporte = crearTransporteSync({
@@ -136,8 +121,8 @@ export class SistemaSync {
       dispositivoId: this.dispositivo.id,
       tokenVigente: () => o.sesion.tokenVigente(),
       ...(o.fetch ? { fetch: o.fetch } : {}),
-      ...(o.validarProducto ? { validarProducto: o.validarProducto } : {}),
-      ...(o.validarTercero ? { validarTercero: o.validarTercero } : {}),
+      ...(o.validarProductos ? { validarProductos: o.validarProductos } : {}),
+      ...(o.validarTerceros ? { validarTerceros: o.validarTerceros } : {}),
     });
     this.api = crearClienteApi({
       urlBase: o.urlBase,
@@ -240,8 +225,8 @@ export class SistemaSync {
   /** Pregunta al servicio y guarda la respuesta en meta y en la memoria. */
   async refrescarBodegaPrincipal(): Promise<string> {
     const bodegas = await this.api.pedir("/bodegas", { esquema: this.validarBodegas });
-    const b = elegirBodegaPrincipal(bodegas);
-    if (!b) throw new ErrorApi(MENSAJE_SIN_BODEGA, 404, "sin_bodega");
+    const b = bodegaPrincipal(bodegas);
+    if (!b) throw new ErrorApi(MENSAJE_SIN_BODEGA, 404, kCodigoSinBodega);
     await this.almacen.escribirMeta("bodega.principal", b.id);
     guardarMemoBodega(this.kv, this.empresaId, b.id);
     return b.id;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { crearTransporteSync, ErrorTransporte } from "./transporte";
 import { fetchFalso, json, type Paso } from "../pruebas/fetch-falso";
+import { productoCatalogo } from "../pruebas/registros-prueba";
 
 function transporte(guion: Paso[], token: string | null = "tk") {
   const f = fetchFalso(guion);
@@ -165,5 +166,24 @@ describe("TransporteSync", () => {
       expect(e.message).toBe("El catálogo recibido no es válido.");
       expect(e.recuperable).toBe(true);
     }
+  });
+
+  it("los productos del catálogo se validan en el núcleo: con sus valores por omisión, o la página entera se rechaza", async () => {
+    const bueno = productoCatalogo(1, { propio: "se conserva" });
+    const k = transporte([json({ productos: [bueno], terceros: [], cursor: null, hayMas: false })]);
+    const p = await k.t.descargarCatalogo(null, null);
+    expect(p.productos[0]).toMatchObject({ id: bueno.id, propio: "se conserva", precio: "1000.0000" });
+    expect(p.productos[0]!.ivaPorcentaje).toEqual(expect.any(String));
+    const k2 = transporte([
+      json({
+        productos: [bueno, productoCatalogo(2, { precio: "mil" })],
+        terceros: [],
+        cursor: null,
+        hayMas: false,
+      }),
+    ]);
+    expect((await fallaDe(k2.t.descargarCatalogo(null, null))).message).toBe(
+      "El catálogo recibido no es válido.",
+    );
   });
 });

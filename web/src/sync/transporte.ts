@@ -1,6 +1,7 @@
 // Transporte liviano del motor de sincronización (comandos y páginas del catálogo): sin
 // reintentos ni renovación ante 401; el enviador y la descarga tienen su propio calendario.
 import { construirConsulta, estadoPasajero, quitarBarraFinal } from "./api";
+import { validarLista } from "../nucleo/registros";
 import type { Command, PaginaCatalogo, RegistroCatalogo, ResultadoComando } from "./tipos";
 
 export class ErrorTransporte extends Error {
@@ -19,8 +20,18 @@ export interface TransporteSync {
   descargarCatalogo(cursor: string | null, cursorId: string | null): Promise<PaginaCatalogo>;
 }
 
-/** Valida un registro del catálogo (producto o tercero en su variante de descarga). */
-export type ValidadorRegistro = (v: unknown) => RegistroCatalogo | null;
+/** Valida una lista entera del catálogo (productos o terceros en su variante de descarga). */
+export type ValidadorLista = (lista: readonly unknown[]) => RegistroCatalogo[] | null;
+
+/** Las validaciones del núcleo: una llamada por lista; un registro que no encaja rechaza la lista. */
+export const productosDelCatalogo: ValidadorLista = (l) => {
+  const r = validarLista("ProductoCatalogo", l);
+  return r.ok ? (r.valor as unknown as RegistroCatalogo[]) : null;
+};
+export const tercerosDelCatalogo: ValidadorLista = (l) => {
+  const r = validarLista("TerceroCatalogo", l);
+  return r.ok ? (r.valor as unknown as RegistroCatalogo[]) : null;
+};
 
 export interface OpcionesTransporte {
   urlBase: string;
@@ -28,8 +39,8 @@ export interface OpcionesTransporte {
   /** El token vigente de la sesión (renovado antes si vence en menos de 60 s). */
   tokenVigente?: () => Promise<string | null | undefined>;
   fetch?: typeof fetch;
-  validarProducto?: ValidadorRegistro;
-  validarTercero?: ValidadorRegistro;
+  validarProductos?: ValidadorLista;
+  validarTerceros?: ValidadorLista;
 }
 
 const ESTADOS_RESULTADO = new Set(["aplicado", "duplicado", "rechazado", "reintentar"]);
@@ -52,38 +63,19 @@ function leerResultados(v: unknown): ResultadoComando[] | null {
   return r;
 }
 
-/** Forma mínima de un registro del catálogo: id y tiempos en texto. */
-export const registroCatalogoBasico: ValidadorRegistro = (v) => {
-  if (typeof v !== "object" || v === null || Array.isArray(v)) return null;
-  const o = v as Record<string, unknown>;
-  if (typeof o.id !== "string" || o.id === "") return null;
-  if (o.actualizadoEn !== undefined && typeof o.actualizadoEn !== "string") return null;
-  if (o.eliminadoEn !== undefined && o.eliminadoEn !== null && typeof o.eliminadoEn !== "string") return null;
-  return o as RegistroCatalogo;
-};
-
 function leerPagina(
   v: unknown,
-  producto: ValidadorRegistro,
-  tercero: ValidadorRegistro,
+  validarProductos: ValidadorLista,
+  validarTerceros: ValidadorLista,
 ): PaginaCatalogo | null {
   if (typeof v !== "object" || v === null) return null;
   const o = v as Record<string, unknown>;
   if (!Array.isArray(o.productos) || !Array.isArray(o.terceros) || typeof o.hayMas !== "boolean") return null;
   if (o.cursor !== null && typeof o.cursor !== "string") return null;
   if (o.cursorId !== undefined && o.cursorId !== null && typeof o.cursorId !== "string") return null;
-  const productos: RegistroCatalogo[] = [];
-  const terceros: RegistroCatalogo[] = [];
-  for (const p of o.productos) {
-    const r = producto(p);
-    if (!r) return null;
-    productos.push(r);
-  }
-  for (const t of o.terceros) {
-    const r = tercero(t);
-    if (!r) return null;
-    terceros.push(r);
-  }
+  const productos = validarProductos(o.productos);
+  const terceros = validarTerceros(o.terceros);
+  if (!productos || !terceros) return null;
   const pagina: PaginaCatalogo = { productos, terceros, cursor: o.cursor, hayMas: o.hayMas };
   if (o.cursorId !== undefined) pagina.cursorId = o.cursorId as string | null;
   return pagina;
@@ -92,8 +84,8 @@ function leerPagina(
 export function crearTransporteSync(opciones: OpcionesTransporte): TransporteSync {
   const base = quitarBarraFinal(opciones.urlBase);
   const hacerFetch = opciones.fetch ?? ((u, i) => globalThis.fetch(u, i));
-  const validarProducto = opciones.validarProducto ?? registroCatalogoBasico;
-  const validarTercero = opciones.validarTercero ?? registroCatalogoBasico;
+  const validarProductos = opciones.validarProductos ?? productosDelCatalogo;
+  const validarTerceros = opciones.validarTerceros ?? tercerosDelCatalogo;
 
   async function pedir(ruta: string, init: RequestInit): Promise<unknown> {
     const h: Record<string, string> = { "content-type": "application/json" };
@@ -129,7 +121,7 @@ export function crearTransporteSync(opciones: OpcionesTransporte): TransporteSyn
         if (cursorId) consulta.desdeId = cursorId;
       }
       const v = await pedir("/sync/catalogo" + construirConsulta(consulta), { method: "GET" });
-      const p = leerPagina(v, validarProducto, validarTercero);
+      const p = leerPagina(v, validarProductos, validarTerceros);
       if (!p) throw new ErrorTransporte("El catálogo recibido no es válido.", true);
       return p;
     },
