@@ -1,10 +1,8 @@
-// Estado de sincronización en el encabezado (píldora y botón de problema) y su publicación al icono
-// del área de notificación del cascarón.
-import { useEffect } from "react";
+// Estado de sincronización en el encabezado: la píldora y, si hay un problema, el botón que lleva a
+// la vista de sincronización.
 import { useNavigate } from "react-router";
-import { estadoBandeja, textoIndicador } from "../sync/estado";
+import { textoIndicador } from "../sync/estado";
 import { usarEstadoSync } from "../sync/contexto";
-import type { PuenteEscritorio } from "./puenteEscritorio";
 
 export function EstadoSyncEncabezado() {
   const e = usarEstadoSync();
@@ -21,15 +19,4 @@ export function EstadoSyncEncabezado() {
       </span>
     </div>
   );
-}
-
-/** Publica el estado de la bandeja y los pendientes cada vez que cambian; sus fallas se ignoran. */
-export function PublicarBandeja({ puente }: { puente: PuenteEscritorio }) {
-  const e = usarEstadoSync();
-  const estado = estadoBandeja(e.crudo);
-  const pendientes = e.pendientes;
-  useEffect(() => {
-    puente.bandeja.publicar(estado, pendientes).catch(() => undefined);
-  }, [puente, estado, pendientes]);
-  return null;
 }

@@ -4,17 +4,14 @@ import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
 import { Outlet, useNavigate } from "react-router";
 import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
-import { comoEsquema } from "../sesion/clienteSesion";
-import { leerEmpresa } from "../sesion/lectura";
 import { SyncProvider } from "../sync/contexto";
-import { crearReacciones } from "../sync/reacciones";
-import { SistemaSync } from "../sync/sistema";
+import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
 import { avisar } from "../ui/avisos";
 import { MarcadorCarga } from "../ui/piezas";
 import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
 import { BannerVerificacion } from "./BannerVerificacion";
 import { useAplicacion, useEstadoSesion, useSesion } from "./contexto";
-import { EstadoSyncEncabezado, PublicarBandeja } from "./EstadoSyncEncabezado";
+import { EstadoSyncEncabezado } from "./EstadoSyncEncabezado";
 import { marco, useMarco } from "./estadoMarco";
 import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
@@ -50,29 +47,25 @@ function BannerSoporte() {
  */
 export default function LayoutPrincipal() {
   const sesion = useSesion();
-  const { urlApi, fabricaSync } = useAplicacion();
+  const { urlApi, fabricaSync, puenteEscritorio } = useAplicacion();
   const cache = useQueryClient();
-  const empresaId = useEstadoSesion().empresa?.id ?? null;
-  const [sistema] = useState(() => {
-    const invalidar = (clave: string) => void cache.invalidateQueries({ queryKey: [clave] });
-    const o = { urlBase: urlApi, sesion, empresaId, invalidar };
-    return fabricaSync ? fabricaSync(o) : new SistemaSync(o);
-  });
-  // Cambios de otros dispositivos: caché vieja, a lo sumo un aviso cada 8 s y la empresa releída.
-  useEffect(
-    () =>
-      sistema.suscribirCambios(
-        crearReacciones({
-          invalidar: (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
-          avisar: (t) => avisar(t),
-          recargarEmpresa: () =>
-            sistema.api
-              .pedir("/empresas/actual", { esquema: comoEsquema(leerEmpresa) })
-              .then((e) => sesion.actualizarEmpresa(e)),
-        }),
-      ),
-    [sistema, cache, sesion],
+  const [sistema] = useState(() =>
+    (
+      fabricaSync ??
+      crearFabricaSync({
+        urlApi,
+        invalidar: (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
+        avisar: (t) => avisar(t),
+      })
+    )(sesion),
   );
+  // Dentro del cascarón, el icono del área de notificación sigue el estado y los pendientes.
+  useEffect(() => {
+    if (!puenteEscritorio) return;
+    return seguirBandeja(sistema, ({ estado, pendientes }) =>
+      puenteEscritorio.bandeja.publicar(estado, pendientes),
+    );
+  }, [sistema, puenteEscritorio]);
   return (
     <SyncProvider sistema={sistema}>
       <Diseno />
@@ -156,7 +149,6 @@ function Diseno() {
         />
         <EstadoSyncEncabezado />
       </header>
-      {puenteEscritorio && <PublicarBandeja puente={puenteEscritorio} />}
       <Navegacion variante="lateral" />
       <main id="contenido" className="diseno__contenido" tabIndex={-1}>
         <BannerVerificacion />

@@ -2,11 +2,11 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
 import type { ServicioSesion } from "../sesion/sesion";
 import type { EstadoSesion } from "../sesion/tipos";
-import type { OpcionesSistemaSync, SistemaSync } from "../sync/sistema";
+import type { SistemaSync } from "../sync/sistema";
 import type { PuenteEscritorio } from "./puenteEscritorio";
 
-/** Reemplaza la creación del sistema de sincronización (pruebas, o un motor distinto). */
-export type FabricaSync = (o: OpcionesSistemaSync) => SistemaSync;
+/** Crea el sistema de sincronización de la sesión activa (uno por montaje del diseño). */
+export type FabricaSync = (sesion: ServicioSesion) => SistemaSync;
 
 export interface ContextoAplicacion {
   urlApi: string;

@@ -15,7 +15,7 @@ import { ContenedorAvisos } from "../ui/Avisos";
 import { crearCacheConsultas, Rutas } from "./Aplicacion";
 import { ProveedorSesion } from "./contexto";
 import { crearPuente, type ObjetoInyectado } from "./puenteEscritorio";
-import { SistemaSync } from "../sync/sistema";
+import { crearFabricaSync } from "../sync/fabrica";
 
 function Ubicacion() {
   const l = useLocation();
@@ -47,7 +47,7 @@ export function montarApp(
         contexto={{
           urlApi: "/api",
           puenteEscritorio: puente,
-          fabricaSync: (op) => new SistemaSync({ ...op, fetch: s.fetch, documento: undefined }),
+          fabricaSync: crearFabricaSync({ urlApi: "/api", extra: { fetch: s.fetch, documento: undefined } }),
         }}
       >
         <MemoryRouter initialEntries={[camino]}>

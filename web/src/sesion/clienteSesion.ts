@@ -29,7 +29,7 @@ export function comoEsquema<T>(leer: (v: unknown) => T): Esquema<T> {
       return { ok: true, valor: leer(v) };
     } catch (e) {
       const reglas = e instanceof RespuestaNoValida ? e.reglas : [String(e)];
-      return { ok: false, errores: reglas.map((campo) => ({ campo, mensaje: "no encaja" })) };
+      return { ok: false, fallas: reglas.map((campo) => ({ campo, mensaje: "no encaja" })) };
     }
   };
 }
