@@ -18,6 +18,8 @@ function cuentasDemo(salida: string): Map<string, CuentaDemo> {
   return m;
 }
 
+const AUN_SIN_SERVICIO = ["/api/bodegas", "/api/resumen/hoy"];
+
 const test = base.extend<
   { problemas: string[] },
   { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
@@ -36,12 +38,13 @@ const test = base.extend<
     async ({ page }, usar) => {
       const problemas = vigilar(page);
       // Rutas que otras áreas del servicio todavía no ofrecen: la lista de bodegas (opcional al abrir la
-      // sesión) y las de sincronización (el motor reintenta solo). Su 404 es el único aviso de consola
-      // que se tolera, uno por respuesta.
+      // sesión), el resumen del día (precarga de "/") y las de sincronización (el motor reintenta solo).
+      // Su 404 es el único aviso de consola que se tolera, uno por respuesta.
       let toleradas = 0;
       page.on("response", (r) => {
         const ruta = new URL(r.url()).pathname;
-        if (r.status() === 404 && (ruta === "/api/bodegas" || ruta.startsWith("/api/sync/"))) toleradas++;
+        if (r.status() === 404 && (AUN_SIN_SERVICIO.includes(ruta) || ruta.startsWith("/api/sync/")))
+          toleradas++;
       });
       await usar(problemas);
       // Recargar o navegar corta las peticiones en curso (el canal de cambios, el catálogo): no son fallas.

@@ -1,15 +1,16 @@
 // Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
 // el contenido enrutado, la paleta y los atajos.
 import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
-import { Outlet, useNavigate } from "react-router";
+import { Outlet, useLocation, useNavigate } from "react-router";
 import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
-import { SyncProvider } from "../sync/contexto";
+import { SyncProvider, usarSistemaSync } from "../sync/contexto";
 import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
 import { avisar } from "../ui/avisos";
 import { MarcadorCarga } from "../ui/piezas";
 import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
 import { BannerVerificacion } from "./BannerVerificacion";
+import { precargarDatos } from "./consultas";
 import { useAplicacion, useEstadoSesion, useSesion } from "./contexto";
 import { EstadoSyncEncabezado } from "./EstadoSyncEncabezado";
 import { marco, useMarco } from "./estadoMarco";
@@ -75,6 +76,9 @@ export default function LayoutPrincipal() {
 
 function Diseno() {
   const estado = useEstadoSesion();
+  const sistema = usarSistemaSync();
+  const cache = useQueryClient();
+  const { pathname } = useLocation();
   const { puenteEscritorio } = useAplicacion();
   const navegar = useNavigate();
   const paletaAbierta = useMarco((m) => m.paletaAbierta);
@@ -87,6 +91,10 @@ function Diseno() {
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
   }, [paletaAbierta]);
+
+  useEffect(() => {
+    if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema.api);
+  }, [pathname, cache, sistema, estado.debeCambiarClave]);
 
   useEffect(() => {
     if (!avisoAcceso) return;

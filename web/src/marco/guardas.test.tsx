@@ -207,4 +207,32 @@ describe("diseño", () => {
     montarApp("/sincronizacion", cuenta("cajero", EMPRESA.modulos), { conSesionPrevia: true });
     expect(await screen.findByRole("heading", { level: 1, name: "Sincronización" })).toBeInTheDocument();
   });
+
+  it("en / precarga el resumen del día, y la paleta responde con él", async () => {
+    const app = montarApp(
+      "/",
+      {
+        ...cuenta("dueno", EMPRESA.modulos),
+        "GET /resumen/hoy": () => ({
+          estado: 200,
+          cuerpo: {
+            ventasHoy: "845000.0000",
+            ventasPorHora: [],
+            porCobrar: "120000.0000",
+            facturasPorVencer: 1,
+            productosPorAgotarse: 3,
+          },
+        }),
+      },
+      { conSesionPrevia: true },
+    );
+    await screen.findByRole("navigation", { name: "Navegación principal" });
+    await waitFor(() => expect(app.cache.getQueryData(["resumen", "hoy"])).toBeDefined());
+    expect(app.s.contar("GET /resumen/hoy")).toBe(1);
+    act(() => marco.abrirPaleta(true));
+    fireEvent.change(await screen.findByPlaceholderText("¿Qué quieres hacer?"), {
+      target: { value: "qué se agota" },
+    });
+    expect(screen.getByRole("option", { name: /Hay 3 productos por agotarse/ })).toBeInTheDocument();
+  });
 });

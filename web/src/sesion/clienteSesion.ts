@@ -1,6 +1,12 @@
 // Cliente propio de la sesión sobre el cliente general de la API: sin reintentos, sin manejo de 401
 // y sin identificador de dispositivo; lleva el token de la sesión y el tipo de cliente.
-import { crearClienteApi, ErrorApi, mensajeDeError, type Esquema } from "../sync/api";
+import {
+  crearClienteApi,
+  ErrorApi,
+  MENSAJE_RESPUESTA_INVALIDA,
+  mensajeDeError,
+  type Esquema,
+} from "../sync/api";
 import { RespuestaNoValida } from "./lectura";
 
 export interface OpcionesPedidoSesion {
@@ -39,6 +45,11 @@ export interface OpcionesClienteSesion {
   obtenerToken: () => string | null;
   cabeceras?: Record<string, string>;
   fetch?: typeof fetch;
+  /**
+   * Se espera antes de leer cada respuesta: las reglas de los registros viven en el núcleo
+   * WebAssembly, que puede estar cargándose mientras la primera petición ya viaja.
+   */
+  antesDeLeer?: Promise<unknown>;
 }
 
 export function crearClienteSesion(o: OpcionesClienteSesion): PedirSesion {
@@ -49,11 +60,15 @@ export function crearClienteSesion(o: OpcionesClienteSesion): PedirSesion {
     ...(o.cabeceras ? { cabeceras: o.cabeceras } : {}),
     ...(o.fetch ? { fetch: o.fetch } : {}),
   });
-  return (ruta, opciones, leer) =>
-    cliente.pedir(ruta, {
+  return async (ruta, opciones, leer) => {
+    const crudo = await cliente.pedir(ruta, {
       metodo: opciones.metodo ?? "GET",
       ...(opciones.cuerpo !== undefined ? { cuerpo: opciones.cuerpo } : {}),
       ...(opciones.cabeceras ? { cabeceras: opciones.cabeceras } : {}),
-      esquema: comoEsquema(leer),
     });
+    await o.antesDeLeer;
+    const r = comoEsquema(leer)(crudo);
+    if (!r.ok) throw new ErrorApi(MENSAJE_RESPUESTA_INVALIDA, 502, "respuesta_invalida", r.fallas);
+    return r.valor;
+  };
 }

@@ -58,6 +58,8 @@ export interface OpcionesSesion {
   fetch?: typeof fetch;
   ubicacion?: UbicacionPagina;
   almacenLocal?: Pick<Storage, "getItem" | "setItem" | "removeItem">;
+  /** Las respuestas se leen después de esto (la carga del núcleo que valida los registros). */
+  antesDeLeer?: Promise<unknown>;
 }
 
 const ESTADO_INICIAL: EstadoSesion = {
@@ -132,6 +134,7 @@ export function crearSesion(opciones: OpcionesSesion) {
     obtenerToken: () => token,
     cabeceras: opciones.tipoCliente ? { "x-tolvena-cliente": opciones.tipoCliente } : undefined,
     fetch: opciones.fetch,
+    antesDeLeer: opciones.antesDeLeer,
   });
   const post = <T>(ruta: string, cuerpo: unknown, leer: (v: unknown) => T, extra?: OpcionesPedidoSesion) =>
     pedir(ruta, { metodo: "POST", cuerpo, ...extra }, leer);
