@@ -130,10 +130,15 @@ void Servicio::iniciar() {
         FirmaTokens::desdeConfiguracion(i.configuracion.datos / "clave-tokens", "TOLVENA_CLAVE_TOKENS"));
     i.correo = std::make_unique<Correo>(i.configuracion.datos / "buzon", OpcionesSmtp::desdeEntorno(),
                                         [&i](const std::string& linea) { i.registrar(linea); });
-    i.contexto = std::make_unique<Contexto>(Contexto{*i.almacen, i.configuracion, i.avisos, *i.firma, *i.correo,
+    i.contexto = std::make_unique<Contexto>(Contexto{*i.almacen,
+                                                     i.configuracion,
+                                                     i.avisos,
+                                                     *i.firma,
+                                                     *i.correo,
                                                      i.configuracion.reloj,
                                                      [&i](const std::string& linea) { i.registrar(linea); },
-                                                     [&i] { return i.servidor ? i.servidor->puerto() : uint16_t{0}; }});
+                                                     [&i] { return i.servidor ? i.servidor->puerto() : uint16_t{0}; },
+                                                     {}});
     if (i.configuracion.demo) i.cuentasDemo = sembrarDemo(*i.contexto, lista);
     i.estaticos = std::make_unique<Estaticos>(i.configuracion.web);
     i.rutas(lista);

@@ -8,7 +8,10 @@ import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { ajustarPaginaAlContenido } from "../src/nucleo/documentos-pagina";
 
-type Nucleo = { documentosGenerar(j: string): string | { error: string } };
+type Nucleo = {
+  documentosGenerar(j: string): string | { error: string };
+  documentosEtiquetas(j: string): string | { error: string };
+};
 
 async function cargarNucleo(): Promise<Nucleo> {
   const dir = fileURLToPath(new URL("../src/nucleo/wasm/", import.meta.url));
@@ -119,5 +122,53 @@ for (const caso of casos) {
       rmSync(dir, { recursive: true, force: true });
     }
     expect(errores).toEqual([]);
+  });
+}
+
+const disenos = [
+  { diseno: "a4", copias: 22, paginas: 2, anchoMm: 210, altoMm: 297 },
+  { diseno: "rollo", copias: 3, paginas: 3, anchoMm: 50, altoMm: 30 },
+];
+for (const caso of disenos) {
+  test(`las etiquetas en ${caso.diseno} llenan ${caso.paginas} páginas de ${caso.anchoMm} × ${caso.altoMm} mm`, async ({
+    page,
+  }) => {
+    const nucleo = await cargarNucleo();
+    const r = nucleo.documentosEtiquetas(
+      JSON.stringify({
+        diseno: caso.diseno,
+        productos: [
+          {
+            nombre: "Arroz diana 500 g",
+            codigoBarras: "7702004003508",
+            precio: "2500",
+            copias: String(caso.copias),
+          },
+        ],
+      }),
+    );
+    expect(typeof r).toBe("string");
+    const hoja = JSON.parse(r as string) as { html: string };
+    await page.setContent(hoja.html);
+    await expect(page.getByRole("img", { name: "Código de barras 7702004003508" }).first()).toBeVisible();
+    const dir = mkdtempSync(join(tmpdir(), "tolvena-etiquetas-"));
+    try {
+      const pdf = join(dir, "etiquetas.pdf");
+      await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
+      const p = paginasPdf(pdf);
+      expect(p.paginas).toBe(caso.paginas);
+      expect(Math.abs(p.ancho - caso.anchoMm * MM_EN_PUNTOS)).toBeLessThan(1.5);
+      expect(Math.abs(p.alto - caso.altoMm * MM_EN_PUNTOS)).toBeLessThan(1.5);
+      const salida = process.env.TOLVENA_IMAGENES_DOCUMENTOS;
+      if (salida) {
+        execFileSync("pdftoppm", ["-png", "-r", "110", "-f", "1", "-singlefile", pdf, join(dir, "pagina")]);
+        execFileSync("cp", [
+          join(dir, "pagina.png"),
+          join(salida, `documentos-etiquetas-${caso.diseno}.png`),
+        ]);
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 }

@@ -4,6 +4,7 @@
 #include <boost/json.hpp>
 
 #include "fuente_ts.hpp"
+#include "tolvena/plantillas/plantillas.hpp"
 #include "tolvena/registros/registros.hpp"
 
 namespace tolvena::registros {
@@ -40,7 +41,7 @@ constexpr Entrada entrada() {
 }
 
 // El orden es el de la fuente de tipos: primero los de empresa y catálogo, luego ventas,
-// documentos, cartera, caja, bodegas, compras e informes.
+// documentos, cartera, caja, bodegas, compras e informes, y al final las plantillas de negocio.
 constexpr Entrada kEntradas[] = {
     entrada<Empresa>(),
     entrada<ConfigRedondeo>(),
@@ -133,6 +134,13 @@ constexpr Entrada kEntradas[] = {
     entrada<PuntoSerie>(),
     entrada<SerieVentas>(),
     entrada<ResumenInforme>(),
+    entrada<plantillas::Plantilla>(),
+    entrada<plantillas::DefinicionEntidad>(),
+    entrada<plantillas::CampoEntidad>(),
+    entrada<plantillas::CondicionVisible>(),
+    entrada<plantillas::Flujo>(),
+    entrada<plantillas::EstadoFlujo>(),
+    entrada<plantillas::TransicionFlujo>(),
 };
 
 const Entrada* buscarEntrada(std::string_view nombre) {

@@ -17,7 +17,13 @@ Resultado<boost::json::object> leerCuerpo(const Peticion& p) {
   return std::move(v.as_object());
 }
 
-Error invalido(std::vector<Falla> fallas) { return Error::invalido(kMensajeInvalido, std::move(fallas)); }
+Error invalido(std::vector<Falla> fallas) {
+  std::string mensaje = kMensajeInvalido;
+  for (const auto& f : fallas) {
+    if (f.campo.empty()) mensaje = f.mensaje;
+  }
+  return Error::invalido(std::move(mensaje), std::move(fallas));
+}
 
 namespace {
 std::optional<int> entero(const std::string& s) {

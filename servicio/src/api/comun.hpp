@@ -2,6 +2,8 @@
 // Piezas que comparten las áreas: cuerpo JSON, paginación, roles y lectura de campos.
 
 #include <tolvena/base/resultado.hpp>
+#include <tolvena/registros/lector.hpp>
+#include <tolvena/registros/reglas.hpp>
 
 #include <boost/json.hpp>
 #include <initializer_list>
@@ -21,8 +23,21 @@ inline constexpr const char* kMensajeNoEncontrado = "No encontramos lo que busca
 // El cuerpo como objeto JSON; si no lo es, 400 con el mensaje genérico.
 Resultado<boost::json::object> leerCuerpo(const Peticion& p);
 
-// Error 400 con la lista de reglas fallidas.
+// Error 400 con la lista de reglas fallidas. Una falla del registro entero (campo vacío) se vuelve
+// el mensaje del sobre, para que la interfaz la muestre tal cual.
 Error invalido(std::vector<Falla> fallas);
+
+// El cuerpo leído y validado con las reglas del registro `R` del núcleo: el registro con sus
+// valores por omisión, o 400 con cada regla fallida.
+template <class R>
+Resultado<R> leerRegistro(const Peticion& p) {
+  boost::system::error_code ec;
+  auto v = boost::json::parse(p.cuerpo, ec);
+  if (ec || !v.is_object()) return Error::invalido(kMensajeInvalido);
+  auto r = registros::leer<R>(v, registros::contextoNativo());
+  if (!r) return invalido(r.error().detalles);
+  return std::move(r).valor();
+}
 
 struct Paginacion {
   int limite = 50;

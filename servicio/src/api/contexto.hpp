@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <boost/json/object.hpp>
 
 #include "almacen/almacen.hpp"
 #include "almacen/eventos.hpp"
@@ -25,6 +28,11 @@ struct Contexto {
   std::function<std::int64_t()> reloj;  // ms desde 1970
   std::function<void(const std::string&)> registrar;
   std::function<unsigned short()> puerto;  // el puerto en que escucha (conocido después de abrirlo)
+  // Lo que otras áreas hacen cuando una empresa completa el onboarding, dentro de la misma
+  // transacción (p. ej. crear la bodega principal con datos["bodegaPrincipal"]). Se agregan al
+  // construir las rutas.
+  std::vector<std::function<void(Transaccion&, const std::string& empresaId, const boost::json::object& datos)>>
+      alCompletarOnboarding;
 
   std::int64_t ahoraMs() const { return reloj(); }
   std::string ahoraIso() const;  // 2025-03-01T14:05:09.123Z

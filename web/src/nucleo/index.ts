@@ -10,4 +10,6 @@ export * from "./registros";
 // se exporta como CobroCartera (o como Cobro desde "./registros").
 export type { Cobro } from "./ventas";
 export type { Cobro as CobroCartera, CobroEntrada as CobroCarteraEntrada } from "./registros";
+export * from "./plantillas";
 export * from "./documentos";
+export * from "./importar";

@@ -45,6 +45,9 @@ export type MotivoCodigo =
 export type TipoKardex = "entrada" | "salida" | "ajuste" | "traslado";
 export type TipoColumna = "texto" | "dinero" | "cantidad" | "entero" | "porcentaje" | "fecha";
 export type Agrupar = "dia" | "semana" | "mes";
+export type TipoCampo =
+  "texto" | "numero" | "dinero" | "fecha" | "seleccion" | "si_no" | "telefono" | "correo";
+export type VistaEntidad = "tabla" | "tarjetas" | "kanban" | "calendario";
 
 export interface Empresa {
   id: string;
@@ -1557,6 +1560,99 @@ export interface ResumenInformeEntrada {
   productosBajoMinimo: number;
 }
 
+export interface Plantilla {
+  clave: string;
+  nombre: string;
+  descripcion: string;
+  modulos: string[];
+  entidades: DefinicionEntidad[];
+}
+export interface PlantillaEntrada {
+  clave: string;
+  nombre: string;
+  descripcion: string;
+  modulos: string[];
+  entidades: DefinicionEntidadEntrada[];
+}
+
+export interface DefinicionEntidad {
+  clave: string;
+  etiqueta: string;
+  etiquetaPlural: string;
+  campos: CampoEntidad[];
+  flujo?: Flujo;
+  vistas: VistaEntidad[];
+}
+export interface DefinicionEntidadEntrada {
+  clave: string;
+  etiqueta: string;
+  etiquetaPlural: string;
+  campos: CampoEntidadEntrada[];
+  flujo?: FlujoEntrada;
+  vistas?: VistaEntidad[];
+}
+
+export interface CampoEntidad {
+  clave: string;
+  etiqueta: string;
+  tipo: TipoCampo;
+  obligatorio: boolean;
+  opciones?: string[];
+  etiquetasOpciones?: Record<string, string>;
+  ayuda?: string;
+  visibleSi?: CondicionVisible;
+}
+export interface CampoEntidadEntrada {
+  clave: string;
+  etiqueta: string;
+  tipo: TipoCampo;
+  obligatorio?: boolean;
+  opciones?: string[];
+  etiquetasOpciones?: Record<string, string>;
+  ayuda?: string;
+  visibleSi?: CondicionVisibleEntrada;
+}
+
+export interface CondicionVisible {
+  campo: string;
+  igualA: unknown;
+}
+export interface CondicionVisibleEntrada {
+  campo: string;
+  igualA?: unknown;
+}
+
+export interface Flujo {
+  estados: EstadoFlujo[];
+  transiciones: TransicionFlujo[];
+}
+export interface FlujoEntrada {
+  estados: EstadoFlujoEntrada[];
+  transiciones: TransicionFlujoEntrada[];
+}
+
+export interface EstadoFlujo {
+  clave: string;
+  etiqueta: string;
+  color?: string;
+}
+export interface EstadoFlujoEntrada {
+  clave: string;
+  etiqueta: string;
+  color?: string;
+}
+
+export interface TransicionFlujo {
+  de: string;
+  a: string;
+  roles: Rol[];
+}
+export interface TransicionFlujoEntrada {
+  de: string;
+  a: string;
+  roles?: Rol[];
+}
+
 /** Cada registro por su nombre, como queda validado. */
 export interface MapaRegistros {
   Empresa: Empresa;
@@ -1650,6 +1746,13 @@ export interface MapaRegistros {
   PuntoSerie: PuntoSerie;
   SerieVentas: SerieVentas;
   ResumenInforme: ResumenInforme;
+  Plantilla: Plantilla;
+  DefinicionEntidad: DefinicionEntidad;
+  CampoEntidad: CampoEntidad;
+  CondicionVisible: CondicionVisible;
+  Flujo: Flujo;
+  EstadoFlujo: EstadoFlujo;
+  TransicionFlujo: TransicionFlujo;
 }
 
 /** Cada registro por su nombre, como se puede entregar. */
@@ -1745,6 +1848,13 @@ export interface MapaEntradas {
   PuntoSerie: PuntoSerieEntrada;
   SerieVentas: SerieVentasEntrada;
   ResumenInforme: ResumenInformeEntrada;
+  Plantilla: PlantillaEntrada;
+  DefinicionEntidad: DefinicionEntidadEntrada;
+  CampoEntidad: CampoEntidadEntrada;
+  CondicionVisible: CondicionVisibleEntrada;
+  Flujo: FlujoEntrada;
+  EstadoFlujo: EstadoFlujoEntrada;
+  TransicionFlujo: TransicionFlujoEntrada;
 }
 
 export const nombresRegistros = [
@@ -1839,4 +1949,11 @@ export const nombresRegistros = [
   "PuntoSerie",
   "SerieVentas",
   "ResumenInforme",
+  "Plantilla",
+  "DefinicionEntidad",
+  "CampoEntidad",
+  "CondicionVisible",
+  "Flujo",
+  "EstadoFlujo",
+  "TransicionFlujo",
 ] as const;

@@ -184,6 +184,13 @@ export const validarTablaInforme = validador("TablaInforme");
 export const validarPuntoSerie = validador("PuntoSerie");
 export const validarSerieVentas = validador("SerieVentas");
 export const validarResumenInforme = validador("ResumenInforme");
+export const validarPlantilla = validador("Plantilla");
+export const validarDefinicionEntidad = validador("DefinicionEntidad");
+export const validarCampoEntidad = validador("CampoEntidad");
+export const validarCondicionVisible = validador("CondicionVisible");
+export const validarFlujo = validador("Flujo");
+export const validarEstadoFlujo = validador("EstadoFlujo");
+export const validarTransicionFlujo = validador("TransicionFlujo");
 
 function aleatorios(): Uint8Array {
   return crypto.getRandomValues(new Uint8Array(16));

@@ -1,18 +1,21 @@
 import "fake-indexeddb/auto";
-import { act, render, renderHook, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, renderHook, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { abrirAlmacen } from "./almacen";
 import { conectividadManual } from "./conectividad";
 import { SyncProvider, usarEstadoSync, usarSistemaSync } from "./contexto";
 import { almacenEnMemoria } from "./dispositivo";
+import { MemoryRouter, Route, Routes } from "react-router";
+import { IndicadorSync } from "./IndicadorSync";
 import PaginaSincronizacion, { describirRechazo, fechaCorta } from "./PaginaSincronizacion";
 import { SistemaSync } from "./sistema";
 import { json } from "../pruebas/fetch-falso";
 import { uuid } from "../pruebas/registros-prueba";
 
 let n = 0;
+afterEach(cleanup);
 
 function sistemaConServicio(responder: (ids: string[]) => { id: string; estado: string; error?: string }[]) {
   const conectividad = conectividadManual(true);
@@ -168,5 +171,34 @@ describe("describirRechazo", () => {
   it("la fecha va en formato colombiano medio con hora corta", () => {
     expect(fechaCorta("2026-03-01T15:00:00.000Z")).toMatch(/2026/);
     expect(fechaCorta("no es fecha")).toBe("no es fecha");
+  });
+});
+
+describe("IndicadorSync", () => {
+  it("muestra la píldora y, con un problema, el enlace a la vista de sincronización", async () => {
+    const { sistema, conectividad } = sistemaConServicio((ids) =>
+      ids.map((id) => ({ id, estado: "rechazado" })),
+    );
+    conectividad.cambiar(false);
+    await sistema.sincronizador.encolar("venta.anular", { ventaId: "x", motivo: "abc" });
+    render(
+      <MemoryRouter initialEntries={["/"]}>
+        <SyncProvider sistema={sistema} alOcio={ahora}>
+          <Routes>
+            <Route path="/" element={<IndicadorSync />} />
+            <Route path="/sincronizacion" element={<PaginaSincronizacion />} />
+          </Routes>
+        </SyncProvider>
+      </MemoryRouter>,
+    );
+    expect(await screen.findByText("Sin conexión · 1 pendiente")).toBeInTheDocument();
+    expect(screen.queryByRole("link")).not.toBeInTheDocument();
+    act(() => conectividad.cambiar(true));
+    const enlace = await screen.findByRole("link", { name: "1 rechazado por revisar" });
+    // El canal de eventos de este servicio falso responde 503: la píldora dice que reconecta.
+    expect(await screen.findByText("Reconectando…")).toBeInTheDocument();
+    await userEvent.setup().click(enlace);
+    expect(await screen.findByText("Rechazados por el servidor")).toBeInTheDocument();
+    sistema.detener();
   });
 });

@@ -144,4 +144,30 @@ describe("descarga del catálogo", () => {
     expect(r.cursor).toBe("T00999");
     expect(await almacen.leerMeta("catalogo.cursor")).toBe("T00999");
   });
+
+  it("productos para vender: descarga, luego los activos locales con su stock; sin locales, el servicio", async () => {
+    const { catalogo } = await preparar([
+      pagina({
+        productos: [
+          { id: "p1", activo: true, existencias: "4.5000" },
+          { id: "p2", activo: true, existencias: "muchos" },
+          { id: "p3", activo: false, existencias: "1" },
+        ],
+      }),
+    ]);
+    expect(await catalogo.productosParaVender()).toEqual([
+      { producto: { id: "p1", activo: true, existencias: "4.5000" }, stock: "4.5000" },
+      { producto: { id: "p2", activo: true, existencias: "muchos" }, stock: "0" },
+    ]);
+
+    const almacen = await abrirAlmacen(`prueba-catalogo-${++n}`);
+    const { t } = guion([]);
+    let lecturas = 0;
+    const vacio = new Catalogo(almacen, t, async () => {
+      lecturas++;
+      return [{ producto: { id: "s1" }, stock: "2.0000" }];
+    });
+    expect(await vacio.productosParaVender()).toEqual([{ producto: { id: "s1" }, stock: "2.0000" }]);
+    expect(lecturas).toBe(1);
+  });
 });

@@ -1,11 +1,26 @@
 // Descarga incremental del catálogo (productos y terceros) por cursor de tiempo con desempate por
 // id, y lecturas directas de la copia local.
+import { reglaDecimal } from "../nucleo/dinero";
 import type { AlmacenLocal } from "./almacen";
 import type { TransporteSync } from "./transporte";
 import type { PaginaCatalogo, RegistroCatalogo } from "./tipos";
 
 export const MENSAJE_CURSOR_REPETIDO = "La descarga del catálogo no avanza: el cursor se repite.";
 export const MAXIMO_PAGINAS_CATALOGO = 1000;
+
+/** Un producto para la pantalla de venta con su stock (texto decimal). */
+export interface ProductoParaVender {
+  producto: RegistroCatalogo;
+  stock: string;
+}
+
+export const MAXIMO_PARA_VENDER = 5000;
+
+/** El stock de la descarga: su existencias cuando es un decimal válido, si no "0". */
+export function stockDeCatalogo(producto: RegistroCatalogo): string {
+  const e = producto.existencias;
+  return typeof e === "string" && reglaDecimal(e) === null ? e : "0";
+}
 
 export interface ResultadoDescarga {
   productos: number;
@@ -17,7 +32,21 @@ export class Catalogo {
   constructor(
     private readonly almacen: AlmacenLocal,
     private readonly transporte: TransporteSync,
+    /** Lectura directa del servicio para cuando la copia local está vacía. */
+    private readonly leerDelServicio?: () => Promise<ProductoParaVender[]>,
   ) {}
+
+  /**
+   * La lista de la pantalla de venta: primero una descarga (su falla se ignora), luego hasta 5 000
+   * productos activos de la copia local; sin ninguno, la lista se lee del servicio.
+   */
+  async productosParaVender(): Promise<ProductoParaVender[]> {
+    await this.descargar().catch(() => undefined);
+    const locales = await this.almacen.buscarProductos("", MAXIMO_PARA_VENDER);
+    if (locales.length > 0 || !this.leerDelServicio)
+      return locales.map((p) => ({ producto: p, stock: stockDeCatalogo(p) }));
+    return this.leerDelServicio();
+  }
 
   async descargar(): Promise<ResultadoDescarga> {
     let cursor = await this.almacen.leerMeta("catalogo.cursor");

@@ -1,5 +1,7 @@
 import "fake-indexeddb/auto";
-import { describe, expect, it } from "vitest";
+import { describe, expect, expectTypeOf, it } from "vitest";
+import type { FabricaSync } from "../marco/contexto";
+import type { Empresa } from "../sesion/tipos";
 import { abrirAlmacen } from "./almacen";
 import { conectividadManual } from "./conectividad";
 import { almacenEnMemoria } from "./dispositivo";
@@ -25,6 +27,10 @@ function sesionFalsa() {
 }
 
 describe("crearFabricaSync", () => {
+  it("sirve como la fábrica del motor que espera el marco con la sesión real", () => {
+    expectTypeOf(crearFabricaSync<Omit<Empresa, "id">>({ urlApi: "/api" })).toExtend<FabricaSync>();
+  });
+
   it("usa la base de la empresa y ante un cambio de ajustes refresca caché, avisa y recarga la empresa", async () => {
     const nombres: string[] = [];
     const invalidadas: string[] = [];

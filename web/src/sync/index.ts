@@ -18,3 +18,4 @@ export * from "./sistema";
 export * from "./fabrica";
 export { SyncProvider, usarSistemaSync, usarEstadoSync, usarPendientes } from "./contexto";
 export { default as PaginaSincronizacion } from "./PaginaSincronizacion";
+export { IndicadorSync } from "./IndicadorSync";

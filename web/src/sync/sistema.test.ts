@@ -11,7 +11,9 @@ import { bodega, productoCatalogo, uuid } from "../pruebas/registros-prueba";
 let n = 0;
 
 /** Un servicio falso por ruta: comandos, catálogo, eventos y bodegas. */
-function servicio(opciones: { bodegas?: unknown } = {}) {
+function servicio(
+  opciones: { bodegas?: unknown; catalogo?: unknown[]; productos?: unknown[]; existencias?: unknown[] } = {},
+) {
   const comandosRecibidos: string[] = [];
   const rutas: string[] = [];
   const flujos: ReturnType<typeof flujoControlado>[] = [];
@@ -27,7 +29,7 @@ function servicio(opciones: { bodegas?: unknown } = {}) {
     if (u.pathname.endsWith("/sync/catalogo")) {
       catalogos++;
       return json({
-        productos: [productoCatalogo(1, { nombre: "Pan" })],
+        productos: opciones.catalogo ?? [productoCatalogo(1, { nombre: "Pan" })],
         terceros: [],
         cursor: "C1",
         hayMas: false,
@@ -38,6 +40,10 @@ function servicio(opciones: { bodegas?: unknown } = {}) {
       flujos.push(f);
       return f.respuesta;
     }
+    if (u.pathname.endsWith("/productos"))
+      return json({ datos: opciones.productos ?? [], limite: 200, pagina: 1, hayMas: false });
+    if (u.pathname.endsWith("/inventario/existencias"))
+      return json({ datos: opciones.existencias ?? [], limite: 200, pagina: 1, hayMas: false });
     if (u.pathname.endsWith("/bodegas"))
       return json(
         opciones.bodegas ?? [
@@ -160,5 +166,27 @@ describe("SistemaSync", () => {
     await hasta(() => s.flujos.length === 2 && sistema.eventos.obtenerEstado().canal === "conectado");
     sistema.detener();
     expect(oyentes.size).toBe(0);
+  });
+
+  it("sin productos locales la lista para vender viene del servicio con el stock sumado por producto", async () => {
+    const producto = (n: number, activo = true) => ({
+      ...productoCatalogo(n),
+      activo,
+      existencias: undefined,
+    });
+    const s = servicio({
+      catalogo: [],
+      productos: [producto(1), producto(2, false), producto(3)],
+      existencias: [
+        { productoId: uuid(1), bodegaId: uuid(0xb1), sku: "SKU-1", nombre: "P1", existencia: "2" },
+        { productoId: uuid(1), bodegaId: uuid(0xb2), sku: "SKU-1", nombre: "P1", existencia: "3.5" },
+      ],
+    });
+    const { sistema } = crear(s);
+    const lista = await sistema.catalogo.productosParaVender();
+    expect(lista.map((x) => [x.producto.id, x.stock])).toEqual([
+      [uuid(1), "5.5000"],
+      [uuid(3), "0.0000"],
+    ]);
   });
 });

@@ -8,9 +8,11 @@ import {
   pedirPersistencia,
   type AlmacenLocal,
 } from "./almacen";
-import { crearClienteApi, ErrorApi, type ClienteApi, type Esquema } from "./api";
+import { crearClienteApi, ErrorApi, listarTodo, type ClienteApi, type Esquema } from "./api";
 import { CanalEventos, type Entidad } from "./canal";
-import { Catalogo } from "./catalogo";
+import { Catalogo, MAXIMO_PARA_VENDER, type ProductoParaVender } from "./catalogo";
+import { sumarLista } from "../nucleo/dinero";
+import type { RegistroCatalogo } from "./tipos";
 import { conectividadNavegador, type Conectividad } from "./conectividad";
 import {
   almacenEnMemoria,
@@ -32,7 +34,9 @@ import {
   kCodigoSinBodega,
   kMensajeSinBodega,
   nuevoId as nuevoIdNucleo,
+  validarExistencia,
   validarLista,
+  validarProducto,
   type Bodega,
 } from "../nucleo/registros";
 
@@ -142,7 +146,7 @@ export class SistemaSync {
       reloj,
       nuevoId,
     });
-    this.catalogo = new Catalogo(this.almacen, transporte);
+    this.catalogo = new Catalogo(this.almacen, transporte, () => this.productosDelServicio());
     this.procesador = new ProcesadorCambios({
       descargar: () => this.catalogo.descargar(),
       alCambiar: (e) => {
@@ -211,6 +215,21 @@ export class SistemaSync {
     this.procesador.detener();
     this.sincronizador.detener();
     for (const l of this.limpiezas.splice(0)) l();
+  }
+
+  /** Productos activos del servicio con su stock total sumado sobre todas las bodegas. */
+  private async productosDelServicio(): Promise<ProductoParaVender[]> {
+    const [productos, existencias] = await Promise.all([
+      listarTodo(this.api, "/productos", validarProducto),
+      listarTodo(this.api, "/inventario/existencias", validarExistencia),
+    ]);
+    const porProducto = new Map<string, string[]>();
+    for (const e of existencias)
+      porProducto.set(e.productoId, [...(porProducto.get(e.productoId) ?? []), e.existencia]);
+    return productos
+      .filter((p) => p.activo)
+      .slice(0, MAXIMO_PARA_VENDER)
+      .map((p) => ({ producto: p as RegistroCatalogo, stock: sumarLista(porProducto.get(p.id) ?? []) }));
   }
 
   /** La bodega principal: meta, luego la memoria del navegador, luego el servicio. */

@@ -1,5 +1,7 @@
 // /empresas/actual y sus tres ajustes. Solo dueño y administrador cambian ajustes.
 
+#include <tolvena/registros/empresa.hpp>
+
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "http/errores.hpp"
@@ -39,69 +41,41 @@ std::vector<Ruta> rutasEmpresa(Contexto& ctx) {
 
   auto modosVenta = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerRegistro<registros::CuerpoModosVenta>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
-    const auto* modos = cuerpo->if_contains("modos");
-    if (!modos || !modos->is_array()) return respuestaError(invalido({{"modos", "Elige al menos un modo de venta."}}));
     boost::json::array lista;
-    for (const auto& m : modos->as_array()) {
-      if (!m.is_string() || (m != "mostrador" && m != "restaurante" && m != "taller"))
-        return respuestaError(invalido({{"modos", "Los modos de venta son mostrador, restaurante y taller."}}));
+    for (const auto& m : cuerpo->modos) {
       bool repetido = false;
-      for (const auto& ya : lista) repetido = repetido || ya == m;
-      if (!repetido) lista.push_back(m);
+      for (const auto& ya : lista) repetido = repetido || ya.as_string() == m;
+      if (!repetido) lista.push_back(boost::json::string(m));
     }
-    if (modos->as_array().size() > 3)
-      return respuestaError(invalido({{"modos", "Puedes tener hasta 3 modos de venta."}}));
-    if (lista.empty()) return respuestaError(invalido({{"modos", "Elige al menos un modo de venta."}}));
     return cambiarEmpresa(ctx, p, "UPDATE empresas SET modos_venta = ? WHERE id = ?", {boost::json::serialize(lista)});
   };
 
   auto ventaSinStock = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerRegistro<registros::CuerpoVentaSinStock>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
-    auto permitir = campoLogico(*cuerpo, "permitir");
-    if (!permitir)
-      return respuestaError(invalido({{"permitir", "Indica si se puede vender aunque no haya existencias."}}));
     return cambiarEmpresa(ctx, p, "UPDATE empresas SET permitir_venta_sin_stock = ? WHERE id = ?",
-                          {static_cast<std::int64_t>(*permitir)});
+                          {static_cast<std::int64_t>(cuerpo->permitir)});
   };
 
   auto controlCaja = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerRegistro<registros::CuerpoControlCaja>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
-    const auto* sinTurno = cuerpo->if_contains("permitirVentaSinTurno");
-    const auto* redondeo = cuerpo->if_contains("redondeoEfectivo");
-    if (!sinTurno && !redondeo) return respuestaError(Error::invalido("Indica qué control de caja quieres cambiar."));
-    std::vector<Falla> fallas;
     std::string sets;
     std::vector<Valor> valores;
-    if (sinTurno) {
-      if (!sinTurno->is_bool()) {
-        fallas.push_back({"permitirVentaSinTurno", "Indica si se puede vender sin turno de caja."});
-      } else {
-        sets += "permitir_venta_sin_turno = ?";
-        valores.emplace_back(static_cast<std::int64_t>(sinTurno->as_bool()));
-      }
+    if (cuerpo->permitirVentaSinTurno) {
+      sets += "permitir_venta_sin_turno = ?";
+      valores.emplace_back(static_cast<std::int64_t>(*cuerpo->permitirVentaSinTurno));
     }
-    if (redondeo) {
-      const auto* o = redondeo->if_object();
-      const auto* paso = o ? o->if_contains("paso") : nullptr;
-      const auto* modo = o ? o->if_contains("modo") : nullptr;
-      if (!paso || !paso->is_int64() || paso->as_int64() < 0 || paso->as_int64() > 1000)
-        fallas.push_back({"redondeoEfectivo.paso", "El redondeo debe ser un número entero de 0 a 1000 pesos."});
-      if (!modo || !modo->is_string() || (*modo != "cercano" && *modo != "abajo" && *modo != "arriba"))
-        fallas.push_back({"redondeoEfectivo.modo", "El sentido del redondeo debe ser cercano, abajo o arriba."});
-      if (fallas.empty()) {
-        if (!sets.empty()) sets += ", ";
-        sets += "redondeo_paso = ?, redondeo_modo = ?";
-        valores.emplace_back(paso->as_int64());
-        valores.emplace_back(std::string(modo->as_string()));
-      }
+    if (cuerpo->redondeoEfectivo) {
+      if (!sets.empty()) sets += ", ";
+      sets += "redondeo_paso = ?, redondeo_modo = ?";
+      valores.emplace_back(cuerpo->redondeoEfectivo->paso);
+      valores.emplace_back(cuerpo->redondeoEfectivo->modo);
     }
-    if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
     return cambiarEmpresa(ctx, p, "UPDATE empresas SET " + sets + " WHERE id = ?", valores);
   };
 

@@ -2,6 +2,7 @@
 // Solo un dueño da el rol de dueño, y la empresa nunca queda sin un dueño activo.
 
 #include <tolvena/cuentas/cuentas.hpp>
+#include <tolvena/registros/empresa.hpp>
 
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
@@ -37,21 +38,14 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
 
   auto crear = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerRegistro<registros::NuevoUsuario>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
-    std::vector<Falla> fallas;
-    const std::string nombre = recortar(campoTexto(*cuerpo, "nombre").value_or(""));
-    if (largoUtf8(nombre) < 2 || largoUtf8(nombre) > 120)
-      fallas.push_back({"nombre", "El nombre debe tener entre 2 y 120 caracteres."});
-    const std::string correo = minusculasAscii(recortar(campoTexto(*cuerpo, "correo").value_or("")));
-    if (!correoValido(correo) || largoUtf8(correo) > 200) fallas.push_back({"correo", "Ese correo no parece válido."});
-    const std::string rol = campoTexto(*cuerpo, "rol").value_or("");
-    if (!rolValido(rol)) fallas.push_back({"rol", "Elige un rol válido."});
-    const std::string clave = campoTexto(*cuerpo, "clave").value_or("");
-    const auto reglas = cuentas::reglasClave(clave);
-    if (!reglas.largo || !reglas.letra || !reglas.numero || largoUtf8(clave) > 200)
-      fallas.push_back({"clave", "Mínimo 8 caracteres, con letras y números."});
-    if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+    const std::string nombre = recortar(cuerpo->nombre);
+    const std::string correo = minusculasAscii(recortar(cuerpo->correo));
+    const std::string rol = cuerpo->rol;
+    const std::string clave = cuerpo->clave;
+    if (largoUtf8(clave) > 200)
+      return respuestaError(invalido({{"clave", "La clave puede tener hasta 200 caracteres."}}));
     if (rol == "dueno" && p.llamador->rol != "dueno")
       return respuestaError(Error::prohibido("Solo un dueño puede dar el rol de dueño."));
     const std::string hash = hashClave(clave, ctx.configuracion.costoClave);
@@ -69,22 +63,14 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
 
   auto cambiar = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerRegistro<registros::CambioUsuario>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
-    const auto* rolV = cuerpo->if_contains("rol");
-    const auto* activoV = cuerpo->if_contains("activo");
-    if (!rolV && !activoV) return respuestaError(Error::invalido("Indica el rol o si la persona está activa."));
-    std::vector<Falla> fallas;
-    if (rolV && (!rolV->is_string() || !rolValido(std::string(rolV->as_string()))))
-      fallas.push_back({"rol", "Elige un rol válido."});
-    if (activoV && !activoV->is_bool()) fallas.push_back({"activo", "Indica si la persona está activa."});
-    if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
     const std::string id = p.parametro("id");
     auto r = ctx.almacen.escribirValor<boost::json::object>([&](Transaccion& t) -> Resultado<boost::json::object> {
       auto u = t.una("SELECT rol, activo FROM usuarios WHERE id = ? AND empresa_id = ?", {id, p.llamador->empresaId});
       if (!u) return Error::noEncontrado(kMensajeNoEncontrado);
-      const std::string rol = rolV ? std::string(rolV->as_string()) : u->texto("rol");
-      const bool activo = activoV ? activoV->as_bool() : u->logico("activo");
+      const std::string rol = cuerpo->rol.value_or(u->texto("rol"));
+      const bool activo = cuerpo->activo.value_or(u->logico("activo"));
       const bool tocaDueno = u->texto("rol") == "dueno" || rol == "dueno";
       if (tocaDueno && p.llamador->rol != "dueno") return Error::prohibido("Solo un dueño puede cambiar a un dueño.");
       if (u->texto("rol") == "dueno" && u->logico("activo") && (rol != "dueno" || !activo)) {

@@ -1,0 +1,341 @@
+// Importación de hojas de cálculo del núcleo: lectura de XLSX, XLS y CSV, mapeo de columnas,
+// intérpretes de celdas, limpieza de filas y archivos de reporte. Cada llamada cruza una vez a
+// WebAssembly con JSON; el progreso llega por la función de aviso.
+import { inflateSync } from "fflate";
+import { enlaces, valor, type FallaNucleo } from "./modulo";
+
+export type Celda = string | number | null;
+export type Fila = Celda[];
+export type Entidad = "producto" | "cliente" | "proveedor" | "existencia" | "cartera";
+export type TipoCampo =
+  "texto" | "dinero" | "cantidad" | "porcentaje" | "entero" | "documento" | "telefono" | "correo" | "fecha";
+
+export interface CampoImportacion {
+  clave: string;
+  etiqueta: string;
+  tipo: TipoCampo;
+  requerido: boolean;
+  sinonimos: string[];
+}
+export interface PlantillaOrigen {
+  id: string;
+  nombre: string;
+  origen: string;
+  entidad: Entidad;
+  columnas: Record<string, string[]>;
+}
+export interface ColumnaVistaPrevia {
+  clave: string;
+  etiqueta: string;
+  formato: "" | "dinero" | "cantidad";
+}
+
+export interface Progreso {
+  fase: string;
+  hecho: number;
+  total: number;
+}
+export type AlProgresar = (p: Progreso) => void;
+
+export interface HojaLeida {
+  nombre: string;
+  filas: Fila[];
+  filasOriginales: number[];
+}
+export interface ResultadoLectura {
+  formato: "xlsx" | "xls" | "csv";
+  hojas: HojaLeida[];
+  hojaSugerida: number;
+}
+
+export type Mapeo = Record<string, number | null>;
+export type Nivel = "alta" | "media" | "baja";
+export interface ColumnaPropuesta {
+  indice: number;
+  encabezado: string;
+  campo: string | null;
+  confianza: number;
+  nivel: Nivel | null;
+}
+export interface HojaPreparada {
+  filaEncabezado: number;
+  encabezados: string[];
+  propuesta: { columnas: ColumnaPropuesta[]; mapeo: Mapeo; faltantes: string[] };
+  plantilla: PlantillaOrigen | null;
+}
+
+export interface OpcionesProcesamiento {
+  duplicados?: "fusionar" | string;
+  permitirPrecioCero?: boolean;
+  ivaPorDefecto?: string;
+  categoriaPorDefecto?: string;
+  categoriasExistentes?: string[];
+  bodegaPorDefecto?: string;
+  semilla?: string;
+  tamanoLote?: number;
+}
+export interface EntradaProcesamiento {
+  entidad: Entidad;
+  filas: Fila[];
+  filasOriginales: number[];
+  filaEncabezado: number;
+  mapeo: Mapeo;
+  opciones?: OpcionesProcesamiento;
+}
+export interface Incidencia {
+  campo: string;
+  motivo: string;
+  sugerencia: string;
+}
+export interface InformeFila {
+  fila: number;
+  estado: "valida" | "corregida" | "error";
+  correcciones: string[];
+  avisos: string[];
+  errores: Incidencia[];
+  original?: Fila;
+}
+export type Item = Record<string, unknown> & { id: string; fila: number };
+export interface ResultadoProcesamiento {
+  entidad: Entidad;
+  filas: InformeFila[];
+  salida: Item[];
+  existenciasDerivadas: Item[];
+  resumen: {
+    total: number;
+    validas: number;
+    corregidas: number;
+    conError: number;
+    fusionadas: number;
+    categoriasNuevas: string[];
+  };
+}
+
+export type Interpretacion =
+  | { tipo: "vacio" }
+  | { tipo: "valor"; valor: string | number; correcciones: string[] }
+  | { tipo: "problema"; motivo: string; sugerencia: string };
+export type DocumentoInterpretado =
+  | { ok: true; valor: string; notas: string[]; esNit: boolean }
+  | { ok: false; motivo: string; sugerencia: string };
+
+/** Falla esperada de la lectura o del procesamiento, con su código y el mensaje para el usuario. */
+export class ErrorImportacion extends Error {
+  constructor(
+    readonly codigo: string,
+    mensaje: string,
+  ) {
+    super(mensaje);
+    this.name = "ErrorImportacion";
+  }
+}
+
+type T = string | FallaNucleo;
+type Aviso = (fase: string, hecho: number, total: number) => void;
+interface EnlacesImportar {
+  importarRegistrarInflador(f: (datos: Uint8Array, tamano: number) => Uint8Array | null): void;
+  importarLeer(bytes: Uint8Array, aviso: Aviso | null): string;
+  importarPrepararHoja(hoja: string, entidad: string, extra: string): T;
+  importarProcesar(entrada: string, aviso: Aviso | null, cancelado: (() => boolean) | null): string;
+  importarCatalogo(): T;
+  importarFaltantes(entidad: string, mapeo: string): T;
+  importarAsignarColumna(entidad: string, mapeo: string, clave: string, columna: number): T;
+  importarCrearPlantillaExcel(entidad: string): Uint8Array;
+  importarInterpretar(tipo: string, celda: string, etiqueta: string): T;
+  importarTextoDeCelda(celda: string): T;
+  importarDigitoVerificacionNit(cuerpo: string): number;
+  importarInterpretarDocumento(texto: string): string;
+  importarNormalizarEncabezado(t: string): string;
+  importarSimilitud(a: string, b: string): number;
+  importarDetectarFilaEncabezado(filas: string): number | FallaNucleo;
+  importarNombrarEncabezados(fila: string): T;
+  importarCsvErrores(entidad: string, encabezados: string, mapeo: string, filas: string): Uint8Array;
+  importarCsvReporte(entidad: string, items: string, detalle: string): Uint8Array | null;
+  importarFormatearVistaPrevia(valor: string, formato: string): T;
+  importarClaveImportacion(entidad: string, politica: string, ids: string): T;
+  importarIdLote(entidad: string, ids: string): T;
+  importarIdDeterminista(entidad: string, semilla: string, pares: string): T;
+  importarIdDeTexto(t: string): string;
+}
+
+let registrado: EnlacesImportar | null = null;
+const m = (): EnlacesImportar => {
+  const e = enlaces<EnlacesImportar>();
+  if (registrado !== e) {
+    // El núcleo no trae zlib en el navegador: infla las entradas ZIP con fflate. Nunca lanza.
+    e.importarRegistrarInflador((datos, tamano) => {
+      try {
+        const salida = inflateSync(datos, { out: new Uint8Array(tamano + 1) });
+        return salida.length === tamano ? salida : null;
+      } catch {
+        return null;
+      }
+    });
+    registrado = e;
+  }
+  return e;
+};
+const json = <R>(v: T): R => JSON.parse(valor(v)) as R;
+
+type Respuesta<R> = { ok: true; resultado: R } | { ok: false; codigo: string; mensaje: string };
+function respuesta<R>(texto: string): R {
+  const r = JSON.parse(texto) as Respuesta<R>;
+  if (!r.ok) throw new ErrorImportacion(r.codigo, r.mensaje);
+  return r.resultado;
+}
+const aviso = (f?: AlProgresar): Aviso | null =>
+  f ? (fase, hecho, total) => f({ fase, hecho, total }) : null;
+
+interface Catalogo {
+  campos: Record<Entidad, CampoImportacion[]>;
+  etiquetas: Record<Entidad, string>;
+  sinonimos: string[];
+  plantillas: PlantillaOrigen[];
+  vistaPrevia: Record<Entidad, ColumnaVistaPrevia[]>;
+  correoEjemplo: string;
+}
+let catalogo: Catalogo | null = null;
+const cat = (): Catalogo => (catalogo ??= json<Catalogo>(m().importarCatalogo()));
+
+export const entidadesImportacion: readonly Entidad[] = [
+  "producto",
+  "cliente",
+  "proveedor",
+  "existencia",
+  "cartera",
+];
+/** Campos de la entidad en el orden del formulario de mapeo y de la plantilla. */
+export function catalogoCampos(entidad: Entidad): CampoImportacion[] {
+  return cat().campos[entidad];
+}
+export function etiquetaEntidad(entidad: Entidad): string {
+  return cat().etiquetas[entidad];
+}
+/** Todos los sinónimos de todas las entidades, sin repetir. */
+export function todosLosSinonimos(): string[] {
+  return cat().sinonimos;
+}
+export function plantillasOrigen(): PlantillaOrigen[] {
+  return cat().plantillas;
+}
+export function columnasVistaPrevia(entidad: Entidad): ColumnaVistaPrevia[] {
+  return cat().vistaPrevia[entidad];
+}
+export function correoEjemplo(): string {
+  return cat().correoEjemplo;
+}
+
+/** Lee XLSX, XLS o CSV. Lanza ErrorImportacion con el código y el mensaje de la falla. */
+export function leer(bytes: Uint8Array, progreso?: AlProgresar): ResultadoLectura {
+  // Una vista propia: los Uint8Array de otro ámbito (un trabajador, jsdom) no pasan el chequeo
+  // de tipo del enlace.
+  const propio = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  return respuesta<ResultadoLectura>(m().importarLeer(propio, aviso(progreso)));
+}
+
+export function prepararHoja(
+  hoja: HojaLeida,
+  entidad: Entidad,
+  extra: PlantillaOrigen[] = [],
+): HojaPreparada {
+  return json<HojaPreparada>(m().importarPrepararHoja(JSON.stringify(hoja), entidad, JSON.stringify(extra)));
+}
+
+/**
+ * Limpia, fusiona y valida las filas. `cancelado`, si se da, se consulta en cada pausa (cada
+ * 2 000 filas); al devolver true la llamada termina con ErrorImportacion "cancelado".
+ */
+export function procesar(
+  entrada: EntradaProcesamiento,
+  alProgresar?: AlProgresar,
+  cancelado?: () => boolean,
+): ResultadoProcesamiento {
+  return respuesta<ResultadoProcesamiento>(
+    m().importarProcesar(JSON.stringify(entrada), aviso(alProgresar), cancelado ?? null),
+  );
+}
+
+export function faltantes(entidad: Entidad, mapeo: Mapeo): string[] {
+  return json<string[]>(m().importarFaltantes(entidad, JSON.stringify(mapeo)));
+}
+/** Da la columna al campo y se la quita a cualquier otro campo; null la quita del campo. */
+export function asignarColumna(entidad: Entidad, mapeo: Mapeo, clave: string, columna: number | null): Mapeo {
+  return json<Mapeo>(m().importarAsignarColumna(entidad, JSON.stringify(mapeo), clave, columna ?? -1));
+}
+/** Bytes de un libro XLSX de plantilla con los encabezados y ejemplos de la entidad. */
+export function crearPlantillaExcel(entidad: Entidad): Uint8Array {
+  return m().importarCrearPlantillaExcel(entidad);
+}
+
+export function interpretar(tipo: TipoCampo, celda: Celda, etiqueta: string): Interpretacion {
+  return json<Interpretacion>(m().importarInterpretar(tipo, JSON.stringify(celda), etiqueta));
+}
+export function textoDeCelda(celda: Celda): string {
+  return valor(m().importarTextoDeCelda(JSON.stringify(celda)));
+}
+/** Dígito de verificación de un NIT (cuerpo solo dígitos). */
+export function digitoVerificacionNit(cuerpo: string): number {
+  const d = m().importarDigitoVerificacionNit(cuerpo);
+  if (d < 0) throw new Error(`digitoVerificacionNit: "${cuerpo}" no es solo dígitos`);
+  return d;
+}
+export function interpretarDocumento(texto: string): DocumentoInterpretado {
+  return JSON.parse(m().importarInterpretarDocumento(texto)) as DocumentoInterpretado;
+}
+export function normalizarEncabezado(texto: string): string {
+  return m().importarNormalizarEncabezado(texto);
+}
+export function similitud(a: string, b: string): number {
+  return m().importarSimilitud(a, b);
+}
+export function detectarFilaEncabezado(filas: Fila[]): number {
+  return valor(m().importarDetectarFilaEncabezado(JSON.stringify(filas)));
+}
+export function nombrarEncabezados(fila: Fila): string[] {
+  return json<string[]>(m().importarNombrarEncabezados(JSON.stringify(fila)));
+}
+
+/** Bytes de filas-con-error.csv (UTF-8 con marca de orden y líneas CR LF), listos para descargar. */
+export function csvErrores(
+  entidad: Entidad,
+  encabezados: string[],
+  mapeo: Mapeo,
+  filas: InformeFila[],
+): Uint8Array {
+  return m().importarCsvErrores(
+    entidad,
+    JSON.stringify(encabezados),
+    JSON.stringify(mapeo),
+    JSON.stringify(filas),
+  );
+}
+export interface DetalleImportacion {
+  id: string;
+  accion: "creado" | "actualizado" | "omitido" | "rechazado";
+  motivo?: string;
+}
+/** Bytes de no-importadas.csv a partir de los ítems enviados y el detalle de la importación. */
+export function csvReporte(entidad: Entidad, items: Item[], detalle: DetalleImportacion[]): Uint8Array {
+  const r = m().importarCsvReporte(entidad, JSON.stringify(items), JSON.stringify(detalle));
+  if (r === null) throw new Error("csvReporte: los ítems y el detalle deben ser listas");
+  return r;
+}
+/** Valor de la tabla de revisión: "—" si está vacío; números con formato colombiano. */
+export function formatearVistaPrevia(v: unknown, formato: ColumnaVistaPrevia["formato"]): string {
+  return valor(m().importarFormatearVistaPrevia(v === undefined ? "" : JSON.stringify(v), formato));
+}
+
+export function claveImportacion(entidad: Entidad, politica: string, ids: string[]): string {
+  return valor(m().importarClaveImportacion(entidad, politica, JSON.stringify(ids)));
+}
+export function idLote(entidad: Entidad, ids: string[]): string {
+  return valor(m().importarIdLote(entidad, JSON.stringify(ids)));
+}
+/** Id con forma de UUID que depende solo del contenido; las claves con undefined cuentan. */
+export function idDeterminista(entidad: string, semilla: string, item: Record<string, unknown>): string {
+  const pares = Object.keys(item).map((k) => (item[k] === undefined ? [k] : [k, item[k]]));
+  return valor(m().importarIdDeterminista(entidad, semilla, JSON.stringify(pares)));
+}
+export function idDeTexto(texto: string): string {
+  return m().importarIdDeTexto(texto);
+}
