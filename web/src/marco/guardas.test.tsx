@@ -235,4 +235,28 @@ describe("diseño", () => {
     });
     expect(screen.getByRole("option", { name: /Hay 3 productos por agotarse/ })).toBeInTheDocument();
   });
+
+  it("en una sesión de soporte muestra el aviso con su hora de fin, sin el aviso de correo, y Terminar no llama al servicio", async () => {
+    const exp = Math.floor(Date.now() / 1000) + 3600;
+    const carga = btoa(JSON.stringify({ act: "Soporte Tolvena", exp, ro: true })).replace(/=+$/, "");
+    const app = montarApp(
+      "/mas",
+      {
+        ...cuenta("dueno", EMPRESA.modulos),
+        "GET /auth/yo": () => ({ estado: 200, cuerpo: { usuario: USUARIO, correoVerificado: false } }),
+      },
+      { fragmento: `#sesion-soporte=cab.${carga}.firma` },
+    );
+    const hora = new Date(exp * 1000).toLocaleTimeString("es-CO", { timeStyle: "short" });
+    expect(
+      await screen.findByText(
+        `Sesión de soporte de Soporte Tolvena: solo lectura, no se puede cambiar nada, hasta las ${hora}`,
+      ),
+    ).toBeInTheDocument();
+    expect(screen.queryByText(/Confirma tu correo/)).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Terminar" }));
+    await waitFor(() => expect(app.sesion.obtenerEstado().fase).toBe("anonima"));
+    expect(app.s.contar("POST /auth/salir")).toBe(0);
+    expect(app.s.contar("POST /auth/refrescar")).toBe(0);
+  });
 });

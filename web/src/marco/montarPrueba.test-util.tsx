@@ -25,7 +25,7 @@ function Ubicacion() {
 export function montarApp(
   camino: string,
   rutas: Record<string, Manejador> = {},
-  o: { conSesionPrevia?: boolean; inyectado?: ObjetoInyectado } = {},
+  o: { conSesionPrevia?: boolean; inyectado?: ObjetoInyectado; fragmento?: string } = {},
 ) {
   const s = servicioFalso({ ...rutasBase(), ...rutas });
   const local = localMemoria();
@@ -35,7 +35,7 @@ export function montarApp(
     urlApi: "/api",
     fetch: s.fetch,
     almacenLocal: local,
-    ubicacion: ubicacionFalsa(),
+    ubicacion: ubicacionFalsa(o.fragmento ?? ""),
     tipoCliente: puente ? "escritorio" : null,
   });
   void sesion.restaurar();
