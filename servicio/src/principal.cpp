@@ -3,18 +3,27 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "api/cuentas/cuentas.hpp"
 #include "demo.hpp"
 #include "servicio.hpp"
 
 namespace {
 
 constexpr const char* kUso =
-    "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--demo]\n";
+    "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--url-publica "
+    "URL] [--demo]\n"
+    "     tolvena-servicio soporte solicitar|enlace|listar … (ver tolvena-servicio soporte)\n"
+    "Variables: TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
+    "TOLVENA_OAUTH_GOOGLE|MICROSOFT|APPLE_CLIENT_ID\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "soporte")
+    return tolvena::servicio::comandoSoporte(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   tolvena::servicio::Configuracion c;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -42,6 +51,10 @@ int main(int argc, char** argv) {
       c.web = valor();
     } else if (a == "--origen") {
       c.origenes.push_back(valor());
+    } else if (a == "--url-publica") {
+      c.urlPublica = valor();
+    } else if (a == "--cookie-segura") {
+      c.cookieSegura = true;
     } else if (a == "--demo") {
       c.demo = true;
     } else if (a == "--ayuda" || a == "-h" || a == "--help") {
@@ -51,6 +64,12 @@ int main(int argc, char** argv) {
       std::cerr << "Opción desconocida: " << a << "\n" << kUso;
       return 2;
     }
+  }
+  for (const auto& [proveedor, variable] :
+       std::vector<std::pair<std::string, const char*>>{{"google", "TOLVENA_OAUTH_GOOGLE_CLIENT_ID"},
+                                                        {"microsoft", "TOLVENA_OAUTH_MICROSOFT_CLIENT_ID"},
+                                                        {"apple", "TOLVENA_OAUTH_APPLE_CLIENT_ID"}}) {
+    if (const char* v = std::getenv(variable); v && *v) c.clientesOauth[proveedor] = v;
   }
   try {
     tolvena::servicio::Servicio servicio(c);

@@ -4,15 +4,23 @@ import "fake-indexeddb/auto";
 import { bench, describe } from "vitest";
 import { abrirAlmacen } from "./almacen";
 import { Catalogo } from "./catalogo";
+import { productosDelCatalogo } from "./transporte";
 import { Sincronizador } from "./sincronizador";
 import type { TransporteSync } from "./transporte";
 import type { PaginaCatalogo, RegistroCatalogo } from "./tipos";
 
+/** EAN-13 con su dígito verificador GS1, para que el catálogo de medición sea válido. */
+function ean13(doce: string): string {
+  const suma = [...doce].reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 1 : 3), 0);
+  return doce + String((10 - (suma % 10)) % 10);
+}
+
 const producto = (i: number): RegistroCatalogo => ({
   id: `0190a1b2-0000-7000-8000-${String(i).padStart(12, "0")}`,
+  empresaId: "0190a1b2-0000-7000-8000-00000000e001",
   nombre: `Producto de prueba número ${i} ${i % 97 === 0 ? "Café" : "Arroz"}`,
   sku: `SKU-${i}`,
-  codigoBarras: String(7700000000000 + i),
+  codigoBarras: ean13(String(770000000000 + i)),
   precio: "12500.0000",
   ivaPorcentaje: "19.0000",
   activo: i % 10 !== 0,
@@ -63,6 +71,12 @@ describe("catálogo", () => {
   bench("descargar una página de 5 000 productos", async () => {
     await almacenCatalogo.escribirMeta("catalogo.cursor", "");
     await catalogo.descargar();
+  });
+});
+
+describe("validación", () => {
+  bench("validar en el núcleo una página de 5 000 productos", () => {
+    if (!productosDelCatalogo(paginaGrande.productos)) throw new Error("la página de medición no es válida");
   });
 });
 

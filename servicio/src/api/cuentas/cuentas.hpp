@@ -3,6 +3,7 @@
 
 #include <boost/json.hpp>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,12 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx);
 // Quién llama, según Authorization: token de acceso (usuario activo) o token de soporte vigente
 // y no revocado (cada llamada de soporte queda en la actividad).
 Autenticador crearAutenticador(Contexto& ctx);
+
+// Solicitud de soporte como la ve la empresa (estado `vencida` calculado para pendientes viejas).
+boost::json::object solicitudJson(const Fila& f, std::int64_t ahoraMs);
+
+// Línea de comandos `tolvena-servicio soporte …` (argumentos después de "soporte"). Escribe en
+// `salida` lo que el operador debe ver; devuelve el código de salida del proceso.
+int comandoSoporte(const std::vector<std::string>& argumentos, std::ostream& salida, std::ostream& errores);
 
 }  // namespace tolvena::servicio

@@ -78,6 +78,10 @@ const std::vector<Migracion>& migracionesCuentas() {
        " creado_en TEXT NOT NULL);"
        "CREATE INDEX soporte_actividad_empresa ON soporte_actividad (empresa_id, creado_en);"
        "CREATE TABLE ajustes (clave TEXT PRIMARY KEY, valor TEXT NOT NULL);"},
+      // La hora de creación en ms, para calcular el vencimiento de las solicitudes pendientes.
+      {2,
+       "ALTER TABLE soporte_solicitudes ADD COLUMN creado_ms INTEGER NOT NULL DEFAULT 0;"
+       "CREATE INDEX soporte_empresa_ms ON soporte_solicitudes (empresa_id, creado_ms);"},
   };
   return m;
 }
