@@ -13,3 +13,7 @@ export type { Cobro as CobroCartera, CobroEntrada as CobroCarteraEntrada } from 
 export * from "./plantillas";
 export * from "./documentos";
 export * from "./importar";
+// `TipoCampo` es el tipo de un campo de plantilla (registros); el de una columna de importación se
+// exporta como TipoCampoImportacion (o como TipoCampo desde "./importar").
+export type { TipoCampo } from "./registros";
+export type { TipoCampo as TipoCampoImportacion } from "./importar";
