@@ -1,6 +1,6 @@
 // Sesión y marco contra el tolvena-servicio real: registro, salida, ingreso con la demostración,
 // guardas por rol, paleta y restauración de la sesión desde la cookie del servicio.
-import { test as base, expect, type Page } from "@playwright/test";
+import { test as base, expect as expectBase, type Page } from "@playwright/test";
 import { gzipSync } from "node:zlib";
 import { arrancarServicio, vigilar, type Servicio } from "./servicio";
 
@@ -17,6 +17,9 @@ function cuentasDemo(salida: string): Map<string, CuentaDemo> {
     m.set(l[1]!, { rol: l[1]!, correo: l[2]!, clave: l[3]! });
   return m;
 }
+
+// Margen amplio para las esperas por condición: la máquina de pruebas puede estar cargada.
+const expect = expectBase.configure({ timeout: 15_000 });
 
 const AUN_SIN_SERVICIO = ["/api/bodegas", "/api/resumen/hoy"];
 
@@ -195,5 +198,3 @@ test("medición: carga inicial de la portada y del diseño, y tiempo al primer d
   console.log(`MEDICION ${JSON.stringify(cifras)}`);
   test.info().annotations.push({ type: "medicion", description: JSON.stringify(cifras) });
 });
-
-export { expect };

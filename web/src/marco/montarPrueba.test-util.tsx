@@ -1,6 +1,6 @@
 // Monta la aplicación real (rutas, guardas, vistas perezosas) sobre un servicio en memoria.
 import { QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
+import { configure, render } from "@testing-library/react";
 import "fake-indexeddb/auto";
 import { MemoryRouter, useLocation } from "react-router";
 import { crearSesion } from "../sesion/sesion";
@@ -16,6 +16,10 @@ import { crearCacheConsultas, Rutas } from "./Aplicacion";
 import { ProveedorSesion } from "./contexto";
 import { crearPuente, type ObjetoInyectado } from "./puenteEscritorio";
 import { crearFabricaSync } from "../sync/fabrica";
+
+// Las vistas se cargan a pedido (import dinámico): en una máquina cargada la primera carga de un
+// archivo puede tardar segundos, así que las esperas por condición tienen margen amplio.
+configure({ asyncUtilTimeout: 15_000 });
 
 function Ubicacion() {
   const l = useLocation();
