@@ -1,7 +1,12 @@
 #include "api/areas.hpp"
 
+#include "api/caja/caja.hpp"
+#include "api/comandos/comandos.hpp"
+#include "api/conteos/conteos.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "api/inventario/modulo_catalogo.hpp"
 #include "api/onboarding/onboarding.hpp"
+#include "api/ventas/ventas.hpp"
 
 namespace tolvena::servicio {
 
@@ -9,7 +14,12 @@ std::vector<Area> areas() {
   std::vector<Area> r;
   r.push_back({"eventos", migracionesEventos(), nullptr, nullptr});
   r.push_back(areaCuentas());
+  r.push_back(areaCatalogo());
   r.push_back(areaOnboarding());
+  r.push_back(areaConteos());
+  r.push_back(areaCaja());
+  r.push_back(areaVentas());
+  r.push_back(areaComandos());
   return r;
 }
 

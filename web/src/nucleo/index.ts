@@ -12,6 +12,7 @@ export type { Cobro } from "./ventas";
 export type { Cobro as CobroCartera, CobroEntrada as CobroCarteraEntrada } from "./registros";
 export * from "./plantillas";
 export * from "./documentos";
+export * from "./estantes";
 export * from "./importar";
 // `TipoCampo` es el tipo de un campo de plantilla (registros); el de una columna de importación se
 // exporta como TipoCampoImportacion (o como TipoCampo desde "./importar").

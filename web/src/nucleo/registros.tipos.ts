@@ -45,7 +45,7 @@ export type MotivoCodigo =
 export type TipoKardex = "entrada" | "salida" | "ajuste" | "traslado";
 export type TipoColumna = "texto" | "dinero" | "cantidad" | "entero" | "porcentaje" | "fecha";
 export type Agrupar = "dia" | "semana" | "mes";
-export type TipoCampo =
+export type TipoCampoEntidad =
   "texto" | "numero" | "dinero" | "fecha" | "seleccion" | "si_no" | "telefono" | "correo";
 export type VistaEntidad = "tabla" | "tarjetas" | "kanban" | "calendario";
 
@@ -1595,7 +1595,7 @@ export interface DefinicionEntidadEntrada {
 export interface CampoEntidad {
   clave: string;
   etiqueta: string;
-  tipo: TipoCampo;
+  tipo: TipoCampoEntidad;
   obligatorio: boolean;
   opciones?: string[];
   etiquetasOpciones?: Record<string, string>;
@@ -1605,7 +1605,7 @@ export interface CampoEntidad {
 export interface CampoEntidadEntrada {
   clave: string;
   etiqueta: string;
-  tipo: TipoCampo;
+  tipo: TipoCampoEntidad;
   obligatorio?: boolean;
   opciones?: string[];
   etiquetasOpciones?: Record<string, string>;

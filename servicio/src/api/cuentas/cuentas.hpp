@@ -59,6 +59,7 @@ std::string crearUsuario(Contexto& ctx, Transaccion& t, const std::string& empre
 std::string crearEmpresa(Contexto& ctx, Transaccion& t, const std::string& nombre, bool onboardingCompleto);
 
 std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s);
+std::vector<Ruta> rutasOauth(std::shared_ptr<Sesiones> s);
 std::vector<Ruta> rutasEmpresa(Contexto& ctx);
 std::vector<Ruta> rutasUsuarios(Contexto& ctx);
 std::vector<Ruta> rutasSoporte(Contexto& ctx);
