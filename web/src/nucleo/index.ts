@@ -14,7 +14,3 @@ export * from "./plantillas";
 export * from "./documentos";
 export * from "./estantes";
 export * from "./importar";
-// `TipoCampo` es el tipo de un campo de plantilla (registros); el de una columna de importación se
-// exporta como TipoCampoImportacion (o como TipoCampo desde "./importar").
-export type { TipoCampo } from "./registros";
-export type { TipoCampo as TipoCampoImportacion } from "./importar";
