@@ -4,6 +4,7 @@
 
 #include "api/caja/caja.hpp"
 #include "api/cartera/cuentas_comun.hpp"
+#include "api/compras/demo_compras.hpp"
 #include "api/comun.hpp"
 #include "api/ventas/ventas.hpp"
 #include "http/errores.hpp"
@@ -197,6 +198,7 @@ Area areaCartera() {
   Area a;
   a.nombre = "cartera";
   a.migraciones = kMigraciones;
+  a.sembrarDemo = &sembrarCarteraDemo;
   a.rutas = [](Contexto& ctx) {
     return std::vector<Ruta>{
         {"GET", "/cartera/cuentas", Acceso::sesion, [&ctx](Peticion& p) { return listarCuentas(ctx, p); }},

@@ -7,6 +7,7 @@
 
 #include "api/caja/caja.hpp"
 #include "api/cartera/cuentas_comun.hpp"
+#include "api/compras/demo_compras.hpp"
 #include "api/comun.hpp"
 #include "api/ventas/ventas.hpp"
 #include "http/errores.hpp"
@@ -426,6 +427,7 @@ Area areaCompras() {
   Area a;
   a.nombre = "compras";
   a.migraciones = kMigracionesCompras;
+  a.sembrarDemo = &sembrarComprasDemo;
   a.rutas = [](Contexto& ctx) {
     return std::vector<Ruta>{
         {"GET", "/compras", Acceso::sesion, [&ctx](Peticion& p) { return listar(ctx, p); }},
