@@ -178,6 +178,28 @@ EMSCRIPTEN_BINDINGS(tolvena_registros) {
       "nombreTipoDocumento", +[](const std::string& t) { return reg::nombreTipoDocumento(t); });
   function("motivosCaja", &motivos);
   function(
+      "esServicio", +[](const std::string& t) {
+        return conJson(t, [](const json::value& v) {
+          reg::DatosProducto p;
+          if (v.is_object()) {
+            if (const auto* c = v.as_object().if_contains("categoria"); c != nullptr && c->is_string())
+              p.categoria = std::string(c->get_string());
+            if (const auto* c = v.as_object().if_contains("campos"); c != nullptr && c->is_object())
+              p.campos = c->get_object();
+          }
+          return escribirJson(json::object{{"ok", true}, {"valor", reg::esServicio(p)}});
+        });
+      });
+  function(
+      "fichaDeProducto", +[](const std::string& t) {
+        return conJson(t, [](const json::value& v) {
+          const auto f = v.is_object() ? reg::fichaDeProducto(v.as_object()) : std::nullopt;
+          return escribirJson(
+              json::object{{"ok", true},
+                           {"valor", f ? json::value(json::object{{"icono", f->icono}, {"tono", f->tono}}) : nullptr}});
+        });
+      });
+  function(
       "etiquetaKardex", +[](const std::string& t) {
         return conRegistro<reg::MovimientoKardex>(t, [](const auto& m) { return json::value(reg::etiquetaKardex(m)); });
       });

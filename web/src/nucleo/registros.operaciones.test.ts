@@ -12,6 +12,8 @@ import {
   etiquetaKardex,
   etiquetaRol,
   etiquetaTramo,
+  esServicio,
+  fichaDeProducto,
   montosLineaCompra,
   motivosCaja,
   nombreTipoDocumento,
@@ -167,5 +169,15 @@ describe("bodegas, caja y compras", () => {
         creadoEn: "2025-03-01T14:05:09.123Z",
       }),
     ).toBe("Salida · Venta CAJA1-000001");
+  });
+});
+
+describe("claves conocidas de campos", () => {
+  it("servicio y ficha", () => {
+    expect(esServicio({ categoria: "Servicios" })).toBe(true);
+    expect(esServicio({ categoria: "Taller", campos: { servicio: true } })).toBe(true);
+    expect(esServicio({ categoria: "Taller", campos: { servicio: "sí" } })).toBe(false);
+    expect(fichaDeProducto({ ficha: { icono: "arroz", tono: 3 } })).toEqual({ icono: "arroz", tono: 3 });
+    expect(fichaDeProducto({ ficha: { icono: "arroz", tono: 9 } })).toBeUndefined();
   });
 });

@@ -46,6 +46,8 @@ interface EnlacesRegistros {
   etiquetaRol(rol: string): string;
   nombreTipoDocumento(tipo: string): string;
   motivosCaja(tipo: string): string;
+  esServicio(json: string): Respuesta;
+  fichaDeProducto(json: string): Respuesta;
   etiquetaKardex(json: string): Respuesta;
 }
 const m = () => enlaces<EnlacesRegistros>();
@@ -260,3 +262,14 @@ export const motivosCaja = (tipo?: TipoMovimientoCaja): MotivoCaja[] =>
   JSON.parse(m().motivosCaja(tipo ?? "")) as MotivoCaja[];
 export const etiquetaKardex = (movimiento: MovimientoKardex): string =>
   operacion<string>(m().etiquetaKardex(aJson(movimiento)));
+
+/** Producto de servicio: campos.servicio es true o la categoría es "Servicios". */
+export const esServicio = (producto: { categoria?: string; campos?: Record<string, unknown> }): boolean =>
+  operacion<boolean>(m().esServicio(aJson(producto)));
+export interface FichaProducto {
+  icono: string;
+  tono: number;
+}
+/** La ficha del producto en la pantalla de venta; undefined si falta o no es válida (se ignora). */
+export const fichaDeProducto = (campos: Record<string, unknown>): FichaProducto | undefined =>
+  operacion<FichaProducto | null>(m().fichaDeProducto(aJson(campos))) ?? undefined;
