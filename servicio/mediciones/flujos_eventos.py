@@ -94,7 +94,7 @@ def esperar_salud(api, proceso, plazo=30):
     raise RuntimeError("el servicio no respondió a tiempo")
 
 
-async def abrir_flujo(puerto, token, listos, eventos, cola=None):
+async def abrir_flujo(puerto, token, listos, cola=None):
     lector, escritor = await asyncio.open_connection("127.0.0.1", puerto)
     escritor.write(
         (
@@ -124,7 +124,7 @@ async def medir_flujos(args, api, pid):
     tareas = []
     inicio = time.perf_counter()
     for i in range(args.flujos):
-        tareas.append(asyncio.create_task(abrir_flujo(api.puerto, api.token, listos, None)))
+        tareas.append(asyncio.create_task(abrir_flujo(api.puerto, api.token, listos)))
         if i % 500 == 499:
             await asyncio.sleep(0)
     limite = time.monotonic() + 120
@@ -251,7 +251,7 @@ def main():
             esperar_salud(api, proceso)
             correo = f"medicion-{uuid.uuid4().hex[:8]}@ejemplo.co"
             cuenta, _ = api.pedir(
-                "POST", "/auth/registro", {"nombre": "Medición", "correo": correo, "clave": "clave-larga-123"}
+                "POST", "/auth/registro", {"nombre": "Medición", "correo": correo, "clave": "clave-larga-123", "aceptaTerminos": True}
             )
             api.token = cuenta.get("accessToken") or cuenta.get("token") or cuenta.get("tokenAcceso")
             if not api.token:

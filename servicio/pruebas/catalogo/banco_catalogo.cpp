@@ -24,9 +24,15 @@ BancoCatalogo::BancoCatalogo(OpcionesCanal canal) {
   almacen_ = std::make_unique<AlmacenSqlite>(carpeta_.ruta() / "prueba.db");
   for (const auto& a : areas()) almacen_->migrar(a.nombre, a.migraciones);
   correo_ = std::make_unique<Correo>(carpeta_.ruta() / "buzon", std::nullopt, [](const std::string&) {});
-  contexto_ = std::make_unique<Contexto>(Contexto{*almacen_, configuracion_, avisos_, firma_, *correo_,
-                                                  configuracion_.reloj, [](const std::string&) {},
-                                                  [this] { return servidor_ ? servidor_->puerto() : uint16_t{0}; }});
+  contexto_ = std::make_unique<Contexto>(Contexto{*almacen_,
+                                                  configuracion_,
+                                                  avisos_,
+                                                  firma_,
+                                                  *correo_,
+                                                  configuracion_.reloj,
+                                                  [](const std::string&) {},
+                                                  [this] { return servidor_ ? servidor_->puerto() : uint16_t{0}; },
+                                                  {}});
   modulo_ = std::make_unique<ModuloCatalogo>(*contexto_, canal);
 
   enrutador_.agregar(modulo_->rutas());

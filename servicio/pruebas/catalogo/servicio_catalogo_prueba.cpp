@@ -78,5 +78,27 @@ TEST(ServicioCatalogo, LaDemostracionTraeBodegaProductosYTerceros) {
   EXPECT_FALSE(pagina["hayMas"].as_bool());
 }
 
+TEST(ServicioCatalogo, CompletarElAsistenteCreaLaBodegaPrincipalUnaVez) {
+  ServicioDePrueba s;
+  auto c = s.cliente();
+  auto ana = registrarCuenta(c, "ana@ejemplo.co");
+  EXPECT_TRUE(c.get("/api/bodegas", ana.cabeceras()).json().as_array().empty());
+  auto cerrar = [&](const std::string& bodega) {
+    json::object datos{
+        {"tipoNegocio", "comercio-y-tienda"}, {"nombreNegocio", "Tienda Ana"}, {"bodegaPrincipal", bodega}};
+    return c.pedir("PUT", "/api/onboarding",
+                   json::serialize(json::object{{"paso", 6}, {"datos", datos}, {"completar", true}}), ana.cabeceras());
+  };
+  auto r = cerrar("Local del centro");
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  auto bodegas = c.get("/api/bodegas", ana.cabeceras()).json().as_array();
+  ASSERT_EQ(bodegas.size(), 1u);
+  EXPECT_EQ(bodegas[0].at("nombre"), "Local del centro");
+  EXPECT_EQ(bodegas[0].at("principal"), true);
+  // Completar otra vez no crea otra bodega.
+  ASSERT_EQ(cerrar("Otra").estado, 200);
+  EXPECT_EQ(c.get("/api/bodegas", ana.cabeceras()).json().as_array().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tolvena::servicio::prueba

@@ -81,6 +81,7 @@ export const VISTA_DISENO = vistaPerezosa(() => import("./LayoutPrincipal"));
  */
 export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   mas: vistaPerezosa(() => import("./PaginaMas")),
+  vender: vistaPerezosa(() => import("../vender/PaginaVender")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

@@ -1,5 +1,7 @@
 #include "api/inventario/modulo_catalogo.hpp"
 
+#include <stdexcept>
+
 #include "api/bodegas/bodegas.hpp"
 #include "api/inventario/esquema_catalogo.hpp"
 #include "api/inventario/existencias.hpp"
@@ -277,6 +279,18 @@ Area areaCatalogo() {
     OpcionesCanal canal;
     canal.latido = std::chrono::milliseconds(ctx.configuracion.latidoEventosMs);
     auto modulo = std::make_shared<ModuloCatalogo>(ctx, canal);
+    // Al completar el asistente, la empresa sin bodega recibe su bodega principal con el nombre
+    // que escribió (una cuadrícula de 2 × 4 que puede cambiar después).
+    ctx.alCompletarOnboarding.push_back(
+        [&ctx](Transaccion& t, const std::string& empresaId, const json::object& datos) {
+          std::string nombre;
+          if (const auto* b = datos.if_contains("bodegaPrincipal"); b && b->is_string())
+            nombre = std::string(b->as_string());
+          Escritura e{t, empresaId, relojCambios(), {}};
+          auto r = asegurarBodegaPrincipal(e, nombre);
+          if (!r) throw std::runtime_error("no se pudo crear la bodega principal: " + r.error().mensaje);
+          anunciarCambios(ctx, t, e, std::nullopt);
+        });
     auto rutas = modulo->rutas();
     for (auto& r : rutas) r.manejador = [modulo, m = std::move(r.manejador)](Peticion& p) { return m(p); };
     return rutas;
