@@ -281,13 +281,22 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
       t.ejecutar("UPDATE compra_lineas SET cantidad_facturada = cantidad_recibida WHERE id = ?", {l.texto("id")});
     }
     if (monto <= 0) return Error::conflicto("No hay mercancía recibida pendiente de facturar en esta orden.");
+    // Sin vencimiento en la factura: hoy más el plazo del proveedor.
+    std::string vencimiento = n->vencimiento.value_or("");
+    if (vencimiento.empty()) {
+      auto plazo = t.una("SELECT plazo_dias FROM terceros WHERE id = ?", {o.texto("proveedor_id")});
+      const std::int64_t dias = plazo ? plazo->entero("plazo_dias") : 0;
+      const std::int64_t hoyMs =
+          msDeIso(fechaLocal(zonaDeEmpresa(t, p.llamador->empresaId), ctx.ahoraMs()) + "T00:00:00Z");
+      vencimiento = fechaLocal("UTC", hoyMs + dias * 86'400'000);
+    }
     const std::string cuenta = ctx.nuevoId();
     t.ejecutar(
         "INSERT INTO cuentas_pagar (id, empresa_id, proveedor_id, compra_id, numero_proveedor, total, saldo, "
         "vencimiento,"
         " estado, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?)",
         {cuenta, p.llamador->empresaId, o.texto("proveedor_id"), o.texto("id"), n->numeroProveedor, monto, monto,
-         n->vencimiento, ctx.ahoraIso()});
+         vencimiento, ctx.ahoraIso()});
     t.ejecutar("UPDATE compras SET estado = 'facturada' WHERE id = ?", {o.texto("id")});
     ctx.registrarEvento(t, p, "pagar", cuenta);
     return exito();
