@@ -102,6 +102,16 @@ describe("validarLista cruza al núcleo una vez por página", () => {
   });
 });
 
+describe("datos que JSON no puede escribir", () => {
+  it("un ciclo o un BigInt se rechazan como dato malo, sin lanzar", () => {
+    const ciclo: Record<string, unknown> = { ...producto };
+    ciclo.yo = ciclo;
+    const falla = { ok: false, fallas: [{ campo: "", mensaje: "Valor no válido" }] };
+    expect(validarProducto(ciclo)).toEqual(falla);
+    expect(validarLista("Producto", [{ ...producto, precio: 10n }])).toEqual(falla);
+  });
+});
+
 describe("validarNuevaVenta", () => {
   it("rechaza un pago de cero con su mensaje y la ruta del pago", () => {
     const venta = {
