@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <tolvena/registros/catalogo.hpp>
 
 #include "catalogo/banco_catalogo.hpp"
 #include "demo.hpp"
 #include "sesion.hpp"
+#include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio::prueba {
 namespace {
@@ -133,6 +136,28 @@ TEST(ServicioCatalogo, CadaRespuestaCumpleElRegistroQueEsperaElDispositivo) {
   const std::string pid(pagina.at("productos").as_array().at(0).at("id").as_string());
   cumple("MovimientoKardex", leer("/inventario/kardex?productoId=" + pid + "&limite=30&pagina=1").at("datos"),
          "/inventario/kardex");
+}
+
+TEST(ServicioCatalogo, LosEventosViejosSePodanYQuienVuelveTardeResincroniza) {
+  std::atomic<std::int64_t> ahora{ahoraMs()};
+  ServicioDePrueba s([&](Configuracion& conf) { conf.reloj = [&] { return ahora.load(); }; });
+  auto c = s.cliente();
+  auto ana = registrarCuenta(c, "ana@ejemplo.co");
+  for (const char* sku : {"A", "B"})
+    ASSERT_EQ(
+        c.post("/api/productos", json::object{{"sku", sku}, {"nombre", "Producto"}, {"precio", "1"}}, ana.cabeceras())
+            .estado,
+        201);
+  LectorSse todo(c.puerto(), ana.token, {{"Last-Event-ID", "0"}});
+  ASSERT_TRUE(todo.esperar([](const LectorSse& l) { return l.eventos().size() >= 2; }));
+  const std::string primero = todo.eventos()[0].id;
+
+  // Pasa un mes: al abrir un flujo se podan los eventos viejos.
+  ahora += 31LL * 24 * 3600 * 1000;
+  auto otraVez = ingresar(c, "ana@ejemplo.co", ana.clave);
+  LectorSse tarde(c.puerto(), otraVez.token, {{"Last-Event-ID", primero}});
+  ASSERT_TRUE(tarde.esperar([](const LectorSse& l) { return !l.eventos().empty(); }));
+  EXPECT_EQ(tarde.eventos()[0].nombre, "resincronizar");
 }
 
 }  // namespace
