@@ -254,6 +254,15 @@ TEST_F(Cascaron, BandejaCambiaImagenYTitulo) {
       },
       kPlazo));
   const std::string png = carpetaPrueba() + "/icono.png";
+  // Antes de la primera publicación: imagen "sincronizado" y título "Tolvena".
+  EXPECT_TRUE(propiedad(icono, "WM_NAME").ends_with(" = \"Tolvena\"\n")) << propiedad(icono, "WM_NAME");
+  Captura inicial;
+  EXPECT_TRUE(esperarHasta(
+      [&] {
+        inicial = capturar(icono, png);
+        return inicial.ancho > 0 && inicial.tieneColor(0x2E9E5B);
+      },
+      kPlazo));
   struct Caso {
     const char* estado;
     int pendientes;
@@ -431,7 +440,8 @@ TEST(Instalacion, PaqueteFirmadoArrancaElInstaladorYTerminaConEstadoCero) {
   servidor.fijar("/paquetes/tolvena.zip", {200, "application/octet-stream", zip});
   ASSERT_FALSE(ventanasDeInstancia("principal").empty());
 
-  sonda.js("window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'); return true;");
+  // Después de responder al control: la instalación termina el proceso antes de que la llamada vuelva.
+  sonda.js("setTimeout(() => window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'), 0); return true;");
   const auto estado = sonda.proceso.esperarSalida(kPlazo);
   ASSERT_TRUE(estado.has_value()) << sonda.proceso.errores();
   EXPECT_EQ(*estado, 0);
