@@ -35,8 +35,11 @@ std::string respuesta(const Resultado<json::value>& r) {
 // El texto JSON de entrada, o una respuesta de falla si no es JSON.
 template <class F>
 std::string conJson(const std::string& texto, F&& f) {
+  // La entrada vive solo durante la llamada: sus nodos salen de un bloque que se suelta de una vez
+  // (una página de catálogo son decenas de miles de nodos).
+  json::monotonic_resource memoria;
   json::error_code ec;
-  const json::value v = json::parse(texto, ec);  // vive mientras se valida
+  const json::value v = json::parse(texto, ec, &memoria);
   if (ec) return escribirJson(fallasJson(Error::invalido("El texto no es JSON válido.")));
   return f(v);
 }

@@ -1370,11 +1370,11 @@ export interface RecibirCompraEntrada {
 
 export interface FacturarCompra {
   numeroProveedor: string;
-  vencimiento: string;
+  vencimiento?: string;
 }
 export interface FacturarCompraEntrada {
   numeroProveedor: string;
-  vencimiento: string;
+  vencimiento?: string;
 }
 
 export interface CuentaPorPagar {
