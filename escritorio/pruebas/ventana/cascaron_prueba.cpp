@@ -351,21 +351,26 @@ TEST_F(Cascaron, SegundaCopiaFallaAlIniciarYLaPrimeraSigue) {
 // Va al final de su grupo: recarga la página.
 TEST_F(Cascaron, AbrirUnaRutaDeLaInterfazCargaLaEntradaConElPuente) {
   // Abrir la ventana en una ruta propia de la interfaz carga la página de entrada, con el puente (la
-  // interfaz puede después llevar a otra ruta, como la portada).
+  // interfaz puede después llevar a otra ruta, como la portada). Una navegación propia de la
+  // interfaz que siga en curso puede cancelar la carga pedida: entonces se pide de nuevo.
   for (const char* ruta : {"/productos/etiquetas", "/"}) {
-    ASSERT_TRUE(pedir(sonda_->puerto, {{"cargar", ruta}}).ok);
+    std::string ultima;
     EXPECT_TRUE(esperarHasta(
         [&] {
+          if (!pedir(sonda_->puerto, {{"cargar", ruta}}).ok) return false;
           auto e =
               evaluar(sonda_->puerto, std::string("const n = performance.getEntriesByType('navigation')[0];"
                                                   "return !!n && new URL(n.name).pathname === ") +
                                           json::serialize(json::value(ruta)) +
-                                          " && document.readyState === 'complete' && document.title === 'Tolvena' && "
+                                          " && document.readyState === 'complete' && "
+                                          "document.querySelector('meta[name=description]').content === "
+                                          "'Tolvena: el ERP de tu negocio, claro y rápido.' && "
                                           "!!window.__TOLVENA_PUENTE__ && document.getElementById('raiz') !== null;");
+          ultima = e.ok ? json::serialize(e.valor) : e.error;
           return e.ok && e.valor.is_bool() && e.valor.as_bool();
         },
         kPlazo))
-        << ruta;
+        << ruta << ": " << ultima;
   }
 }
 
