@@ -445,8 +445,10 @@ TEST(Instalacion, PaqueteFirmadoArrancaElInstaladorYTerminaConEstadoCero) {
   servidor.fijar("/paquetes/tolvena.zip", {200, "application/octet-stream", zip});
   ASSERT_FALSE(ventanasDeInstancia("principal").empty());
 
-  // Después de responder al control: la instalación termina el proceso antes de que la llamada vuelva.
-  sonda.js("setTimeout(() => window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'), 0); return true;");
+  // La instalación termina el proceso: se pide después de responder al control, y aun así la
+  // respuesta de esta evaluación puede no alcanzar a llegar.
+  (void)evaluar(sonda.puerto,
+                "setTimeout(() => window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'), 0); return true;");
   const auto estado = sonda.proceso.esperarSalida(kPlazo);
   ASSERT_TRUE(estado.has_value()) << sonda.proceso.errores();
   EXPECT_EQ(*estado, 0);
