@@ -35,8 +35,11 @@ std::string respuesta(const Resultado<json::value>& r) {
 // El texto JSON de entrada, o una respuesta de falla si no es JSON.
 template <class F>
 std::string conJson(const std::string& texto, F&& f) {
+  // La entrada vive solo durante la llamada: sus nodos salen de un bloque que se suelta de una vez
+  // (una página de catálogo son decenas de miles de nodos).
+  json::monotonic_resource memoria;
   json::error_code ec;
-  const json::value v = json::parse(texto, ec);  // vive mientras se valida
+  const json::value v = json::parse(texto, ec, &memoria);
   if (ec) return escribirJson(fallasJson(Error::invalido("El texto no es JSON válido.")));
   return f(v);
 }
@@ -177,6 +180,28 @@ EMSCRIPTEN_BINDINGS(tolvena_registros) {
   function(
       "nombreTipoDocumento", +[](const std::string& t) { return reg::nombreTipoDocumento(t); });
   function("motivosCaja", &motivos);
+  function(
+      "esServicio", +[](const std::string& t) {
+        return conJson(t, [](const json::value& v) {
+          reg::DatosProducto p;
+          if (v.is_object()) {
+            if (const auto* c = v.as_object().if_contains("categoria"); c != nullptr && c->is_string())
+              p.categoria = std::string(c->get_string());
+            if (const auto* c = v.as_object().if_contains("campos"); c != nullptr && c->is_object())
+              p.campos = c->get_object();
+          }
+          return escribirJson(json::object{{"ok", true}, {"valor", reg::esServicio(p)}});
+        });
+      });
+  function(
+      "fichaDeProducto", +[](const std::string& t) {
+        return conJson(t, [](const json::value& v) {
+          const auto f = v.is_object() ? reg::fichaDeProducto(v.as_object()) : std::nullopt;
+          return escribirJson(
+              json::object{{"ok", true},
+                           {"valor", f ? json::value(json::object{{"icono", f->icono}, {"tono", f->tono}}) : nullptr}});
+        });
+      });
   function(
       "etiquetaKardex", +[](const std::string& t) {
         return conRegistro<reg::MovimientoKardex>(t, [](const auto& m) { return json::value(reg::etiquetaKardex(m)); });

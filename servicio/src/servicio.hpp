@@ -28,6 +28,10 @@ struct Configuracion {
   // Reloj en ms desde 1970; por omisión el del sistema (las pruebas lo adelantan).
   std::function<std::int64_t()> reloj;
 
+  // Flujo de cambios: un comentario de vida cada tanto (el dispositivo da por caído un flujo que
+  // calla 70 s).
+  int latidoEventosMs = 20'000;
+
   // Cuentas y sesiones.
   std::string urlPublica;  // base de los enlaces de los correos; vacía: http://localhost:{puerto}
   int duracionAccesoSegundos = 900;

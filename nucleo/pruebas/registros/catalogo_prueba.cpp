@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <random>
 #include <set>
 
 #include "tolvena/registros/registros.hpp"
@@ -70,6 +71,60 @@ TEST(CatalogoRegistros, LaFuenteDeTiposNombraCadaRegistroDeLaTabla) {
     std::string nombre = fuente.substr(pos, fuente.find(' ', pos) - pos);
     if (nombre.ends_with("Entrada") || nombre == "MapaRegistros" || nombre == "MapaEntradas") continue;
     EXPECT_TRUE(tabla.contains(nombre)) << nombre;
+  }
+}
+
+}  // namespace
+}  // namespace tolvena::registros
+
+namespace tolvena::registros {
+namespace {
+
+// Entradas malas de toda forma contra cada registro: nunca lanza, y un rechazo siempre dice qué
+// campo y por qué. Lo que se acepta, validado de nuevo, queda igual (los valores por omisión son
+// estables).
+TEST(CatalogoRegistros, CualquierEntradaDaRegistroOFallasSinLanzar) {
+  std::vector<json::value> entradas = {nullptr, json::array{}, 1, "texto", json::object{}, true, json::array{1, "x"}};
+  std::mt19937 azar(11);
+  const json::value raros[] = {nullptr,
+                               -1,
+                               1.5,
+                               "",
+                               "  ",
+                               "-",
+                               "1e400",
+                               json::array{},
+                               json::object{},
+                               true,
+                               json::value(std::string(70, 'z')),
+                               "2025-02-30",
+                               "0190a6f2-6b7e-7c3d-8e2f-1a2b3c4d5e6f",
+                               9e18};
+  const char* const claves[] = {
+      "id",           "nombre",     "lineas",           "pagos",   "precio",    "campos", "estantes", "turno",
+      "resumen",      "plantillas", "empresa",          "filas",   "desde",     "hasta",  "tipos",    "valor",
+      "motivoCodigo", "tipo",       "redondeoEfectivo", "totales", "entidades", "flujo"};
+  for (int i = 0; i < 200; ++i) {
+    json::object o;
+    for (const char* c : claves)
+      if (azar() % 3 == 0) o[c] = raros[azar() % std::size(raros)];
+    entradas.push_back(o);
+  }
+  for (const auto& nombre : nombresDeRegistros()) {
+    for (const auto& e : entradas) {
+      Resultado<json::value> r = Error::interno("sin correr");
+      ASSERT_NO_THROW(r = validarJson(nombre, e, contextoNativo())) << nombre << " " << json::serialize(e);
+      if (r.ok()) {
+        const auto otra = validarJson(nombre, *r, contextoNativo());
+        ASSERT_TRUE(otra.ok()) << nombre;
+        EXPECT_EQ(*otra, *r) << nombre;
+      } else {
+        ASSERT_EQ(r.error().codigo, Codigo::invalido) << nombre;
+        ASSERT_FALSE(r.error().detalles.empty()) << nombre;
+        for (const auto& f : r.error().detalles) ASSERT_FALSE(f.mensaje.empty()) << nombre;
+      }
+    }
+    ASSERT_NO_THROW((void)validarListaJson(nombre, json::array(entradas.begin(), entradas.end()), {})) << nombre;
   }
 }
 

@@ -152,3 +152,38 @@ TEST(Existencia, SumaPorProducto) {
 
 }  // namespace
 }  // namespace tolvena::registros
+
+namespace tolvena::registros {
+namespace {
+
+TEST(Producto, ClavesConocidasDeCampos) {
+  DatosProducto p;
+  EXPECT_FALSE(esServicio(p));
+  p.categoria = "Servicios";
+  EXPECT_TRUE(esServicio(p));
+  p.categoria = "Taller";
+  p.campos = boost::json::object{{"servicio", true}};
+  EXPECT_TRUE(esServicio(p));
+  p.campos = boost::json::object{{"servicio", "sí"}};
+  EXPECT_FALSE(esServicio(p));
+
+  const struct {
+    const char* campos;
+    std::optional<FichaProducto> ficha;
+  } casos[] = {
+      {R"({"ficha":{"icono":"arroz","tono":3}})", FichaProducto{"arroz", 3}},
+      {R"({"ficha":{"icono":"arroz","tono":7}})", std::nullopt},
+      {R"({"ficha":{"icono":"arroz","tono":0}})", std::nullopt},
+      {R"({"ficha":{"icono":"arroz"}})", std::nullopt},
+      {R"({"ficha":"arroz"})", std::nullopt},
+      {R"({})", std::nullopt},
+  };
+  for (const auto& c : casos) EXPECT_EQ(fichaDeProducto(boost::json::parse(c.campos).as_object()), c.ficha) << c.campos;
+  boost::json::object largo{{"ficha", boost::json::object{{"icono", std::string(41, 'i')}, {"tono", 1}}}};
+  EXPECT_EQ(fichaDeProducto(largo), std::nullopt);
+  EXPECT_EQ(contactoDeProveedor(boost::json::object{{"contacto", "Luis"}}), "Luis");
+  EXPECT_EQ(contactoDeProveedor(boost::json::object{{"contacto", 3}}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvena::registros

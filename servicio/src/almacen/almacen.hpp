@@ -34,6 +34,9 @@ class Fila {
   std::int64_t entero(std::string_view columna) const;  // null → 0
   double real(std::string_view columna) const;          // null → 0
   bool logico(std::string_view columna) const { return entero(columna) != 0; }
+  // Por posición, en el orden del SELECT. REQUIERE: i < columnas().
+  std::size_t columnas() const { return valores_.size(); }
+  const Valor& en(std::size_t i) const { return valores_.at(i); }
 
  private:
   std::vector<std::string> nombres_;

@@ -20,7 +20,10 @@ class ConexionSqlite final : public Transaccion {
     sqlite3_busy_timeout(db_, 10000);
     if (escritora) exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA foreign_keys=ON");
-    exec("PRAGMA synchronous=NORMAL");
+    // La escritora confirma con FULL: cada transacción (un lote de comandos entero) espera a que el
+    // WAL llegue al disco antes de responder "aplicado", así ni un corte de luz pierde un comando
+    // que el dispositivo ya borró de su cola. Cuesta una escritura durable por lote, no por comando.
+    exec(escritora ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   }
   ~ConexionSqlite() override {
     for (auto& [_, st] : sentencias_) sqlite3_finalize(st);

@@ -24,9 +24,11 @@ struct Llamador {
   std::string rol;
   std::string nombre;
   std::string correo;
-  // Sesión de soporte: la solicitud aceptada que la abrió, si solo puede leer y cuándo vence (ms).
+  // Sesión de soporte: la solicitud aceptada que la abrió y si solo puede leer.
   std::string soporteId;
   bool soloLectura = false;
+  // Cuándo vence lo que autoriza esta llamada (ms desde 1970): el token de acceso o el acceso de
+  // soporte. Un flujo de eventos abierto con él termina entonces.
   std::int64_t venceEnMs = 0;
 };
 

@@ -12,4 +12,5 @@ export type { Cobro } from "./ventas";
 export type { Cobro as CobroCartera, CobroEntrada as CobroCarteraEntrada } from "./registros";
 export * from "./plantillas";
 export * from "./documentos";
+export * from "./estantes";
 export * from "./importar";

@@ -45,9 +45,11 @@ export type MotivoCodigo =
 export type TipoKardex = "entrada" | "salida" | "ajuste" | "traslado";
 export type TipoColumna = "texto" | "dinero" | "cantidad" | "entero" | "porcentaje" | "fecha";
 export type Agrupar = "dia" | "semana" | "mes";
-export type TipoCampo =
+export type TipoCampoEntidad =
   "texto" | "numero" | "dinero" | "fecha" | "seleccion" | "si_no" | "telefono" | "correo";
 export type VistaEntidad = "tabla" | "tarjetas" | "kanban" | "calendario";
+export type DimensionInforme = "producto" | "categoria" | "vendedor" | "cliente" | "medio";
+export type FormatoExportacion = "json" | "csv";
 
 export interface Empresa {
   id: string;
@@ -1370,11 +1372,11 @@ export interface RecibirCompraEntrada {
 
 export interface FacturarCompra {
   numeroProveedor: string;
-  vencimiento: string;
+  vencimiento?: string;
 }
 export interface FacturarCompraEntrada {
   numeroProveedor: string;
-  vencimiento: string;
+  vencimiento?: string;
 }
 
 export interface CuentaPorPagar {
@@ -1595,7 +1597,7 @@ export interface DefinicionEntidadEntrada {
 export interface CampoEntidad {
   clave: string;
   etiqueta: string;
-  tipo: TipoCampo;
+  tipo: TipoCampoEntidad;
   obligatorio: boolean;
   opciones?: string[];
   etiquetasOpciones?: Record<string, string>;
@@ -1605,7 +1607,7 @@ export interface CampoEntidad {
 export interface CampoEntidadEntrada {
   clave: string;
   etiqueta: string;
-  tipo: TipoCampo;
+  tipo: TipoCampoEntidad;
   obligatorio?: boolean;
   opciones?: string[];
   etiquetasOpciones?: Record<string, string>;

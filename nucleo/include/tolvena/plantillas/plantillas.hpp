@@ -29,7 +29,7 @@ inline constexpr std::string_view kPlantillaPorOmision = "comercio-y-tienda";
 
 inline constexpr std::string_view kTiposCampoValores[] = {"texto",     "numero", "dinero",   "fecha",
                                                           "seleccion", "si_no",  "telefono", "correo"};
-inline constexpr registros::Vocabulario kTipoCampo{"TipoCampo", kTiposCampoValores};
+inline constexpr registros::Vocabulario kTipoCampo{"TipoCampoEntidad", kTiposCampoValores};
 inline constexpr std::string_view kVistasValores[] = {"tabla", "tarjetas", "kanban", "calendario"};
 inline constexpr registros::Vocabulario kVista{"VistaEntidad", kVistasValores};
 

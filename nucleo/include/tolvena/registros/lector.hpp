@@ -171,7 +171,9 @@ boost::json::value escribirValor(const T& v, const Rg& regla) {
 class Lector {
  public:
   Lector(const boost::json::object& o, std::string prefijo, std::vector<Falla>& fallas, const Contexto& contexto)
-      : o_(o), prefijo_(std::move(prefijo)), fallas_(fallas), contexto_(contexto) {}
+      : o_(o), prefijo_(std::move(prefijo)), fallas_(fallas), contexto_(contexto) {
+    vistos_.reserve(o.size() + 8);
+  }
 
   template <class T, class Rg>
   void campo(std::string_view nombre, T& miembro, const Rg& regla, Presencia p = Presencia::requerido) {
@@ -222,6 +224,17 @@ class Lector {
   std::vector<std::string_view> vistos_;
 };
 
+// Cuenta los campos de una descripción, para reservar el objeto de salida de una vez.
+class Contador {
+ public:
+  template <class T, class Rg>
+  void campo(std::string_view, const T&, const Rg&, Presencia = Presencia::requerido) {
+    ++n;
+  }
+  void desconocidos(const boost::json::object& otros) { n += otros.size(); }
+  std::size_t n = 0;
+};
+
 class Escritor {
  public:
   explicit Escritor(boost::json::object& o) : o_(o) {}
@@ -269,7 +282,10 @@ bool leerRegistro(const boost::json::value& j, R& destino, const std::string& pr
 
 template <class R>
 boost::json::object escribirRegistro(const R& r) {
+  Contador contador;
+  describir(contador, const_cast<R&>(r));
   boost::json::object o;
+  o.reserve(contador.n);
   Escritor escritor(o);
   describir(escritor, const_cast<R&>(r));  // describir solo lee a través del Escritor
   return o;

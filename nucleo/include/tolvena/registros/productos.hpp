@@ -2,6 +2,7 @@
 // Productos del catálogo y filas de existencias.
 
 #include <boost/json/object.hpp>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,18 @@ void describir(V& v, Existencia& r) {
   v.campo("nombre", r.nombre, texto());
   v.campo("existencia", r.existencia, decimal());
 }
+
+// Claves conocidas dentro de `campos`.
+// Un producto es de servicio si campos.servicio es true o su categoría es "Servicios".
+bool esServicio(const DatosProducto& producto);
+// La ficha del producto en la pantalla de venta: {icono ≤ 40 caracteres, tono 1 a 6}. Un valor
+// que no cumple se ignora (nullopt).
+struct FichaProducto {
+  std::string icono;
+  std::int64_t tono = 1;
+  bool operator==(const FichaProducto&) const = default;
+};
+std::optional<FichaProducto> fichaDeProducto(const boost::json::object& campos);
 
 // La existencia de un producto en las listas de gestión: la suma de sus filas ("0" sin filas),
 // en forma canónica.

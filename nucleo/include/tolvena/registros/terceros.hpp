@@ -141,4 +141,7 @@ void describir(V& v, ResultadoLote& r) {
   v.campo("actualizados", r.actualizados, entero(0));
 }
 
+// El nombre de la persona de contacto de un proveedor (campos.contacto), si es un texto.
+std::optional<std::string> contactoDeProveedor(const boost::json::object& campos);
+
 }  // namespace tolvena::registros

@@ -31,6 +31,7 @@ Autenticador crearAutenticador(Contexto& ctx) {
         l.rol = u->texto("rol");
         l.nombre = u->texto("nombre");
         l.correo = u->texto("correo");
+        if (const auto* exp = cuerpo->if_contains("exp"); exp && exp->is_int64()) l.venceEnMs = exp->as_int64() * 1000;
         return l;
       });
     }

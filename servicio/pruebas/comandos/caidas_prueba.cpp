@@ -1,0 +1,210 @@
+// El proceso del servicio muere con SIGKILL en momentos al azar mientras aplica lotes; el cliente
+// reinicia y reenvía hasta que todo quede confirmado. Cada venta existe una sola vez y las
+// existencias y la caja suman exactamente.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include <tolvena/dinero/decimal.hpp>
+
+#include "entorno.hpp"
+
+namespace tolvena::servicio::prueba {
+namespace {
+
+namespace json = boost::json;
+
+// El ejecutable real con --demo sobre una carpeta de datos; lee de su salida el puerto y la clave.
+class Proceso {
+ public:
+  explicit Proceso(const std::string& datos) {
+    int tubo[2];
+    if (pipe(tubo) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(tubo[1], STDERR_FILENO);
+      dup2(tubo[1], STDOUT_FILENO);
+      close(tubo[0]);
+      execl(TOLVENA_BINARIO_SERVICIO, "tolvena-servicio", "--puerto", "0", "--datos", datos.c_str(), "--demo", nullptr);
+      _exit(127);
+    }
+    close(tubo[1]);
+    salida_ = tubo[0];
+    std::string texto;
+    char bloque[512];
+    std::smatch m;
+    const std::regex escucha("escuchando en http://127\\.0\\.0\\.1:(\\d+)/");
+    while (!std::regex_search(texto, m, escucha)) {
+      const ssize_t n = read(salida_, bloque, sizeof bloque);
+      if (n <= 0) throw std::runtime_error("el servicio no arrancó: " + texto);
+      texto.append(bloque, static_cast<std::size_t>(n));
+    }
+    puerto_ = static_cast<unsigned short>(std::stoi(m[1]));
+    texto_ = texto;
+  }
+  ~Proceso() {
+    matar();
+    close(salida_);
+  }
+  void matar() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  unsigned short puerto() const { return puerto_; }
+  const std::string& texto() const { return texto_; }
+
+ private:
+  pid_t pid_ = -1;
+  int salida_ = -1;
+  unsigned short puerto_ = 0;
+  std::string texto_;
+};
+
+std::string tokenDe(const Cliente& c, const std::string& correo, const std::string& clave) {
+  const auto r = c.post("/api/auth/login", json::object{{"correo", correo}, {"clave", clave}});
+  if (r.estado != 200) throw std::runtime_error("ingreso: " + r.cuerpo);
+  return std::string(r.json().at("accessToken").as_string());
+}
+
+TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
+  CarpetaTemporal carpeta;
+  const std::string datos = (carpeta.ruta() / "datos").string();
+  auto proceso = std::make_unique<Proceso>(datos);
+  std::smatch m;
+  const std::string salida = proceso->texto();
+  ASSERT_TRUE(std::regex_search(salida, m, std::regex("dueno: (\\S+)  clave: (\\S+)"))) << salida;
+  const std::string correo = m[1], clave = m[2];
+
+  const auto cabeceras = [&](const std::string& token) {
+    return std::map<std::string, std::string>{{"authorization", "Bearer " + token},
+                                              {"x-dispositivo-id", "caja-fallas"}};
+  };
+  Cliente c(proceso->puerto());
+  std::string token = tokenDe(c, correo, clave);
+  const auto rb = c.get("/api/bodegas", cabeceras(token));
+  ASSERT_EQ(rb.estado, 200) << rb.cuerpo;
+  const auto bodegas = rb.json();
+  std::string bodega;
+  for (const auto& b : bodegas.as_array())
+    if (b.at("principal").as_bool()) bodega = std::string(b.at("id").as_string());
+  ASSERT_FALSE(bodega.empty());
+  const auto rp = c.get("/api/productos?limite=200", cabeceras(token));
+  ASSERT_EQ(rp.estado, 200) << rp.cuerpo;
+  const auto productos = rp.json();
+  std::string producto;
+  for (const auto& p : productos.at("datos").as_array())
+    if (p.at("categoria") != "Servicios" && producto.empty()) producto = std::string(p.at("id").as_string());
+  ASSERT_FALSE(producto.empty());
+  const auto existencia = [&](const Cliente& cl) {
+    const auto pagina = cl.get("/api/inventario/existencias?limite=500", cabeceras(token)).json();
+    for (const auto& e : pagina.at("datos").as_array())
+      if (e.at("productoId") == producto.c_str() && e.at("bodegaId") == bodega.c_str())
+        return static_cast<std::int64_t>(dinero::leerDecimal(std::string(e.at("existencia").as_string())));
+    return std::int64_t{0};
+  };
+  const std::int64_t inicial = existencia(c);
+
+  // Un turno y 60 ventas en efectivo de una unidad cada una, a precio fijo.
+  const std::string turno = "0190b5a0-0000-7000-8000-00000000f001";
+  std::vector<json::object> comandos;
+  const auto comando = [&](const std::string& id, const char* tipo, json::object payload) {
+    return json::object{{"id", id},
+                        {"dispositivoId", "caja-fallas"},
+                        {"tipo", tipo},
+                        {"payload", std::move(payload)},
+                        {"creadoEn", "2026-12-20T15:00:00.000Z"}};
+  };
+  comandos.push_back(comando(turno, "caja.abrir", json::object{{"id", turno}, {"baseEfectivo", "1000"}}));
+  constexpr int kVentas = 60;
+  std::vector<std::string> ids;
+  for (int i = 0; i < kVentas; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "0190b5a0-0000-7000-8000-%012d", i + 1);
+    ids.emplace_back(id);
+    comandos.push_back(
+        comando(id, "venta.crear",
+                json::object{{"id", id},
+                             {"serie", "CAJA"},
+                             {"bodegaId", bodega},
+                             {"turnoId", turno},
+                             {"lineas", json::array{json::object{
+                                            {"productoId", producto}, {"cantidad", "1"}, {"precioUnitario", "500"}}}},
+                             {"metodoPago", "efectivo"},
+                             {"creadoEn", "2026-12-20T15:00:00.000Z"}}));
+  }
+
+  std::mt19937 azar(20261220);
+  std::set<std::string> confirmados;
+  int rondas = 0, caidas = 0;
+  while (confirmados.size() < comandos.size()) {
+    ASSERT_LT(++rondas, 200) << "demasiadas rondas sin confirmar todo";
+    std::vector<json::object> pendientes;
+    for (const auto& x : comandos)
+      if (!confirmados.count(std::string(x.at("id").as_string()))) pendientes.push_back(x);
+    // Un hilo envía lotes de 20 en orden; en las primeras rondas el proceso muere en un momento al azar.
+    const bool conCaida = caidas < 8;
+    std::thread envio([&] {
+      try {
+        Cliente cl(proceso->puerto());
+        for (std::size_t i = 0; i < pendientes.size(); i += 20) {
+          json::array lote;
+          for (std::size_t k = i; k < std::min(pendientes.size(), i + 20); ++k) lote.push_back(pendientes[k]);
+          const auto r = cl.post("/api/sync/comandos", json::object{{"comandos", lote}}, cabeceras(token));
+          if (r.estado != 200) return;
+          const auto cuerpo = r.json();
+          for (const auto& res : cuerpo.at("resultados").as_array()) {
+            const std::string estado(res.at("estado").as_string());
+            ASSERT_NE(estado, "rechazado") << json::serialize(res);
+            if (estado == "aplicado" || estado == "duplicado")
+              confirmados.insert(std::string(res.at("id").as_string()));
+            else
+              return;  // "reintentar": el resto espera, en orden
+          }
+        }
+      } catch (const std::exception&) {
+        // La conexión murió con el proceso: lo no confirmado se reenvía en la siguiente ronda.
+      }
+    });
+    if (conCaida) {
+      std::this_thread::sleep_for(std::chrono::microseconds(azar() % 40'000));
+      proceso->matar();
+      ++caidas;
+    }
+    envio.join();
+    if (conCaida) {
+      proceso = std::make_unique<Proceso>(datos);
+      token = tokenDe(Cliente(proceso->puerto()), correo, clave);
+    }
+  }
+
+  Cliente final(proceso->puerto());
+  std::set<std::string> vistas;
+  for (int pagina = 1;; ++pagina) {
+    const auto r = final.get("/api/ventas?limite=200&pagina=" + std::to_string(pagina), cabeceras(token)).json();
+    for (const auto& v : r.at("datos").as_array()) {
+      EXPECT_TRUE(vistas.insert(std::string(v.at("id").as_string())).second) << "venta repetida";
+    }
+    if (!r.at("hayMas").as_bool()) break;
+  }
+  EXPECT_EQ(vistas, std::set<std::string>(ids.begin(), ids.end()));
+  EXPECT_EQ(existencia(final), inicial - kVentas * 10'000);
+  const auto resumen = final.get("/api/caja/turnos/actual", cabeceras(token)).json().at("resumen");
+  EXPECT_EQ(resumen.at("cajaEsperada"), "31000.0000");  // base 1 000 + 60 × 500
+  RecordProperty("caidas", caidas);
+  RecordProperty("rondas", rondas);
+}
+
+}  // namespace
+}  // namespace tolvena::servicio::prueba

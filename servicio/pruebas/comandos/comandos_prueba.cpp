@@ -1,0 +1,212 @@
+// El endpoint de comandos de punta a punta: cada comando se aplica a lo más una vez, en orden, con
+// sus efectos en ventas, existencias y caja, y los rechazos no dejan rastro.
+
+#include <gtest/gtest.h>
+#include <tolvena/ventas/venta.hpp>
+
+#include "comandos/banco_comandos.hpp"
+
+namespace tolvena::servicio::prueba {
+namespace {
+
+namespace json = boost::json;
+
+std::string estadoDe(const json::array& r, std::size_t i) { return std::string(r.at(i).at("estado").as_string()); }
+std::string errorDe(const json::array& r, std::size_t i) {
+  const auto& o = r.at(i).as_object();
+  return o.contains("error") ? std::string(o.at("error").as_string()) : std::string();
+}
+
+json::object resumenTurno(Banco& b) { return b.json("GET", "/api/caja/turnos/actual").at("resumen").as_object(); }
+
+TEST(Comandos, ElEjemploDeCajaCuadraEnCuatrocientosOchentaMil) {
+  Banco b;
+  const std::string cafe = b.crearProducto("Café", "340000", "0");
+  const std::string turno = b.nuevoId();
+  auto venta = b.venta(b.nuevoId(), {{cafe, "1"}});
+  venta["turnoId"] = turno;
+  venta["propina"] = "10000";
+  const std::string ventaId(venta["id"].as_string());
+  const auto movimiento = [&](const char* tipo, const char* valor, const char* codigo) {
+    return b.comando("caja.movimiento", json::object{{"id", b.nuevoId()},
+                                                     {"turnoId", turno},
+                                                     {"tipo", tipo},
+                                                     {"valor", valor},
+                                                     {"motivo", "Movimiento"},
+                                                     {"motivoCodigo", codigo}});
+  };
+  const auto r =
+      b.enviar({b.comando("caja.abrir", json::object{{"id", turno}, {"baseEfectivo", "200000"}}, turno),
+                b.comando("venta.crear", venta, ventaId), movimiento("ingreso", "50000", "aporte_dueno"),
+                movimiento("retiro", "100000", "consignacion"), movimiento("gasto", "20000", "compra_menor")});
+  for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(estadoDe(r, i), "aplicado") << errorDe(r, i);
+
+  const auto resumen = resumenTurno(b);
+  EXPECT_EQ(resumen.at("cajaEsperada"), "480000.0000");
+  EXPECT_EQ(resumen.at("ventas").at("efectivo"), "340000.0000");
+  EXPECT_EQ(resumen.at("propinas").at("efectivo"), "10000.0000");
+
+  const auto cierre = b.enviar({b.comando(
+      "caja.cerrar", json::object{{"turnoId", turno}, {"valorContado", "479000"}, {"nota", "vuelto mal dado"}})});
+  ASSERT_EQ(estadoDe(cierre, 0), "aplicado") << errorDe(cierre, 0);
+  const auto estado = b.json("GET", "/api/caja/turnos/actual");
+  EXPECT_TRUE(estado.at("turno").is_null());
+  const auto& cerrado = estado.at("ultimoCierre").at("turno");
+  EXPECT_EQ(cerrado.at("valorEsperado"), "480000.0000");
+  EXPECT_EQ(cerrado.at("diferencia"), "-1000.0000");
+  EXPECT_EQ(cerrado.at("nota"), "vuelto mal dado");
+}
+
+TEST(Comandos, UnLoteRepetidoRespondeDuplicadoYNoAplicaDosVeces) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000");
+  b.fijarExistencia(pan, "10");
+  const std::string id = b.nuevoId();
+  const auto lote = std::vector<json::object>{b.comando("venta.crear", b.venta(id, {{pan, "3"}}), id)};
+  EXPECT_EQ(estadoDe(b.enviar(lote), 0), "aplicado");
+  EXPECT_EQ(estadoDe(b.enviar(lote), 0), "duplicado");
+  EXPECT_EQ(b.existencia(pan), "7.0000");
+  const auto lista = b.json("GET", "/api/ventas?limite=50");
+  EXPECT_EQ(lista.at("datos").as_array().size(), 1u);
+}
+
+TEST(Comandos, UnLoteMezcladoAplicaLosValidosYLosRechazadosNoDejanRastro) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000");
+  const std::string buena = b.nuevoId();
+  const std::string ajena = b.nuevoId();
+  auto conBodegaAjena = b.venta(ajena, {{pan, "1"}});
+  conBodegaAjena["bodegaId"] = "0190b5a0-ffff-7000-8000-000000000000";
+  auto otroDispositivo = b.comando("venta.crear", b.venta(b.nuevoId(), {{pan, "1"}}));
+  otroDispositivo["dispositivoId"] = "caja-2";
+  const auto sinCaja = b.comando(
+      "caja.movimiento",
+      json::object{
+          {"id", b.nuevoId()}, {"turnoId", b.nuevoId()}, {"tipo", "retiro"}, {"valor", "100"}, {"motivo", "x"}});
+  const auto r = b.enviar({b.comando("venta.crear", conBodegaAjena, ajena), otroDispositivo,
+                           b.comando("venta.crear", json::object{{"id", "no"}}), sinCaja,
+                           b.comando("cobro.registrar", json::object{}), b.comando("algo.raro", json::object{}),
+                           b.comando("venta.crear", b.venta(buena, {{pan, "2"}}), buena)});
+  const std::vector<std::string> estados = {"rechazado", "rechazado", "rechazado", "rechazado",
+                                            "rechazado", "rechazado", "aplicado"};
+  for (std::size_t i = 0; i < estados.size(); ++i) EXPECT_EQ(estadoDe(r, i), estados[i]) << i << ": " << errorDe(r, i);
+  EXPECT_EQ(errorDe(r, 0), "La bodega de esta venta no existe en tu empresa.");
+  EXPECT_EQ(errorDe(r, 1), "El comando viene de otro dispositivo distinto al que lo envía.");
+  EXPECT_EQ(errorDe(r, 3), "No encontramos el turno de caja de este movimiento.");
+  EXPECT_EQ(errorDe(r, 4).rfind("El cobro no es válido: ", 0), 0u) << errorDe(r, 4);
+  // Un rechazado vuelve a evaluarse si se reenvía (no quedó registrado como aplicado).
+  EXPECT_EQ(estadoDe(b.enviar({b.comando("venta.crear", conBodegaAjena, ajena)}), 0), "rechazado");
+  EXPECT_EQ(b.json("GET", "/api/ventas").at("datos").as_array().size(), 1u);
+  EXPECT_EQ(b.existencia(pan), "-2.0000");  // nunca se rechaza por existencias: puede quedar negativa
+}
+
+TEST(Comandos, LosTotalesSonLosDelNucleoYElNumeroEsConsecutivo) {
+  Banco b;
+  const std::string a = b.crearProducto("Camisa", "11900", "19");
+  const std::string c = b.crearProducto("Libro", "2000", "0");
+  std::vector<std::string> numeros;
+  for (int i = 0; i < 3; ++i) {
+    const std::string id = b.nuevoId();
+    auto v = b.venta(id, {{a, "2"}, {c, "1"}});
+    v["lineas"].as_array()[0].as_object()["descuento"] = "900";
+    v["descuentoGlobal"] = "1000";
+    ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", v, id)}), 0), "aplicado");
+    const auto detalle = b.json("GET", "/api/ventas/" + id);
+    numeros.emplace_back(detalle.at("numeroCompleto").as_string());
+    const auto esperado =
+        ventas::totalesDeLineas({{"11900", "2", "900", "19"}, {"2000", "1", std::nullopt, "0"}}, "1000");
+    EXPECT_EQ(detalle.at("total"), esperado.total.c_str());
+    EXPECT_EQ(detalle.at("lineas").as_array().size(), 2u);
+  }
+  EXPECT_EQ(numeros, (std::vector<std::string>{"CAJA-000001", "CAJA-000002", "CAJA-000003"}));
+}
+
+TEST(Comandos, AnularDevuelveExistenciasYRespetaSusReglas) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000");
+  b.fijarExistencia(pan, "10");
+  const std::string id = b.nuevoId();
+  ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", b.venta(id, {{pan, "4"}}), id)}), 0), "aplicado");
+  EXPECT_EQ(b.existencia(pan), "6.0000");
+  const auto anular = [&](const std::string& ventaId) {
+    return b.enviar({b.comando("venta.anular", json::object{{"ventaId", ventaId}, {"motivo", "Me equivoqué"}})});
+  };
+  auto r = anular(id);
+  ASSERT_EQ(estadoDe(r, 0), "aplicado") << errorDe(r, 0);
+  EXPECT_EQ(b.existencia(pan), "10.0000");
+  EXPECT_EQ(b.json("GET", "/api/ventas/" + id).at("estado"), "anulado");
+  EXPECT_EQ(errorDe(anular(id), 0), "Esta venta ya está anulada.");
+  EXPECT_EQ(errorDe(anular(b.nuevoId()), 0), "No encontramos esa venta en tu empresa.");
+
+  // Con una devolución ya no se puede anular completa.
+  const std::string otra = b.nuevoId();
+  ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", b.venta(otra, {{pan, "2"}}), otra)}), 0), "aplicado");
+  const auto detalle = b.json("GET", "/api/ventas/" + otra);
+  const std::string linea(detalle.at("lineas").at(0).at("id").as_string());
+  b.json("POST", "/api/ventas/" + otra + "/devoluciones",
+         json::object{{"id", "4f1c2a8e-6b2d-4c1a-9d3e-2a1b3c4d5e6f"},
+                      {"motivo", "Llegó dañado"},
+                      {"lineas", json::array{json::object{{"lineaId", linea}, {"cantidad", "1"}}}}},
+         201);
+  EXPECT_EQ(b.existencia(pan), "9.0000");
+  EXPECT_EQ(errorDe(anular(otra), 0), "Esta venta tiene devoluciones y ya no se puede anular completa.");
+  // Y no se devuelve más de lo que queda.
+  const auto r2 = b.c.post("/api/ventas/" + otra + "/devoluciones",
+                           json::object{{"id", "5f1c2a8e-6b2d-4c1a-9d3e-2a1b3c4d5e6f"},
+                                        {"motivo", "Otra vez"},
+                                        {"lineas", json::array{json::object{{"lineaId", linea}, {"cantidad", "2"}}}}},
+                           b.cabeceras());
+  EXPECT_EQ(r2.estado, 409);
+  EXPECT_NE(r2.cuerpo.find("No puedes devolver más de lo vendido de Pan."), std::string::npos) << r2.cuerpo;
+}
+
+TEST(Comandos, ConteoYTrasladoConSusReglas) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000");
+  b.fijarExistencia(pan, "8");
+  b.fijarExistencia(pan, "8");  // sin diferencia: queda en el conteo, no en el kardex
+  const auto kardex = b.json("GET", "/api/inventario/kardex?productoId=" + pan);
+  EXPECT_EQ(kardex.at("datos").as_array().size(), 1u);
+  const std::string otra(b.json("POST", "/api/bodegas", json::object{{"nombre", "Carro"}}, 201).at("id").as_string());
+  const auto traslado = [&](const char* cantidad) {
+    return b.enviar({b.comando("inventario.trasladar", json::object{{"productoId", pan},
+                                                                    {"bodegaOrigenId", b.bodega},
+                                                                    {"estanteOrigenId", nullptr},
+                                                                    {"bodegaDestinoId", otra},
+                                                                    {"estanteDestinoId", nullptr},
+                                                                    {"cantidad", cantidad}})});
+  };
+  auto r = traslado("9");
+  EXPECT_EQ(estadoDe(r, 0), "rechazado");
+  EXPECT_EQ(errorDe(r, 0), "En el origen solo hay 8.0000: no se puede trasladar más de lo que hay.");
+  r = traslado("3");
+  ASSERT_EQ(estadoDe(r, 0), "aplicado") << errorDe(r, 0);
+  EXPECT_EQ(b.existencia(pan), "5.0000");
+}
+
+TEST(Comandos, UnaVentaQueLlegaDespuesDelCierreVaAlAjustePosterior) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string turno = b.nuevoId();
+  ASSERT_EQ(estadoDe(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}}, turno),
+                               b.comando("caja.cerrar", json::object{{"turnoId", turno}, {"valorContado", "0"}})}),
+                     1),
+            "aplicado");
+  const std::string id = b.nuevoId();
+  auto v = b.venta(id, {{pan, "2"}});
+  v["turnoId"] = turno;
+  ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", v, id)}), 0), "aplicado");
+  const auto ajuste = b.json("GET", "/api/caja/turnos/actual").at("ultimoCierre").at("resumen").at("ajustePosterior");
+  EXPECT_EQ(ajuste.at("efectivo"), "2000.0000");
+  EXPECT_EQ(ajuste.at("ventas"), 1);
+  // Y un segundo turno abierto en la misma caja mientras el primero sigue abierto se rechaza.
+  const std::string t2 = b.nuevoId();
+  const std::string t3 = b.nuevoId();
+  const auto r = b.enviar(
+      {b.comando("caja.abrir", json::object{{"id", t2}}, t2), b.comando("caja.abrir", json::object{{"id", t3}}, t3)});
+  EXPECT_EQ(estadoDe(r, 0), "aplicado");
+  EXPECT_EQ(errorDe(r, 1), "Ya hay un turno abierto en Principal.");
+}
+
+}  // namespace
+}  // namespace tolvena::servicio::prueba

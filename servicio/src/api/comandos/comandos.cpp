@@ -1,0 +1,157 @@
+#include "api/comandos/comandos.hpp"
+
+#include <tolvena/registros/reglas.hpp>
+
+#include "api/comun.hpp"
+#include "http/errores.hpp"
+#include "reglas/comandos.hpp"
+
+namespace tolvena::servicio {
+namespace {
+
+namespace json = boost::json;
+
+// Un comando se recuerda solo cuando se aplicó, junto con su efecto y en la misma transacción:
+// un rechazo no deja rastro y puede volver a enviarse (el usuario lo reintenta desde su cola).
+const std::vector<Migracion> kMigraciones = {
+    {1,
+     "CREATE TABLE comandos_aplicados ("
+     " empresa_id TEXT NOT NULL,"
+     " id TEXT NOT NULL,"
+     " tipo TEXT NOT NULL,"
+     " dispositivo_id TEXT NOT NULL,"
+     " usuario_id TEXT,"
+     " creado_en TEXT NOT NULL,"
+     " aplicado_en TEXT NOT NULL,"
+     " PRIMARY KEY (empresa_id, id));"},
+};
+
+json::object resultado(const std::string& id, const char* estado, const std::string& error = {}) {
+  json::object r{{"id", id}, {"estado", estado}};
+  if (!error.empty()) r["error"] = error;
+  return r;
+}
+
+std::string textoDe(const json::object& o, const char* clave) {
+  auto* v = o.if_contains(clave);
+  return v && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
+// Lo que se revisa del sobre antes de mirar la regla; devuelve el motivo del rechazo o vacío.
+std::string revisarSobre(const json::object& c, const std::string& dispositivoPeticion) {
+  const std::string id = textoDe(c, "id");
+  if (!registros::esIdentificador(id)) return "El comando no tiene un identificador válido.";
+  const std::string dispositivo = textoDe(c, "dispositivoId");
+  if (dispositivo.empty() || largoUtf8(dispositivo) > 60) return "El comando no trae el dispositivo que lo hizo.";
+  if (dispositivo != dispositivoPeticion) return "El comando viene de otro dispositivo distinto al que lo envía.";
+  if (textoDe(c, "tipo").empty()) return "El comando no dice de qué tipo es.";
+  if (!c.contains("payload")) return "El comando no trae sus datos.";
+  if (!registros::esMarcaTiempo(textoDe(c, "creadoEn"))) return "El comando no trae una fecha de creación válida.";
+  return {};
+}
+
+Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  const auto* lista = cuerpo->if_contains("comandos");
+  if (!lista || !lista->is_array()) return respuestaError(invalido({{"comandos", "Debe ser una lista de comandos"}}));
+  const auto& comandos = lista->as_array();
+  if (comandos.size() > kMaximoComandosPorLote)
+    return respuestaError(invalido({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
+  const Llamador& llamador = *p.llamador;
+  const std::string dispositivo = p.cabecera("x-dispositivo-id");
+
+  json::array resultados;
+  Estado lote = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+    resultados.clear();
+    // Tras un "reintentar" el resto del lote espera: la cola se aplica estrictamente en orden.
+    bool detenido = false;
+    for (const auto& v : comandos) {
+      const json::object vacio;
+      const json::object& c = v.is_object() ? v.as_object() : vacio;
+      const std::string id = textoDe(c, "id");
+      if (detenido) {
+        resultados.push_back(resultado(id, "reintentar"));
+        continue;
+      }
+      if (const std::string motivo = revisarSobre(c, dispositivo); !motivo.empty()) {
+        resultados.push_back(resultado(id, "rechazado", motivo));
+        continue;
+      }
+      if (t.una("SELECT 1 AS si FROM comandos_aplicados WHERE empresa_id = ? AND id = ?", {llamador.empresaId, id})) {
+        resultados.push_back(resultado(id, "duplicado"));
+        continue;
+      }
+      const std::string tipo = textoDe(c, "tipo");
+      const auto& reglas = reglasDeComandos();
+      const auto regla = reglas.find(tipo);
+      if (regla == reglas.end()) {
+        resultados.push_back(resultado(id, "rechazado", "Este servidor no conoce los comandos de tipo " + tipo + "."));
+        continue;
+      }
+      ContextoComando cc{ctx, t, p, llamador, id, textoDe(c, "dispositivoId"), textoDe(c, "creadoEn"), c.at("payload")};
+      t.ejecutar("SAVEPOINT comando");
+      try {
+        const Estado e = regla->second(cc);
+        if (e) {
+          t.ejecutar(
+              "INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, "
+              "aplicado_en)"
+              " VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {llamador.empresaId, id, tipo, cc.dispositivoId,
+               llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn, ctx.ahoraIso()});
+          t.ejecutar("RELEASE comando");
+          resultados.push_back(resultado(id, "aplicado"));
+        } else {
+          t.ejecutar("ROLLBACK TO comando");
+          t.ejecutar("RELEASE comando");
+          if (e.error().codigo == Codigo::no_disponible) {
+            detenido = true;
+            resultados.push_back(resultado(id, "reintentar"));
+          } else {
+            resultados.push_back(resultado(id, "rechazado", e.error().mensaje));
+          }
+        }
+      } catch (const ErrorAlmacen& falla) {
+        // Una falla de la base no dice nada del comando: que vuelva a intentarse.
+        t.ejecutar("ROLLBACK TO comando");
+        t.ejecutar("RELEASE comando");
+        ctx.registrar("comando " + id + " (" + tipo + "): falla del almacén: " + falla.what());
+        detenido = true;
+        resultados.push_back(resultado(id, "reintentar"));
+      } catch (const std::exception& falla) {
+        // Un error de programación en una regla: se rechaza para no repetirlo sin fin.
+        t.ejecutar("ROLLBACK TO comando");
+        t.ejecutar("RELEASE comando");
+        ctx.registrar("comando " + id + " (" + tipo + "): error inesperado: " + falla.what());
+        resultados.push_back(resultado(id, "rechazado", "No pudimos aplicar este comando. Avísale a soporte."));
+      }
+    }
+    return exito();
+  });
+  if (!lote) {
+    // Nada se confirmó: todo el lote debe volver a enviarse.
+    ctx.registrar(std::string("lote de comandos sin confirmar: ") + lote.error().mensaje);
+    resultados.clear();
+    for (const auto& v : comandos) {
+      const std::string id = v.is_object() ? textoDe(v.as_object(), "id") : std::string();
+      resultados.push_back(resultado(id, "reintentar"));
+    }
+  }
+  return Respuesta::json(json::object{{"resultados", std::move(resultados)}});
+}
+
+}  // namespace
+
+Area areaComandos() {
+  Area a;
+  a.nombre = "comandos";
+  a.migraciones = kMigraciones;
+  a.rutas = [](Contexto& ctx) {
+    return std::vector<Ruta>{
+        {"POST", "/sync/comandos", Acceso::sesion, [&ctx](Peticion& p) { return aplicarLote(ctx, p); }}};
+  };
+  return a;
+}
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,69 @@
+#pragma once
+// Lo que comparten las operaciones del catálogo y el inventario: la escritura en curso con sus
+// cambios por anunciar, la paginación y el cuerpo JSON.
+
+#include <tolvena/base/resultado.hpp>
+#include <tolvena/registros/reglas.hpp>
+#include "almacen/almacen.hpp"
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sync/marca_tiempo.hpp"
+
+namespace tolvena::servicio {
+
+// Un cambio que la escritura anuncia en el flujo de eventos (entidad, registro, momento).
+struct CambioAnunciado {
+  std::string entidad;
+  std::optional<std::string> id;
+  std::string actualizadoEn;
+};
+
+// Una escritura en curso de una empresa. REQUIERE: `db` dentro de una transacción de escritura;
+// quien la abrió registra `cambios` como eventos en esa misma transacción antes de confirmarla.
+struct Escritura {
+  Transaccion& t;
+  std::string empresaId;
+  RelojCambios& reloj;
+  std::vector<CambioAnunciado> cambios;
+
+  void anunciar(std::string entidad, std::optional<std::string> id, std::string actualizadoEn) {
+    for (const auto& c : cambios)
+      if (c.entidad == entidad && c.id == id) return;
+    cambios.push_back({std::move(entidad), std::move(id), std::move(actualizadoEn)});
+  }
+};
+
+struct Pagina {
+  std::int64_t limite = 100;
+  std::int64_t pagina = 1;
+  std::int64_t desplazamiento() const { return (pagina - 1) * limite; }
+};
+
+// `limite` (1 a 500, 100 sin él) y `pagina` (desde 1) de la consulta.
+Resultado<Pagina> leerPagina(const std::map<std::string, std::string>& consulta);
+// {datos, limite, pagina, hayMas}. `datos` trae a lo más limite + 1 filas: la sobrante dice hayMas.
+boost::json::object sobrePagina(boost::json::array datos, const Pagina& pagina);
+
+// El cuerpo como objeto JSON, o el error de cuerpo no válido.
+Resultado<boost::json::object> leerObjeto(std::string_view cuerpo);
+
+inline constexpr std::string_view kMensajeInvalido = registros::kMensajeRegistroInvalido;
+inline constexpr std::string_view kMensajeGenerico = registros::kMensajeGenerico;
+
+bool esIdentificador(std::string_view texto);
+// Decimal canónico ("12.5" → "12.5000").
+std::string canonico(std::string_view decimal);
+// Diezmilésimas ↔ texto decimal canónico.
+std::int64_t aEscalado(std::string_view decimal);
+std::string deEscalado(std::int64_t escalado);
+// UUID versión 4 aleatorio para registros creados en el servicio.
+std::string idNuevo();
+
+}  // namespace tolvena::servicio

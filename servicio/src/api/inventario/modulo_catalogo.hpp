@@ -1,0 +1,63 @@
+#pragma once
+// El catálogo, los terceros, las bodegas, el inventario y la sincronización (descarga del catálogo
+// y flujo de cambios) como un área del servicio: sus tablas, sus rutas, su siembra de demostración
+// y su canal de eventos.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/areas.hpp"
+#include "api/contexto.hpp"
+#include "api/inventario/comun.hpp"
+#include "http/enrutador.hpp"
+#include "sync/canal_eventos.hpp"
+#include "sync/marca_tiempo.hpp"
+
+namespace tolvena::servicio {
+
+// El reloj de las marcas de cambio del catálogo, uno por proceso (las escrituras van de a una).
+RelojCambios& relojCambios();
+
+// Registra como eventos los cambios que juntó `e`, con el dispositivo que los causó, dentro de la
+// transacción `t`; se avisan al flujo cuando la transacción se confirma. Para otras áreas que
+// mueven existencias (ventas, compras, conteos) con `moverExistencia`.
+void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo);
+
+class ModuloCatalogo {
+ public:
+  ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones = {});
+  ~ModuloCatalogo();
+  ModuloCatalogo(const ModuloCatalogo&) = delete;
+  ModuloCatalogo& operator=(const ModuloCatalogo&) = delete;
+
+  std::vector<Ruta> rutas();
+
+  // Corre una escritura de la empresa en una transacción: registra sus cambios como eventos (con el
+  // dispositivo de la petición) y, confirmada, el flujo los reparte.
+  template <class T>
+  Resultado<T> escribir(const std::string& empresaId, const std::optional<std::string>& dispositivo,
+                        const std::function<Resultado<T>(Escritura&)>& f) {
+    return ctx_.almacen.escribirValor<T>([&](Transaccion& t) -> Resultado<T> {
+      Escritura e{t, empresaId, relojCambios(), {}};
+      auto r = f(e);
+      if (r) anunciarCambios(ctx_, t, e, dispositivo);
+      return r;
+    });
+  }
+
+  CanalEventos& canal() { return *canal_; }
+  Contexto& contexto() { return ctx_; }
+
+ private:
+  Contexto& ctx_;
+  std::unique_ptr<CanalEventos> canal_;
+  std::uint64_t suscripcion_ = 0;
+};
+
+Area areaCatalogo();
+
+}  // namespace tolvena::servicio

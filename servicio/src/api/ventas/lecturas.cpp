@@ -1,0 +1,333 @@
+// Lecturas de ventas, devoluciones y el resumen del día, y el registro de una devolución.
+#include <tolvena/dinero/decimal.hpp>
+#include <tolvena/registros/registros.hpp>
+
+#include <cstdio>
+
+#include "api/caja/caja.hpp"
+#include "api/comun.hpp"
+#include "api/ventas/esquema.hpp"
+#include "api/ventas/ventas.hpp"
+#include "http/errores.hpp"
+#include "reglas/existencias.hpp"
+#include "reglas/zona.hpp"
+
+namespace tolvena::servicio {
+namespace {
+
+namespace json = boost::json;
+namespace reg = tolvena::registros;
+
+json::value textoONulo(const Fila& f, const char* c) {
+  return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
+}
+
+json::object resumenVentaJson(const Fila& f) {
+  return {{"id", f.texto("id")},
+          {"estado", f.texto("estado")},
+          {"numeroCompleto", textoONulo(f, "numero_completo")},
+          {"serie", f.texto("serie")},
+          {"total", decimalDe(f.entero("total"))},
+          {"creadoEn", f.texto("creado_en")},
+          {"terceroId", textoONulo(f, "tercero_id")},
+          {"metodoPago", textoONulo(f, "metodo_pago")},
+          {"motivoAnulacion", textoONulo(f, "motivo_anulacion")}};
+}
+
+Resultado<Fila> leerVenta(Transaccion& t, const std::string& empresa, const std::string& id) {
+  auto f = t.una(
+      "SELECT id, estado, numero_completo, serie, total, creado_en, tercero_id, metodo_pago, motivo_anulacion, "
+      "bodega_id,"
+      " efectivo, turno_id FROM ventas WHERE empresa_id = ? AND id = ?",
+      {empresa, id});
+  if (!f) return Error::noEncontrado("No encontramos esa venta.");
+  return std::move(*f);
+}
+
+json::array lineasVenta(Transaccion& t, const std::string& ventaId) {
+  json::array r;
+  for (const auto& l : t.consultar("SELECT id, producto_id, descripcion, cantidad, precio_unitario, total"
+                                   " FROM venta_lineas WHERE venta_id = ? ORDER BY orden",
+                                   {ventaId}))
+    r.push_back(json::object{{"id", l.texto("id")},
+                             {"productoId", l.texto("producto_id")},
+                             {"descripcion", l.texto("descripcion")},
+                             {"cantidad", decimalDe(l.entero("cantidad"))},
+                             {"precioUnitario", decimalDe(l.entero("precio_unitario"))},
+                             {"total", decimalDe(l.entero("total"))}});
+  return r;
+}
+
+json::object devolucionJson(Transaccion& t, const Fila& d) {
+  json::array lineas;
+  for (const auto& l :
+       t.consultar("SELECT id, linea_origen_id, producto_id, descripcion, cantidad, precio_unitario, total"
+                   " FROM devolucion_lineas WHERE devolucion_id = ? ORDER BY orden",
+                   {d.texto("id")}))
+    lineas.push_back(json::object{{"id", l.texto("id")},
+                                  {"lineaOrigenId", textoONulo(l, "linea_origen_id")},
+                                  {"productoId", l.texto("producto_id")},
+                                  {"descripcion", l.texto("descripcion")},
+                                  {"cantidad", decimalDe(l.entero("cantidad"))},
+                                  {"precioUnitario", decimalDe(l.entero("precio_unitario"))},
+                                  {"total", decimalDe(l.entero("total"))}});
+  json::value reembolso = nullptr;
+  if (!d.nulo("reembolso_metodo"))
+    reembolso =
+        json::object{{"metodo", d.texto("reembolso_metodo")}, {"valor", decimalDe(d.entero("reembolso_valor"))}};
+  return {{"id", d.texto("id")},
+          {"ventaId", d.texto("venta_id")},
+          {"numeroCompleto", d.texto("numero_completo")},
+          {"serie", d.texto("serie")},
+          {"total", decimalDe(d.entero("total"))},
+          {"motivo", textoONulo(d, "motivo")},
+          {"reembolso", std::move(reembolso)},
+          {"creadoEn", d.texto("creado_en")},
+          {"lineas", std::move(lineas)}};
+}
+
+const char* const kColumnasDevolucion =
+    "id, venta_id, serie, numero_completo, total, motivo, reembolso_metodo, reembolso_valor, creado_en";
+
+Respuesta listarVentas(Contexto& ctx, Peticion& p) {
+  auto pag = leerPaginacion(p);
+  if (!pag) return respuestaError(pag.error());
+  std::vector<Falla> fallas;
+  const auto fecha = [&](const char* clave) -> std::optional<std::string> {
+    auto it = p.consulta.find(clave);
+    if (it == p.consulta.end() || it->second.empty()) return std::nullopt;
+    if (auto m = reg::reglaFechaCorta(it->second)) fallas.push_back({clave, *m});
+    return it->second;
+  };
+  const auto desde = fecha("desde");
+  const auto hasta = fecha("hasta");
+  std::optional<std::string> estado;
+  if (auto it = p.consulta.find("estado"); it != p.consulta.end() && !it->second.empty()) {
+    if (it->second != "confirmado" && it->second != "anulado" && it->second != "borrador")
+      fallas.push_back({"estado", "Debe ser confirmado, anulado o borrador"});
+    estado = it->second;
+  }
+  if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+  const std::string empresa = p.llamador->empresaId;
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    const std::string zona = zonaDeEmpresa(t, empresa);
+    std::string sql =
+        "SELECT id, estado, numero_completo, serie, total, creado_en, tercero_id, metodo_pago, motivo_anulacion"
+        " FROM ventas WHERE empresa_id = ?";
+    std::vector<Valor> valores{empresa};
+    if (estado) sql += " AND estado = ?", valores.emplace_back(*estado);
+    if (desde) sql += " AND creado_ms >= ?", valores.emplace_back(diaLocal(zona, *desde).desdeMs);
+    if (hasta) sql += " AND creado_ms < ?", valores.emplace_back(diaLocal(zona, *hasta).hastaMs);
+    sql += " ORDER BY creado_ms DESC, orden DESC LIMIT ? OFFSET ?";
+    valores.emplace_back(std::int64_t{pag->limite + 1});
+    valores.emplace_back(std::int64_t{pag->desplazamiento()});
+    json::array datos;
+    for (const auto& f : t.consultar(sql, valores)) datos.push_back(resumenVentaJson(f));
+    return json::value(sobrePagina(std::move(datos), *pag));
+  });
+  return responder(r);
+}
+
+Respuesta detalleVenta(Contexto& ctx, Peticion& p) {
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    auto v = leerVenta(t, p.llamador->empresaId, p.parametros.at("id"));
+    if (!v) return v.error();
+    auto o = resumenVentaJson(*v);
+    o["lineas"] = lineasVenta(t, v->texto("id"));
+    return json::value(std::move(o));
+  });
+  return responder(r);
+}
+
+Respuesta listarDevoluciones(Contexto& ctx, Peticion& p) {
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    auto v = leerVenta(t, p.llamador->empresaId, p.parametros.at("id"));
+    if (!v) return v.error();
+    json::array lista;
+    for (const auto& d : t.consultar(std::string("SELECT ") + kColumnasDevolucion +
+                                         " FROM devoluciones WHERE empresa_id = ? AND venta_id = ? ORDER BY orden",
+                                     {p.llamador->empresaId, v->texto("id")}))
+      lista.push_back(devolucionJson(t, d));
+    return json::value(std::move(lista));
+  });
+  return responder(r);
+}
+
+// Una devolución: unidades que vuelven a la bodega, reembolso por el medio pedido o como se pagó
+// (una venta a crédito baja primero su deuda), y su propio consecutivo.
+Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
+  if (auto e = exigirRol(p, {"dueno", "administrador", "cajero"}); !e) return respuestaError(e.error());
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto leida = reg::leer<reg::NuevaDevolucion>(json::value(*cuerpo));
+  if (!leida) return respuestaError(leida.error());
+  const reg::NuevaDevolucion& d = *leida;
+  const std::string empresa = p.llamador->empresaId;
+  auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    if (auto ya =
+            t.una(std::string("SELECT ") + kColumnasDevolucion + " FROM devoluciones WHERE empresa_id = ? AND id = ?",
+                  {empresa, d.id}))
+      return json::value(devolucionJson(t, *ya));  // repetir la misma devolución no la duplica
+    auto venta = leerVenta(t, empresa, p.parametros.at("id"));
+    if (!venta) return venta.error();
+    if (venta->texto("estado") != "confirmado")
+      return Error::conflicto("Esta venta está anulada: no se puede devolver.");
+    struct Linea {
+      std::string id, productoId, descripcion, costo;
+      std::int64_t cantidad, precio, total;
+    };
+    std::int64_t totalDevuelto = 0;
+    std::vector<std::pair<Linea, std::int64_t>> aDevolver;
+    for (const auto& pedida : d.lineas) {
+      auto l = t.una(
+          "SELECT l.id, l.producto_id, l.descripcion, l.cantidad, l.precio_unitario, l.total, l.costo_unitario,"
+          " COALESCE((SELECT SUM(dl.cantidad) FROM devolucion_lineas dl WHERE dl.linea_origen_id = l.id), 0) AS "
+          "devuelta"
+          " FROM venta_lineas l WHERE l.venta_id = ? AND l.id = ?",
+          {venta->texto("id"), pedida.lineaId});
+      if (!l) return Error::invalido("Esa línea no es de esta venta.", {{"lineas", "Esa línea no es de esta venta."}});
+      const std::int64_t cantidad = escalado(pedida.cantidad);
+      if (cantidad > l->entero("cantidad") - l->entero("devuelta"))
+        return Error::conflicto("No puedes devolver más de lo vendido de " + l->texto("descripcion") + ".");
+      Linea x{l->texto("id"),        l->texto("producto_id"),      l->texto("descripcion"), l->texto("costo_unitario"),
+              l->entero("cantidad"), l->entero("precio_unitario"), l->entero("total")};
+      // Lo que vale lo devuelto, a prorrata del total neto de la línea, al centavo.
+      const auto parte = dinero::redondearCentavos(dinero::escribirDecimal(
+          static_cast<dinero::Escalado>(x.total) * cantidad / (x.cantidad == 0 ? 1 : x.cantidad)));
+      const std::int64_t valor = escalado(parte);
+      totalDevuelto += valor;
+      aDevolver.emplace_back(std::move(x), cantidad);
+      (void)valor;
+    }
+    const std::string id = d.id;
+    const std::int64_t numero = siguienteConsecutivo(t, empresa, "devolucion");
+    char numeroCompleto[40];
+    std::snprintf(numeroCompleto, sizeof numeroCompleto, "DEV-%06lld", static_cast<long long>(numero));
+
+    // Reembolso: una venta a crédito baja primero su deuda y devuelve solo lo pagado de más.
+    std::int64_t reembolso = totalDevuelto;
+    const std::string metodoVenta = venta->texto("metodo_pago");
+    if (metodoVenta == "credito") {
+      if (auto cuenta = t.una("SELECT id, saldo FROM cuentas_cobrar WHERE venta_id = ? AND estado = 'abierta'",
+                              {venta->texto("id")})) {
+        const std::int64_t baja = std::min(cuenta->entero("saldo"), reembolso);
+        reembolso -= baja;
+        t.ejecutar(
+            "UPDATE cuentas_cobrar SET saldo = saldo - ?, estado = CASE WHEN saldo - ? <= 0 THEN 'pagada' ELSE"
+            " estado END WHERE id = ?",
+            {baja, baja, cuenta->texto("id")});
+        ctx.registrarEvento(t, p, "cartera", cuenta->texto("id"));
+      }
+    }
+    std::string metodo = d.reembolsoMetodo.value_or("");
+    if (metodo.empty()) {
+      if (metodoVenta == "mixto") {
+        auto primero = t.una(
+            "SELECT metodo FROM venta_pagos WHERE venta_id = ? ORDER BY CASE WHEN metodo = 'efectivo'"
+            " THEN 0 ELSE 1 END, posicion LIMIT 1",
+            {venta->texto("id")});
+        metodo = primero ? primero->texto("metodo") : "efectivo";
+      } else {
+        metodo = metodoVenta == "credito" ? "efectivo" : metodoVenta;
+      }
+    }
+    std::optional<TurnoBreve> turno = turnoAbiertoActual(t, empresa);
+    t.ejecutar(
+        "INSERT INTO devoluciones (id, empresa_id, venta_id, serie, numero, numero_completo, total, motivo,"
+        " reembolso_metodo, reembolso_valor, turno_id, creado_por, creado_en) VALUES (?, ?, ?, 'DEV', ?, ?, ?, ?, ?, "
+        "?, ?,"
+        " ?, ?)",
+        {id, empresa, venta->texto("id"), numero, std::string(numeroCompleto), totalDevuelto,
+         d.motivo.empty() ? Valor(nullptr) : Valor(d.motivo), reembolso > 0 ? Valor(metodo) : Valor(nullptr),
+         reembolso > 0 ? Valor(reembolso) : Valor(nullptr), turno ? Valor(turno->id) : Valor(nullptr),
+         p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
+    for (const auto& [l, cantidad] : aDevolver) {
+      const std::int64_t valor = escalado(dinero::redondearCentavos(dinero::escribirDecimal(
+          static_cast<dinero::Escalado>(l.total) * cantidad / (l.cantidad == 0 ? 1 : l.cantidad))));
+      t.ejecutar(
+          "INSERT INTO devolucion_lineas (id, devolucion_id, linea_origen_id, producto_id, descripcion, cantidad,"
+          " precio_unitario, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          {ctx.nuevoId(), id, l.id, l.productoId, l.descripcion, cantidad, l.precio, valor});
+      auto producto = buscarProducto(t, empresa, l.productoId);
+      if (producto && !producto->esServicio)
+        cambiarExistencia(ctx, t, p,
+                          {l.productoId, venta->texto("bodega_id"), cantidad, "entrada", l.costo,
+                           "Devolución " + std::string(numeroCompleto)});
+    }
+    if (turno && reembolso > 0) {
+      sumarAlTurno(t, turno->id, kConceptoDevoluciones, metodo, reembolso);
+      ctx.registrarEvento(t, p, "caja", turno->id);
+    }
+    ctx.registrarEvento(t, p, "ventas", venta->texto("id"));
+    auto creada = t.una(std::string("SELECT ") + kColumnasDevolucion + " FROM devoluciones WHERE id = ?", {id});
+    return json::value(devolucionJson(t, *creada));
+  });
+  return responder(r, 201);
+}
+
+Respuesta resumenHoy(Contexto& ctx, Peticion& p) {
+  const std::string empresa = p.llamador->empresaId;
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    const std::string zona = zonaDeEmpresa(t, empresa);
+    const std::string hoy = fechaLocal(zona, ctx.ahoraMs());
+    const RangoUtc rango = diaLocal(zona, hoy);
+    std::int64_t total = 0;
+    std::map<int, std::pair<std::int64_t, std::int64_t>> porHora;
+    for (const auto& v :
+         t.consultar("SELECT total, creado_ms FROM ventas WHERE empresa_id = ? AND estado = 'confirmado'"
+                     " AND creado_ms >= ? AND creado_ms < ?",
+                     {empresa, rango.desdeMs, rango.hastaMs})) {
+      total += v.entero("total");
+      auto& h = porHora[horaLocal(zona, v.entero("creado_ms"))];
+      h.first += v.entero("total");
+      h.second += 1;
+    }
+    json::array horas;
+    for (const auto& [hora, x] : porHora)
+      horas.push_back(json::object{{"hora", hora}, {"total", decimalDe(x.first)}, {"cantidad", x.second}});
+    auto cartera =
+        t.una("SELECT COALESCE(SUM(saldo), 0) AS s FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta'",
+              {empresa});
+    const RangoUtc manana = diaLocal(zona, fechaLocal(zona, rango.hastaMs));
+    auto porVencer = t.una(
+        "SELECT COUNT(*) AS n FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta' AND vencimiento IN (?, "
+        "?)",
+        {empresa, hoy, fechaLocal(zona, manana.desdeMs)});
+    std::int64_t bajoMinimo = 0;
+    for (const auto& f :
+         t.consultar("SELECT p.stock_minimo, COALESCE((SELECT SUM(e.cantidad) FROM existencias e WHERE e.empresa_id = "
+                     "p.empresa_id"
+                     " AND e.producto_id = p.id), 0) AS stock FROM productos p WHERE p.empresa_id = ? AND p.activo = 1"
+                     " AND p.eliminado_en IS NULL",
+                     {empresa}))
+      if (f.entero("stock") < escalado(f.texto("stock_minimo"))) ++bajoMinimo;
+    return json::value(json::object{{"ventasHoy", decimalDe(total)},
+                                    {"ventasPorHora", std::move(horas)},
+                                    {"porCobrar", decimalDe(cartera->entero("s"))},
+                                    {"facturasPorVencer", porVencer->entero("n")},
+                                    {"productosPorAgotarse", bajoMinimo}});
+  });
+  return responder(r);
+}
+
+}  // namespace
+
+Area areaVentas() {
+  Area a;
+  a.nombre = "ventas";
+  a.migraciones = migracionesVentas();
+  a.rutas = [](Contexto& ctx) {
+    return std::vector<Ruta>{
+        {"GET", "/ventas", Acceso::sesion, [&ctx](Peticion& p) { return listarVentas(ctx, p); }},
+        {"GET", "/ventas/{id}", Acceso::sesion, [&ctx](Peticion& p) { return detalleVenta(ctx, p); }},
+        {"GET", "/ventas/{id}/devoluciones", Acceso::sesion,
+         [&ctx](Peticion& p) { return listarDevoluciones(ctx, p); }},
+        {"POST", "/ventas/{id}/devoluciones", Acceso::sesion,
+         [&ctx](Peticion& p) { return registrarDevolucion(ctx, p); }},
+        {"GET", "/resumen/hoy", Acceso::sesion, [&ctx](Peticion& p) { return resumenHoy(ctx, p); }},
+    };
+  };
+  return a;
+}
+
+}  // namespace tolvena::servicio

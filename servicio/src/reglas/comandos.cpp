@@ -1,0 +1,36 @@
+#include "reglas/comandos.hpp"
+
+#include <tolvena/dinero/decimal.hpp>
+
+#include "api/caja/caja.hpp"
+#include "api/cartera/cartera.hpp"
+#include "api/conteos/conteos.hpp"
+#include "api/ventas/ventas.hpp"
+
+namespace tolvena::servicio {
+
+const std::map<std::string, Regla>& reglasDeComandos() {
+  static const std::map<std::string, Regla> tabla = {
+      {"venta.crear", &aplicarVentaCrear},
+      {"venta.anular", &aplicarVentaAnular},
+      {"inventario.contar", &aplicarInventarioContar},
+      {"inventario.trasladar", &aplicarInventarioTrasladar},
+      {"caja.abrir", &aplicarCajaAbrir},
+      {"caja.movimiento", &aplicarCajaMovimiento},
+      {"caja.cerrar", &aplicarCajaCerrar},
+      {"cobro.registrar", &aplicarCobroRegistrar},
+  };
+  return tabla;
+}
+
+Error rechazoPorValidacion(const std::string& que, const Error& validacion) {
+  if (validacion.detalles.empty()) return rechazo(que + " no es válido: " + validacion.mensaje);
+  const auto& f = validacion.detalles.front();
+  return rechazo(que + " no es válido: " + f.campo + ": " + f.mensaje);
+}
+
+std::int64_t escalado(std::string_view decimal) { return static_cast<std::int64_t>(dinero::leerDecimal(decimal)); }
+
+std::string decimalDe(std::int64_t valor) { return dinero::escribirDecimal(valor); }
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,52 @@
+#pragma once
+// Reglas de los comandos en cola: qué hace cada tipo de comando a las existencias, la caja, las
+// ventas y la cartera. Cada regla corre dentro de la transacción del lote, en su propio punto de
+// guardado: si devuelve error, nada de lo que hizo queda.
+
+#include <tolvena/base/resultado.hpp>
+
+#include <boost/json.hpp>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "almacen/almacen.hpp"
+#include "api/contexto.hpp"
+#include "http/mensaje.hpp"
+
+namespace tolvena::servicio {
+
+// Lo que una regla sabe del comando que aplica.
+struct ContextoComando {
+  Contexto& ctx;
+  Transaccion& t;
+  const Peticion& peticion;
+  const Llamador& llamador;
+  std::string comandoId;
+  std::string dispositivoId;
+  std::string creadoEn;  // cuándo se hizo en el dispositivo
+  const boost::json::value& payload;
+
+  void anunciar(const std::string& entidad, const std::string& registroId) const {
+    ctx.registrarEvento(t, peticion, entidad, registroId);
+  }
+};
+
+// Una regla devuelve éxito (aplicado) o un error: `no_disponible` se responde "reintentar"; cualquier
+// otro código se responde "rechazado" con el mensaje del error, que ve el usuario.
+using Regla = std::function<Estado(ContextoComando&)>;
+
+// La tabla de reglas por tipo de comando ("venta.crear", "caja.abrir"…).
+const std::map<std::string, Regla>& reglasDeComandos();
+
+// Rechazo con un mensaje para el usuario (el código solo clasifica).
+inline Error rechazo(std::string mensaje) { return Error::conflicto(std::move(mensaje)); }
+
+// El primer mensaje de una validación fallida, con su campo, para mostrar en la vista de sincronización.
+Error rechazoPorValidacion(const std::string& que, const Error& validacion);
+
+// Dinero y cantidades se guardan como enteros de diezmilésimas.
+std::int64_t escalado(std::string_view decimal);
+std::string decimalDe(std::int64_t escalado);
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,150 @@
+#include "sync/canal_eventos.hpp"
+
+#include <boost/asio/this_coro.hpp>
+#include <boost/json.hpp>
+
+#include "http/piscina.hpp"
+#include "sync/sse.hpp"
+
+namespace tolvena::servicio {
+
+namespace asio = boost::asio;
+using Reloj = std::chrono::steady_clock;
+
+std::string datosCambio(const std::string& entidad, const std::optional<std::string>& id,
+                        const std::string& actualizadoEn, const std::optional<std::string>& dispositivoId) {
+  boost::json::object o;
+  o["tipo"] = "cambio";
+  o["entidad"] = entidad;
+  o["id"] = id ? boost::json::value(*id) : boost::json::value(nullptr);
+  o["actualizadoEn"] = actualizadoEn;
+  o["dispositivoId"] = dispositivoId ? boost::json::value(*dispositivoId) : boost::json::value(nullptr);
+  return boost::json::serialize(o);
+}
+
+CanalEventos::CanalEventos(FuenteEventos fuente, OpcionesCanal opciones)
+    : fuente_(std::move(fuente)), opciones_(opciones) {}
+
+InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string& ultimoId) {
+  InicioFlujo r;
+  r.idActual = fuente_.ultimoId();
+  if (ultimoId.empty()) return r;  // sin identificador no hay nada que repetir
+  const auto id = sse::leerUltimoId(ultimoId);
+  // Un id ilegible, uno que esta base nunca dio (mayor que el último) o uno anterior a lo que ya se
+  // borró no se puede repetir con certeza: el cliente debe volver a leer todo.
+  if (!id || *id > r.idActual || *id < fuente_.podadoHasta()) {
+    r.resincronizar = true;
+    return r;
+  }
+  r.repeticion = fuente_.deEmpresa(empresaId, *id, opciones_.maximoRepeticion + 1);
+  if (r.repeticion.size() > opciones_.maximoRepeticion) {
+    r.repeticion.clear();
+    r.resincronizar = true;
+  }
+  return r;
+}
+
+void CanalEventos::avisar() {
+  std::lock_guard candado(publicando_);
+  if (!ultimoPublicado_) return;  // sin preparar todavía
+  for (;;) {
+    auto nuevos = fuente_.todos(*ultimoPublicado_, 500);
+    for (auto& e : nuevos) {
+      ultimoPublicado_ = e.id;
+      centro_.publicar(std::make_shared<const EventoPublicado>(std::move(e)));
+    }
+    if (nuevos.size() < 500) break;
+  }
+}
+
+void CanalEventos::preparar() {
+  std::lock_guard candado(publicando_);
+  if (!ultimoPublicado_) ultimoPublicado_ = fuente_.ultimoId();
+}
+
+void CanalEventos::cerrar() {
+  cerrado_ = true;
+  std::lock_guard candado(suscripcionesMutex_);
+  for (auto& d : todas_)
+    if (auto s = d.lock()) s->despertar();
+  todas_.clear();
+}
+
+namespace {
+
+// Quita la suscripción del centro al terminar el flujo, pase lo que pase.
+struct Baja {
+  CentroEventos& centro;
+  std::string empresaId;
+  std::shared_ptr<Suscripcion> suscripcion;
+  ~Baja() { centro.desuscribir(empresaId, suscripcion); }
+};
+
+}  // namespace
+
+struct FlujoCanal {
+  static asio::awaitable<void> correr(CanalEventos& canal, FlujoEventos& flujo, std::string empresaId,
+                                      std::string ultimoId, Reloj::time_point vence) {
+    auto s = std::make_shared<Suscripcion>(flujo.ejecutor());
+    // Suscrito antes de leer la repetición: lo que se confirme desde ya llega por la cola, y lo que
+    // llegue por ambos lados se descarta por id.
+    canal.centro_.suscribir(empresaId, s);
+    Baja baja{canal.centro_, empresaId, s};
+    {
+      std::lock_guard candado(canal.suscripcionesMutex_);
+      std::erase_if(canal.todas_, [](const auto& d) { return d.expired(); });
+      canal.todas_.push_back(s);
+    }
+    if (canal.cerrado_) co_return;
+
+    // El trabajo va en una variable con nombre: GCC 12 destruye dos veces los temporales con
+    // capturas no triviales dentro de una expresión co_await.
+    auto leer = [&canal, &empresaId, &ultimoId] { return canal.inicio(empresaId, ultimoId); };
+    InicioFlujo inicio = co_await enPiscina(flujo.piscina(), leer);
+    std::int64_t enviado = 0;
+    if (inicio.resincronizar) {
+      std::string bloque = sse::bloqueEvento(inicio.idActual, "resincronizar", R"({"tipo":"resincronizar"})");
+      if (!co_await flujo.enviar(std::move(bloque))) co_return;
+      enviado = inicio.idActual;
+    } else {
+      enviado = sse::leerUltimoId(ultimoId).value_or(0);
+      for (auto& e : inicio.repeticion) {
+        if (!co_await flujo.enviar(std::move(e.bloque))) co_return;
+        enviado = e.id;
+      }
+    }
+    // Un primer comentario: el cliente sabe enseguida que el flujo está vivo.
+    std::string saludo = sse::bloqueComentario("conectado");
+    if (!co_await flujo.enviar(std::move(saludo))) co_return;
+
+    auto proximoLatido = Reloj::now() + canal.opciones_.latido;
+    for (;;) {
+      if (canal.cerrado_ || Reloj::now() >= vence) co_return;
+      co_await s->esperar(std::min(proximoLatido, vence));
+      if (canal.cerrado_) co_return;
+      for (auto& e : s->tomar()) {
+        if (e->id <= enviado) continue;
+        std::string bloque = e->bloque;
+        if (!co_await flujo.enviar(std::move(bloque))) co_return;
+        enviado = e->id;
+      }
+      if (Reloj::now() >= vence) co_return;
+      if (Reloj::now() >= proximoLatido) {
+        std::string latido = sse::bloqueComentario("latido");
+        if (!co_await flujo.enviar(std::move(latido))) co_return;
+        proximoLatido = Reloj::now() + canal.opciones_.latido;
+      }
+    }
+  }
+};
+
+Respuesta CanalEventos::abrir(const std::string& empresaId, const std::string& ultimoId, Reloj::time_point vence) {
+  Respuesta r;
+  r.tipo = "text/event-stream";
+  r.flujo = [this, empresaId, ultimoId, vence](FlujoEventos& flujo) -> asio::awaitable<void> {
+    return FlujoCanal::correr(*this, flujo, empresaId, ultimoId, vence);
+  };
+  return r;
+}
+
+}  // namespace tolvena::servicio

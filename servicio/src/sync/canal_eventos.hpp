@@ -1,0 +1,90 @@
+#pragma once
+// El flujo de cambios GET /sync/eventos: repite lo que el cliente no vio desde Last-Event-ID (o le
+// pide resincronizar), y luego le manda cada cambio nuevo de su empresa a medida que ocurre, con un
+// comentario de vida al menos cada `latido`. El flujo termina cuando vence el token con que se
+// abrió: el cliente se reconecta con uno nuevo.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/mensaje.hpp"
+#include "sync/centro_eventos.hpp"
+
+namespace tolvena::servicio {
+
+struct OpcionesCanal {
+  std::chrono::milliseconds latido{20'000};
+  // Un cliente más atrasado que esto recibe `resincronizar` en vez de la repetición.
+  std::size_t maximoRepeticion = 2'000;
+};
+
+// Lo que el canal lee de la tabla de eventos. Todas las funciones bloquean (corren en la piscina).
+struct FuenteEventos {
+  // Eventos de la empresa con id > `despuesDe`, en orden, a lo más `limite`.
+  std::function<std::vector<EventoPublicado>(const std::string& empresaId, std::int64_t despuesDe, std::size_t limite)>
+      deEmpresa;
+  // Eventos de todas las empresas con id > `despuesDe`, en orden, a lo más `limite`.
+  std::function<std::vector<EventoPublicado>(std::int64_t despuesDe, std::size_t limite)> todos;
+  // El mayor id guardado (0 sin eventos).
+  std::function<std::int64_t()> ultimoId;
+  // El mayor id que ya se borró por antiguo (0 si nunca se borró nada).
+  std::function<std::int64_t()> podadoHasta;
+};
+
+// Qué recibe primero un flujo recién abierto.
+struct InicioFlujo {
+  bool resincronizar = false;
+  std::int64_t idActual = 0;  // el id que lleva el evento resincronizar
+  std::vector<EventoPublicado> repeticion;
+};
+
+class CanalEventos {
+ public:
+  CanalEventos(FuenteEventos fuente, OpcionesCanal opciones);
+
+  // Respuesta de GET /sync/eventos para una empresa ya autenticada. `vence` es cuándo vence el token
+  // de acceso de la petición; `ultimoId` es el texto de Last-Event-ID (vacío si no vino).
+  Respuesta abrir(const std::string& empresaId, const std::string& ultimoId,
+                  std::chrono::steady_clock::time_point vence);
+
+  // Al arrancar, antes de atender: lo que ya está en la tabla se repite solo a quien lo pida.
+  void preparar();
+
+  // Después de cada escritura confirmada: lee los eventos nuevos y los reparte. Desde cualquier
+  // hilo; los eventos salen en orden de id.
+  void avisar();
+
+  // Decide la repetición o la resincronización (bloquea: lee la tabla).
+  InicioFlujo inicio(const std::string& empresaId, const std::string& ultimoId);
+
+  // Cierra todos los flujos abiertos (el servicio se detiene).
+  void cerrar();
+
+  std::size_t abiertos() const { return centro_.suscritos(); }
+  const OpcionesCanal& opciones() const { return opciones_; }
+
+ private:
+  FuenteEventos fuente_;
+  OpcionesCanal opciones_;
+  CentroEventos centro_;
+  std::mutex publicando_;
+  std::optional<std::int64_t> ultimoPublicado_;
+  std::atomic<bool> cerrado_{false};
+  std::mutex suscripcionesMutex_;
+  std::vector<std::weak_ptr<Suscripcion>> todas_;
+
+  friend struct FlujoCanal;
+};
+
+// Datos JSON de un evento de cambio.
+std::string datosCambio(const std::string& entidad, const std::optional<std::string>& id,
+                        const std::string& actualizadoEn, const std::optional<std::string>& dispositivoId);
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,200 @@
+// Panel "La venta": las líneas en orden de catálogo con su faltante, nota y descuento; los totales;
+// "Vaciar" y "Cobrar {total}".
+import { useState } from "react";
+import { formatearPesos, soloDigitos } from "../nucleo/dinero";
+import type { TotalesCarrito } from "../nucleo/ventas";
+import { textoFaltante } from "./reglas";
+import type { Extras, ItemCatalogo } from "./tipos";
+
+const textoUnidades = (n: number) => (n === 1 ? "1 producto" : `${n} productos`);
+export { textoUnidades };
+
+/** Campo de pesos enteros: guarda solo dígitos y muestra "0" como vacío con marcador "0". */
+export function CampoPesos({
+  etiqueta,
+  valor,
+  alCambiar,
+  id,
+}: {
+  etiqueta: string;
+  valor: string;
+  alCambiar: (v: string) => void;
+  id: string;
+}) {
+  const visible = valor === "0" || valor === "" ? "" : valor;
+  return (
+    <label className="vender-campo" htmlFor={id}>
+      <span>{etiqueta}</span>
+      <input
+        id={id}
+        inputMode="numeric"
+        placeholder="0"
+        value={visible}
+        onChange={(e) => alCambiar(soloDigitos(e.target.value) || "0")}
+      />
+    </label>
+  );
+}
+
+function Linea({
+  item,
+  cantidad,
+  extras,
+  alSumar,
+  alQuitar,
+  alNota,
+  alDescuento,
+}: {
+  item: ItemCatalogo;
+  cantidad: number;
+  extras: Extras;
+  alSumar: () => void;
+  alQuitar: () => void;
+  alNota: (t: string) => void;
+  alDescuento: (t: string) => void;
+}) {
+  const [abierta, setAbierta] = useState(false);
+  const faltante = textoFaltante(item, cantidad);
+  const nota = extras.notas[item.id] ?? "";
+  const descuento = extras.descuentos[item.id] ?? "0";
+  const resumen = [nota.trim(), descuento !== "0" && descuento !== "" ? "con descuento" : ""]
+    .filter(Boolean)
+    .join(" · ");
+  return (
+    <li className="linea-venta">
+      <div className="linea-venta__fila">
+        <span className={`linea-venta__tono tono-${item.tono}`} aria-hidden="true" />
+        <div className="linea-venta__texto">
+          <span className="linea-venta__nombre">{item.nombre}</span>
+          <span className="texto-suave">{formatearPesos(item.precio)}</span>
+          {faltante && <span className="texto-peligro">{faltante}</span>}
+          {!abierta && resumen && <span className="texto-suave">{resumen}</span>}
+        </div>
+        <div className="paso-cantidad">
+          <button
+            type="button"
+            className="boton boton--icono"
+            aria-label={`Quitar uno de ${item.nombre}`}
+            onClick={alQuitar}
+          >
+            −
+          </button>
+          <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+          <button
+            type="button"
+            className="boton boton--icono"
+            aria-label={`Agregar uno de ${item.nombre}`}
+            onClick={alSumar}
+          >
+            +
+          </button>
+        </div>
+      </div>
+      <button type="button" className="boton boton--enlace" onClick={() => setAbierta(!abierta)}>
+        {abierta ? "Listo" : "Nota o descuento"}
+      </button>
+      {abierta && (
+        <div className="linea-venta__extras">
+          <label className="vender-campo">
+            <span className="solo-lectores">Nota de {item.nombre}</span>
+            <input
+              placeholder="Nota, por ejemplo sin cebolla"
+              value={nota}
+              maxLength={200}
+              onChange={(e) => alNota(e.target.value)}
+            />
+          </label>
+          <CampoPesos
+            id={`descuento-${item.id}`}
+            etiqueta="Descuento en pesos"
+            valor={descuento}
+            alCambiar={alDescuento}
+          />
+        </div>
+      )}
+    </li>
+  );
+}
+
+export function PanelVenta({
+  catalogo,
+  extras,
+  totales,
+  alSumar,
+  alQuitar,
+  alNota,
+  alDescuento,
+  alVaciar,
+  alCobrar,
+}: {
+  catalogo: readonly ItemCatalogo[];
+  extras: Extras;
+  totales: TotalesCarrito;
+  alSumar: (item: ItemCatalogo) => void;
+  alQuitar: (id: string) => void;
+  alNota: (id: string, t: string) => void;
+  alDescuento: (id: string, t: string) => void;
+  alVaciar: () => void;
+  alCobrar: () => void;
+}) {
+  const porId = new Map(catalogo.map((i) => [i.id, i]));
+  const vacia = totales.unidades === 0;
+  return (
+    <section className="panel-venta" id="panel-venta" aria-labelledby="titulo-venta" data-tour="vender-venta">
+      <header className="panel-venta__encabezado">
+        <h2 id="titulo-venta">La venta</h2>
+        <span className="texto-suave">{textoUnidades(totales.unidades)}</span>
+      </header>
+      {vacia ? (
+        <p className="texto-suave">Todavía no hay nada. Toca un producto para empezar.</p>
+      ) : (
+        <ul className="lineas-venta">
+          {totales.lineas.map((l) => {
+            const item = porId.get(l.productoId);
+            if (!item) return null;
+            return (
+              <Linea
+                key={item.id}
+                item={item}
+                cantidad={l.cantidad}
+                extras={extras}
+                alSumar={() => alSumar(item)}
+                alQuitar={() => alQuitar(item.id)}
+                alNota={(t) => alNota(item.id, t)}
+                alDescuento={(t) => alDescuento(item.id, t)}
+              />
+            );
+          })}
+        </ul>
+      )}
+      <dl className="totales-venta">
+        <div>
+          <dt>Subtotal</dt>
+          <dd>{formatearPesos(totales.subtotal)}</dd>
+        </div>
+        <div>
+          <dt>IVA</dt>
+          <dd>{formatearPesos(totales.iva)}</dd>
+        </div>
+        <div className="totales-venta__total">
+          <dt>Total</dt>
+          <dd data-testid="total-venta">{formatearPesos(totales.total)}</dd>
+        </div>
+      </dl>
+      <div className="panel-venta__acciones">
+        <button type="button" className="boton" disabled={vacia} onClick={alVaciar}>
+          Vaciar
+        </button>
+        <button
+          type="button"
+          className="boton boton--principal"
+          disabled={vacia}
+          onClick={alCobrar}
+          data-tour="vender-cobrar"
+        >
+          {`Cobrar ${formatearPesos(totales.total)}`}
+        </button>
+      </div>
+    </section>
+  );
+}

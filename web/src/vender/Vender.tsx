@@ -1,0 +1,377 @@
+// La vista de venta: columna de productos (búsqueda, lector, categorías y cuadrícula) y columna de la
+// venta (modo, carrito, totales, opciones). Trabaja entera desde el dispositivo.
+import {
+  useCallback,
+  useDeferredValue,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+} from "react";
+import { useNavigate } from "react-router";
+import { buscarPorCodigo, normalizarCodigo } from "../nucleo/codigos";
+import { formatearPesos } from "../nucleo/dinero";
+import { nuevoId } from "../nucleo/registros";
+import { calcularTotales } from "../nucleo/ventas";
+import type { Empresa } from "../sesion/tipos";
+import type { SistemaSync } from "../sync/sistema";
+import { avisarLectura } from "../ui/avisarLectura";
+import { avisar } from "../ui/avisos";
+import { LectorTeclado } from "../ui/LectorTeclado";
+import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
+import { AvisoExistencias } from "./AvisoExistencias";
+import { Cuadricula } from "./Cuadricula";
+import { itemDeLibre, productoDeServicio } from "./catalogoVenta";
+import { dejarCodigoPendiente } from "./codigoPendiente";
+import { DialogoCobro } from "./cobro/DialogoCobro";
+import { usarCaja } from "./cobro/usarCaja";
+import { guardarCuentas, leerCuentas, ponerEnEspera } from "./cuentas";
+import { extrasEfectivos, ventaDeLaAplicacion, type Almacen, type Venta } from "./estadoVenta";
+import { marcar, medirDesde } from "./marcas";
+import { ControlPropina, OpcionesVenta, usarClientes } from "./Opciones";
+import { PanelVenta, textoUnidades } from "./PanelVenta";
+import {
+  categorias as categoriasDe,
+  chequearSumar,
+  modoPorOmision,
+  modosHabilitados,
+  normalizar,
+  pareceCodigo,
+  resolverModo,
+  TODAS,
+  visibles,
+  type AvisoExistencias as Aviso,
+} from "./reglas";
+import { SeccionModo } from "./SeccionModo";
+import { ETIQUETA_MODO, type CuentaAbierta, type ItemCatalogo } from "./tipos";
+import { usarCatalogo } from "./usarCatalogo";
+import "./vender.css";
+
+/** Porcentaje de propina sugerido cuando la configuración de documentos no dice otro. */
+export const PROPINA_SUGERIDA = "10";
+
+function usarAngosta(): boolean {
+  const consulta = "(max-width: 900px)";
+  return useSyncExternalStore(
+    (o) => {
+      const m = globalThis.matchMedia?.(consulta);
+      m?.addEventListener("change", o);
+      return () => m?.removeEventListener("change", o);
+    },
+    () => globalThis.matchMedia?.(consulta).matches ?? false,
+  );
+}
+
+export interface PropsVender {
+  sistema: SistemaSync;
+  empresa: Pick<
+    Empresa,
+    "modosVenta" | "permitirVentaSinStock" | "permitirVentaSinTurno" | "redondeoEfectivo"
+  >;
+  venta?: Venta;
+  kv?: Almacen | null;
+  sugerido?: string;
+}
+
+export function Vender({
+  sistema,
+  empresa,
+  venta = ventaDeLaAplicacion(),
+  kv,
+  sugerido = PROPINA_SUGERIDA,
+}: PropsVender) {
+  const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
+  const navegar = useNavigate();
+  const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
+  const habilitados = useMemo(() => modosHabilitados(empresa.modosVenta), [empresa.modosVenta]);
+  const modo = habilitados.includes(estado.modo) ? estado.modo : modoPorOmision(habilitados);
+  useEffect(() => {
+    const m = resolverModo(estado.modo, estado.modoElegido, habilitados);
+    if (m !== estado.modo) venta.ajustarModo(m);
+  }, [estado.modo, estado.modoElegido, habilitados, venta]);
+
+  const { consulta, productos } = usarCatalogo(sistema);
+  const catalogo = useMemo(
+    () => [...productos, ...estado.extras.libres.map(itemDeLibre)],
+    [productos, estado.extras.libres],
+  );
+  const efectivos = useMemo(
+    () => extrasEfectivos(estado.extras, modo, sugerido),
+    [estado.extras, modo, sugerido],
+  );
+  const totales = useMemo(
+    () => calcularTotales(catalogo, estado.cantidades, efectivos),
+    [catalogo, estado.cantidades, efectivos],
+  );
+  useLayoutEffect(() => medirDesde("vender:toque-total", "vender:toque"), [totales]);
+
+  const [aviso, setAviso] = useState<Aviso | null>(null);
+  const permitir = empresa.permitirVentaSinStock !== false;
+  /** Suma una unidad pasando por el chequeo de existencias; devuelve si la sumó. */
+  const sumar = useCallback(
+    (item: ItemCatalogo): boolean => {
+      const e = venta.obtener();
+      const r = chequearSumar(item, e.cantidades[item.id] ?? 0, e.noVolverAPreguntar, permitir);
+      if (r.agregar) venta.sumar(item.id);
+      else setAviso(r.aviso);
+      return r.agregar;
+    },
+    [venta, permitir],
+  );
+  const tocar = useCallback(
+    (item: ItemCatalogo) => {
+      marcar("vender:toque");
+      sumar(item);
+    },
+    [sumar],
+  );
+
+  // Códigos: Enter en la búsqueda, el lector de teclado y (con su tarea) la cámara.
+  const [desconocido, setDesconocido] = useState<string | null>(null);
+  const productosRef = useRef(productos);
+  productosRef.current = productos;
+  const leerCodigo = useCallback(
+    (codigo: string) => {
+      const item = buscarPorCodigo(productosRef.current, codigo);
+      if (!item) {
+        avisarLectura("error");
+        setDesconocido(normalizarCodigo(codigo));
+        return;
+      }
+      setDesconocido(null);
+      const agregado = sumar(item);
+      avisarLectura(agregado ? "ok" : "error");
+      if (agregado) avisar(`Agregado: ${item.nombre}`);
+    },
+    [sumar],
+  );
+  useEffect(() => new LectorTeclado(leerCodigo).conectar(window), [leerCodigo]);
+
+  const [texto, setTexto] = useState("");
+  const diferido = useDeferredValue(texto);
+  const [categoria, setCategoria] = useState(TODAS);
+  const indice = useMemo(
+    () => productos.map((item) => ({ item, nombreNormal: normalizar(item.nombre) })),
+    [productos],
+  );
+  const chips = useMemo(() => categoriasDe(productos), [productos]);
+  const enGrilla = useMemo(() => visibles(indice, categoria, diferido), [indice, categoria, diferido]);
+  useLayoutEffect(() => medirDesde("vender:filtro", "vender:tecla"), [enGrilla]);
+  const primerDibujo = useRef(false);
+  const alDibujar = useCallback(() => {
+    if (primerDibujo.current) return;
+    primerDibujo.current = true;
+    medirDesde("vender:cuadricula", "vender:montaje");
+    medirDesde("vender:cuadricula-datos", "vender:datos");
+  }, []);
+  useLayoutEffect(() => marcar("vender:montaje"), []);
+  useEffect(() => {
+    if (consulta.isSuccess && !primerDibujo.current) marcar("vender:datos");
+  }, [consulta.isSuccess]);
+
+  const [cuentas, setCuentas] = useState<CuentaAbierta[]>(() => leerCuentas(almacen));
+  const cambiarCuentas = (l: CuentaAbierta[]) => {
+    setCuentas(l);
+    guardarCuentas(almacen, l);
+  };
+  useEffect(() => {
+    if (categoria !== TODAS && !chips.includes(categoria)) setCategoria(TODAS);
+  }, [chips, categoria]);
+
+  const servicio = productoDeServicio(productos);
+  const clientes = usarClientes(sistema, estado.extras.clienteId !== null);
+  const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
+  const caja = usarCaja(sistema);
+  const [cobrando, setCobrando] = useState(false);
+  const angosta = usarAngosta();
+  const hayUnidades = totales.unidades > 0;
+
+  return (
+    <div className="vender">
+      <EncabezadoPagina
+        titulo="Vender"
+        descripcion="Toca un producto y se suma. Sin menús, sin pasos de más."
+        acciones={
+          habilitados.length > 1 ? (
+            <label className="vender-campo vender-modo" data-tour="vender-modos">
+              <span>Modo de venta</span>
+              <select value={modo} onChange={(e) => venta.elegirModo(e.target.value as typeof modo)}>
+                {habilitados.map((m) => (
+                  <option key={m} value={m}>
+                    {ETIQUETA_MODO[m]}
+                  </option>
+                ))}
+              </select>
+            </label>
+          ) : undefined
+        }
+      />
+      <div className={`vender__columnas${angosta ? " vender__columnas--apiladas" : ""}`}>
+        <section className="vender__productos" aria-label="Productos">
+          <input
+            type="search"
+            className="vender-busqueda"
+            aria-label="Buscar un producto"
+            placeholder="Producto o código"
+            data-tour="vender-buscar"
+            value={texto}
+            onChange={(e) => {
+              marcar("vender:tecla");
+              setTexto(e.target.value);
+            }}
+            onKeyDown={(e) => {
+              if (e.key !== "Enter" || !pareceCodigo(texto)) return;
+              e.preventDefault();
+              leerCodigo(texto.trim());
+              setTexto("");
+            }}
+          />
+          {desconocido && (
+            <div className="vender-desconocido" role="alert">
+              <span>{`El código ${desconocido} no está en tu catálogo.`}</span>
+              <button
+                type="button"
+                className="boton"
+                onClick={() => {
+                  dejarCodigoPendiente(desconocido);
+                  navegar("/productos");
+                }}
+              >
+                Crear el producto
+              </button>
+              <button type="button" className="boton boton--enlace" onClick={() => setDesconocido(null)}>
+                Descartar
+              </button>
+            </div>
+          )}
+          <div className="vender-chips" role="group" aria-label="Categorías">
+            {chips.map((c) => (
+              <button
+                key={c}
+                type="button"
+                className="vender-chip"
+                aria-pressed={c === categoria}
+                onClick={() => setCategoria(c)}
+              >
+                {c}
+              </button>
+            ))}
+          </div>
+          {consulta.isPending ? (
+            <MarcadorCarga texto="Cargando el catálogo" />
+          ) : consulta.isError ? (
+            <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />
+          ) : (
+            <Cuadricula
+              productos={enGrilla}
+              cantidades={estado.cantidades}
+              alTocar={tocar}
+              alDibujar={alDibujar}
+            />
+          )}
+        </section>
+        <aside className="vender__venta" aria-label="Venta">
+          <SeccionModo
+            modo={modo}
+            contexto={estado.contexto}
+            cuentas={cuentas}
+            hayUnidades={hayUnidades}
+            alCampo={(k, v) => venta.fijarContexto(k, v)}
+            alPonerEnEspera={() => {
+              const e = venta.obtener();
+              cambiarCuentas(
+                ponerEnEspera(
+                  cuentas,
+                  { ...e, extras: extrasEfectivos(e.extras, modo, sugerido), modo },
+                  nuevoId(),
+                  new Date(),
+                ),
+              );
+              venta.limpiarTodo();
+            }}
+            alRetomar={(c) => {
+              venta.retomar(c);
+              cambiarCuentas(cuentas.filter((x) => x.id !== c.id));
+            }}
+            alDescartar={(c) => cambiarCuentas(cuentas.filter((x) => x.id !== c.id))}
+          />
+          <PanelVenta
+            catalogo={catalogo}
+            extras={estado.extras}
+            totales={totales}
+            alSumar={sumar}
+            alQuitar={(id) => venta.quitar(id)}
+            alNota={(id, t) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } }))}
+            alDescuento={(id, t) =>
+              venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } }))
+            }
+            alVaciar={() => venta.limpiarTodo()}
+            alCobrar={() => setCobrando(true)}
+          />
+          {modo === "restaurante" && (
+            <ControlPropina
+              extras={efectivos}
+              propina={totales.propina}
+              sugerido={sugerido}
+              alCambiar={(f) => venta.cambiarExtras((x) => f(extrasEfectivos(x, modo, sugerido)))}
+            />
+          )}
+          <OpcionesVenta
+            sistema={sistema}
+            modo={modo}
+            extras={estado.extras}
+            propina={totales.propina}
+            sugerido={sugerido}
+            servicio={servicio}
+            alCambiar={(f) => venta.cambiarExtras(f)}
+            alAgregarLibre={(l) => {
+              venta.cambiarExtras((x) => ({ ...x, libres: [...x.libres, l] }));
+              venta.sumar(l.id);
+            }}
+          />
+        </aside>
+      </div>
+      {angosta && hayUnidades && (
+        <div className="vender-barra-flotante">
+          <span>{textoUnidades(totales.unidades)}</span>
+          <strong>{formatearPesos(totales.total)}</strong>
+          <button
+            type="button"
+            className="boton boton--principal"
+            onClick={() => document.getElementById("panel-venta")?.scrollIntoView({ behavior: "smooth" })}
+          >
+            Ver la venta
+          </button>
+        </div>
+      )}
+      <AvisoExistencias
+        aviso={aviso}
+        alCerrar={() => setAviso(null)}
+        alVenderIgual={(noPreguntar) => {
+          if (aviso) venta.sumar(aviso.producto.id);
+          if (noPreguntar) venta.fijarNoVolverAPreguntar();
+          setAviso(null);
+        }}
+      />
+      {cobrando && (
+        <DialogoCobro
+          sistema={sistema}
+          empresa={empresa}
+          caja={caja}
+          datos={{
+            totales,
+            catalogo,
+            extras: efectivos,
+            servicioId: servicio?.id,
+            cliente,
+            contexto: estado.contexto,
+          }}
+          alLimpiar={() => venta.limpiarTodo()}
+          alCerrar={() => setCobrando(false)}
+        />
+      )}
+    </div>
+  );
+}

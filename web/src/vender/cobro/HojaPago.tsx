@@ -1,0 +1,225 @@
+// Contenido de la hoja "Cobrar la venta": método único o pago dividido, bloque de efectivo con
+// redondeo, montos rápidos, vuelto o faltante, y el estado del reparto.
+import { formatearPesos, soloDigitos, sumar } from "../../nucleo/dinero";
+import type { Cobro, MetodoUnico } from "../../nucleo/ventas";
+
+export const METODOS: readonly { metodo: MetodoUnico; etiqueta: string }[] = [
+  { metodo: "efectivo", etiqueta: "Efectivo" },
+  { metodo: "tarjeta", etiqueta: "Tarjeta" },
+  { metodo: "transferencia", etiqueta: "Transferencia" },
+];
+
+export interface EstadoPago {
+  metodo: MetodoUnico;
+  mixto: boolean;
+  montos: Record<MetodoUnico, string>;
+  recibido: string;
+}
+export const pagoInicial = (): EstadoPago => ({
+  metodo: "efectivo",
+  mixto: false,
+  montos: { efectivo: "0", tarjeta: "0", transferencia: "0" },
+  recibido: "0",
+});
+
+const esCero = (v: string) => v === "" || /^0+(\.0+)?$/.test(v);
+const sinSigno = (v: string) => formatearPesos(v).replace("$", "");
+/** Lo tecleado en un campo de pesos: solo dígitos, "0" cuando queda vacío. */
+const tecleado = (t: string) => soloDigitos(t).replace(/^0+(?=\d)/, "") || "0";
+const enteros = (v: string) => v.split(".")[0] ?? "0";
+
+function CampoMonto({
+  etiqueta,
+  valor,
+  marcador,
+  alCambiar,
+}: {
+  etiqueta: string;
+  valor: string;
+  marcador: string;
+  alCambiar: (v: string) => void;
+}) {
+  return (
+    <input
+      aria-label={etiqueta}
+      inputMode="numeric"
+      placeholder={marcador}
+      value={esCero(valor) ? "" : sinSigno(valor)}
+      onChange={(e) => alCambiar(tecleado(e.target.value))}
+    />
+  );
+}
+
+function BloqueEfectivo({
+  cobro,
+  recibido,
+  alRecibir,
+}: {
+  cobro: Cobro;
+  recibido: string;
+  alRecibir: (v: string) => void;
+}) {
+  const ajuste = cobro.ajusteRedondeo;
+  const negativo = ajuste.startsWith("-");
+  const [exacto, ...otros] = cobro.montosRapidos;
+  return (
+    <div className="bloque-efectivo">
+      {!esCero(ajuste.replace("-", "")) && (
+        <p>{`Efectivo a recibir ${formatearPesos(cobro.efectivo)}, con ajuste por redondeo de ${negativo ? "-" : "+"}${formatearPesos(ajuste.replace("-", ""))}.`}</p>
+      )}
+      <p>¿Con cuánto paga?</p>
+      <div className="montos-rapidos" role="group" aria-label="Montos rápidos">
+        {exacto !== undefined && (
+          <button
+            type="button"
+            className="vender-chip"
+            aria-pressed={esCero(recibido)}
+            onClick={() => alRecibir("0")}
+          >
+            Exacto
+          </button>
+        )}
+        {otros.map((m) => (
+          <button
+            key={m}
+            type="button"
+            className="vender-chip"
+            aria-pressed={!esCero(recibido) && enteros(m) === recibido}
+            onClick={() => alRecibir(enteros(m))}
+          >
+            {formatearPesos(m)}
+          </button>
+        ))}
+      </div>
+      <label className="vender-campo">
+        <span>Otro monto</span>
+        <CampoMonto
+          etiqueta="Otro monto"
+          marcador="Escribe lo que recibes"
+          valor={recibido}
+          alCambiar={alRecibir}
+        />
+      </label>
+      {cobro.vuelto.mostrar &&
+        (cobro.vuelto.alcanza ? (
+          <p className="cobro-vuelto">
+            <span>Vuelto</span> <strong>{formatearPesos(cobro.vuelto.vuelto)}</strong>
+          </p>
+        ) : (
+          <p className="cobro-vuelto texto-peligro">
+            <span>Falta</span> <strong>{formatearPesos(cobro.vuelto.falta)}</strong>
+          </p>
+        ))}
+    </div>
+  );
+}
+
+export function HojaPago({
+  total,
+  cobro,
+  pago,
+  sinConexion,
+  alCambiar,
+}: {
+  total: string;
+  cobro: Cobro;
+  pago: EstadoPago;
+  sinConexion: boolean;
+  alCambiar: (p: EstadoPago) => void;
+}) {
+  const recibir = (recibido: string) => alCambiar({ ...pago, recibido });
+  return (
+    <div className="hoja-pago">
+      <h2>Cobrar</h2>
+      <p className="hoja-pago__total" data-testid="total-cobro">
+        {formatearPesos(total)}
+      </p>
+      <p className="texto-suave">
+        {sinConexion
+          ? "Sin conexión: se guarda aquí y se envía sola."
+          : "Elige cómo paga el cliente o divide el pago."}
+      </p>
+      {!pago.mixto ? (
+        <>
+          <div className="metodos-pago" role="radiogroup" aria-label="Método de pago">
+            {METODOS.map((m) => (
+              <button
+                key={m.metodo}
+                type="button"
+                role="radio"
+                aria-checked={pago.metodo === m.metodo}
+                className="vender-chip"
+                onClick={() => alCambiar({ ...pago, metodo: m.metodo })}
+              >
+                {m.etiqueta}
+              </button>
+            ))}
+          </div>
+          {pago.metodo === "efectivo" && (
+            <BloqueEfectivo cobro={cobro} recibido={pago.recibido} alRecibir={recibir} />
+          )}
+          {pago.metodo === "tarjeta" && <p>Pasa la tarjeta por el datáfono y confirma.</p>}
+          {pago.metodo === "transferencia" && <p>Muestra el QR o el número y confirma cuando llegue.</p>}
+        </>
+      ) : (
+        <>
+          <div className="pago-dividido">
+            {METODOS.map((m) => (
+              <div key={m.metodo} className="pago-dividido__fila">
+                <span>{m.etiqueta}</span>
+                <CampoMonto
+                  etiqueta={`Monto en ${m.etiqueta.toLowerCase()}`}
+                  marcador="0"
+                  valor={pago.montos[m.metodo]}
+                  alCambiar={(v) => alCambiar({ ...pago, montos: { ...pago.montos, [m.metodo]: v } })}
+                />
+                <button
+                  type="button"
+                  className="boton"
+                  aria-label={`Completar con ${m.etiqueta.toLowerCase()}`}
+                  disabled={esCero(cobro.reparto.restante)}
+                  onClick={() =>
+                    alCambiar({
+                      ...pago,
+                      montos: {
+                        ...pago.montos,
+                        [m.metodo]: sumar(pago.montos[m.metodo], cobro.reparto.restante),
+                      },
+                    })
+                  }
+                >
+                  Completar
+                </button>
+              </div>
+            ))}
+          </div>
+          <p className="estado-reparto" role="status">
+            {cobro.reparto.cuadra ? (
+              "El pago cubre el total"
+            ) : !esCero(cobro.reparto.sobrante) ? (
+              <>
+                <span>Se pasa del total por</span> <strong>{formatearPesos(cobro.reparto.sobrante)}</strong>
+              </>
+            ) : (
+              <>
+                <span>Restante</span> <strong>{formatearPesos(cobro.reparto.restante)}</strong>
+              </>
+            )}
+          </p>
+          {!esCero(pago.montos.efectivo) && (
+            <BloqueEfectivo cobro={cobro} recibido={pago.recibido} alRecibir={recibir} />
+          )}
+        </>
+      )}
+      <button
+        type="button"
+        className="boton boton--enlace"
+        onClick={() =>
+          alCambiar({ ...pago, mixto: !pago.mixto, montos: pagoInicial().montos, recibido: "0" })
+        }
+      >
+        {pago.mixto ? "Pagar con un solo método" : "Dividir el pago entre varios métodos"}
+      </button>
+    </div>
+  );
+}

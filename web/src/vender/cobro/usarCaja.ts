@@ -1,0 +1,49 @@
+// El estado de la caja que consulta el cobro: el turno actual del servicio con los comandos de caja y
+// las ventas pendientes del dispositivo superpuestos. Sin lectura todavía (o ilegible) es desconocido.
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMemo, useSyncExternalStore } from "react";
+import { estadoCaja, type EstadoCaja } from "../../nucleo/caja";
+import { nuevoId, validarAbrirCaja, validarEstadoTurno } from "../../nucleo/registros";
+import type { SistemaSync } from "../../sync/sistema";
+
+export const CLAVE_CAJA = ["caja", "turno-actual"] as const;
+
+export function usarCaja(sistema: SistemaSync): EstadoCaja | null {
+  const consulta = useQuery({
+    queryKey: CLAVE_CAJA,
+    queryFn: async () =>
+      estadoCaja(await sistema.api.pedir("/caja/turnos/actual", { esquema: validarEstadoTurno }), "", ""),
+    retry: false,
+  });
+  const version = useSyncExternalStore(
+    (o) => sistema.pendientes.suscribir(o),
+    () => {
+      const p = sistema.pendientes.obtener();
+      return `${p.caja.length}:${p.ventas.length}`;
+    },
+  );
+  return useMemo(
+    () => (consulta.data ? sistema.pendientes.proyectarCaja(consulta.data) : null),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [consulta.data, version, sistema],
+  );
+}
+
+/** Se pide turno cuando el estado se conoce, no hay turno abierto y la empresa no permite vender sin él. */
+export const requiereTurno = (caja: EstadoCaja | null, permitirVentaSinTurno: boolean): boolean =>
+  caja !== null && !caja.abierta && !permitirVentaSinTurno;
+
+/** Abre el turno en el dispositivo (comando `caja.abrir`); devuelve el id del turno nuevo. */
+export function usarAbrirTurno(sistema: SistemaSync) {
+  const cache = useQueryClient();
+  return async (baseEfectivo: string): Promise<string> => {
+    const id = nuevoId();
+    const v = validarAbrirCaja({ id, caja: "Principal", baseEfectivo });
+    if (!v.ok) throw new Error(v.fallas[0]?.mensaje ?? "No pudimos abrir la caja.");
+    const comando = await sistema.sincronizador.encolar("caja.abrir", v.valor, id);
+    sistema.pendientes.agregarCaja(comando);
+    void cache.invalidateQueries({ queryKey: ["caja"] });
+    void cache.invalidateQueries({ queryKey: ["resumen"] });
+    return id;
+  };
+}
