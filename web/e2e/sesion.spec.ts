@@ -21,8 +21,6 @@ function cuentasDemo(salida: string): Map<string, CuentaDemo> {
 // Margen amplio para las esperas por condición: la máquina de pruebas puede estar cargada.
 const expect = expectBase.configure({ timeout: 15_000 });
 
-const AUN_SIN_SERVICIO = ["/api/bodegas", "/api/resumen/hoy"];
-
 const test = base.extend<
   { problemas: string[] },
   { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
@@ -40,20 +38,9 @@ const test = base.extend<
   problemas: [
     async ({ page }, usar) => {
       const problemas = vigilar(page);
-      // Rutas que otras áreas del servicio todavía no ofrecen: la lista de bodegas (opcional al abrir la
-      // sesión), el resumen del día (precarga de "/") y las de sincronización (el motor reintenta solo).
-      // Su 404 es el único aviso de consola que se tolera, uno por respuesta.
-      let toleradas = 0;
-      page.on("response", (r) => {
-        const ruta = new URL(r.url()).pathname;
-        if (r.status() === 404 && (AUN_SIN_SERVICIO.includes(ruta) || ruta.startsWith("/api/sync/")))
-          toleradas++;
-      });
       await usar(problemas);
       // Recargar o navegar corta las peticiones en curso (el canal de cambios, el catálogo): no son fallas.
-      const restantes = problemas.filter(
-        (p) => !(p.includes("status of 404") && toleradas-- > 0) && !p.endsWith("net::ERR_ABORTED"),
-      );
+      const restantes = problemas.filter((p) => !p.endsWith("net::ERR_ABORTED"));
       expect(restantes, "errores de consola o peticiones fallidas").toEqual([]);
     },
     { auto: true },
