@@ -127,8 +127,8 @@ test("Ctrl+K abre la paleta y recargar restaura la sesión desde la cookie", asy
 async function medirCarga(page: Page, accion: () => Promise<void>) {
   const cuerpos: Promise<{ tipo: string; bytes: number }>[] = [];
   const oyente = (r: import("@playwright/test").Response) => {
-    const tipo = r.request().resourceType();
-    if (tipo === "script" || tipo === "stylesheet")
+    const tipo = new URL(r.url()).pathname.endsWith(".wasm") ? "wasm" : r.request().resourceType();
+    if (tipo === "script" || tipo === "stylesheet" || tipo === "wasm")
       cuerpos.push(r.body().then((b) => ({ tipo, bytes: gzipSync(b).length })));
   };
   page.on("response", oyente);
@@ -136,7 +136,7 @@ async function medirCarga(page: Page, accion: () => Promise<void>) {
   page.off("response", oyente);
   const lista = await Promise.all(cuerpos);
   const suma = (t: string) => lista.filter((x) => x.tipo === t).reduce((a, x) => a + x.bytes, 0);
-  return { js: suma("script"), css: suma("stylesheet") };
+  return { js: suma("script"), css: suma("stylesheet"), wasm: suma("wasm") };
 }
 
 test("medición: carga inicial de la portada y del diseño, y tiempo al primer diseño", async ({
@@ -164,7 +164,7 @@ test("medición: carga inicial de la portada y del diseño, y tiempo al primer d
     o.observe(document, { childList: true, subtree: true });
   });
   const tiempos: number[] = [];
-  let diseno = { js: 0, css: 0 };
+  let diseno = { js: 0, css: 0, wasm: 0 };
   for (let i = 0; i < 5; i++) {
     diseno = await medirCarga(page, async () => {
       await page.goto(`${servicio.url}/mas`);
@@ -176,6 +176,7 @@ test("medición: carga inicial de la portada y del diseño, y tiempo al primer d
   const cifras = {
     portadaJsGzip: portada.js,
     portadaCssGzip: portada.css,
+    nucleoWasmGzip: portada.wasm,
     disenoJsGzip: diseno.js,
     disenoCssGzip: diseno.css,
     primerDisenoMsMediana: Math.round(tiempos[2]!),
