@@ -211,6 +211,9 @@ std::string ts::Fuente::texto() const {
 std::string fuenteTiposTypeScript() {
   ts::Fuente fuente;
   for (const auto& e : kEntradas) e.generar(fuente);
+  // Vocabularios que ningún registro usa como campo pero que la interfaz nombra.
+  fuente.vocabulario(&kDimensionInforme);
+  fuente.vocabulario(&kFormatoExportacion);
   return fuente.texto();
 }
 

@@ -48,6 +48,8 @@ export type Agrupar = "dia" | "semana" | "mes";
 export type TipoCampoEntidad =
   "texto" | "numero" | "dinero" | "fecha" | "seleccion" | "si_no" | "telefono" | "correo";
 export type VistaEntidad = "tabla" | "tarjetas" | "kanban" | "calendario";
+export type DimensionInforme = "producto" | "categoria" | "vendedor" | "cliente" | "medio";
+export type FormatoExportacion = "json" | "csv";
 
 export interface Empresa {
   id: string;
