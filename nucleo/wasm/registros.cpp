@@ -45,12 +45,11 @@ std::string conJson(const std::string& texto, F&& f) {
 }
 
 std::string validar(const std::string& nombre, const std::string& texto, const val& zona) {
-  return conJson(texto, [&](const json::value& v) { return respuesta(reg::validarJson(nombre, v, contextoDe(zona))); });
+  return respuesta(reg::validarTexto(nombre, texto, contextoDe(zona)));
 }
 
 std::string validarLista(const std::string& nombre, const std::string& texto, const val& zona) {
-  return conJson(texto,
-                 [&](const json::value& v) { return respuesta(reg::validarListaJson(nombre, v, contextoDe(zona))); });
+  return respuesta(reg::validarListaTexto(nombre, texto, contextoDe(zona)));
 }
 
 reg::BytesAleatorios bytesDe(const val& bytes) {

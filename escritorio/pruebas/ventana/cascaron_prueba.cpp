@@ -431,7 +431,8 @@ TEST(Instalacion, PaqueteFirmadoArrancaElInstaladorYTerminaConEstadoCero) {
   servidor.fijar("/paquetes/tolvena.zip", {200, "application/octet-stream", zip});
   ASSERT_FALSE(ventanasDeInstancia("principal").empty());
 
-  sonda.js("window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'); return true;");
+  // La instalación termina el proceso: la respuesta de esta evaluación puede no alcanzar a llegar.
+  (void)evaluar(sonda.puerto, "window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'); return true;");
   const auto estado = sonda.proceso.esperarSalida(kPlazo);
   ASSERT_TRUE(estado.has_value()) << sonda.proceso.errores();
   EXPECT_EQ(*estado, 0);
