@@ -35,19 +35,21 @@ std::string respuesta(const Resultado<json::value>& r) {
 // El texto JSON de entrada, o una respuesta de falla si no es JSON.
 template <class F>
 std::string conJson(const std::string& texto, F&& f) {
+  // La entrada vive solo durante la llamada: sus nodos salen de un bloque que se suelta de una vez
+  // (una página de catálogo son decenas de miles de nodos).
+  json::monotonic_resource memoria;
   json::error_code ec;
-  const json::value v = json::parse(texto, ec);  // vive mientras se valida
+  const json::value v = json::parse(texto, ec, &memoria);
   if (ec) return escribirJson(fallasJson(Error::invalido("El texto no es JSON válido.")));
   return f(v);
 }
 
 std::string validar(const std::string& nombre, const std::string& texto, const val& zona) {
-  return conJson(texto, [&](const json::value& v) { return respuesta(reg::validarJson(nombre, v, contextoDe(zona))); });
+  return respuesta(reg::validarTexto(nombre, texto, contextoDe(zona)));
 }
 
 std::string validarLista(const std::string& nombre, const std::string& texto, const val& zona) {
-  return conJson(texto,
-                 [&](const json::value& v) { return respuesta(reg::validarListaJson(nombre, v, contextoDe(zona))); });
+  return respuesta(reg::validarListaTexto(nombre, texto, contextoDe(zona)));
 }
 
 reg::BytesAleatorios bytesDe(const val& bytes) {

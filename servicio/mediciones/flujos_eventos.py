@@ -153,7 +153,9 @@ async def medir_latencia(args, api):
     print(f"latencia cambio → evento con {len(listos)} flujos abiertos, {args.cambios} cambios:")
     hasta_todos, por_flujo = [], []
     loop = asyncio.get_running_loop()
-    for n in range(args.cambios):
+    # Los dos primeros cambios no cuentan: además de repartir, el servicio descubre y suelta los
+    # flujos que la medición anterior cerró (un flujo cerrado solo se nota al escribirle).
+    for n in range(args.cambios + 2):
         for c in colas:
             c.clear()
         cuerpo = {"sku": f"LAT-{n}-{uuid.uuid4().hex[:6]}", "nombre": f"Latencia {n}", "precio": "1000"}
@@ -163,7 +165,7 @@ async def medir_latencia(args, api):
         while any(not c for c in colas[: len(listos)]) and time.monotonic() < limite:
             await asyncio.sleep(0.001)
         tiempos = [(c[0] - t0) * 1000 for c in colas[: len(listos)] if c]
-        if tiempos:
+        if tiempos and n >= 2:
             hasta_todos.append(max(tiempos))
             por_flujo.extend(tiempos)
     por_flujo.sort()

@@ -2,6 +2,7 @@
 // límites, y archivos dañados que deben terminar en archivo_corrupto.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -294,6 +295,28 @@ TEST(Leer, LibrosCortadosOAlterados) {
     }
   }
   EXPECT_EQ(leer(archivo("libro.xlsx").substr(0, 200)).error().codigo, "archivo_corrupto");
+}
+
+}  // namespace
+}  // namespace tolvena::importar
+
+namespace tolvena::importar {
+namespace {
+
+// Entradas que encontró el fuzzing y que antes hacían caer al lector: ahora terminan en un error
+// de importación o en una lectura válida.
+TEST(Leer, EntradasDelFuzzing) {
+  const std::filesystem::path dir = S(TOLVENA_DATOS_PRUEBA) + "/../importar/datos/fuzz";
+  std::size_t vistas = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream f(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const auto r = leer(ss.str());
+    if (!r.ok()) EXPECT_FALSE(r.error().codigo.empty()) << e.path();
+    ++vistas;
+  }
+  EXPECT_GT(vistas, 0u);
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ TEST(IdDeterminista, ProductoYClienteArmadosPorElProcesamiento) {
   EXPECT_EQ(c.salida[0].as_object().at("id").as_string(), "c43eef4a-7b84-5559-9996-b9c1d1333dc9");
   EXPECT_EQ(textoCanonico("x", "s", {{"b", json::value(1)}, {"a", std::nullopt}, {"c", json::value("é\"")}}),
             "x|s|a=undefined|b=1|c=\"é\\\"\"");
+  // Mismos escapes que JSON.stringify: controles como \u00XX en minúscula, listas y mapas compactos.
+  EXPECT_EQ(textoCanonico("x", "",
+                          {{"k", json::value("\x1f\n")},
+                           {"l", json::value(json::array{1, "a"})},
+                           {"m", json::value(json::object{{"p", true}})}}),
+            "x||k=\"\\u001f\\n\"|l=[1,\"a\"]|m={\"p\":true}");
 }
 
 TEST(Procesar, ProductosRepetidosSeFusionan) {

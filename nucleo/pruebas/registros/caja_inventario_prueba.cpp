@@ -197,6 +197,8 @@ TEST(Compras, PorRecibirMontosYTecleado) {
   EXPECT_EQ(fallas("NuevaCompra", json::parse(nueva)), una("lineas.0.costoUnitario", "No puede ser negativo"));
   EXPECT_EQ(fallas("FacturarCompra", json::parse(R"({"numeroProveedor":"FV-1","vencimiento":"2025-02-30"})")),
             una("vencimiento", "La fecha no existe"));
+  EXPECT_EQ(fallas("FacturarCompra", json::parse(R"({"numeroProveedor":"FV-1"})")), std::vector<Falla>{});
+  EXPECT_EQ(fallas("FacturarCompra", json::parse(R"({"numeroProveedor":"   "})")), una("numeroProveedor", kGenerico));
 }
 
 TEST(Informes, FiltroConSusDosMensajesEnSuCampo) {

@@ -29,6 +29,20 @@ TEST(CatalogoRegistros, ValidaPorNombreYLlenaValoresPorOmision) {
   EXPECT_FALSE(o.contains("codigoBarras"));
 }
 
+TEST(CatalogoRegistros, DesdeTextoIgualQueDesdeJsonYTextoMaloEsFalla) {
+  const auto desdeTexto = validarTexto("Producto", kProducto, {});
+  ASSERT_TRUE(desdeTexto.ok());
+  EXPECT_EQ(*desdeTexto, *validarJson("Producto", json::parse(kProducto), {}));
+  const auto lista = validarListaTexto("Producto", std::string("[") + kProducto + "," + kProducto + "]", {});
+  ASSERT_TRUE(lista.ok());
+  EXPECT_EQ(lista->as_array().size(), 2u);
+  for (const char* malo : {"", "{", "[1,", "{\"a\":}", "nulo"}) {
+    const auto r = validarTexto("Producto", malo, {});
+    ASSERT_FALSE(r.ok()) << malo;
+    EXPECT_EQ(r.error().detalles, (std::vector<Falla>{{"", "El texto no es JSON válido."}})) << malo;
+  }
+}
+
 TEST(CatalogoRegistros, NombreDesconocidoEsNoEncontrado) {
   const auto r = validarJson("Inexistente", json::object{}, {});
   ASSERT_FALSE(r.ok());

@@ -60,6 +60,24 @@ void PaginaDeCatalogoDesdeTexto(benchmark::State& estado) {
 }
 BENCHMARK(PaginaDeCatalogoDesdeTexto)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// Lo mismo con validarListaTexto: la entrada se lee sobre un bloque monotónico.
+void PaginaDeCatalogoConValidarListaTexto(benchmark::State& estado) {
+  const int n = static_cast<int>(estado.range(0));
+  const std::string texto = paginaCatalogo(n);
+  const reg::Contexto contexto{};
+  for (auto _ : estado) {
+    auto r = reg::validarListaTexto("ProductoCatalogo", texto, contexto);
+    if (!r.ok()) {
+      estado.SkipWithError("la página debería ser válida");
+      break;
+    }
+    std::string salida = json::serialize(*r);
+    benchmark::DoNotOptimize(salida);
+  }
+  estado.SetItemsProcessed(estado.iterations() * n);
+}
+BENCHMARK(PaginaDeCatalogoConValidarListaTexto)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void PaginaDeCatalogoSoloValidar(benchmark::State& estado) {
   const int n = static_cast<int>(estado.range(0));
   const json::value v = json::parse(paginaCatalogo(n));

@@ -295,6 +295,11 @@ std::string conMayusculaInicial(std::string_view t) {
 
 std::string textoDeNumero(double n) {
   if (!std::isfinite(n)) return {};
+  // Camino corto para enteros exactos (lo más común en una hoja): sin printf.
+  if (n == std::floor(n) && std::fabs(n) < 9.0e15) {
+    const auto entero = static_cast<std::int64_t>(n);
+    return std::to_string(entero);
+  }
   char buf[512];
   if (n == std::floor(n)) {
     std::snprintf(buf, sizeof buf, "%.0f", n);

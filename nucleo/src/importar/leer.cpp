@@ -261,8 +261,27 @@ ResultadoImportacion<ResultadoLectura> leer(std::string_view bytes, const AlProg
   return leer(bytes, progreso, infladorDelSistema());
 }
 
+namespace {
+ResultadoImportacion<ResultadoLectura> leerSinRespaldo(std::string_view bytes, const AlProgresar& progreso,
+                                                       const Inflador& inflador);
+}
+
 ResultadoImportacion<ResultadoLectura> leer(std::string_view bytes, const AlProgresar& progreso,
                                             const Inflador& inflador) {
+  // Último respaldo: un archivo que dispare una falla no prevista del lector (los objetivos de fuzz
+  // llaman a los lectores sin este respaldo para que no la oculte) se informa como dañado.
+  try {
+    return leerSinRespaldo(bytes, progreso, inflador);
+  } catch (const std::bad_alloc&) {
+    return libro::corrupto();
+  } catch (const std::exception&) {
+    return libro::corrupto();
+  }
+}
+
+namespace {
+ResultadoImportacion<ResultadoLectura> leerSinRespaldo(std::string_view bytes, const AlProgresar& progreso,
+                                                       const Inflador& inflador) {
   if (bytes.empty()) return ErrorImportacion{"archivo_vacio", "El archivo está vacío"};
   if (bytes.size() > kMaximoBytes) return ErrorImportacion{"archivo_muy_grande", mensajeTamano(bytes.size())};
   ResultadoImportacion<ResultadoLectura> r = ErrorImportacion{};
@@ -306,5 +325,7 @@ ResultadoImportacion<ResultadoLectura> leer(std::string_view bytes, const AlProg
                                                     contarConPuntos(kMaximoFilas) + ". Divídelo en varios archivos."};
   return r;
 }
+
+}  // namespace
 
 }  // namespace tolvena::importar

@@ -17,12 +17,14 @@ namespace json = boost::json;
 
 namespace {
 
+using S = std::string;
+
 struct FilaEnProceso {
   std::int64_t fila = 0;
   std::vector<std::pair<std::string, Dato>> datos;
   std::vector<std::string> correcciones, avisos;
   std::vector<Incidencia> errores;
-  Fila original;
+  std::size_t indice = 0;  // posición en las filas de entrada (la fila original se copia solo si falla)
   std::optional<std::string> clave;
   std::vector<std::string> presentes;
   bool absorbida = false;
@@ -98,12 +100,6 @@ Dato valorPorDefecto(const std::string& v) {
   return v;
 }
 
-void escribirHex(std::string& s, std::uint32_t v) {
-  char b[9];
-  std::snprintf(b, sizeof b, "%08x", v);
-  s += b;
-}
-
 // Recorre las unidades UTF-16 de un texto UTF-8 (bytes inválidos como U+FFFD).
 template <class F>
 void unidadesUtf16(std::string_view t, F&& f) {
@@ -160,13 +156,86 @@ std::array<std::uint32_t, 4> hash128(std::string_view t) {
 
 std::string idDeTexto(std::string_view texto) {
   const auto h = hash128(texto);
-  std::string x;
-  for (auto v : h) escribirHex(x, v);
-  const char* hex = "0123456789abcdef";
+  static constexpr char hex[] = "0123456789abcdef";
+  char x[32];
+  for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t k = 0; k < 8; ++k) x[i * 8 + k] = hex[(h[i] >> (28 - 4 * k)) & 0xF];
   const int v16 = (x[16] >= 'a') ? x[16] - 'a' + 10 : x[16] - '0';
-  return x.substr(0, 8) + "-" + x.substr(8, 4) + "-5" + x.substr(13, 3) + "-" + hex[(v16 & 3) | 8] + x.substr(17, 3) +
-         "-" + x.substr(20, 12);
+  std::string id(36, '-');
+  auto copiar = [&](std::size_t destino, std::size_t desde, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) id[destino + i] = x[desde + i];
+  };
+  copiar(0, 0, 8);
+  copiar(9, 8, 4);
+  id[14] = '5';
+  copiar(15, 13, 3);
+  id[19] = hex[(v16 & 3) | 8];
+  copiar(20, 17, 3);
+  copiar(24, 20, 12);
+  return id;
 }
+
+namespace {
+// JSON compacto como lo escribe JSON.stringify (mismos escapes), sin pasar por un serializador.
+void compacto(std::string& t, const json::value& v) {
+  switch (v.kind()) {
+    case json::kind::string: {
+      t += '"';
+      for (char c : v.get_string()) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+          case '"': t += "\\\""; break;
+          case '\\': t += "\\\\"; break;
+          case '\b': t += "\\b"; break;
+          case '\f': t += "\\f"; break;
+          case '\n': t += "\\n"; break;
+          case '\r': t += "\\r"; break;
+          case '\t': t += "\\t"; break;
+          default:
+            if (u < 0x20) {
+              char b[8];
+              std::snprintf(b, sizeof b, "\\u%04x", u);
+              t += b;
+            } else {
+              t += c;
+            }
+        }
+      }
+      t += '"';
+      break;
+    }
+    case json::kind::bool_: t += v.get_bool() ? "true" : "false"; break;
+    case json::kind::int64: t += std::to_string(v.get_int64()); break;
+    case json::kind::uint64: t += std::to_string(v.get_uint64()); break;
+    case json::kind::null: t += "null"; break;
+    case json::kind::array: {
+      t += '[';
+      bool primero = true;
+      for (const auto& x : v.get_array()) {
+        if (!primero) t += ',';
+        primero = false;
+        compacto(t, x);
+      }
+      t += ']';
+      break;
+    }
+    case json::kind::object: {
+      t += '{';
+      bool primero = true;
+      for (const auto& kv : v.get_object()) {
+        if (!primero) t += ',';
+        primero = false;
+        compacto(t, json::value(kv.key()));
+        t += ':';
+        compacto(t, kv.value());
+      }
+      t += '}';
+      break;
+    }
+    default: t += json::serialize(v); break;
+  }
+}
+}  // namespace
 
 std::string textoCanonico(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
   std::vector<const std::pair<std::string, std::optional<json::value>>*> orden;
@@ -180,7 +249,10 @@ std::string textoCanonico(std::string_view entidad, std::string_view semilla, co
     t += '|';
     t += kv->first;
     t += '=';
-    t += kv->second ? json::serialize(*kv->second) : "undefined";
+    if (kv->second)
+      compacto(t, *kv->second);
+    else
+      t += "undefined";
   }
   return t;
 }
@@ -371,13 +443,20 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
       if (!col || *col >= celdas.size()) return &vacia;
       return &celdas[*col];
     };
+    // Sin armar textos: un número nunca está en blanco; un texto, si tiene algo que no sea espacio.
     bool conDato = false;
-    for (const auto& col : columnas)
-      if (col && !textoDeCelda(*celda(col)).empty()) conDato = true;
+    for (const auto& col : columnas) {
+      if (!col || conDato) continue;
+      const Celda& c = *celda(col);
+      if (comoNumero(c))
+        conDato = true;
+      else if (const S* t = comoTexto(c))
+        conDato = !texto::recortar(*t).empty();
+    }
     if (conDato) {
       FilaEnProceso f;
       f.fila = r < entrada.filasOriginales.size() ? entrada.filasOriginales[r] : static_cast<std::int64_t>(r) + 1;
-      f.original = celdas;
+      f.indice = r;
       for (std::size_t k = 0; k < campos.size(); ++k) {
         const auto& campo = campos[k];
         Interpretacion i = interpretarSegunTipo(campo.tipo, *celda(columnas[k]), campo.etiqueta);
@@ -495,7 +574,7 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
     inf.correcciones = std::move(f.correcciones);
     inf.avisos = std::move(f.avisos);
     inf.errores = std::move(f.errores);
-    if (inf.estado == "error") inf.original = std::move(f.original);
+    if (inf.estado == "error") inf.original = entrada.filas[f.indice];
     ++res.resumen.total;
     if (inf.estado == "valida") ++res.resumen.validas;
     if (inf.estado == "corregida") ++res.resumen.corregidas;

@@ -235,42 +235,83 @@ std::string normalizarEncabezado(std::string_view t) {
   return r;
 }
 
-double similitud(std::string_view a, std::string_view b) {
-  if (a.empty() || b.empty()) return 0;
-  if (a == b) return 1;
-  auto pares = [](std::string_view s) {
-    std::string sin;
-    for (char c : s)
-      if (c != ' ') sin += c;
-    std::unordered_map<std::uint16_t, int> m;
-    int n = 0;
-    for (std::size_t i = 0; i + 1 < sin.size(); ++i, ++n)
-      ++m[static_cast<std::uint16_t>(static_cast<unsigned char>(sin[i]) << 8 | static_cast<unsigned char>(sin[i + 1]))];
-    return std::pair{m, n};
-  };
-  const auto [pa, na] = pares(a);
-  const auto [pb, nb] = pares(b);
+namespace {
+
+// Lo que la similitud necesita de un texto normalizado, calculado una vez: pares de letras
+// ordenados (sin espacios), sus palabras y las palabras distintas.
+struct Perfil {
+  std::string texto;
+  std::vector<std::uint16_t> pares;
+  std::vector<std::string> palabras;
+  std::vector<std::string> distintas;
+};
+
+Perfil perfil(std::string_view s) {
+  Perfil p;
+  p.texto = std::string(s);
+  std::string sin;
+  for (char c : s)
+    if (c != ' ') sin += c;
+  for (std::size_t i = 0; i + 1 < sin.size(); ++i)
+    p.pares.push_back(
+        static_cast<std::uint16_t>(static_cast<unsigned char>(sin[i]) << 8 | static_cast<unsigned char>(sin[i + 1])));
+  std::sort(p.pares.begin(), p.pares.end());
+  p.palabras = palabras(s);
+  p.distintas = p.palabras;
+  std::sort(p.distintas.begin(), p.distintas.end());
+  p.distintas.erase(std::unique(p.distintas.begin(), p.distintas.end()), p.distintas.end());
+  return p;
+}
+
+double similitudPerfiles(const Perfil& a, const Perfil& b) {
+  if (a.texto.empty() || b.texto.empty()) return 0;
+  if (a.texto == b.texto) return 1;
   double bigramas = 0;
-  if (na + nb > 0) {
-    int comun = 0;
-    for (const auto& [k, v] : pa)
-      if (auto it = pb.find(k); it != pb.end()) comun += std::min(v, it->second);
-    bigramas = 2.0 * comun / (na + nb);
+  const std::size_t total = a.pares.size() + b.pares.size();
+  if (total > 0) {
+    std::size_t comun = 0, i = 0, j = 0;
+    while (i < a.pares.size() && j < b.pares.size()) {
+      if (a.pares[i] == b.pares[j]) {
+        ++comun, ++i, ++j;
+      } else if (a.pares[i] < b.pares[j]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+    bigramas = 2.0 * static_cast<double>(comun) / static_cast<double>(total);
   }
   double porPalabras = 0;
-  if (b.size() >= 2) {
-    const auto pa2 = palabras(a);
-    const std::set<std::string> distintas(pa2.begin(), pa2.end());
-    const auto pbw = palabras(b);
+  if (b.texto.size() >= 2) {
     bool todas = true;
-    for (const auto& w : pbw)
-      if (!distintas.count(w)) todas = false;
+    for (const auto& w : b.palabras)
+      if (!std::binary_search(a.distintas.begin(), a.distintas.end(), w)) {
+        todas = false;
+        break;
+      }
     if (todas)
-      porPalabras = 0.7 + 0.25 * static_cast<double>(pbw.size()) /
-                              static_cast<double>(std::max<std::size_t>(1, distintas.size()));
+      porPalabras = 0.7 + 0.25 * static_cast<double>(b.palabras.size()) /
+                              static_cast<double>(std::max<std::size_t>(1, a.distintas.size()));
   }
   return std::min(0.97, std::max(0.95 * bigramas, porPalabras));
 }
+
+// Perfiles de los sinónimos del catálogo, calculados una sola vez.
+const Perfil& perfilSinonimo(const std::string& s) {
+  static const std::unordered_map<std::string, Perfil> cache = [] {
+    std::unordered_map<std::string, Perfil> m;
+    for (const auto& x : todosLosSinonimos()) m.emplace(x, perfil(x));
+    return m;
+  }();
+  if (auto it = cache.find(s); it != cache.end()) return it->second;
+  thread_local Perfil otro;
+  otro = perfil(s);
+  return otro;
+}
+
+}  // namespace
+
+double similitud(std::string_view a, std::string_view b) { return similitudPerfiles(perfil(a), perfil(b)); }
 
 std::size_t detectarFilaEncabezado(const std::vector<Fila>& filas) {
   const auto& sinonimos = todosLosSinonimos();
@@ -304,8 +345,9 @@ std::size_t detectarFilaEncabezado(const std::vector<Fila>& filas) {
           continue;
         }
         bool parecido = false;
+        const Perfil pi = perfil(normales[i]);
         for (const auto& s : sinonimos)
-          if (similitud(normales[i], s) >= 0.85) {
+          if (similitudPerfiles(pi, perfilSinonimo(s)) >= 0.85) {
             parecido = true;
             break;
           }
@@ -347,7 +389,7 @@ Propuesta proponerMapeo(const std::vector<Fila>& filas, std::size_t filaEncabeza
   };
   std::vector<Candidato> candidatos;
   for (std::size_t col = 0; col < encabezados.size(); ++col) {
-    const std::string nombre = normalizarEncabezado(encabezados[col]);
+    const Perfil nombre = perfil(normalizarEncabezado(encabezados[col]));
     std::vector<std::string> muestra;
     for (std::size_t f = filaEncabezado + 1; f < filas.size() && f <= filaEncabezado + 20; ++f) {
       if (col >= filas[f].size()) continue;
@@ -363,7 +405,7 @@ Propuesta proponerMapeo(const std::vector<Fila>& filas, std::size_t filaEncabeza
     };
     for (std::size_t k = 0; k < campos.size(); ++k) {
       double base = 0;
-      for (const auto& s : campos[k].sinonimos) base = std::max(base, similitud(nombre, s));
+      for (const auto& s : campos[k].sinonimos) base = std::max(base, similitudPerfiles(nombre, perfilSinonimo(s)));
       double puntaje = base;
       if (base > 0.3) {
         if (campos[k].tipo == "correo" && proporcion([](const std::string& t) {

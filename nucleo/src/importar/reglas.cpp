@@ -115,9 +115,10 @@ constexpr std::string_view kEmpresaProvisional = "00000000-0000-4000-8000-000000
 
 std::vector<std::string> conRegistro(std::string_view nombre, json::object& item,
                                      std::initializer_list<std::string_view> quitar) {
-  json::object copia = item;
+  // El ítem se entrega: si falla, quien llama lo descarta; si pasa, vuelve con los valores por omisión.
+  json::object copia = std::move(item);
   copia["empresaId"] = kEmpresaProvisional;
-  const auto r = registros::validarJson(nombre, copia, registros::Contexto{});
+  auto r = registros::validarJson(nombre, copia, registros::Contexto{});
   std::vector<std::string> fallas;
   if (!r) {
     for (const auto& f : r.error().detalles) {
@@ -128,7 +129,7 @@ std::vector<std::string> conRegistro(std::string_view nombre, json::object& item
     if (fallas.empty()) fallas.emplace_back("fila");
     return fallas;
   }
-  json::object salida = r->as_object();
+  json::object salida = std::move(r.valor().as_object());
   salida.erase("empresaId");
   for (auto k : quitar) salida.erase(k);
   item = std::move(salida);

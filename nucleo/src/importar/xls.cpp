@@ -213,6 +213,10 @@ class Trozos {
     empezado_ = true;  // desde aquí, pasar a un trozo nuevo trae la bandera de ancho
     while (quedan > 0) {
       if (i_ >= t_.size()) return std::nullopt;
+      if (p_ >= t_[i_].size()) {  // trozo vacío o agotado (un CONTINUE de largo 0 es posible)
+        ++i_, p_ = 0;
+        continue;
+      }
       if (p_ == 0 && empezado_) {  // nuevo trozo: bandera de ancho
         ancho = static_cast<unsigned char>(t_[i_][0]) & 1;
         p_ = 1;
@@ -401,7 +405,8 @@ ResultadoImportacion<ResultadoLectura> leerXls(std::string_view bytes, const AlP
       Celda c = libro::celdaDeTexto(std::move(s));
       if (!esVacia(c)) h.celdas.push_back({{fila, col}, std::move(c)});
     };
-    std::optional<std::pair<std::uint16_t, std::uint16_t>> formulaTexto;  // celda que espera su STRING
+    bool esperaTexto = false;  // una fórmula de texto espera su registro STRING
+    std::uint16_t filaFormula = 0, columnaFormula = 0;
     while (!fin) {
       auto r = registro(w, q);
       if (!r) return corrupto();
@@ -460,9 +465,11 @@ ResultadoImportacion<ResultadoLectura> leerXls(std::string_view bytes, const AlP
             const std::uint16_t fila = u16(d, 0), col = u16(d, 2), xf = u16(d, 4);
             if (u16(d, 12) == 0xFFFF) {
               const unsigned tipo = static_cast<unsigned char>(d[6]);
-              if (tipo == 0)
-                formulaTexto = std::pair{fila, col};
-              else if (tipo == 1)
+              if (tipo == 0) {
+                esperaTexto = true;
+                filaFormula = fila;
+                columnaFormula = col;
+              } else if (tipo == 1)
                 texto(fila, col, d[8] ? "true" : "false");
               else if (tipo == 2)
                 texto(fila, col, textoError(static_cast<unsigned char>(d[8])));
@@ -472,15 +479,15 @@ ResultadoImportacion<ResultadoLectura> leerXls(std::string_view bytes, const AlP
           }
           break;
         case 0x0207:
-          if (formulaTexto) {
+          if (esperaTexto) {
             std::vector<std::string_view> trozos{d};
             for (auto c = registro(w, q); c && c->tipo == 0x003C; c = registro(w, q)) {
               trozos.push_back(c->datos);
               q = c->fin;
             }
             Trozos t(std::move(trozos));
-            if (auto s = t.cadena(2)) texto(formulaTexto->first, formulaTexto->second, unirSustitutos(*s));
-            formulaTexto.reset();
+            if (auto s = t.cadena(2)) texto(filaFormula, columnaFormula, unirSustitutos(*s));
+            esperaTexto = false;
           }
           break;
         case 0x0205:

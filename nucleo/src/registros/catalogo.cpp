@@ -179,6 +179,25 @@ Resultado<json::value> validarListaJson(std::string_view nombre, const json::val
   return json::value(std::move(salida));
 }
 
+namespace {
+template <class F>
+Resultado<json::value> desdeTexto(std::string_view texto, F&& validar) {
+  json::monotonic_resource memoria;
+  json::error_code ec;
+  const json::value v = json::parse(texto, ec, &memoria);
+  if (ec) return Error::invalido(std::string(kMensajeNoEsJson), {{"", std::string(kMensajeNoEsJson)}});
+  return validar(v);
+}
+}  // namespace
+
+Resultado<json::value> validarTexto(std::string_view nombre, std::string_view texto, const Contexto& contexto) {
+  return desdeTexto(texto, [&](const json::value& v) { return validarJson(nombre, v, contexto); });
+}
+
+Resultado<json::value> validarListaTexto(std::string_view nombre, std::string_view texto, const Contexto& contexto) {
+  return desdeTexto(texto, [&](const json::value& v) { return validarListaJson(nombre, v, contexto); });
+}
+
 std::vector<std::string> nombresDeRegistros() {
   std::vector<std::string> r;
   for (const auto& e : kEntradas) r.emplace_back(e.nombre);
@@ -211,6 +230,9 @@ std::string ts::Fuente::texto() const {
 std::string fuenteTiposTypeScript() {
   ts::Fuente fuente;
   for (const auto& e : kEntradas) e.generar(fuente);
+  // Vocabularios que ningún registro usa como campo pero que la interfaz nombra.
+  fuente.vocabulario(&kDimensionInforme);
+  fuente.vocabulario(&kFormatoExportacion);
   return fuente.texto();
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <tolvena/registros/catalogo.hpp>
+
 #include "catalogo/banco_catalogo.hpp"
 #include "demo.hpp"
 #include "sesion.hpp"
+#include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio::prueba {
 namespace {
@@ -98,6 +103,61 @@ TEST(ServicioCatalogo, CompletarElAsistenteCreaLaBodegaPrincipalUnaVez) {
   // Completar otra vez no crea otra bodega.
   ASSERT_EQ(cerrar("Otra").estado, 200);
   EXPECT_EQ(c.get("/api/bodegas", ana.cabeceras()).json().as_array().size(), 1u);
+}
+
+TEST(ServicioCatalogo, CadaRespuestaCumpleElRegistroQueEsperaElDispositivo) {
+  ServicioDePrueba s([](Configuracion& conf) { conf.demo = true; });
+  auto c = s.cliente();
+  const auto& cuentas = s.servicio().cuentasDemo();
+  auto duena = ingresar(c, cuentas[0].correo, cuentas[0].clave);
+  auto leer = [&](const std::string& camino) {
+    auto r = c.get("/api" + camino, duena.cabeceras());
+    EXPECT_EQ(r.estado, 200) << camino << ": " << r.cuerpo;
+    return r.json();
+  };
+  auto cumple = [](const char* registro, const json::value& lista, const std::string& donde) {
+    ASSERT_TRUE(lista.is_array()) << donde;
+    EXPECT_FALSE(lista.as_array().empty()) << donde;
+    auto r = registros::validarListaJson(registro, lista, registros::Contexto{});
+    EXPECT_TRUE(r.ok()) << donde << ": "
+                        << (r.ok() ? "" : r.error().detalles.at(0).campo + " " + r.error().detalles.at(0).mensaje);
+  };
+  cumple("Producto", leer("/productos?limite=200").at("datos"), "/productos");
+  cumple("Tercero", leer("/terceros").at("datos"), "/terceros");
+  cumple("Existencia", leer("/inventario/existencias").at("datos"), "/inventario/existencias");
+  auto bodegas = leer("/bodegas");
+  cumple("Bodega", bodegas, "/bodegas");
+  const std::string bid(bodegas.as_array().at(0).at("id").as_string());
+  auto dist = registros::validarJson("Distribucion", leer("/bodegas/" + bid + "/distribucion"), registros::Contexto{});
+  EXPECT_TRUE(dist.ok()) << (dist.ok() ? "" : dist.error().detalles.at(0).campo);
+  auto pagina = leer("/sync/catalogo");
+  cumple("ProductoCatalogo", pagina.at("productos"), "catálogo: productos");
+  cumple("TerceroCatalogo", pagina.at("terceros"), "catálogo: terceros");
+  const std::string pid(pagina.at("productos").as_array().at(0).at("id").as_string());
+  cumple("MovimientoKardex", leer("/inventario/kardex?productoId=" + pid + "&limite=30&pagina=1").at("datos"),
+         "/inventario/kardex");
+}
+
+TEST(ServicioCatalogo, LosEventosViejosSePodanYQuienVuelveTardeResincroniza) {
+  std::atomic<std::int64_t> ahora{ahoraMs()};
+  ServicioDePrueba s([&](Configuracion& conf) { conf.reloj = [&] { return ahora.load(); }; });
+  auto c = s.cliente();
+  auto ana = registrarCuenta(c, "ana@ejemplo.co");
+  for (const char* sku : {"A", "B"})
+    ASSERT_EQ(
+        c.post("/api/productos", json::object{{"sku", sku}, {"nombre", "Producto"}, {"precio", "1"}}, ana.cabeceras())
+            .estado,
+        201);
+  LectorSse todo(c.puerto(), ana.token, {{"Last-Event-ID", "0"}});
+  ASSERT_TRUE(todo.esperar([](const LectorSse& l) { return l.eventos().size() >= 2; }));
+  const std::string primero = todo.eventos()[0].id;
+
+  // Pasa un mes: al abrir un flujo se podan los eventos viejos.
+  ahora += 31LL * 24 * 3600 * 1000;
+  auto otraVez = ingresar(c, "ana@ejemplo.co", ana.clave);
+  LectorSse tarde(c.puerto(), otraVez.token, {{"Last-Event-ID", primero}});
+  ASSERT_TRUE(tarde.esperar([](const LectorSse& l) { return !l.eventos().empty(); }));
+  EXPECT_EQ(tarde.eventos()[0].nombre, "resincronizar");
 }
 
 }  // namespace

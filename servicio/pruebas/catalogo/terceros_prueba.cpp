@@ -28,6 +28,7 @@ TEST(Terceros, LoteCreaOActualizaPorDocumentoSinPerderElCupo) {
     if (documento) o["documento"] = *documento;
     return o;
   };
+  const auto eventosAntes = b.idsEventos("A").size();
   auto r = b.json("A", "POST", "/terceros/lote",
                   json::object{{"terceros", json::array{proveedor("Tienda La 14 S.A.S.", "900123"),
                                                         proveedor("Nuevo proveedor", "800555"),
@@ -36,6 +37,8 @@ TEST(Terceros, LoteCreaOActualizaPorDocumentoSinPerderElCupo) {
                .as_object();
   EXPECT_EQ(r["creados"], 2);
   EXPECT_EQ(r["actualizados"], 2);
+  // Todo el lote se anuncia con un solo evento.
+  EXPECT_EQ(b.idsEventos("A").size(), eventosAntes + 1);
 
   auto proveedores = b.json("A", "GET", "/terceros?tipo=proveedor").at("datos").as_array();
   ASSERT_EQ(proveedores.size(), 3u);

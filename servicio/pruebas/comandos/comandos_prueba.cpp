@@ -93,7 +93,7 @@ TEST(Comandos, UnLoteMezcladoAplicaLosValidosYLosRechazadosNoDejanRastro) {
   EXPECT_EQ(errorDe(r, 0), "La bodega de esta venta no existe en tu empresa.");
   EXPECT_EQ(errorDe(r, 1), "El comando viene de otro dispositivo distinto al que lo envía.");
   EXPECT_EQ(errorDe(r, 3), "No encontramos el turno de caja de este movimiento.");
-  EXPECT_EQ(errorDe(r, 4), "Esta versión del servidor todavía no recibe cobros desde la cola.");
+  EXPECT_EQ(errorDe(r, 4).rfind("El cobro no es válido: ", 0), 0u) << errorDe(r, 4);
   // Un rechazado vuelve a evaluarse si se reenvía (no quedó registrado como aplicado).
   EXPECT_EQ(estadoDe(b.enviar({b.comando("venta.crear", conBodegaAjena, ajena)}), 0), "rechazado");
   EXPECT_EQ(b.json("GET", "/api/ventas").at("datos").as_array().size(), 1u);

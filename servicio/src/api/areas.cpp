@@ -1,9 +1,12 @@
 #include "api/areas.hpp"
 
 #include "api/caja/caja.hpp"
+#include "api/cartera/cartera.hpp"
 #include "api/comandos/comandos.hpp"
+#include "api/compras/compras.hpp"
 #include "api/conteos/conteos.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "api/documentos/documentos.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
 #include "api/onboarding/onboarding.hpp"
 #include "api/ventas/ventas.hpp"
@@ -19,6 +22,10 @@ std::vector<Area> areas() {
   r.push_back(areaConteos());
   r.push_back(areaCaja());
   r.push_back(areaVentas());
+  r.push_back(areaCartera());
+  r.push_back(areaCompras());
+  r.push_back(areaPagar());
+  r.push_back(areaDocumentos());
   r.push_back(areaComandos());
   return r;
 }

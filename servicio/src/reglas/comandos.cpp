@@ -3,6 +3,7 @@
 #include <tolvena/dinero/decimal.hpp>
 
 #include "api/caja/caja.hpp"
+#include "api/cartera/cartera.hpp"
 #include "api/conteos/conteos.hpp"
 #include "api/ventas/ventas.hpp"
 
@@ -17,10 +18,7 @@ const std::map<std::string, Regla>& reglasDeComandos() {
       {"caja.abrir", &aplicarCajaAbrir},
       {"caja.movimiento", &aplicarCajaMovimiento},
       {"caja.cerrar", &aplicarCajaCerrar},
-      {"cobro.registrar",
-       [](ContextoComando&) -> Estado {
-         return rechazo("Esta versión del servidor todavía no recibe cobros desde la cola.");
-       }},
+      {"cobro.registrar", &aplicarCobroRegistrar},
   };
   return tabla;
 }

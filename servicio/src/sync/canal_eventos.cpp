@@ -122,12 +122,14 @@ struct FlujoCanal {
       if (canal.cerrado_ || Reloj::now() >= vence) co_return;
       co_await s->esperar(std::min(proximoLatido, vence));
       if (canal.cerrado_) co_return;
+      // Lo que llegó junto sale en una sola escritura.
+      std::string lote;
       for (auto& e : s->tomar()) {
         if (e->id <= enviado) continue;
-        std::string bloque = e->bloque;
-        if (!co_await flujo.enviar(std::move(bloque))) co_return;
+        lote += e->bloque;
         enviado = e->id;
       }
+      if (!lote.empty() && !co_await flujo.enviar(std::move(lote))) co_return;
       if (Reloj::now() >= vence) co_return;
       if (Reloj::now() >= proximoLatido) {
         std::string latido = sse::bloqueComentario("latido");

@@ -27,16 +27,21 @@ struct Registro {
   json::object datos;
 };
 
-// Condición "después del cursor" compartida por ambas tablas: ?2 desde (o NULL), ?3 desdeId (o NULL).
-constexpr const char* kDespues =
-    " AND (?2 IS NULL OR actualizado_en > ?2 OR (actualizado_en = ?2 AND (?3 IS NULL OR id > ?3)))"
-    " ORDER BY actualizado_en, id LIMIT ?4";
+// Condición "después del cursor", una forma por caso para que la consulta recorra el índice
+// (empresa_id, actualizado_en, id) en orden y se detenga en el límite: ?2 desde, ?3 desdeId.
+std::string despues(const PedidoCatalogo& p) {
+  std::string c;
+  if (p.desde && p.desdeId)
+    c = " AND (actualizado_en, id) > (?2, ?3)";
+  else if (p.desde)
+    c = " AND actualizado_en >= ?2";
+  return c + " ORDER BY actualizado_en, id LIMIT ?4";
+}
 
 void enlazar(Sentencia& s, const std::string& empresaId, const PedidoCatalogo& p) {
-  s.texto(1, empresaId).textoONulo(2, p.desde);
-  // Con desdeId sin desde no hay cursor: se ignora.
-  p.desde ? s.textoONulo(3, p.desdeId) : s.nulo(3);
-  s.entero(4, static_cast<std::int64_t>(p.limite) + 1);
+  s.texto(1, empresaId).entero(4, static_cast<std::int64_t>(p.limite) + 1);
+  if (p.desde) s.texto(2, *p.desde);
+  if (p.desde && p.desdeId) s.texto(3, *p.desdeId);
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empres
                                "actualizado_en, eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "
                                "WHERE x.empresa_id = p.empresa_id AND x.producto_id = p.id), 0) "
                                "FROM productos p WHERE empresa_id = ?1") +
-                       kDespues);
+                       despues(p));
     enlazar(s, empresaId, p);
     while (s.paso()) {
       json::object o;
@@ -98,7 +103,7 @@ Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empres
     Sentencia s(t, std::string("SELECT id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
                                "plazo_dias, campos, activo, actualizado_en, eliminado_en "
                                "FROM terceros WHERE empresa_id = ?1") +
-                       kDespues);
+                       despues(p));
     enlazar(s, empresaId, p);
     while (s.paso()) {
       json::object o;

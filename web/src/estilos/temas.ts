@@ -72,3 +72,7 @@ export function aplicarTema(
     raiz.style.removeProperty("--color-acento-fuerte");
   }
 }
+
+/** Evento con que quien guarda el tema o la marca en esta misma página pide aplicarlos de nuevo. */
+export const EVENTO_TEMA = "tolvena:tema";
+export const avisarCambioTema = () => window.dispatchEvent(new Event(EVENTO_TEMA));

@@ -2,7 +2,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { Suspense, useEffect, type ReactNode } from "react";
 import { BrowserRouter, Navigate, Route, Routes, useSearchParams } from "react-router";
-import { aplicarTema, colorPrimario, leerMarca, leerTema } from "../estilos/temas";
+import { aplicarTema, colorPrimario, EVENTO_TEMA, leerMarca, leerTema } from "../estilos/temas";
 import type { ServicioSesion } from "../sesion/sesion";
 import { ContenedorAvisos } from "../ui/Avisos";
 import { MarcadorCarga } from "../ui/piezas";
@@ -58,7 +58,11 @@ function Tema({ children }: { children: ReactNode }) {
     };
     aplicar();
     window.addEventListener("storage", aplicar);
-    return () => window.removeEventListener("storage", aplicar);
+    window.addEventListener(EVENTO_TEMA, aplicar);
+    return () => {
+      window.removeEventListener("storage", aplicar);
+      window.removeEventListener(EVENTO_TEMA, aplicar);
+    };
   }, [empresa]);
   return <>{children}</>;
 }

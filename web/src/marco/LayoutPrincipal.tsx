@@ -1,13 +1,18 @@
 // Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
 // el contenido enrutado, la paleta y los atajos.
 import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
-import { Outlet, useNavigate } from "react-router";
+import { Outlet, useLocation, useNavigate } from "react-router";
+import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
+import { SyncProvider, usarSistemaSync } from "../sync/contexto";
+import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
 import { avisar } from "../ui/avisos";
 import { MarcadorCarga } from "../ui/piezas";
 import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
 import { BannerVerificacion } from "./BannerVerificacion";
+import { precargarDatos } from "./consultas";
 import { useAplicacion, useEstadoSesion, useSesion } from "./contexto";
+import { EstadoSyncEncabezado } from "./EstadoSyncEncabezado";
 import { marco, useMarco } from "./estadoMarco";
 import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
@@ -37,33 +42,43 @@ function BannerSoporte() {
   );
 }
 
-/** Inicia el motor de sincronización cuando el navegador queda libre (a más tardar a los 800 ms). */
-function useMotorSync() {
-  const { fabricaSync } = useAplicacion();
+/**
+ * El sistema de sincronización se crea una vez por montaje del diseño para la empresa de la sesión,
+ * arranca cuando el navegador queda libre y se detiene al desmontarse (al salir).
+ */
+export default function LayoutPrincipal() {
   const sesion = useSesion();
+  const { urlApi, fabricaSync, puenteEscritorio } = useAplicacion();
+  const cache = useQueryClient();
+  const [sistema] = useState(() =>
+    (
+      fabricaSync ??
+      crearFabricaSync({
+        urlApi,
+        invalidar: (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
+        avisar: (t) => avisar(t),
+      })
+    )(sesion),
+  );
+  // Dentro del cascarón, el icono del área de notificación sigue el estado y los pendientes.
   useEffect(() => {
-    if (!fabricaSync) return;
-    const motor = fabricaSync(sesion);
-    let iniciado = false;
-    const iniciar = () => {
-      if (iniciado) return;
-      iniciado = true;
-      motor.iniciar();
-    };
-    const ric = (window as { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number })
-      .requestIdleCallback;
-    const espera = ric ? ric(iniciar, { timeout: 800 }) : window.setTimeout(iniciar, 800);
-    return () => {
-      const cic = (window as { cancelIdleCallback?: (n: number) => void }).cancelIdleCallback;
-      if (ric && cic) cic(espera);
-      else window.clearTimeout(espera);
-      motor.detener();
-    };
-  }, [fabricaSync, sesion]);
+    if (!puenteEscritorio) return;
+    return seguirBandeja(sistema, ({ estado, pendientes }) =>
+      puenteEscritorio.bandeja.publicar(estado, pendientes),
+    );
+  }, [sistema, puenteEscritorio]);
+  return (
+    <SyncProvider sistema={sistema}>
+      <Diseno />
+    </SyncProvider>
+  );
 }
 
-export default function LayoutPrincipal() {
+function Diseno() {
   const estado = useEstadoSesion();
+  const sistema = usarSistemaSync();
+  const cache = useQueryClient();
+  const { pathname } = useLocation();
   const { puenteEscritorio } = useAplicacion();
   const navegar = useNavigate();
   const paletaAbierta = useMarco((m) => m.paletaAbierta);
@@ -73,11 +88,13 @@ export default function LayoutPrincipal() {
   const actualizacionBuscada = useRef(false);
   const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
 
-  useMotorSync();
-
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
   }, [paletaAbierta]);
+
+  useEffect(() => {
+    if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema.api);
+  }, [pathname, cache, sistema, estado.debeCambiarClave]);
 
   useEffect(() => {
     if (!avisoAcceso) return;
@@ -138,6 +155,7 @@ export default function LayoutPrincipal() {
           alAbrir={() => marco.abrirPaleta(true)}
           alPrecargar={() => void cargarPaleta().catch(() => undefined)}
         />
+        <EstadoSyncEncabezado />
       </header>
       <Navegacion variante="lateral" />
       <main id="contenido" className="diseno__contenido" tabIndex={-1}>

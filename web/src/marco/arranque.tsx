@@ -50,9 +50,17 @@ export async function arrancar(o: OpcionesArranque) {
         borrar: () => borrarRefresco(puente),
       }
     : null;
-  const sesion = crearSesion({ urlApi, almacen, tipoCliente: puente ? "escritorio" : null });
+  // El núcleo se carga en paralelo con la restauración: la petición sale ya y su respuesta se lee
+  // cuando el núcleo (que tiene las reglas de los registros) está listo.
+  const preparado = o.antesDeDibujar?.() ?? Promise.resolve();
+  const sesion = crearSesion({
+    urlApi,
+    almacen,
+    tipoCliente: puente ? "escritorio" : null,
+    antesDeLeer: preparado.catch(() => undefined),
+  });
   void sesion.restaurar();
-  await o.antesDeDibujar?.();
+  await preparado;
   createRoot(raiz).render(
     <StrictMode>
       <Aplicacion

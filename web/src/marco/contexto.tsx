@@ -2,14 +2,11 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
 import type { ServicioSesion } from "../sesion/sesion";
 import type { EstadoSesion } from "../sesion/tipos";
+import type { SistemaSync } from "../sync/sistema";
 import type { PuenteEscritorio } from "./puenteEscritorio";
 
-/** Motor de sincronización tal como lo usa el diseño: se crea por montaje, se inicia y se detiene. */
-export interface MotorSync {
-  iniciar(): void;
-  detener(): void;
-}
-export type FabricaSync = (sesion: ServicioSesion) => MotorSync;
+/** Crea el sistema de sincronización de la sesión activa (uno por montaje del diseño). */
+export type FabricaSync = (sesion: ServicioSesion) => SistemaSync;
 
 export interface ContextoAplicacion {
   urlApi: string;

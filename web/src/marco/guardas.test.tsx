@@ -182,4 +182,81 @@ describe("diseño", () => {
     await waitFor(() => expect(comandos).toContain("actualizacion_instalar"));
     expect(comandos.filter((c) => c === "actualizacion_buscar")).toHaveLength(1);
   });
+
+  it("dentro del cascarón publica el estado de sincronización y los pendientes en la bandeja", async () => {
+    const publicados: unknown[] = [];
+    montarApp("/mas", cuenta("dueno", EMPRESA.modulos), {
+      conSesionPrevia: true,
+      inyectado: {
+        invocar: async (c, a) => {
+          if (c === "bandeja_estado") publicados.push(a);
+          return null;
+        },
+      },
+    });
+    await screen.findByRole("navigation", { name: "Navegación principal" });
+    await waitFor(() => expect(publicados.length).toBeGreaterThan(0));
+    expect(publicados[0]).toEqual({
+      estado: expect.stringMatching(/^(sincronizado|sincronizando|sin_conexion|error)$/),
+      pendientes: 0,
+    });
+    expect(screen.getByText(/En línea|Reconectando…|Enviando|Sin conexión/)).toBeInTheDocument();
+  });
+
+  it("la ruta de sincronización muestra su vista", async () => {
+    montarApp("/sincronizacion", cuenta("cajero", EMPRESA.modulos), { conSesionPrevia: true });
+    expect(await screen.findByRole("heading", { level: 1, name: "Sincronización" })).toBeInTheDocument();
+  });
+
+  it("en / precarga el resumen del día, y la paleta responde con él", async () => {
+    const app = montarApp(
+      "/",
+      {
+        ...cuenta("dueno", EMPRESA.modulos),
+        "GET /resumen/hoy": () => ({
+          estado: 200,
+          cuerpo: {
+            ventasHoy: "845000.0000",
+            ventasPorHora: [],
+            porCobrar: "120000.0000",
+            facturasPorVencer: 1,
+            productosPorAgotarse: 3,
+          },
+        }),
+      },
+      { conSesionPrevia: true },
+    );
+    await screen.findByRole("navigation", { name: "Navegación principal" });
+    await waitFor(() => expect(app.cache.getQueryData(["resumen", "hoy"])).toBeDefined());
+    expect(app.s.contar("GET /resumen/hoy")).toBe(1);
+    act(() => marco.abrirPaleta(true));
+    fireEvent.change(await screen.findByPlaceholderText("¿Qué quieres hacer?"), {
+      target: { value: "qué se agota" },
+    });
+    expect(screen.getByRole("option", { name: /Hay 3 productos por agotarse/ })).toBeInTheDocument();
+  });
+
+  it("en una sesión de soporte muestra el aviso con su hora de fin, sin el aviso de correo, y Terminar no llama al servicio", async () => {
+    const exp = Math.floor(Date.now() / 1000) + 3600;
+    const carga = btoa(JSON.stringify({ act: "Soporte Tolvena", exp, ro: true })).replace(/=+$/, "");
+    const app = montarApp(
+      "/mas",
+      {
+        ...cuenta("dueno", EMPRESA.modulos),
+        "GET /auth/yo": () => ({ estado: 200, cuerpo: { usuario: USUARIO, correoVerificado: false } }),
+      },
+      { fragmento: `#sesion-soporte=cab.${carga}.firma` },
+    );
+    const hora = new Date(exp * 1000).toLocaleTimeString("es-CO", { timeStyle: "short" });
+    expect(
+      await screen.findByText(
+        `Sesión de soporte de Soporte Tolvena: solo lectura, no se puede cambiar nada, hasta las ${hora}`,
+      ),
+    ).toBeInTheDocument();
+    expect(screen.queryByText(/Confirma tu correo/)).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Terminar" }));
+    await waitFor(() => expect(app.sesion.obtenerEstado().fase).toBe("anonima"));
+    expect(app.s.contar("POST /auth/salir")).toBe(0);
+    expect(app.s.contar("POST /auth/refrescar")).toBe(0);
+  });
 });

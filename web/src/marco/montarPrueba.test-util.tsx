@@ -1,6 +1,7 @@
 // Monta la aplicación real (rutas, guardas, vistas perezosas) sobre un servicio en memoria.
 import { QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
+import { configure, render } from "@testing-library/react";
+import "fake-indexeddb/auto";
 import { MemoryRouter, useLocation } from "react-router";
 import { crearSesion } from "../sesion/sesion";
 import {
@@ -14,6 +15,11 @@ import { ContenedorAvisos } from "../ui/Avisos";
 import { crearCacheConsultas, Rutas } from "./Aplicacion";
 import { ProveedorSesion } from "./contexto";
 import { crearPuente, type ObjetoInyectado } from "./puenteEscritorio";
+import { crearFabricaSync } from "../sync/fabrica";
+
+// Las vistas se cargan a pedido (import dinámico): en una máquina cargada la primera carga de un
+// archivo puede tardar segundos, así que las esperas por condición tienen margen amplio.
+configure({ asyncUtilTimeout: 15_000 });
 
 function Ubicacion() {
   const l = useLocation();
@@ -23,7 +29,7 @@ function Ubicacion() {
 export function montarApp(
   camino: string,
   rutas: Record<string, Manejador> = {},
-  o: { conSesionPrevia?: boolean; inyectado?: ObjetoInyectado } = {},
+  o: { conSesionPrevia?: boolean; inyectado?: ObjetoInyectado; fragmento?: string } = {},
 ) {
   const s = servicioFalso({ ...rutasBase(), ...rutas });
   const local = localMemoria();
@@ -33,14 +39,21 @@ export function montarApp(
     urlApi: "/api",
     fetch: s.fetch,
     almacenLocal: local,
-    ubicacion: ubicacionFalsa(),
+    ubicacion: ubicacionFalsa(o.fragmento ?? ""),
     tipoCliente: puente ? "escritorio" : null,
   });
   void sesion.restaurar();
   const cache = crearCacheConsultas();
   const vista = render(
     <QueryClientProvider client={cache}>
-      <ProveedorSesion sesion={sesion} contexto={{ urlApi: "/api", puenteEscritorio: puente }}>
+      <ProveedorSesion
+        sesion={sesion}
+        contexto={{
+          urlApi: "/api",
+          puenteEscritorio: puente,
+          fabricaSync: crearFabricaSync({ urlApi: "/api", extra: { fetch: s.fetch, documento: undefined } }),
+        }}
+      >
         <MemoryRouter initialEntries={[camino]}>
           <Rutas />
           <Ubicacion />

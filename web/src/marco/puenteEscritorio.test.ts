@@ -23,13 +23,13 @@ function inyectado(respuestas: Record<string, unknown> = {}, fallas: Record<stri
 
 describe("puente de escritorio", () => {
   it("se detecta solo con el objeto inyectado", () => {
-    const w = window as unknown as { tolvenaEscritorio?: unknown };
+    const w = window as unknown as { __TOLVENA_PUENTE__?: unknown };
     expect(detectarPuente()).toBeNull();
-    w.tolvenaEscritorio = { otra: 1 };
+    w.__TOLVENA_PUENTE__ = { otra: 1 };
     expect(detectarPuente()).toBeNull();
-    w.tolvenaEscritorio = inyectado().objeto;
+    w.__TOLVENA_PUENTE__ = inyectado().objeto;
     expect(detectarPuente()).not.toBeNull();
-    delete w.tolvenaEscritorio;
+    delete w.__TOLVENA_PUENTE__;
   });
 
   it("los envoltorios llaman a los comandos con sus argumentos por nombre", async () => {

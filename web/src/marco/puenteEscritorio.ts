@@ -1,5 +1,5 @@
 // Puente con el cascarón de escritorio. El cascarón inyecta, antes de que corra la página, un objeto
-// global `tolvenaEscritorio` con `invocar(comando, argumentos)`, que devuelve una promesa con el valor
+// global `__TOLVENA_PUENTE__` con `invocar(comando, argumentos)`, que devuelve una promesa con el valor
 // JSON del comando o la rechaza con el texto del error. Fuera del cascarón no hay puente.
 
 export const MENSAJE_SIN_ESCRITORIO = "Esta función solo existe en la aplicación de escritorio.";
@@ -122,7 +122,7 @@ export const puenteAusente: PuenteEscritorio = {
 
 /** Detección síncrona al arrancar: el puente si la página corre dentro del cascarón, si no `null`. */
 export function detectarPuente(ventana: Window = window): PuenteEscritorio | null {
-  const objeto = (ventana as unknown as { tolvenaEscritorio?: unknown }).tolvenaEscritorio;
+  const objeto = (ventana as unknown as { __TOLVENA_PUENTE__?: unknown }).__TOLVENA_PUENTE__;
   return esInyectado(objeto) ? crearPuente(objeto, ventana) : null;
 }
 

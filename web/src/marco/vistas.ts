@@ -81,6 +81,7 @@ export const VISTA_DISENO = vistaPerezosa(() => import("./LayoutPrincipal"));
  */
 export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   mas: vistaPerezosa(() => import("./PaginaMas")),
+  sincronizacion: vistaPerezosa(() => import("./VistaSincronizacion")),
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),
 };
 

@@ -1,6 +1,7 @@
 // La fachada de los registros sobre WebAssembly: validación con valores por omisión, fallas con
 // sus mensajes, listas en una llamada, zonas horarias con Intl y nuevoId.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { enlaces } from "./modulo";
 import {
   nuevoId,
   nuevoIdAleatorio,
@@ -78,6 +79,36 @@ describe("validarLista", () => {
     expect(bien.ok && bien.valor.length).toBe(5);
     const mal = validarLista("Producto", [...pagina, { ...producto, sku: "" }]);
     expect(mal).toEqual({ ok: false, fallas: [{ campo: "5.sku", mensaje: "Valor no válido" }] });
+  });
+});
+
+describe("validarLista cruza al núcleo una vez por página", () => {
+  it("5 000 productos, una sola llamada al enlace y ninguna por registro", () => {
+    const modulo = enlaces<Record<string, (...a: unknown[]) => unknown>>();
+    const lista = vi.spyOn(modulo, "validarListaRegistros");
+    const uno = vi.spyOn(modulo, "validarRegistro");
+    try {
+      const r = validarLista(
+        "Producto",
+        Array.from({ length: 5000 }, () => producto),
+      );
+      expect(r.ok && r.valor.length).toBe(5000);
+      expect(lista).toHaveBeenCalledTimes(1);
+      expect(uno).not.toHaveBeenCalled();
+    } finally {
+      lista.mockRestore();
+      uno.mockRestore();
+    }
+  });
+});
+
+describe("datos que JSON no puede escribir", () => {
+  it("un ciclo o un BigInt se rechazan como dato malo, sin lanzar", () => {
+    const ciclo: Record<string, unknown> = { ...producto };
+    ciclo.yo = ciclo;
+    const falla = { ok: false, fallas: [{ campo: "", mensaje: "Valor no válido" }] };
+    expect(validarProducto(ciclo)).toEqual(falla);
+    expect(validarLista("Producto", [{ ...producto, precio: 10n }])).toEqual(falla);
   });
 });
 

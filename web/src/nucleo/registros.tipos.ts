@@ -48,6 +48,8 @@ export type Agrupar = "dia" | "semana" | "mes";
 export type TipoCampoEntidad =
   "texto" | "numero" | "dinero" | "fecha" | "seleccion" | "si_no" | "telefono" | "correo";
 export type VistaEntidad = "tabla" | "tarjetas" | "kanban" | "calendario";
+export type DimensionInforme = "producto" | "categoria" | "vendedor" | "cliente" | "medio";
+export type FormatoExportacion = "json" | "csv";
 
 export interface Empresa {
   id: string;
@@ -1370,11 +1372,11 @@ export interface RecibirCompraEntrada {
 
 export interface FacturarCompra {
   numeroProveedor: string;
-  vencimiento: string;
+  vencimiento?: string;
 }
 export interface FacturarCompraEntrada {
   numeroProveedor: string;
-  vencimiento: string;
+  vencimiento?: string;
 }
 
 export interface CuentaPorPagar {

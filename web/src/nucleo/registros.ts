@@ -64,14 +64,27 @@ export function zonaReconocida(zona: string): boolean {
 
 const aJson = (datos: unknown): string => JSON.stringify(datos) ?? "null";
 
+/** Lo que JSON no puede escribir (ciclos, BigInt) es un dato malo más: se rechaza sin lanzar. */
+const noEsJson: { ok: false; fallas: Falla[] } = {
+  ok: false,
+  fallas: [{ campo: "", mensaje: "Valor no válido" }],
+};
+function comoJson(datos: unknown): string | null {
+  try {
+    return aJson(datos);
+  } catch {
+    return null;
+  }
+}
+
 /** Valida un registro recibido o armado, por su nombre. Nunca lanza por datos malos. */
 export function validarRegistro<N extends NombreRegistro>(
   nombre: N,
   datos: unknown,
 ): Validacion<MapaRegistros[N]> {
-  return JSON.parse(m().validarRegistro(nombre, aJson(datos), zonaReconocida)) as Validacion<
-    MapaRegistros[N]
-  >;
+  const json = comoJson(datos);
+  if (json === null) return noEsJson;
+  return JSON.parse(m().validarRegistro(nombre, json, zonaReconocida)) as Validacion<MapaRegistros[N]>;
 }
 
 /** Valida una lista entera (una página de catálogo) en un solo cruce al núcleo. Si algún
@@ -80,7 +93,9 @@ export function validarLista<N extends NombreRegistro>(
   nombre: N,
   datos: readonly unknown[],
 ): Validacion<MapaRegistros[N][]> {
-  return JSON.parse(m().validarListaRegistros(nombre, aJson(datos), zonaReconocida)) as Validacion<
+  const json = comoJson(datos);
+  if (json === null) return noEsJson;
+  return JSON.parse(m().validarListaRegistros(nombre, json, zonaReconocida)) as Validacion<
     MapaRegistros[N][]
   >;
 }

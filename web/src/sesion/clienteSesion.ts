@@ -1,6 +1,12 @@
-// Cliente HTTP propio de la sesión: sin reintentos, sin manejo de 401 y sin identificador de
-// dispositivo. Es una llamada mínima a fetch detrás de `PedirSesion`; el cliente general de la API
-// puede ocupar su lugar porque la sesión solo depende de esta forma.
+// Cliente propio de la sesión sobre el cliente general de la API: sin reintentos, sin manejo de 401
+// y sin identificador de dispositivo; lleva el token de la sesión y el tipo de cliente.
+import {
+  crearClienteApi,
+  ErrorApi,
+  MENSAJE_RESPUESTA_INVALIDA,
+  mensajeDeError,
+  type Esquema,
+} from "../sync/api";
 import { RespuestaNoValida } from "./lectura";
 
 export interface OpcionesPedidoSesion {
@@ -9,116 +15,60 @@ export interface OpcionesPedidoSesion {
   cabeceras?: Record<string, string>;
 }
 
-/** Falla de una petición, con el texto listo para mostrar en `message`. */
-export interface FalloApi extends Error {
-  estado: number;
-  codigo: string;
-  detalles?: unknown;
-  readonly sinRed: boolean;
-}
-
+/** Pide `ruta` y lee la respuesta con `leer`, que lanza `RespuestaNoValida` si no encaja. */
 export type PedirSesion = <T>(
   ruta: string,
   opciones: OpcionesPedidoSesion,
   leer: (v: unknown) => T,
 ) => Promise<T>;
 
-const MENSAJES: Record<number, string> = {
-  0: "No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo.",
-  400: "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.",
-  401: "Tu sesión venció. Ingresa de nuevo.",
-  403: "No tienes permiso para hacer esto.",
-  404: "No encontramos lo que buscas.",
-  409: "Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.",
-  429: "Demasiados intentos. Espera un momento e inténtalo de nuevo.",
-};
-const mensajePorEstado = (estado: number) =>
-  MENSAJES[estado] ??
-  (estado >= 500
-    ? "El servidor no está disponible ahora. Inténtalo en un momento."
-    : `No pudimos completar la acción (código ${estado}).`);
-
-export const MENSAJE_RESPUESTA_INVALIDA =
-  "El servidor respondió algo que no entendemos. Inténtalo en un momento.";
-
-class ErrorPedido extends Error implements FalloApi {
-  constructor(
-    mensaje: string,
-    readonly estado: number,
-    readonly codigo: string,
-    readonly detalles?: unknown,
-  ) {
-    super(mensaje);
-    this.name = "ErrorApi";
-  }
-  get sinRed() {
-    return this.estado === 0;
-  }
-}
-
-export function esFalloApi(e: unknown): e is FalloApi {
-  return (
-    e instanceof Error &&
-    typeof (e as FalloApi).estado === "number" &&
-    typeof (e as FalloApi).codigo === "string"
-  );
-}
-export const esSinRed = (e: unknown) => esFalloApi(e) && e.estado === 0;
-
+export type FalloApi = ErrorApi;
+export const esFalloApi = (e: unknown): e is ErrorApi => e instanceof ErrorApi;
+export const esSinRed = (e: unknown) => e instanceof ErrorApi && e.sinRed;
 /** Texto para el usuario de cualquier falla. */
-export const mensajeDeFalla = (e: unknown) =>
-  esFalloApi(e) ? e.message : "Algo salió mal. Inténtalo de nuevo.";
+export const mensajeDeFalla = (e: unknown) => mensajeDeError(e);
+
+/** Convierte un lector que lanza en el esquema del cliente general. */
+export function comoEsquema<T>(leer: (v: unknown) => T): Esquema<T> {
+  return (v) => {
+    try {
+      return { ok: true, valor: leer(v) };
+    } catch (e) {
+      const reglas = e instanceof RespuestaNoValida ? e.reglas : [String(e)];
+      return { ok: false, fallas: reglas.map((campo) => ({ campo, mensaje: "no encaja" })) };
+    }
+  };
+}
 
 export interface OpcionesClienteSesion {
   urlBase: string;
   obtenerToken: () => string | null;
   cabeceras?: Record<string, string>;
   fetch?: typeof fetch;
+  /**
+   * Se espera antes de leer cada respuesta: las reglas de los registros viven en el núcleo
+   * WebAssembly, que puede estar cargándose mientras la primera petición ya viaja.
+   */
+  antesDeLeer?: Promise<unknown>;
 }
 
 export function crearClienteSesion(o: OpcionesClienteSesion): PedirSesion {
-  const base = o.urlBase.replace(/\/+$/, "");
-  const pedirFetch = o.fetch ?? ((...a: Parameters<typeof fetch>) => fetch(...a));
+  const cliente = crearClienteApi({
+    urlBase: o.urlBase,
+    obtenerToken: o.obtenerToken,
+    reintentos: 0,
+    ...(o.cabeceras ? { cabeceras: o.cabeceras } : {}),
+    ...(o.fetch ? { fetch: o.fetch } : {}),
+  });
   return async (ruta, opciones, leer) => {
-    const cabeceras: Record<string, string> = {
-      Accept: "application/json",
-      ...o.cabeceras,
-      ...opciones.cabeceras,
-    };
-    if (opciones.cuerpo !== undefined) cabeceras["Content-Type"] = "application/json";
-    const token = o.obtenerToken();
-    if (token) cabeceras.Authorization = `Bearer ${token}`;
-    let r: Response;
-    try {
-      r = await pedirFetch(base + ruta, {
-        method: opciones.metodo ?? "GET",
-        headers: cabeceras,
-        body: opciones.cuerpo === undefined ? undefined : JSON.stringify(opciones.cuerpo),
-        credentials: "include",
-      });
-    } catch {
-      throw new ErrorPedido(mensajePorEstado(0), 0, "sin_red");
-    }
-    let cuerpo: unknown = null;
-    try {
-      const texto = await r.text();
-      cuerpo = texto ? JSON.parse(texto) : null;
-    } catch {
-      cuerpo = undefined;
-    }
-    if (r.status < 200 || r.status > 299) {
-      const sobre = cuerpo as { codigo?: unknown; mensaje?: unknown; detalles?: unknown } | null | undefined;
-      if (sobre && typeof sobre.codigo === "string" && typeof sobre.mensaje === "string")
-        throw new ErrorPedido(sobre.mensaje, r.status, sobre.codigo, sobre.detalles);
-      throw new ErrorPedido(mensajePorEstado(r.status), r.status, "error_http");
-    }
-    if (cuerpo === undefined)
-      throw new ErrorPedido(MENSAJE_RESPUESTA_INVALIDA, 502, "respuesta_invalida", []);
-    try {
-      return leer(cuerpo);
-    } catch (e) {
-      const reglas = e instanceof RespuestaNoValida ? e.reglas : [String(e)];
-      throw new ErrorPedido(MENSAJE_RESPUESTA_INVALIDA, 502, "respuesta_invalida", reglas);
-    }
+    const crudo = await cliente.pedir(ruta, {
+      metodo: opciones.metodo ?? "GET",
+      ...(opciones.cuerpo !== undefined ? { cuerpo: opciones.cuerpo } : {}),
+      ...(opciones.cabeceras ? { cabeceras: opciones.cabeceras } : {}),
+    });
+    await o.antesDeLeer;
+    const r = comoEsquema(leer)(crudo);
+    if (!r.ok) throw new ErrorApi(MENSAJE_RESPUESTA_INVALIDA, 502, "respuesta_invalida", r.fallas);
+    return r.valor;
   };
 }

@@ -1,5 +1,6 @@
 // Lectura estricta de las respuestas del servicio de cuentas: lo que no encaja se rechaza entero.
-import { ROLES, type Empresa, type ProveedorDisponible, type RespuestaToken, type Usuario } from "./tipos";
+import { validarEmpresa, validarUsuario } from "../nucleo/registros";
+import type { Empresa, ProveedorDisponible, RespuestaToken, Usuario } from "./tipos";
 
 /** Regla incumplida por una respuesta; el cliente la convierte en `respuesta_invalida`. */
 export class RespuestaNoValida extends Error {
@@ -9,23 +10,16 @@ export class RespuestaNoValida extends Error {
   }
 }
 
-const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
-const COLOR = /^(#[0-9a-fA-F]{6}|--[a-z][a-z0-9-]*)$/;
-
 type Objeto = Record<string, unknown>;
 const esObjeto = (v: unknown): v is Objeto => typeof v === "object" && v !== null && !Array.isArray(v);
 const esTexto = (v: unknown, min = 1): v is string => typeof v === "string" && v.length >= min;
 
+/** Usuario de la sesión, con las reglas del registro del núcleo. */
 export function leerUsuario(v: unknown, campo = "usuario"): Usuario {
-  const fallas: string[] = [];
-  if (!esObjeto(v)) throw new RespuestaNoValida([`${campo}: debe ser un objeto`]);
-  if (!esTexto(v.id) || !UUID.test(v.id)) fallas.push(`${campo}.id`);
-  if (!esTexto(v.empresaId) || !UUID.test(v.empresaId)) fallas.push(`${campo}.empresaId`);
-  if (typeof v.nombre !== "string") fallas.push(`${campo}.nombre`);
-  if (!esTexto(v.correo) || !v.correo.includes("@")) fallas.push(`${campo}.correo`);
-  if (!(ROLES as readonly unknown[]).includes(v.rol)) fallas.push(`${campo}.rol`);
-  if (fallas.length) throw new RespuestaNoValida(fallas);
-  return { id: v.id, empresaId: v.empresaId, nombre: v.nombre, correo: v.correo, rol: v.rol } as Usuario;
+  const r = validarUsuario(v);
+  if (!r.ok) throw new RespuestaNoValida(r.fallas.map((f) => `${campo}.${f.campo}: ${f.mensaje}`));
+  const { id, empresaId, nombre, correo, rol } = r.valor;
+  return { id, empresaId, nombre, correo, rol };
 }
 
 export function leerRespuestaToken(v: unknown): RespuestaToken {
@@ -55,54 +49,11 @@ export function leerRespuestaToken(v: unknown): RespuestaToken {
   };
 }
 
-const MODOS_VENTA = ["mostrador", "restaurante", "taller"];
-const MODOS_REDONDEO = ["cercano", "abajo", "arriba"];
-
-/** La empresa con sus valores por omisión; los campos desconocidos se conservan. */
+/** La empresa con las reglas y los valores por omisión del registro del núcleo. */
 export function leerEmpresa(v: unknown): Empresa {
-  if (!esObjeto(v)) throw new RespuestaNoValida(["empresa: debe ser un objeto"]);
-  const fallas: string[] = [];
-  if (!esTexto(v.id) || !UUID.test(v.id)) fallas.push("empresa.id");
-  if (typeof v.nombre !== "string" || v.nombre.trim().length < 2) fallas.push("empresa.nombre");
-  if (v.nit !== undefined && v.nit !== null && typeof v.nit !== "string") fallas.push("empresa.nit");
-  if (!Array.isArray(v.modulos) || v.modulos.some((m) => typeof m !== "string"))
-    fallas.push("empresa.modulos");
-  const modos = v.modosVenta ?? ["mostrador"];
-  if (!Array.isArray(modos) || modos.some((m) => !MODOS_VENTA.includes(m as string)))
-    fallas.push("empresa.modosVenta");
-  const redondeo = (v.redondeoEfectivo ?? { paso: 50, modo: "cercano" }) as Objeto;
-  if (
-    !esObjeto(redondeo) ||
-    !Number.isInteger(redondeo.paso) ||
-    (redondeo.paso as number) < 0 ||
-    (redondeo.paso as number) > 1000 ||
-    !MODOS_REDONDEO.includes(redondeo.modo as string)
-  )
-    fallas.push("empresa.redondeoEfectivo");
-  for (const c of ["permitirVentaSinStock", "permitirVentaSinTurno", "onboardingCompleto"])
-    if (v[c] !== undefined && typeof v[c] !== "boolean") fallas.push(`empresa.${c}`);
-  const color = v.colorPrimario ?? "--peach";
-  if (typeof color !== "string" || !COLOR.test(color)) fallas.push("empresa.colorPrimario");
-  const zona = v.zonaHoraria ?? "America/Bogota";
-  if (typeof zona !== "string" || zona.trim().length > 64 || !(zona.includes("/") || zona === "UTC"))
-    fallas.push("empresa.zonaHoraria");
-  if (fallas.length) throw new RespuestaNoValida(fallas);
-  return {
-    ...v,
-    id: v.id as string,
-    nombre: (v.nombre as string).trim(),
-    modulos: v.modulos as string[],
-    modosVenta: modos as Empresa["modosVenta"],
-    permitirVentaSinStock: (v.permitirVentaSinStock as boolean | undefined) ?? true,
-    permitirVentaSinTurno: (v.permitirVentaSinTurno as boolean | undefined) ?? false,
-    redondeoEfectivo: {
-      paso: redondeo.paso as number,
-      modo: redondeo.modo as Empresa["redondeoEfectivo"]["modo"],
-    },
-    colorPrimario: color as string,
-    zonaHoraria: (zona as string).trim(),
-    onboardingCompleto: (v.onboardingCompleto as boolean | undefined) ?? true,
-  } as Empresa;
+  const r = validarEmpresa(v);
+  if (!r.ok) throw new RespuestaNoValida(r.fallas.map((f) => `empresa.${f.campo}: ${f.mensaje}`));
+  return r.valor as Empresa;
 }
 
 /** Indicador de correo verificado de GET /auth/yo: el campo puede venir arriba o dentro de `usuario`. */

@@ -303,6 +303,20 @@ describe("restaurar al arrancar", () => {
     expect(segunda.s.peticiones[0]!.cabeceras["x-tolvena-refresh"]).toBe("r-guardada");
   });
 
+  it("las respuestas se leen solo cuando el núcleo está listo, aunque la petición ya haya salido", async () => {
+    let soltar!: () => void;
+    const nucleo = new Promise<void>((r) => (soltar = r));
+    const { s, sesion, local } = montar({ "POST /auth/refrescar": () => token(5) }, { antesDeLeer: nucleo });
+    local.setItem(MARCA_SESION_PREVIA, "1");
+    const restaurada = sesion.restaurar();
+    await vaciar();
+    expect(s.contar("POST /auth/refrescar")).toBe(1);
+    expect(sesion.obtenerEstado().fase).toBe("iniciando");
+    soltar();
+    await restaurada;
+    expect(sesion.obtenerEstado().fase).toBe("activa");
+  });
+
   it("un rechazo al restaurar borra la credencial y queda anónima sin motivo", async () => {
     const almacen = almacenMemoria("r-vieja");
     const { sesion } = montar({ "POST /auth/refrescar": () => ({ estado: 401 }) }, { almacen });

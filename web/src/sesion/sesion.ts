@@ -11,6 +11,7 @@ import {
   leerRespuestaToken,
   leerYo,
 } from "./lectura";
+import { claveBodegaPrincipal } from "../sync/dispositivo";
 import type {
   CredencialProveedor,
   DatosRegistro,
@@ -57,6 +58,8 @@ export interface OpcionesSesion {
   fetch?: typeof fetch;
   ubicacion?: UbicacionPagina;
   almacenLocal?: Pick<Storage, "getItem" | "setItem" | "removeItem">;
+  /** Las respuestas se leen después de esto (la carga del núcleo que valida los registros). */
+  antesDeLeer?: Promise<unknown>;
 }
 
 const ESTADO_INICIAL: EstadoSesion = {
@@ -131,6 +134,7 @@ export function crearSesion(opciones: OpcionesSesion) {
     obtenerToken: () => token,
     cabeceras: opciones.tipoCliente ? { "x-tolvena-cliente": opciones.tipoCliente } : undefined,
     fetch: opciones.fetch,
+    antesDeLeer: opciones.antesDeLeer,
   });
   const post = <T>(ruta: string, cuerpo: unknown, leer: (v: unknown) => T, extra?: OpcionesPedidoSesion) =>
     pedir(ruta, { metodo: "POST", cuerpo, ...extra }, leer);
@@ -234,7 +238,7 @@ export function crearSesion(opciones: OpcionesSesion) {
   async function recordarBodega(empresaId: string) {
     try {
       const id = await pedir("/bodegas", {}, leerPrimeraBodega);
-      if (id) local_.poner(`tolvena.bodega-principal.${empresaId}`, JSON.stringify(id));
+      if (id) local_.poner(claveBodegaPrincipal(empresaId), JSON.stringify(id));
     } catch {
       // la bodega principal es una comodidad
     }

@@ -298,4 +298,37 @@ describe("Sincronizador", () => {
     expect(t.lotes).toHaveLength(1);
     expect(s.obtenerEstado().reintentoEn).toBeNull();
   });
+
+  it("con conservarEnviados las entradas confirmadas quedan con su estado y cuentan aparte", async () => {
+    const t = new TransporteFalso((l) =>
+      l.map((c, i) => ({ id: c.id, estado: i === 0 ? "aplicado" : "duplicado" })),
+    );
+    const s = new Sincronizador({ almacen, transporte: t, dispositivoId: "web-1", conservarEnviados: true });
+    await encolarVarios(s, 2);
+    s.iniciar();
+    await hasta(() => s.obtenerEstado().pendientes === 0 && quieto(s)());
+    expect((await almacen.listarCola()).map((e) => e.estado)).toEqual(["aplicado", "duplicado"]);
+    expect(await almacen.contarPorEstado()).toEqual({
+      pendiente: 0,
+      aplicado: 1,
+      duplicado: 1,
+      rechazado: 0,
+    });
+    vi.advanceTimersByTime(120_000);
+    await asentar();
+    expect(t.lotes).toHaveLength(1);
+  });
+
+  it("si la conexión cambió entre crear e iniciar, iniciar aplica el cambio primero", async () => {
+    const t = new TransporteFalso();
+    const { s, conectividad, estados } = crear(t, true);
+    await encolarVarios(s, 1);
+    conectividad.cambiar(false); // todavía sin suscripción
+    expect(s.obtenerEstado().conexion).toBe("en_linea");
+    s.iniciar();
+    expect(s.obtenerEstado().conexion).toBe("sin_conexion");
+    expect(estados.some((e) => e.conexion === "sin_conexion")).toBe(true);
+    await asentar();
+    expect(t.lotes).toEqual([]);
+  });
 });

@@ -22,6 +22,15 @@ Resultado<boost::json::value> validarJson(std::string_view nombreRegistro, const
 Resultado<boost::json::value> validarListaJson(std::string_view nombreRegistro, const boost::json::value& json,
                                                const Contexto& contexto);
 
+// Lo mismo desde el texto JSON recibido (un cuerpo, una respuesta, una página). La entrada se lee
+// sobre un bloque que se suelta de una vez; el resultado no depende de él. Texto que no es JSON:
+// Error::invalido con kMensajeNoEsJson.
+inline constexpr std::string_view kMensajeNoEsJson = "El texto no es JSON válido.";
+Resultado<boost::json::value> validarTexto(std::string_view nombreRegistro, std::string_view texto,
+                                           const Contexto& contexto);
+Resultado<boost::json::value> validarListaTexto(std::string_view nombreRegistro, std::string_view texto,
+                                                const Contexto& contexto);
+
 // Los nombres de todos los registros, en el orden de la fuente de tipos de TypeScript.
 std::vector<std::string> nombresDeRegistros();
 bool existeRegistro(std::string_view nombreRegistro);

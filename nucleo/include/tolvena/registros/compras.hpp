@@ -155,12 +155,12 @@ void describir(V& v, RecibirCompra& r) {
 struct FacturarCompra {
   static constexpr std::string_view kNombre = "FacturarCompra";
   std::string numeroProveedor;
-  std::string vencimiento;
+  std::optional<std::string> vencimiento;
 };
 template <class V>
 void describir(V& v, FacturarCompra& r) {
-  v.campo("numeroProveedor", r.numeroProveedor, recortado(1, 40));
-  v.campo("vencimiento", r.vencimiento, fechaCorta());
+  v.campo("numeroProveedor", r.numeroProveedor, recortado(1));
+  v.campo("vencimiento", r.vencimiento, fechaCorta(), Presencia::opcional);
 }
 
 // GET /pagar/cuentas

@@ -29,9 +29,23 @@ void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const st
                     ctx.avisos);
 }
 
-// Los eventos de más de 30 días se podan al arrancar: un dispositivo que vuelve después de eso
-// recibe resincronizar.
+// Los eventos de más de 30 días se podan al arrancar y luego a lo más una vez por hora, cuando se
+// abre un flujo: un dispositivo que vuelve después de eso recibe resincronizar.
 constexpr std::int64_t kRetencionEventosMs = 30LL * 24 * 60 * 60 * 1000;
+constexpr std::int64_t kIntervaloPodaMs = 60LL * 60 * 1000;
+
+void ModuloCatalogo::podarSiToca() {
+  const std::int64_t ahora = ctx_.ahoraMs();
+  std::int64_t ultima = ultimaPoda_.load();
+  if (ultima != 0 && ahora - ultima < kIntervaloPodaMs) return;
+  if (!ultimaPoda_.compare_exchange_strong(ultima, ahora)) return;  // otro hilo ya la está haciendo
+  const std::int64_t limite = ahora - kRetencionEventosMs;
+  auto podados = ctx_.almacen.escribir([limite](Transaccion& t) -> Estado {
+    podarEventos(t, limite);
+    return exito();
+  });
+  if (!podados) ctx_.registrar("eventos: no se pudo podar: " + podados.error().mensaje);
+}
 
 ModuloCatalogo::ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones)
     : ctx_(ctx), canal_(std::make_unique<CanalEventos>(fuenteEventos(ctx.almacen), opciones)) {
@@ -44,12 +58,7 @@ ModuloCatalogo::ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones)
         return std::optional<std::string>();
       });
   if (marca && *marca) relojCambios().observar(**marca);
-  const std::int64_t limite = ctx_.ahoraMs() - kRetencionEventosMs;
-  auto podados = ctx_.almacen.escribir([limite](Transaccion& t) -> Estado {
-    podarEventos(t, limite);
-    return exito();
-  });
-  if (!podados) ctx_.registrar("eventos: no se pudo podar: " + podados.error().mensaje);
+  podarSiToca();
   canal_->preparar();
   CanalEventos* canal = canal_.get();
   suscripcion_ = ctx_.avisos.suscribir([canal](const std::string&, std::int64_t) { canal->avisar(); });
@@ -261,6 +270,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                }});
   r.push_back({"GET", "/sync/eventos", Acceso::sesion, [&m](Peticion& p) {
                  using namespace std::chrono;
+                 m.podarSiToca();
                  // El flujo dura lo que dura el token con que se abrió (una hora si no se sabe).
                  const std::int64_t ahora = m.contexto().ahoraMs();
                  const std::int64_t vence = p.llamador->venceEnMs > 0 ? p.llamador->venceEnMs : ahora + 3'600'000;

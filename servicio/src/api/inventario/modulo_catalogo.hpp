@@ -3,6 +3,7 @@
 // y flujo de cambios) como un área del servicio: sus tablas, sus rutas, su siembra de demostración
 // y su canal de eventos.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,9 +52,12 @@ class ModuloCatalogo {
 
   CanalEventos& canal() { return *canal_; }
   Contexto& contexto() { return ctx_; }
+  // Borra los eventos de más de 30 días si pasó una hora desde la última poda (bloquea: escribe).
+  void podarSiToca();
 
  private:
   Contexto& ctx_;
+  std::atomic<std::int64_t> ultimaPoda_{0};
   std::unique_ptr<CanalEventos> canal_;
   std::uint64_t suscripcion_ = 0;
 };

@@ -143,7 +143,7 @@ Resultado<json::object> terceroPorId(Transaccion& t, const std::string& empresaI
 
 namespace {
 
-std::string insertar(Escritura& e, const CuerpoTercero& c, const std::string& marca) {
+std::string insertar(Escritura& e, const CuerpoTercero& c, const std::string& marca, bool anunciar = true) {
   const std::string id = idNuevo();
   Sentencia s(e.t,
               "INSERT INTO terceros (id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
@@ -154,13 +154,13 @@ std::string insertar(Escritura& e, const CuerpoTercero& c, const std::string& ma
   s.entero(9, c.plazoDias.value_or(0)).texto(10, json::serialize(c.campos.value_or(json::object{})));
   s.entero(11, c.activo.value_or(true)).texto(12, marca);
   s.ejecutar();
-  e.anunciar("terceros", id, marca);
+  if (anunciar) e.anunciar("terceros", id, marca);
   return id;
 }
 
 // Aplica los campos presentes de `c` sobre el tercero `actual` y lo guarda.
 void guardarCambio(Escritura& e, const json::object& actual, const CuerpoTercero& c, const std::string& marca,
-                   bool sumarTipos) {
+                   bool sumarTipos, bool anunciar = true) {
   auto tipos = tiposDe(actual.at("tipos"));
   if (c.tipos) {
     if (sumarTipos) {
@@ -203,7 +203,7 @@ void guardarCambio(Escritura& e, const json::object& actual, const CuerpoTercero
   s.entero(11, c.activo.value_or(actual.at("activo").as_bool()));
   s.texto(12, marca);
   s.ejecutar();
-  e.anunciar("terceros", id, marca);
+  if (anunciar) e.anunciar("terceros", id, marca);
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ Resultado<ResultadoLoteTerceros> cargarTerceros(Escritura& e, const std::vector<
       if (s.paso()) actual = filaTercero(s);
     }
     if (!actual) {
-      insertar(e, c, marca);
+      insertar(e, c, marca, false);
       ++r.creados;
       continue;
     }
@@ -252,9 +252,11 @@ Resultado<ResultadoLoteTerceros> cargarTerceros(Escritura& e, const std::vector<
     CuerpoTercero cambio = c;
     const bool traeCliente = c.tipos && std::find(c.tipos->begin(), c.tipos->end(), "cliente") != c.tipos->end();
     if (!traeCliente) cambio.cupoCredito.reset();
-    guardarCambio(e, *actual, cambio, marca, true);
+    guardarCambio(e, *actual, cambio, marca, true, false);
     ++r.actualizados;
   }
+  // Un solo aviso para todo el lote (sin registro): los dispositivos vuelven a bajar el catálogo.
+  if (r.creados + r.actualizados > 0) e.anunciar("terceros", std::nullopt, marca);
   return r;
 }
 

@@ -1,0 +1,200 @@
+// Cartera, compras, cuentas por pagar y documentos sobre el servidor real en loopback.
+
+#include <gtest/gtest.h>
+
+#include "comandos/banco_comandos.hpp"
+
+namespace tolvena::servicio::prueba {
+namespace {
+
+namespace json = boost::json;
+
+std::string tercero(Banco& b, const char* nombre, const char* tipo, int plazo = 0) {
+  return std::string(b.json("POST", "/api/terceros",
+                            json::object{{"nombre", nombre}, {"plazoDias", plazo}, {"tipos", json::array{tipo}}}, 201)
+                         .at("id")
+                         .as_string());
+}
+
+// Una venta a crédito por `valor` al cliente; devuelve el id de su cuenta por cobrar.
+std::string ventaACredito(Banco& b, const std::string& cliente, const std::string& producto, const char* cantidad) {
+  const std::string id = b.nuevoId();
+  auto v = b.venta(id, {{producto, cantidad}}, "credito");
+  v["terceroId"] = cliente;
+  const auto r = b.enviar({b.comando("venta.crear", v, id)});
+  EXPECT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
+  const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta");
+  for (const auto& c : cuentas.at("datos").as_array())
+    if (c.at("documentoId") == id.c_str()) return std::string(c.at("id").as_string());
+  ADD_FAILURE() << "la venta a crédito no abrió su cuenta";
+  return {};
+}
+
+TEST(Cartera, CobrosSaldanRechazanElExcesoYAnularDevuelveElSaldo) {
+  Banco b;
+  const std::string cliente = tercero(b, "María", "cliente", 30);
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string turno = b.nuevoId();
+  ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}}, turno)}).at(0).at("estado"), "aplicado");
+  const std::string cuenta = ventaACredito(b, cliente, pan, "5");
+
+  const auto cobrar = [&](const char* valor, const char* metodo = "efectivo") {
+    return b.c.post("/api/cartera/cobros", json::object{{"cuentaId", cuenta}, {"valor", valor}, {"metodo", metodo}},
+                    b.cabeceras());
+  };
+  auto r = cobrar("6000");
+  EXPECT_EQ(r.estado, 400);
+  EXPECT_NE(r.cuerpo.find("El valor no puede pasar del saldo de la cuenta (5000.0000)."), std::string::npos)
+      << r.cuerpo;
+  EXPECT_EQ(cobrar("0").estado, 400);
+  r = cobrar("2000");
+  ASSERT_EQ(r.estado, 201) << r.cuerpo;
+  EXPECT_EQ(r.json().at("saldo"), "3000.0000");
+  const std::string primerCobro(r.json().at("cobroId").as_string());
+  r = cobrar("3000", "transferencia");
+  ASSERT_EQ(r.estado, 201) << r.cuerpo;
+  EXPECT_EQ(r.json().at("saldo"), "0.0000");
+  EXPECT_EQ(r.json().at("estado"), "pagada");
+  // El cobro en efectivo entra a la caja; el de transferencia no.
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "2000.0000");
+
+  r = b.c.post("/api/cartera/cobros/" + primerCobro + "/anular", json::object{{"motivo", "Se registró dos veces"}},
+               b.cabeceras());
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(r.json().at("saldo"), "2000.0000");
+  EXPECT_EQ(r.json().at("estado"), "abierta");
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "0.0000");
+  const auto cobros = b.json("GET", "/api/cartera/cobros?cuentaId=" + cuenta).as_array();
+  ASSERT_EQ(cobros.size(), 2u);
+  EXPECT_EQ(cobros.at(0).at("anulado"), true);
+
+  // Y el mismo cobro por la cola.
+  const auto cola = b.enviar(
+      {b.comando("cobro.registrar", json::object{{"cuentaId", cuenta}, {"valor", "2000"}, {"metodo", "efectivo"}})});
+  EXPECT_EQ(cola.at(0).at("estado"), "aplicado") << json::serialize(cola);
+  const auto exceso = b.enviar(
+      {b.comando("cobro.registrar", json::object{{"cuentaId", cuenta}, {"valor", "1"}, {"metodo", "efectivo"}})});
+  EXPECT_EQ(exceso.at(0).at("estado"), "rechazado");
+}
+
+TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string alDia = tercero(b, "Al día", "cliente", 90);
+  const std::string atrasado = tercero(b, "Atrasado", "cliente", 0);
+  ventaACredito(b, alDia, pan, "1");
+  ventaACredito(b, atrasado, pan, "2");
+  b.s.adelantar(40LL * 86'400'000);  // cuarenta días después; la sesión venció
+  b.duena = ingresar(b.c, b.duena.correo, b.duena.clave);
+  const auto a = b.json("GET", "/api/cartera/antiguedad");
+  EXPECT_EQ(a.at("totales").at("porVencer"), "1000.0000");
+  EXPECT_EQ(a.at("totales").at("31-60"), "2000.0000");
+  EXPECT_EQ(a.at("totales").at("1-30"), "0.0000");
+  EXPECT_EQ(a.at("total"), "3000.0000");
+  EXPECT_EQ(a.at("terceros").as_array().size(), 2u);
+}
+
+TEST(Compras, CicloCompletoConCostoPromedioYCuentaPorPagarEnDosPagos) {
+  Banco b;
+  const std::string proveedor = tercero(b, "Molino", "proveedor");
+  const std::string harina = b.crearProducto("Harina", "5000", "0");
+  auto orden = b.json("POST", "/api/compras",
+                      json::object{{"proveedorId", proveedor},
+                                   {"bodegaId", b.bodega},
+                                   {"confirmar", true},
+                                   {"lineas", json::array{json::object{{"productoId", harina},
+                                                                       {"cantidad", "10"},
+                                                                       {"costoUnitario", "1000"},
+                                                                       {"ivaPorcentaje", "19"}}}}},
+                      201);
+  const std::string id(orden.at("id").as_string());
+  EXPECT_EQ(orden.at("numeroCompleto"), "OC-000001");
+  EXPECT_EQ(orden.at("total"), "11900.0000");
+  const std::string linea(orden.at("lineas").at(0).at("id").as_string());
+  const auto recibir = [&](const char* cantidad) {
+    return b.json("POST", "/api/compras/" + id + "/recibir",
+                  json::object{{"id", b.nuevoId()},
+                               {"lineas", json::array{json::object{{"lineaId", linea}, {"cantidad", cantidad}}}}});
+  };
+  recibir("4");
+  // Segunda recepción a otro costo: el costo de la línea cambia con una orden nueva.
+  auto orden2 =
+      b.json("POST", "/api/compras",
+             json::object{
+                 {"proveedorId", proveedor},
+                 {"bodegaId", b.bodega},
+                 {"confirmar", true},
+                 {"lineas",
+                  json::array{json::object{
+                      {"productoId", harina}, {"cantidad", "6"}, {"costoUnitario", "1500"}, {"ivaPorcentaje", "19"}}}}},
+             201);
+  const std::string id2(orden2.at("id").as_string());
+  b.json("POST", "/api/compras/" + id2 + "/recibir",
+         json::object{{"lineas",
+                       json::array{json::object{{"lineaId", orden2.at("lineas").at(0).at("id")}, {"cantidad", "6"}}}}});
+  EXPECT_EQ(b.existencia(harina), "10.0000");
+  // (4 × 1 000 + 6 × 1 500) / 10 = 1 300
+  bool visto = false;
+  const auto productos = b.json("GET", "/api/productos?limite=50");
+  for (const auto& p : productos.at("datos").as_array())
+    if (p.at("id") == harina.c_str()) {
+      EXPECT_EQ(p.at("costoPromedio"), "1300.0000");
+      visto = true;
+    }
+  EXPECT_TRUE(visto);
+  const auto kardex = b.json("GET", "/api/inventario/kardex?productoId=" + harina).at("datos").as_array();
+  EXPECT_EQ(kardex.size(), 2u);
+
+  const auto anular = b.c.post("/api/compras/" + id + "/anular", json::object{{"motivo", "No llegó"}}, b.cabeceras());
+  EXPECT_EQ(anular.estado, 409);
+  EXPECT_NE(anular.cuerpo.find("Una orden con mercancía recibida ya no se puede anular."), std::string::npos);
+
+  b.json("POST", "/api/compras/" + id + "/facturar",
+         json::object{{"numeroProveedor", "FV-77"}, {"vencimiento", "2027-01-31"}});
+  const auto cuentas = b.json("GET", "/api/pagar/cuentas?estado=abierta").at("datos").as_array();
+  ASSERT_EQ(cuentas.size(), 1u);
+  EXPECT_EQ(cuentas.at(0).at("total"), "4760.0000");  // 4 × 1 000 + 19 %
+  const std::string cuenta(cuentas.at(0).at("id").as_string());
+
+  const std::string turno = b.nuevoId();
+  ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}, {"baseEfectivo", "10000"}}, turno)})
+                .at(0)
+                .at("estado"),
+            "aplicado");
+  const auto pagar = [&](const char* valor, const char* metodo) {
+    return b.c.post("/api/pagar/pagos",
+                    json::object{{"id", b.nuevoId()}, {"cuentaId", cuenta}, {"valor", valor}, {"metodo", metodo}},
+                    b.cabeceras());
+  };
+  EXPECT_EQ(pagar("5000", "efectivo").estado, 400);
+  auto r = pagar("2760", "efectivo");
+  ASSERT_EQ(r.estado, 201) << r.cuerpo;
+  EXPECT_EQ(r.json().at("saldo"), "2000.0000");
+  r = pagar("2000", "transferencia");
+  EXPECT_EQ(r.json().at("estado"), "pagada");
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "7240.0000");
+  EXPECT_EQ(b.json("GET", "/api/pagar/pagos?cuentaId=" + cuenta).at("datos").as_array().size(), 2u);
+  EXPECT_EQ(b.json("GET", "/api/compras/" + id).at("estado"), "facturada");
+}
+
+TEST(Documentos, ConfiguracionConValoresPorOmisionYEmitidosIdempotentes) {
+  Banco b;
+  const auto config = b.json("GET", "/api/documentos/config");
+  EXPECT_EQ(config.at("textoPie"), "Gracias por su compra");
+  EXPECT_EQ(config.at("validezCotizacionDias"), 15);
+  auto guardada = b.json("PUT", "/api/documentos/config", json::object{{"textoPie", "Vuelve pronto"}});
+  EXPECT_EQ(guardada.at("textoPie"), "Vuelve pronto");
+  EXPECT_EQ(b.json("GET", "/api/documentos/config").at("textoPie"), "Vuelve pronto");
+  const json::object doc{{"id", "0190b5a0-aaaa-7000-8000-000000000001"},
+                         {"tipo", "tiquete"},
+                         {"serie", "CAJA"},
+                         {"numero", "CAJA-000001"},
+                         {"creadoEn", "2026-12-20T15:00:00.000Z"},
+                         {"total", "1000"},
+                         {"datos", json::object{{"lineas", 1}}}};
+  EXPECT_EQ(b.json("POST", "/api/documentos/emitidos", doc).at("nuevo"), true);
+  EXPECT_EQ(b.json("POST", "/api/documentos/emitidos", doc).at("nuevo"), false);
+}
+
+}  // namespace
+}  // namespace tolvena::servicio::prueba

@@ -1,0 +1,214 @@
+#include "api/cartera/cartera.hpp"
+
+#include <tolvena/registros/registros.hpp>
+
+#include "api/caja/caja.hpp"
+#include "api/cartera/cuentas_comun.hpp"
+#include "api/compras/demo_compras.hpp"
+#include "api/comun.hpp"
+#include "api/ventas/ventas.hpp"
+#include "http/errores.hpp"
+#include "reglas/zona.hpp"
+
+namespace tolvena::servicio {
+namespace {
+
+namespace json = boost::json;
+namespace reg = tolvena::registros;
+
+const std::vector<Migracion> kMigraciones = {
+    {1,
+     "CREATE TABLE cobros ("
+     " orden INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " id TEXT NOT NULL UNIQUE,"
+     " empresa_id TEXT NOT NULL,"
+     " cuenta_id TEXT NOT NULL,"
+     " valor INTEGER NOT NULL,"
+     " metodo TEXT NOT NULL,"
+     " referencia TEXT,"
+     " turno_id TEXT,"
+     " creado_por TEXT,"
+     " creado_en TEXT NOT NULL,"
+     " anulado INTEGER NOT NULL DEFAULT 0,"
+     " motivo_anulacion TEXT,"
+     " anulado_en TEXT);"
+     "CREATE INDEX cobros_cuenta ON cobros (empresa_id, cuenta_id, orden);"},
+};
+
+const char* const kConsultaCuentas =
+    "SELECT c.id, c.venta_id, c.tercero_id, COALESCE(t.nombre, '') AS tercero_nombre, c.total, c.saldo, c.vencimiento,"
+    " c.estado, c.creado_en FROM cuentas_cobrar c LEFT JOIN terceros t ON t.id = c.tercero_id";
+
+json::object cuentaJson(const Fila& f) {
+  return {{"id", f.texto("id")},
+          {"documentoId", f.nulo("venta_id") ? json::value(nullptr) : json::value(f.texto("venta_id"))},
+          {"terceroId", f.texto("tercero_id")},
+          {"terceroNombre", f.texto("tercero_nombre")},
+          {"total", decimalDe(f.entero("total"))},
+          {"saldo", decimalDe(f.entero("saldo"))},
+          {"vencimiento", f.texto("vencimiento")},
+          {"estado", f.texto("estado")},
+          {"creadoEn", f.texto("creado_en")}};
+}
+
+json::object cobroJson(const Fila& f) {
+  json::object o{
+      {"id", f.texto("id")},         {"cuentaId", f.texto("cuenta_id")}, {"valor", decimalDe(f.entero("valor"))},
+      {"metodo", f.texto("metodo")}, {"creadoEn", f.texto("creado_en")}, {"anulado", f.logico("anulado")}};
+  o["referencia"] = f.nulo("referencia") ? json::value(nullptr) : json::value(f.texto("referencia"));
+  o["motivoAnulacion"] = f.nulo("motivo_anulacion") ? json::value(nullptr) : json::value(f.texto("motivo_anulacion"));
+  return o;
+}
+
+// El cobro con sus reglas; lo usan el POST directo y el comando de la cola.
+Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion& p, const reg::NuevoCobro& n,
+                                  const std::string& idPorOmision) {
+  const std::string empresa = p.llamador->empresaId;
+  const std::string id = n.id.value_or(idPorOmision);
+  auto cuenta =
+      t.una("SELECT id, saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?", {empresa, n.cuentaId});
+  if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por cobrar.");
+  if (auto ya = t.una("SELECT id FROM cobros WHERE id = ?", {id})) {
+    auto saldo = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE id = ?", {n.cuentaId});
+    return json::object{{"cobroId", id},
+                        {"cuentaId", n.cuentaId},
+                        {"saldo", decimalDe(saldo->entero("saldo"))},
+                        {"estado", saldo->texto("estado")}};
+  }
+  if (cuenta->texto("estado") != "abierta") return Error::conflicto("Esa cuenta ya no está abierta.");
+  const std::int64_t valor = escalado(n.valor);
+  if (auto e = revisarAbono(valor, cuenta->entero("saldo")); !e) return e.error();
+  const auto turno = turnoAbiertoActual(t, empresa);
+  t.ejecutar(
+      "INSERT INTO cobros (id, empresa_id, cuenta_id, valor, metodo, referencia, turno_id, creado_por, creado_en)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {id, empresa, n.cuentaId, valor, n.metodo, n.referencia ? Valor(*n.referencia) : Valor(nullptr),
+       turno ? Valor(turno->id) : Valor(nullptr),
+       p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
+  const std::int64_t saldo = cuenta->entero("saldo") - valor;
+  const std::string estado = saldo <= 0 ? "pagada" : "abierta";
+  t.ejecutar("UPDATE cuentas_cobrar SET saldo = ?, estado = ? WHERE id = ?", {saldo, estado, n.cuentaId});
+  if (turno) {
+    sumarAlTurno(t, turno->id, kConceptoCobros, n.metodo, valor);
+    ctx.registrarEvento(t, p, "caja", turno->id);
+  }
+  ctx.registrarEvento(t, p, "cartera", n.cuentaId);
+  return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(saldo)}, {"estado", estado}};
+}
+
+Respuesta listarCuentas(Contexto& ctx, Peticion& p) {
+  auto pag = leerPaginacion(p);
+  if (!pag) return respuestaError(pag.error());
+  const std::string estado = p.consulta.count("estado") ? p.consulta.at("estado") : "abierta";
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    json::array datos;
+    for (const auto& f : t.consultar(
+             std::string(kConsultaCuentas) + " WHERE c.empresa_id = ? AND c.estado = ? ORDER BY c.vencimiento, c.orden"
+                                             " LIMIT ? OFFSET ?",
+             {p.llamador->empresaId, estado, std::int64_t{pag->limite + 1}, std::int64_t{pag->desplazamiento()}}))
+      datos.push_back(cuentaJson(f));
+    return json::value(sobrePagina(std::move(datos), *pag));
+  });
+  return responder(r);
+}
+
+Respuesta verAntiguedad(Contexto& ctx, Peticion& p) {
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    const std::string empresa = p.llamador->empresaId;
+    const std::string hoy = fechaLocal(zonaDeEmpresa(t, empresa), ctx.ahoraMs());
+    const auto cuentas = t.consultar(std::string(kConsultaCuentas) +
+                                         " WHERE c.empresa_id = ? AND c.estado = 'abierta' AND c.saldo > 0"
+                                         " ORDER BY tercero_nombre, c.tercero_id, c.vencimiento",
+                                     {empresa});
+    return json::value(antiguedad(cuentas, hoy, "terceros"));
+  });
+  return responder(r);
+}
+
+Respuesta listarCobros(Contexto& ctx, Peticion& p) {
+  const std::string cuenta = p.consulta.count("cuentaId") ? p.consulta.at("cuentaId") : "";
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    json::array lista;
+    for (const auto& f : t.consultar("SELECT id, cuenta_id, valor, metodo, referencia, creado_en, anulado,"
+                                     " motivo_anulacion FROM cobros WHERE empresa_id = ? AND (? = '' OR cuenta_id = ?)"
+                                     " ORDER BY orden",
+                                     {p.llamador->empresaId, cuenta, cuenta}))
+      lista.push_back(cobroJson(f));
+    return json::value(std::move(lista));
+  });
+  return responder(r);
+}
+
+Respuesta crearCobro(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto n = reg::leer<reg::NuevoCobro>(json::value(*cuerpo));
+  if (!n) return respuestaError(n.error());
+  auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    auto x = registrar(ctx, t, p, *n, ctx.nuevoId());
+    if (!x) return x.error();
+    return json::value(std::move(*x));
+  });
+  return responder(r, 201);
+}
+
+// Anular un cobro devuelve su valor al saldo; si su turno sigue abierto, sale de lo cobrado en él.
+Respuesta anularCobro(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto m = reg::leer<reg::Motivo>(json::value(*cuerpo));
+  if (!m) return respuestaError(m.error());
+  auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    const std::string empresa = p.llamador->empresaId;
+    auto c = t.una("SELECT id, cuenta_id, valor, metodo, turno_id, anulado FROM cobros WHERE empresa_id = ? AND id = ?",
+                   {empresa, p.parametros.at("id")});
+    if (!c) return Error::noEncontrado("No encontramos ese cobro.");
+    if (c->logico("anulado")) return Error::conflicto("Ese cobro ya está anulado.");
+    t.ejecutar("UPDATE cobros SET anulado = 1, motivo_anulacion = ?, anulado_en = ? WHERE id = ?",
+               {m->motivo, ctx.ahoraIso(), c->texto("id")});
+    t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta' WHERE id = ?",
+               {c->entero("valor"), c->texto("cuenta_id")});
+    if (!c->nulo("turno_id")) {
+      if (auto turno = buscarTurno(t, empresa, c->texto("turno_id")); turno && turno->abierto) {
+        sumarAlTurno(t, turno->id, kConceptoCobros, c->texto("metodo"), -c->entero("valor"));
+        ctx.registrarEvento(t, p, "caja", turno->id);
+      }
+    }
+    ctx.registrarEvento(t, p, "cartera", c->texto("cuenta_id"));
+    auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE id = ?", {c->texto("cuenta_id")});
+    return json::value(json::object{{"cobroId", c->texto("id")},
+                                    {"cuentaId", c->texto("cuenta_id")},
+                                    {"saldo", decimalDe(cuenta->entero("saldo"))},
+                                    {"estado", cuenta->texto("estado")}});
+  });
+  return responder(r);
+}
+
+}  // namespace
+
+Estado aplicarCobroRegistrar(ContextoComando& c) {
+  auto n = reg::leer<reg::NuevoCobro>(c.payload);
+  if (!n) return rechazoPorValidacion("El cobro", n.error());
+  auto r = registrar(c.ctx, c.t, c.peticion, *n, c.comandoId);
+  if (!r) return rechazo(r.error().mensaje);
+  return exito();
+}
+
+Area areaCartera() {
+  Area a;
+  a.nombre = "cartera";
+  a.migraciones = kMigraciones;
+  a.sembrarDemo = &sembrarCarteraDemo;
+  a.rutas = [](Contexto& ctx) {
+    return std::vector<Ruta>{
+        {"GET", "/cartera/cuentas", Acceso::sesion, [&ctx](Peticion& p) { return listarCuentas(ctx, p); }},
+        {"GET", "/cartera/antiguedad", Acceso::sesion, [&ctx](Peticion& p) { return verAntiguedad(ctx, p); }},
+        {"GET", "/cartera/cobros", Acceso::sesion, [&ctx](Peticion& p) { return listarCobros(ctx, p); }},
+        {"POST", "/cartera/cobros", Acceso::sesion, [&ctx](Peticion& p) { return crearCobro(ctx, p); }},
+        {"POST", "/cartera/cobros/{id}/anular", Acceso::sesion, [&ctx](Peticion& p) { return anularCobro(ctx, p); }},
+    };
+  };
+  return a;
+}
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,12 @@
+#pragma once
+// Área de cartera: cuentas por cobrar, su antigüedad, cobros (directos y desde la cola) y su anulación.
+
+#include "api/areas.hpp"
+#include "reglas/comandos.hpp"
+
+namespace tolvena::servicio {
+
+Area areaCartera();
+Estado aplicarCobroRegistrar(ContextoComando& c);
+
+}  // namespace tolvena::servicio

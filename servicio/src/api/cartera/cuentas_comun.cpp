@@ -1,0 +1,76 @@
+#include "api/cartera/cuentas_comun.hpp"
+
+#include <cstdio>
+#include <map>
+
+#include "reglas/comandos.hpp"
+#include "reglas/zona.hpp"
+
+namespace tolvena::servicio {
+namespace {
+
+std::int64_t dias(const std::string& fecha) {
+  int a = 1970;
+  unsigned m = 1, d = 1;
+  std::sscanf(fecha.c_str(), "%d-%u-%u", &a, &m, &d);
+  return diasDesdeCivil(a, m, d);
+}
+
+}  // namespace
+
+std::string tramoAntiguedad(const std::string& vencimiento, const std::string& hoy) {
+  const std::int64_t vencida = dias(hoy) - dias(vencimiento.substr(0, 10));
+  if (vencida <= 0) return "porVencer";
+  if (vencida <= 30) return "1-30";
+  if (vencida <= 60) return "31-60";
+  if (vencida <= 90) return "61-90";
+  return "+90";
+}
+
+Estado revisarAbono(std::int64_t valor, std::int64_t saldo) {
+  if (valor <= 0)
+    return Error::invalido("El valor debe ser mayor que cero.", {{"valor", "El valor debe ser mayor que cero."}});
+  if (valor > saldo) {
+    const std::string m = "El valor no puede pasar del saldo de la cuenta (" + decimalDe(saldo) + ").";
+    return Error::invalido(m, {{"valor", m}});
+  }
+  return exito();
+}
+
+boost::json::object antiguedad(const std::vector<Fila>& cuentas, const std::string& hoy, const char* clave) {
+  struct Tercero {
+    std::string nombre;
+    std::int64_t total = 0;
+    std::map<std::string, std::int64_t> tramos;
+  };
+  std::map<std::string, Tercero> porTercero;
+  std::vector<std::string> orden;
+  std::map<std::string, std::int64_t> totales;
+  std::int64_t total = 0;
+  for (const auto& c : cuentas) {
+    const std::string id = c.texto("tercero_id");
+    if (!porTercero.count(id)) orden.push_back(id);
+    auto& t = porTercero[id];
+    t.nombre = c.texto("tercero_nombre");
+    const std::string tramo = tramoAntiguedad(c.texto("vencimiento"), hoy);
+    const std::int64_t saldo = c.entero("saldo");
+    t.total += saldo;
+    t.tramos[tramo] += saldo;
+    totales[tramo] += saldo;
+    total += saldo;
+  }
+  boost::json::array lista;
+  for (const auto& id : orden) {
+    const auto& t = porTercero[id];
+    boost::json::object tramos;
+    for (const char* k : kTramos)
+      if (auto it = t.tramos.find(k); it != t.tramos.end()) tramos[k] = decimalDe(it->second);
+    lista.push_back(boost::json::object{
+        {"terceroId", id}, {"terceroNombre", t.nombre}, {"total", decimalDe(t.total)}, {"tramos", std::move(tramos)}});
+  }
+  boost::json::object tot;
+  for (const char* k : kTramos) tot[k] = decimalDe(totales[k]);
+  return {{"fecha", hoy}, {clave, std::move(lista)}, {"totales", std::move(tot)}, {"total", decimalDe(total)}};
+}
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,470 @@
+#include "api/compras/compras.hpp"
+
+#include <tolvena/dinero/decimal.hpp>
+#include <tolvena/registros/registros.hpp>
+
+#include <cstdio>
+
+#include "api/caja/caja.hpp"
+#include "api/cartera/cuentas_comun.hpp"
+#include "api/compras/demo_compras.hpp"
+#include "api/comun.hpp"
+#include "api/ventas/ventas.hpp"
+#include "http/errores.hpp"
+#include "reglas/existencias.hpp"
+#include "reglas/zona.hpp"
+
+namespace tolvena::servicio {
+namespace {
+
+namespace json = boost::json;
+namespace reg = tolvena::registros;
+
+const std::vector<Migracion> kMigracionesCompras = {
+    {1,
+     "CREATE TABLE compras ("
+     " orden INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " id TEXT NOT NULL UNIQUE,"
+     " empresa_id TEXT NOT NULL,"
+     " numero INTEGER,"
+     " numero_completo TEXT,"
+     " estado TEXT NOT NULL,"
+     " proveedor_id TEXT NOT NULL,"
+     " bodega_id TEXT NOT NULL,"
+     " notas TEXT,"
+     " subtotal INTEGER NOT NULL,"
+     " iva INTEGER NOT NULL,"
+     " total INTEGER NOT NULL,"
+     " creado_en TEXT NOT NULL,"
+     " motivo_anulacion TEXT);"
+     "CREATE INDEX compras_empresa ON compras (empresa_id, orden);"
+     "CREATE TABLE compra_lineas ("
+     " orden INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " id TEXT NOT NULL UNIQUE,"
+     " compra_id TEXT NOT NULL,"
+     " producto_id TEXT NOT NULL,"
+     " descripcion TEXT NOT NULL,"
+     " cantidad INTEGER NOT NULL,"
+     " costo_unitario INTEGER NOT NULL,"
+     " iva_porcentaje TEXT NOT NULL,"
+     " total INTEGER NOT NULL,"
+     " cantidad_recibida INTEGER NOT NULL DEFAULT 0,"
+     " cantidad_facturada INTEGER NOT NULL DEFAULT 0);"
+     "CREATE INDEX compra_lineas_compra ON compra_lineas (compra_id, orden);"
+     "CREATE TABLE recepciones (id TEXT PRIMARY KEY, empresa_id TEXT NOT NULL, compra_id TEXT NOT NULL,"
+     " creado_en TEXT NOT NULL);"},
+};
+
+const std::vector<Migracion> kMigracionesPagar = {
+    {1,
+     "CREATE TABLE cuentas_pagar ("
+     " orden INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " id TEXT NOT NULL UNIQUE,"
+     " empresa_id TEXT NOT NULL,"
+     " proveedor_id TEXT NOT NULL,"
+     " compra_id TEXT,"
+     " numero_proveedor TEXT,"
+     " total INTEGER NOT NULL,"
+     " saldo INTEGER NOT NULL,"
+     " vencimiento TEXT NOT NULL,"
+     " estado TEXT NOT NULL,"
+     " creado_en TEXT NOT NULL);"
+     "CREATE INDEX cuentas_pagar_empresa ON cuentas_pagar (empresa_id, estado, vencimiento);"
+     "CREATE TABLE pagos_proveedor ("
+     " orden INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " id TEXT NOT NULL UNIQUE,"
+     " empresa_id TEXT NOT NULL,"
+     " cuenta_id TEXT NOT NULL,"
+     " valor INTEGER NOT NULL,"
+     " metodo TEXT NOT NULL,"
+     " referencia TEXT,"
+     " turno_id TEXT,"
+     " creado_por TEXT,"
+     " creado_en TEXT NOT NULL);"
+     "CREATE INDEX pagos_proveedor_cuenta ON pagos_proveedor (empresa_id, cuenta_id, orden);"},
+};
+
+json::value textoONulo(const Fila& f, const char* c) {
+  return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
+}
+
+Resultado<json::object> leerOrden(Transaccion& t, const std::string& empresa, const std::string& id) {
+  auto o = t.una(
+      "SELECT id, numero_completo, estado, proveedor_id, bodega_id, notas, subtotal, iva, total, creado_en FROM compras"
+      " WHERE empresa_id = ? AND id = ?",
+      {empresa, id});
+  if (!o) return Error::noEncontrado("No encontramos esa orden de compra.");
+  json::array lineas;
+  for (const auto& l :
+       t.consultar("SELECT id, producto_id, descripcion, cantidad, costo_unitario, iva_porcentaje, total,"
+                   " cantidad_recibida, cantidad_facturada FROM compra_lineas WHERE compra_id = ?"
+                   " ORDER BY orden",
+                   {id}))
+    lineas.push_back(
+        json::object{{"id", l.texto("id")},
+                     {"productoId", l.texto("producto_id")},
+                     {"descripcion", l.texto("descripcion")},
+                     {"cantidad", decimalDe(l.entero("cantidad"))},
+                     {"costoUnitario", decimalDe(l.entero("costo_unitario"))},
+                     {"ivaPorcentaje", dinero::escribirDecimal(dinero::leerDecimal(l.texto("iva_porcentaje")))},
+                     {"total", decimalDe(l.entero("total"))},
+                     {"cantidadRecibida", decimalDe(l.entero("cantidad_recibida"))},
+                     {"cantidadFacturada", decimalDe(l.entero("cantidad_facturada"))}});
+  return json::object{{"id", o->texto("id")},
+                      {"numeroCompleto", textoONulo(*o, "numero_completo")},
+                      {"serie", "OC"},
+                      {"estado", o->texto("estado")},
+                      {"proveedorId", o->texto("proveedor_id")},
+                      {"bodegaId", o->texto("bodega_id")},
+                      {"lineas", std::move(lineas)},
+                      {"subtotal", decimalDe(o->entero("subtotal"))},
+                      {"iva", decimalDe(o->entero("iva"))},
+                      {"total", decimalDe(o->entero("total"))},
+                      {"notas", textoONulo(*o, "notas")},
+                      {"creadoEn", o->texto("creado_en")}};
+}
+
+void numerar(Transaccion& t, const std::string& empresa, const std::string& id) {
+  const std::int64_t n = siguienteConsecutivo(t, empresa, "compra");
+  char numero[32];
+  std::snprintf(numero, sizeof numero, "OC-%06lld", static_cast<long long>(n));
+  t.ejecutar("UPDATE compras SET numero = ?, numero_completo = ?, estado = 'confirmada' WHERE id = ?",
+             {n, std::string(numero), id});
+}
+
+Respuesta responderOrden(Contexto& ctx, const Peticion& p, const std::string& id, int estado = 200) {
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    auto o = leerOrden(t, p.llamador->empresaId, id);
+    if (!o) return o.error();
+    return json::value(std::move(*o));
+  });
+  return responder(r, estado);
+}
+
+Respuesta crear(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto n = reg::leer<reg::NuevaCompra>(json::value(*cuerpo));
+  if (!n) return respuestaError(n.error());
+  const std::string empresa = p.llamador->empresaId;
+  const std::string id = n->id.value_or(ctx.nuevoId());
+  auto r = ctx.almacen.escribirValor<std::string>([&](Transaccion& t) -> Resultado<std::string> {
+    if (t.una("SELECT 1 AS si FROM compras WHERE id = ?", {id})) return id;  // repetir no duplica
+    if (!t.una("SELECT 1 AS si FROM terceros WHERE empresa_id = ? AND id = ?", {empresa, n->proveedorId}))
+      return Error::invalido("El proveedor no existe.", {{"proveedorId", "El proveedor no existe en tu empresa."}});
+    if (!t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, n->bodegaId}))
+      return Error::invalido("La bodega no existe.", {{"bodegaId", "La bodega no existe en tu empresa."}});
+    std::int64_t subtotal = 0, iva = 0, total = 0;
+    std::vector<std::vector<Valor>> filas;
+    for (std::size_t i = 0; i < n->lineas.size(); ++i) {
+      const auto& l = n->lineas[i];
+      auto producto = buscarProducto(t, empresa, l.productoId);
+      if (!producto)
+        return Error::invalido("Un producto no existe.", {{"lineas." + std::to_string(i) + ".productoId",
+                                                           "El producto no existe en tu empresa."}});
+      if (!reg::cantidadTecleadaValida(l.cantidad))
+        return Error::invalido("Cantidad no válida.",
+                               {{"lineas." + std::to_string(i) + ".cantidad", "Escribe una cantidad mayor que cero."}});
+      const auto m = reg::montosLineaCompra(l.cantidad, l.costoUnitario, l.ivaPorcentaje);
+      subtotal += escalado(m.subtotal);
+      iva += escalado(m.iva);
+      total += escalado(m.total);
+      filas.push_back({ctx.nuevoId(), id, l.productoId, producto->nombre, escalado(l.cantidad),
+                       escalado(l.costoUnitario), l.ivaPorcentaje, escalado(m.total)});
+    }
+    t.ejecutar(
+        "INSERT INTO compras (id, empresa_id, estado, proveedor_id, bodega_id, notas, subtotal, iva, total, creado_en)"
+        " VALUES (?, ?, 'borrador', ?, ?, ?, ?, ?, ?, ?)",
+        {id, empresa, n->proveedorId, n->bodegaId, n->notas ? Valor(*n->notas) : Valor(nullptr), subtotal, iva, total,
+         ctx.ahoraIso()});
+    for (auto& f : filas)
+      t.ejecutar(
+          "INSERT INTO compra_lineas (id, compra_id, producto_id, descripcion, cantidad, costo_unitario, "
+          "iva_porcentaje,"
+          " total) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          f);
+    if (n->confirmar) numerar(t, empresa, id);
+    ctx.registrarEvento(t, p, "compras", id);
+    return id;
+  });
+  if (!r) return respuestaError(r.error());
+  return responderOrden(ctx, p, *r, 201);
+}
+
+// Corre `f` sobre la orden de la ruta dentro de una escritura y responde la orden como quedó.
+Respuesta conOrden(Contexto& ctx, Peticion& p, const std::function<Estado(Transaccion&, const Fila&)>& f) {
+  const std::string empresa = p.llamador->empresaId;
+  const std::string id = p.parametros.at("id");
+  Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+    auto o = t.una(
+        "SELECT id, estado, proveedor_id, bodega_id, numero_completo FROM compras WHERE empresa_id = ? AND id = ?",
+        {empresa, id});
+    if (!o) return Error::noEncontrado("No encontramos esa orden de compra.");
+    if (auto r = f(t, *o); !r) return r;
+    ctx.registrarEvento(t, p, "compras", id);
+    return exito();
+  });
+  if (!e) return respuestaError(e.error());
+  return responderOrden(ctx, p, id);
+}
+
+Respuesta confirmar(Contexto& ctx, Peticion& p) {
+  return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
+    if (o.texto("estado") == "anulada") return Error::conflicto("Esta orden está anulada.");
+    if (o.texto("estado") == "borrador") numerar(t, p.llamador->empresaId, o.texto("id"));
+    return exito();
+  });
+}
+
+Respuesta recibir(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto n = reg::leer<reg::RecibirCompra>(json::value(*cuerpo));
+  if (!n) return respuestaError(n.error());
+  return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
+    const std::string empresa = p.llamador->empresaId;
+    if (n->id && t.una("SELECT 1 AS si FROM recepciones WHERE id = ?", {*n->id})) return exito();  // ya recibida
+    if (o.texto("estado") == "anulada" || o.texto("estado") == "borrador")
+      return Error::conflicto("Confirma la orden antes de recibir mercancía.");
+    for (const auto& l : n->lineas) {
+      auto linea = t.una(
+          "SELECT id, producto_id, cantidad, costo_unitario, cantidad_recibida FROM compra_lineas"
+          " WHERE compra_id = ? AND id = ?",
+          {o.texto("id"), l.lineaId});
+      if (!linea)
+        return Error::invalido("Esa línea no es de esta orden.", {{"lineas", "Esa línea no es de esta orden."}});
+      const std::int64_t cantidad = escalado(l.cantidad);
+      if (cantidad <= 0) continue;
+      // Costo promedio ponderado sobre toda la existencia de la empresa, antes de entrar las unidades.
+      const std::string producto = linea->texto("producto_id");
+      auto previo = t.una(
+          "SELECT p.costo_promedio, COALESCE((SELECT SUM(cantidad) FROM existencias e WHERE e.empresa_id = p.empresa_id"
+          " AND e.producto_id = p.id), 0) AS stock FROM productos p WHERE p.id = ?",
+          {producto});
+      const std::int64_t stock = std::max<std::int64_t>(0, previo->entero("stock"));
+      const dinero::Escalado costo = linea->entero("costo_unitario");
+      const dinero::Escalado promedioPrevio = dinero::leerDecimal(previo->texto("costo_promedio"));
+      const dinero::Escalado nuevo = stock == 0
+                                         ? costo
+                                         : dinero::dividirRedondeando(promedioPrevio * stock + costo * cantidad,
+                                                                      static_cast<dinero::Escalado>(stock) + cantidad);
+      cambiarExistencia(ctx, t, p,
+                        {producto, o.texto("bodega_id"), cantidad, "entrada",
+                         decimalDe(linea->entero("costo_unitario")), "Compra " + o.texto("numero_completo")});
+      t.ejecutar("UPDATE productos SET costo_promedio = ? WHERE id = ?", {dinero::escribirDecimal(nuevo), producto});
+      t.ejecutar("UPDATE compra_lineas SET cantidad_recibida = cantidad_recibida + ? WHERE id = ?",
+                 {cantidad, linea->texto("id")});
+    }
+    if (n->id)
+      t.ejecutar("INSERT INTO recepciones (id, empresa_id, compra_id, creado_en) VALUES (?, ?, ?, ?)",
+                 {*n->id, empresa, o.texto("id"), ctx.ahoraIso()});
+    t.ejecutar("UPDATE compras SET estado = 'recibida' WHERE id = ? AND estado = 'confirmada'", {o.texto("id")});
+    return exito();
+  });
+}
+
+Respuesta facturar(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto n = reg::leer<reg::FacturarCompra>(json::value(*cuerpo));
+  if (!n) return respuestaError(n.error());
+  return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
+    std::int64_t monto = 0;
+    for (const auto& l : t.consultar("SELECT id, cantidad_recibida, cantidad_facturada, costo_unitario, iva_porcentaje"
+                                     " FROM compra_lineas WHERE compra_id = ?",
+                                     {o.texto("id")})) {
+      const std::int64_t pendiente = l.entero("cantidad_recibida") - l.entero("cantidad_facturada");
+      if (pendiente <= 0) continue;
+      monto += escalado(
+          reg::montosLineaCompra(decimalDe(pendiente), decimalDe(l.entero("costo_unitario")), l.texto("iva_porcentaje"))
+              .total);
+      t.ejecutar("UPDATE compra_lineas SET cantidad_facturada = cantidad_recibida WHERE id = ?", {l.texto("id")});
+    }
+    if (monto <= 0) return Error::conflicto("No hay mercancía recibida pendiente de facturar en esta orden.");
+    // Sin vencimiento en la factura: hoy más el plazo del proveedor.
+    std::string vencimiento = n->vencimiento.value_or("");
+    if (vencimiento.empty()) {
+      auto plazo = t.una("SELECT plazo_dias FROM terceros WHERE id = ?", {o.texto("proveedor_id")});
+      const std::int64_t dias = plazo ? plazo->entero("plazo_dias") : 0;
+      const std::int64_t hoyMs =
+          msDeIso(fechaLocal(zonaDeEmpresa(t, p.llamador->empresaId), ctx.ahoraMs()) + "T00:00:00Z");
+      vencimiento = fechaLocal("UTC", hoyMs + dias * 86'400'000);
+    }
+    const std::string cuenta = ctx.nuevoId();
+    t.ejecutar(
+        "INSERT INTO cuentas_pagar (id, empresa_id, proveedor_id, compra_id, numero_proveedor, total, saldo, "
+        "vencimiento,"
+        " estado, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?)",
+        {cuenta, p.llamador->empresaId, o.texto("proveedor_id"), o.texto("id"), n->numeroProveedor, monto, monto,
+         vencimiento, ctx.ahoraIso()});
+    t.ejecutar("UPDATE compras SET estado = 'facturada' WHERE id = ?", {o.texto("id")});
+    ctx.registrarEvento(t, p, "pagar", cuenta);
+    return exito();
+  });
+}
+
+Respuesta anular(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto n = reg::leer<reg::Motivo>(json::value(*cuerpo));
+  if (!n) return respuestaError(n.error());
+  return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
+    if (t.una("SELECT 1 AS si FROM compra_lineas WHERE compra_id = ? AND cantidad_recibida > 0", {o.texto("id")}))
+      return Error::conflicto("Una orden con mercancía recibida ya no se puede anular.");
+    t.ejecutar("UPDATE compras SET estado = 'anulada', motivo_anulacion = ? WHERE id = ?", {n->motivo, o.texto("id")});
+    return exito();
+  });
+}
+
+Respuesta listar(Contexto& ctx, Peticion& p) {
+  auto pag = leerPaginacion(p);
+  if (!pag) return respuestaError(pag.error());
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    json::array datos;
+    for (const auto& f :
+         t.consultar("SELECT id FROM compras WHERE empresa_id = ? ORDER BY orden DESC LIMIT ? OFFSET ?",
+                     {p.llamador->empresaId, std::int64_t{pag->limite + 1}, std::int64_t{pag->desplazamiento()}})) {
+      auto o = leerOrden(t, p.llamador->empresaId, f.texto("id"));
+      if (o) datos.push_back(std::move(*o));
+    }
+    return json::value(sobrePagina(std::move(datos), *pag));
+  });
+  return responder(r);
+}
+
+// --- Cuentas por pagar ---
+
+const char* const kConsultaPagar =
+    "SELECT c.id, c.proveedor_id AS tercero_id, COALESCE(t.nombre, '') AS tercero_nombre, c.total, c.saldo,"
+    " c.vencimiento, c.estado FROM cuentas_pagar c LEFT JOIN terceros t ON t.id = c.proveedor_id";
+
+Respuesta listarPagar(Contexto& ctx, Peticion& p) {
+  auto pag = leerPaginacion(p);
+  if (!pag) return respuestaError(pag.error());
+  const std::string estado = p.consulta.count("estado") ? p.consulta.at("estado") : "abierta";
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    json::array datos;
+    for (const auto& f : t.consultar(
+             std::string(kConsultaPagar) + " WHERE c.empresa_id = ? AND c.estado = ? ORDER BY c.vencimiento, c.orden"
+                                           " LIMIT ? OFFSET ?",
+             {p.llamador->empresaId, estado, std::int64_t{pag->limite + 1}, std::int64_t{pag->desplazamiento()}}))
+      datos.push_back(json::object{{"id", f.texto("id")},
+                                   {"proveedorId", f.texto("tercero_id")},
+                                   {"proveedorNombre", f.texto("tercero_nombre")},
+                                   {"total", decimalDe(f.entero("total"))},
+                                   {"saldo", decimalDe(f.entero("saldo"))},
+                                   {"vencimiento", f.texto("vencimiento")},
+                                   {"estado", f.texto("estado")}});
+    return json::value(sobrePagina(std::move(datos), *pag));
+  });
+  return responder(r);
+}
+
+Respuesta antiguedadPagar(Contexto& ctx, Peticion& p) {
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    const std::string empresa = p.llamador->empresaId;
+    const std::string hoy = fechaLocal(zonaDeEmpresa(t, empresa), ctx.ahoraMs());
+    const auto cuentas = t.consultar(std::string(kConsultaPagar) +
+                                         " WHERE c.empresa_id = ? AND c.estado = 'abierta' AND c.saldo > 0"
+                                         " ORDER BY tercero_nombre, c.proveedor_id, c.vencimiento",
+                                     {empresa});
+    return json::value(antiguedad(cuentas, hoy, "proveedores"));
+  });
+  return responder(r);
+}
+
+Respuesta listarPagos(Contexto& ctx, Peticion& p) {
+  auto pag = leerPaginacion(p);
+  if (!pag) return respuestaError(pag.error());
+  const std::string cuenta = p.consulta.count("cuentaId") ? p.consulta.at("cuentaId") : "";
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    json::array datos;
+    for (const auto& f :
+         t.consultar("SELECT id, valor, metodo, referencia, creado_en FROM pagos_proveedor"
+                     " WHERE empresa_id = ? AND (? = '' OR cuenta_id = ?) ORDER BY orden LIMIT ? OFFSET ?",
+                     {p.llamador->empresaId, cuenta, cuenta, std::int64_t{pag->limite + 1},
+                      std::int64_t{pag->desplazamiento()}}))
+      datos.push_back(json::object{{"id", f.texto("id")},
+                                   {"valor", decimalDe(f.entero("valor"))},
+                                   {"metodo", f.texto("metodo")},
+                                   {"referencia", textoONulo(f, "referencia")},
+                                   {"creadoEn", f.texto("creado_en")}});
+    return json::value(sobrePagina(std::move(datos), *pag));
+  });
+  return responder(r);
+}
+
+Respuesta pagar(Contexto& ctx, Peticion& p) {
+  auto cuerpo = leerCuerpo(p);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto n = reg::leer<reg::NuevoPagoProveedor>(json::value(*cuerpo));
+  if (!n) return respuestaError(n.error());
+  auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
+    const std::string empresa = p.llamador->empresaId;
+    auto cuenta =
+        t.una("SELECT id, saldo, estado FROM cuentas_pagar WHERE empresa_id = ? AND id = ?", {empresa, n->cuentaId});
+    if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por pagar.");
+    if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE id = ?", {n->id}))
+      return json::value(json::object{
+          {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
+    if (cuenta->texto("estado") != "abierta") return Error::conflicto("Esa cuenta ya no está abierta.");
+    const std::int64_t valor = escalado(n->valor);
+    if (auto e = revisarAbono(valor, cuenta->entero("saldo")); !e) return e.error();
+    const auto turno = turnoAbiertoActual(t, empresa);
+    t.ejecutar(
+        "INSERT INTO pagos_proveedor (id, empresa_id, cuenta_id, valor, metodo, referencia, turno_id, creado_por,"
+        " creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {n->id, empresa, n->cuentaId, valor, n->metodo, n->referencia ? Valor(*n->referencia) : Valor(nullptr),
+         turno ? Valor(turno->id) : Valor(nullptr),
+         p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
+    const std::int64_t saldo = cuenta->entero("saldo") - valor;
+    const std::string estado = saldo <= 0 ? "pagada" : "abierta";
+    t.ejecutar("UPDATE cuentas_pagar SET saldo = ?, estado = ? WHERE id = ?", {saldo, estado, n->cuentaId});
+    if (turno) {
+      sumarAlTurno(t, turno->id, kConceptoPagosProveedores, n->metodo, valor);
+      ctx.registrarEvento(t, p, "caja", turno->id);
+    }
+    ctx.registrarEvento(t, p, "pagar", n->cuentaId);
+    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(saldo)}, {"estado", estado}});
+  });
+  return responder(r, 201);
+}
+
+}  // namespace
+
+Area areaCompras() {
+  Area a;
+  a.nombre = "compras";
+  a.migraciones = kMigracionesCompras;
+  a.sembrarDemo = &sembrarComprasDemo;
+  a.rutas = [](Contexto& ctx) {
+    return std::vector<Ruta>{
+        {"GET", "/compras", Acceso::sesion, [&ctx](Peticion& p) { return listar(ctx, p); }},
+        {"GET", "/compras/{id}", Acceso::sesion,
+         [&ctx](Peticion& p) { return responderOrden(ctx, p, p.parametros.at("id")); }},
+        {"POST", "/compras", Acceso::sesion, [&ctx](Peticion& p) { return crear(ctx, p); }},
+        {"POST", "/compras/{id}/confirmar", Acceso::sesion, [&ctx](Peticion& p) { return confirmar(ctx, p); }},
+        {"POST", "/compras/{id}/recibir", Acceso::sesion, [&ctx](Peticion& p) { return recibir(ctx, p); }},
+        {"POST", "/compras/{id}/facturar", Acceso::sesion, [&ctx](Peticion& p) { return facturar(ctx, p); }},
+        {"POST", "/compras/{id}/anular", Acceso::sesion, [&ctx](Peticion& p) { return anular(ctx, p); }},
+    };
+  };
+  return a;
+}
+
+Area areaPagar() {
+  Area a;
+  a.nombre = "pagar";
+  a.migraciones = kMigracionesPagar;
+  a.rutas = [](Contexto& ctx) {
+    return std::vector<Ruta>{
+        {"GET", "/pagar/cuentas", Acceso::sesion, [&ctx](Peticion& p) { return listarPagar(ctx, p); }},
+        {"GET", "/pagar/antiguedad", Acceso::sesion, [&ctx](Peticion& p) { return antiguedadPagar(ctx, p); }},
+        {"GET", "/pagar/pagos", Acceso::sesion, [&ctx](Peticion& p) { return listarPagos(ctx, p); }},
+        {"POST", "/pagar/pagos", Acceso::sesion, [&ctx](Peticion& p) { return pagar(ctx, p); }},
+    };
+  };
+  return a;
+}
+
+}  // namespace tolvena::servicio
