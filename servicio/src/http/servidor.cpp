@@ -4,6 +4,7 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -12,7 +13,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <mutex>
+#include <set>
 
 #include "http/errores.hpp"
 #include "http/piscina.hpp"
@@ -90,7 +93,13 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   OpcionesServidor opciones;
   Atender atender;
   Registrar registrar;
+  // Conexiones abiertas (solo se tocan en el hilo de red), para cerrarlas al detener. Declarado
+  // antes del contexto: las corrutinas que quedan se destruyen con él y se borran de aquí.
+  std::set<beast::tcp_stream*> abiertas;
   asio::io_context red{1};
+  // Mantiene vivo el hilo de red aunque no quede nada pendiente (p. ej. tras cerrar el aceptor),
+  // para que los últimos pasos de detener() corran en él.
+  asio::executor_work_guard<asio::io_context::executor_type> sostener = asio::make_work_guard(red);
   asio::thread_pool trabajo;
   tcp::acceptor aceptor{red};
   std::thread hiloRed;
@@ -171,6 +180,12 @@ asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, co
 
 asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
   beast::tcp_stream stream(std::move(socket));
+  abiertas.insert(&stream);
+  struct Olvidar {
+    std::set<beast::tcp_stream*>& abiertas;
+    beast::tcp_stream* s;
+    ~Olvidar() { abiertas.erase(s); }
+  } olvidar{abiertas, &stream};
   beast::flat_buffer buffer;
   std::string ip;
   {
@@ -299,6 +314,18 @@ void Servidor::detener() {
     std::unique_lock<std::mutex> candado(e.mutex);
     e.cambio.wait_for(candado, std::chrono::seconds(10), [&e] { return e.enCurso.load() == 0; });
   }
+  // Cierra las conexiones que quedan (en espera de otra petición o con un flujo de eventos abierto):
+  // el cliente ve el fin de la conexión y no un socket colgado.
+  std::promise<void> cerradas;
+  asio::post(e.red, [&e, &cerradas] {
+    for (auto* s : e.abiertas) {
+      beast::error_code ignorar;
+      s->socket().shutdown(tcp::socket::shutdown_both, ignorar);
+      s->socket().close(ignorar);
+    }
+    cerradas.set_value();
+  });
+  cerradas.get_future().wait_for(std::chrono::seconds(5));
   e.red.stop();
   if (e.hiloRed.joinable()) e.hiloRed.join();
   e.trabajo.join();

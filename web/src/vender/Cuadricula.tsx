@@ -63,7 +63,7 @@ const Ficha = memo(function Ficha({
   );
 });
 
-export function Cuadricula({
+export const Cuadricula = memo(function Cuadricula({
   productos,
   cantidades,
   alTocar,
@@ -120,4 +120,4 @@ export function Cuadricula({
       </div>
     </div>
   );
-}
+});
