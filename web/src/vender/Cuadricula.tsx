@@ -49,7 +49,7 @@ const Ficha = memo(function Ficha({
       aria-label={enCarrito > 0 ? `${item.nombre}, ${enCarrito} en la venta` : item.nombre}
     >
       <span className="ficha-producto__arte" aria-hidden="true">
-        {item.ficha?.icono ?? item.nombre.slice(0, 1).toUpperCase()}
+        {item.nombre.slice(0, 1).toUpperCase()}
       </span>
       <span className="ficha-producto__nombre">{item.nombre}</span>
       <span className="ficha-producto__precio">{formatearPesos(item.precio)}</span>
