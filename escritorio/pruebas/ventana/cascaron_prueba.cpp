@@ -254,6 +254,15 @@ TEST_F(Cascaron, BandejaCambiaImagenYTitulo) {
       },
       kPlazo));
   const std::string png = carpetaPrueba() + "/icono.png";
+  // Antes de la primera publicación: imagen "sincronizado" y título "Tolvena".
+  EXPECT_TRUE(propiedad(icono, "WM_NAME").ends_with(" = \"Tolvena\"\n")) << propiedad(icono, "WM_NAME");
+  Captura inicial;
+  EXPECT_TRUE(esperarHasta(
+      [&] {
+        inicial = capturar(icono, png);
+        return inicial.ancho > 0 && inicial.tieneColor(0x2E9E5B);
+      },
+      kPlazo));
   struct Caso {
     const char* estado;
     int pendientes;
@@ -342,21 +351,26 @@ TEST_F(Cascaron, SegundaCopiaFallaAlIniciarYLaPrimeraSigue) {
 // Va al final de su grupo: recarga la página.
 TEST_F(Cascaron, AbrirUnaRutaDeLaInterfazCargaLaEntradaConElPuente) {
   // Abrir la ventana en una ruta propia de la interfaz carga la página de entrada, con el puente (la
-  // interfaz puede después llevar a otra ruta, como la portada).
+  // interfaz puede después llevar a otra ruta, como la portada). Una navegación propia de la
+  // interfaz que siga en curso puede cancelar la carga pedida: entonces se pide de nuevo.
   for (const char* ruta : {"/productos/etiquetas", "/"}) {
-    ASSERT_TRUE(pedir(sonda_->puerto, {{"cargar", ruta}}).ok);
+    std::string ultima;
     EXPECT_TRUE(esperarHasta(
         [&] {
+          if (!pedir(sonda_->puerto, {{"cargar", ruta}}).ok) return false;
           auto e =
               evaluar(sonda_->puerto, std::string("const n = performance.getEntriesByType('navigation')[0];"
                                                   "return !!n && new URL(n.name).pathname === ") +
                                           json::serialize(json::value(ruta)) +
-                                          " && document.readyState === 'complete' && document.title === 'Tolvena' && "
+                                          " && document.readyState === 'complete' && "
+                                          "document.querySelector('meta[name=description]').content === "
+                                          "'Tolvena: el ERP de tu negocio, claro y rápido.' && "
                                           "!!window.__TOLVENA_PUENTE__ && document.getElementById('raiz') !== null;");
+          ultima = e.ok ? json::serialize(e.valor) : e.error;
           return e.ok && e.valor.is_bool() && e.valor.as_bool();
         },
         kPlazo))
-        << ruta;
+        << ruta << ": " << ultima;
   }
 }
 
@@ -431,8 +445,10 @@ TEST(Instalacion, PaqueteFirmadoArrancaElInstaladorYTerminaConEstadoCero) {
   servidor.fijar("/paquetes/tolvena.zip", {200, "application/octet-stream", zip});
   ASSERT_FALSE(ventanasDeInstancia("principal").empty());
 
-  // La instalación termina el proceso: la respuesta de esta evaluación puede no alcanzar a llegar.
-  (void)evaluar(sonda.puerto, "window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'); return true;");
+  // La instalación termina el proceso: se pide después de responder al control, y aun así la
+  // respuesta de esta evaluación puede no alcanzar a llegar.
+  (void)evaluar(sonda.puerto,
+                "setTimeout(() => window.__TOLVENA_PUENTE__.invocar('actualizacion_instalar'), 0); return true;");
   const auto estado = sonda.proceso.esperarSalida(kPlazo);
   ASSERT_TRUE(estado.has_value()) << sonda.proceso.errores();
   EXPECT_EQ(*estado, 0);

@@ -5,7 +5,7 @@
 //  - escucha en 127.0.0.1 (puerto libre, que anuncia como "SONDA_PUERTO={n}" en su salida) una
 //    línea JSON {"js": cuerpo} por conexión, corre ese cuerpo de función asíncrona en la página y
 //    responde {"ok":true,"valor":…} o {"ok":false,"error":"…"}; o {"cargar": ruta}, que carga esa
-//    ruta de la interfaz en la vista.
+//    ruta de la interfaz en la vista y responde al terminar la carga.
 // Este ejecutable solo se construye para las pruebas.
 
 #include <gio/gio.h>
@@ -23,10 +23,6 @@ namespace {
 
 namespace json = boost::json;
 using namespace tolvena::escritorio;
-
-struct Conexion {
-  GSocketConnection* conexion;
-};
 
 void responder(GSocketConnection* conexion, const std::string& texto) {
   GOutputStream* salida = g_io_stream_get_output_stream(G_IO_STREAM(conexion));
@@ -55,6 +51,20 @@ void alTerminarScript(GObject* vista, GAsyncResult* resultado, gpointer datos) {
   responder(conexion, json::serialize(r));
 }
 
+struct Espera {
+  GSocketConnection* conexion;
+  WebKitWebView* vista;
+  gulong manejador;
+};
+
+void alCambiarCarga(WebKitWebView*, WebKitLoadEvent evento, gpointer datos) {
+  if (evento != WEBKIT_LOAD_FINISHED) return;
+  auto* espera = static_cast<Espera*>(datos);
+  g_signal_handler_disconnect(espera->vista, espera->manejador);
+  responder(espera->conexion, R"({"ok":true,"valor":true})");
+  delete espera;
+}
+
 gboolean alConectar(GSocketService*, GSocketConnection* conexion, GObject*, gpointer datos) {
   auto* vista = static_cast<WebKitWebView*>(datos);
   g_object_ref(conexion);
@@ -67,9 +77,11 @@ gboolean alConectar(GSocketService*, GSocketConnection* conexion, GObject*, gpoi
   g_free(linea);
   if (!ec && peticion.is_object() && peticion.as_object().contains("cargar")) {
     // Carga una ruta de la interfaz como lo hace el cascarón con la página de entrada.
+    // Responde cuando la carga terminó: un script pedido a mitad de una navegación puede no volver.
     const std::string ruta(peticion.at("cargar").as_string());
+    auto* espera = new Espera{conexion, vista, 0};
+    espera->manejador = g_signal_connect(vista, "load-changed", G_CALLBACK(alCambiarCarga), espera);
     webkit_web_view_load_uri(vista, ("tolvena://app" + ruta).c_str());
-    responder(conexion, R"({"ok":true,"valor":true})");
     return TRUE;
   }
   if (ec || !peticion.is_object() || !peticion.as_object().contains("js")) {
