@@ -115,8 +115,9 @@ TEST(Comandos, LosTotalesSonLosDelNucleoYElNumeroEsConsecutivo) {
     const auto detalle = b.json("GET", "/api/ventas/" + id);
     // La respuesta cumple el registro con que el dispositivo la valida.
     const auto valida = registros::validarJson("DetalleVenta", detalle, {});
-    EXPECT_TRUE(valida.ok()) << (valida.ok() ? "" : valida.error().detalles.front().campo + ": " +
-                                                        valida.error().detalles.front().mensaje);
+    EXPECT_TRUE(valida.ok()) << (valida.ok() ? ""
+                                             : valida.error().detalles.front().campo + ": " +
+                                                   valida.error().detalles.front().mensaje);
     numeros.emplace_back(detalle.at("numeroCompleto").as_string());
     const auto esperado =
         ventas::totalesDeLineas({{"11900", "2", "900", "19"}, {"2000", "1", std::nullopt, "0"}}, "1000");
