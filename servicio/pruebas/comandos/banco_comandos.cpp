@@ -54,7 +54,8 @@ std::string Banco::existencia(const std::string& producto) {
 
 std::string Banco::nuevoId() {
   char id[40];
-  std::snprintf(id, sizeof id, "0190b5a0-%04x-7000-8000-%012x", ++contador, contador * 7919);
+  const int n = ++contador;
+  std::snprintf(id, sizeof id, "0190b5a0-%04x-7000-8000-%012x", n, n * 7919);
   return id;
 }
 
@@ -69,7 +70,7 @@ json::object Banco::comando(const std::string& tipo, json::value payload, std::s
 
 json::array Banco::enviar(const std::vector<json::object>& comandos) {
   json::array lista;
-  for (const auto& c : comandos) lista.push_back(c);
+  for (const auto& x : comandos) lista.push_back(x);
   const auto r = json("POST", "/api/sync/comandos", json::object{{"comandos", std::move(lista)}});
   return r.at("resultados").as_array();
 }

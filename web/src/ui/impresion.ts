@@ -3,7 +3,12 @@
 import { FICHAS_TIQUETE, leerFichas, paginaTiquete } from "../nucleo/documentos";
 import type { ResumenTiquete } from "../nucleo/caja";
 
-export function imprimirPagina(html: string, documento: Document = document): Promise<void> {
+/** `preparar` corre sobre el documento del marco ya cargado, antes de imprimir (ajustar el alto del papel). */
+export function imprimirPagina(
+  html: string,
+  documento: Document = document,
+  preparar?: (doc: Document) => void,
+): Promise<void> {
   return new Promise((listo) => {
     const marco = documento.createElement("iframe");
     marco.setAttribute("aria-hidden", "true");
@@ -11,6 +16,7 @@ export function imprimirPagina(html: string, documento: Document = document): Pr
     marco.onload = () => {
       const ventana = marco.contentWindow;
       try {
+        if (preparar && marco.contentDocument) preparar(marco.contentDocument);
         ventana?.focus();
         ventana?.print();
       } finally {

@@ -164,9 +164,21 @@ describe("turno de caja", () => {
     fireEvent.click(t.getByRole("button", { name: "$50.000" }));
     fireEvent.click(t.getByRole("button", { name: "$20.000" }));
     fireEvent.click(t.getByRole("button", { name: "Abrir caja y cobrar" }));
-    await hoja();
-    const [abrir] = await cola(m);
+    const d = within(await hoja());
+    fireEvent.click(d.getByRole("radio", { name: "Tarjeta" }));
+    fireEvent.click(d.getByRole("button", { name: "Confirmar venta" }));
+    const guardada = within(await screen.findByRole("dialog", { name: "Venta guardada" }));
+    const [abrir, venta] = await cola(m);
     expect(abrir).toMatchObject({ tipo: "caja.abrir", p: { caja: "Principal", baseEfectivo: "70000.0000" } });
+    // El tiquete de la venta queda en el historial de documentos, listo para subir.
+    fireEvent.click(guardada.getByRole("button", { name: "Imprimir tiquete" }));
+    expect(await screen.findByText("Mandamos el documento a imprimir")).toBeInTheDocument();
+    const almacen = JSON.parse(localStorage.getItem(`tolvena.documentos.${m.sistema.empresaId}`) ?? "{}") as {
+      historial: { id: string; tipo: string }[];
+      pendientes: string[];
+    };
+    expect(almacen.historial[0]).toMatchObject({ id: venta!.id, tipo: "tiquete" });
+    expect(almacen.pendientes).toContain(venta!.id);
   });
 
   it("sin conexión el diálogo del turno lo dice; cerrarlo no abre el cobro ni encola nada", async () => {

@@ -19,6 +19,7 @@ import {
 } from "./registrar";
 import type { EstadoCaja } from "../../nucleo/caja";
 import { requiereTurno, usarAbrirTurno } from "./usarCaja";
+import { BloquePosventa } from "../documentos/BloquePosventa";
 import { ContadorEfectivo, contadorVacio, totalDe, type EstadoContador } from "../../caja/ContadorEfectivo";
 
 export function usarEstadoEnviador(sistema: SistemaSync) {
@@ -141,6 +142,7 @@ function VentaGuardada({
           ? "Quedó en este dispositivo. Se envía sola cuando vuelva el internet."
           : "Ya descontó del inventario y sumó a la caja."}
       </p>
+      <BloquePosventa sistema={sistema} detalle={grabada.detalle} />
       <button type="button" className="boton boton--principal" onClick={alNueva}>
         Nueva venta
       </button>
