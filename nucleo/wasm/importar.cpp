@@ -19,13 +19,13 @@ namespace bj = boost::json;
 using emscripten::val;
 
 template <class T>
-std::string resultado(const imp::ResultadoImportacion<T>& r) {
+std::string resultado(imp::ResultadoImportacion<T>&& r) {
   if (!r.ok()) {
     bj::object o = ij::aJson(r.error()).as_object();
     o["ok"] = false;
     return escribirJson(o);
   }
-  return escribirJson(bj::object{{"ok", true}, {"resultado", ij::aJson(r.valor())}});
+  return escribirJson(bj::object{{"ok", true}, {"resultado", ij::aJson(std::move(r).valor())}});
 }
 
 // Cualquier falla inesperada dentro del núcleo se informa como archivo dañado.

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
                                                         {"apple", "TOLVENA_OAUTH_APPLE_CLIENT_ID"}}) {
     if (const char* v = std::getenv(variable); v && *v) c.clientesOauth[proveedor] = v;
   }
+  c.smtp = tolvena::servicio::OpcionesSmtp::desdeEntorno();
   try {
     tolvena::servicio::Servicio servicio(c);
     servicio.iniciar();

@@ -128,7 +128,7 @@ void Servicio::iniciar() {
     for (const auto& a : lista) i.almacen->migrar(a.nombre, a.migraciones);
     i.firma = std::make_unique<FirmaTokens>(
         FirmaTokens::desdeConfiguracion(i.configuracion.datos / "clave-tokens", "TOLVENA_CLAVE_TOKENS"));
-    i.correo = std::make_unique<Correo>(i.configuracion.datos / "buzon", OpcionesSmtp::desdeEntorno(),
+    i.correo = std::make_unique<Correo>(i.configuracion.datos / "buzon", i.configuracion.smtp,
                                         [&i](const std::string& linea) { i.registrar(linea); });
     i.contexto = std::make_unique<Contexto>(Contexto{*i.almacen,
                                                      i.configuracion,

@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "auth/correo.hpp"
 #include "auth/cripto.hpp"
 #include "http/servidor.hpp"
 
@@ -42,6 +44,8 @@ struct Configuracion {
   int intentosPorIp = 30;
   std::int64_t ventanaIntentosMs = 15 * 60 * 1000;
   std::int64_t bloqueoIntentosMs = 15 * 60 * 1000;
+  // Servidor de correo; sin él, los correos quedan en datos/buzon.
+  std::optional<OpcionesSmtp> smtp;
   // Proveedores de ingreso: proveedor (google, microsoft, apple) → client id. Sin client id, el
   // proveedor no se ofrece.
   std::map<std::string, std::string> clientesOauth;

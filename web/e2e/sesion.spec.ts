@@ -21,8 +21,6 @@ function cuentasDemo(salida: string): Map<string, CuentaDemo> {
 // Margen amplio para las esperas por condición: la máquina de pruebas puede estar cargada.
 const expect = expectBase.configure({ timeout: 15_000 });
 
-const AUN_SIN_SERVICIO = ["/api/bodegas", "/api/resumen/hoy"];
-
 const test = base.extend<
   { problemas: string[] },
   { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
@@ -40,20 +38,9 @@ const test = base.extend<
   problemas: [
     async ({ page }, usar) => {
       const problemas = vigilar(page);
-      // Rutas que otras áreas del servicio todavía no ofrecen: la lista de bodegas (opcional al abrir la
-      // sesión), el resumen del día (precarga de "/") y las de sincronización (el motor reintenta solo).
-      // Su 404 es el único aviso de consola que se tolera, uno por respuesta.
-      let toleradas = 0;
-      page.on("response", (r) => {
-        const ruta = new URL(r.url()).pathname;
-        if (r.status() === 404 && (AUN_SIN_SERVICIO.includes(ruta) || ruta.startsWith("/api/sync/")))
-          toleradas++;
-      });
       await usar(problemas);
       // Recargar o navegar corta las peticiones en curso (el canal de cambios, el catálogo): no son fallas.
-      const restantes = problemas.filter(
-        (p) => !(p.includes("status of 404") && toleradas-- > 0) && !p.endsWith("net::ERR_ABORTED"),
-      );
+      const restantes = problemas.filter((p) => !p.endsWith("net::ERR_ABORTED"));
       expect(restantes, "errores de consola o peticiones fallidas").toEqual([]);
     },
     { auto: true },
@@ -140,8 +127,8 @@ test("Ctrl+K abre la paleta y recargar restaura la sesión desde la cookie", asy
 async function medirCarga(page: Page, accion: () => Promise<void>) {
   const cuerpos: Promise<{ tipo: string; bytes: number }>[] = [];
   const oyente = (r: import("@playwright/test").Response) => {
-    const tipo = r.request().resourceType();
-    if (tipo === "script" || tipo === "stylesheet")
+    const tipo = new URL(r.url()).pathname.endsWith(".wasm") ? "wasm" : r.request().resourceType();
+    if (tipo === "script" || tipo === "stylesheet" || tipo === "wasm")
       cuerpos.push(r.body().then((b) => ({ tipo, bytes: gzipSync(b).length })));
   };
   page.on("response", oyente);
@@ -149,7 +136,7 @@ async function medirCarga(page: Page, accion: () => Promise<void>) {
   page.off("response", oyente);
   const lista = await Promise.all(cuerpos);
   const suma = (t: string) => lista.filter((x) => x.tipo === t).reduce((a, x) => a + x.bytes, 0);
-  return { js: suma("script"), css: suma("stylesheet") };
+  return { js: suma("script"), css: suma("stylesheet"), wasm: suma("wasm") };
 }
 
 test("medición: carga inicial de la portada y del diseño, y tiempo al primer diseño", async ({
@@ -177,7 +164,7 @@ test("medición: carga inicial de la portada y del diseño, y tiempo al primer d
     o.observe(document, { childList: true, subtree: true });
   });
   const tiempos: number[] = [];
-  let diseno = { js: 0, css: 0 };
+  let diseno = { js: 0, css: 0, wasm: 0 };
   for (let i = 0; i < 5; i++) {
     diseno = await medirCarga(page, async () => {
       await page.goto(`${servicio.url}/mas`);
@@ -189,6 +176,7 @@ test("medición: carga inicial de la portada y del diseño, y tiempo al primer d
   const cifras = {
     portadaJsGzip: portada.js,
     portadaCssGzip: portada.css,
+    nucleoWasmGzip: portada.wasm,
     disenoJsGzip: diseno.js,
     disenoCssGzip: diseno.css,
     primerDisenoMsMediana: Math.round(tiempos[2]!),

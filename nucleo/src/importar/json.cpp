@@ -116,6 +116,11 @@ bj::value aJson(const HojaPreparada& h) {
 }
 
 bj::value aJson(const ResultadoProcesamiento& r) {
+  ResultadoProcesamiento copia = r;
+  return aJson(std::move(copia));
+}
+
+bj::value aJson(ResultadoProcesamiento&& r) {
   bj::object o;
   o["entidad"] = r.entidad;
   bj::array filas;
@@ -134,8 +139,8 @@ bj::value aJson(const ResultadoProcesamiento& r) {
     filas.push_back(std::move(fo));
   }
   o["filas"] = std::move(filas);
-  o["salida"] = r.salida;
-  o["existenciasDerivadas"] = r.existenciasDerivadas;
+  o["salida"] = std::move(r.salida);
+  o["existenciasDerivadas"] = std::move(r.existenciasDerivadas);
   bj::object res;
   res["total"] = r.resumen.total;
   res["validas"] = r.resumen.validas;

@@ -272,10 +272,9 @@ ResultadoImportacion<ResultadoLectura> leer(std::string_view bytes, const AlProg
   // llaman a los lectores sin este respaldo para que no la oculte) se informa como dañado.
   try {
     return leerSinRespaldo(bytes, progreso, inflador);
-  } catch (const std::bad_alloc&) {
-    return libro::corrupto();
   } catch (const std::exception&) {
-    return libro::corrupto();
+    return ErrorImportacion{"archivo_corrupto",
+                            "No se pudo leer el archivo: está dañado o no es una hoja de cálculo válida"};
   }
 }
 

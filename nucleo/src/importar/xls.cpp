@@ -122,9 +122,11 @@ class Compuesto {
   template <class F>
   static bool cadena(std::uint32_t s, const std::vector<std::uint32_t>& tabla, std::size_t tam, std::string& salida,
                      F&& leer) {
-    std::size_t pasos = 0;
+    // Cada sector a lo sumo una vez: una cadena con ciclos no puede crecer sin límite.
+    std::vector<bool> visto(tabla.size());
     while (s != kFinCadena) {
-      if (s >= tabla.size() || ++pasos > tabla.size()) return false;
+      if (s >= tabla.size() || visto[s]) return false;
+      visto[s] = true;
       auto trozo = leer(s);
       if (!trozo) return false;
       salida.append(trozo->data(), tam);

@@ -1,5 +1,5 @@
-import { cleanup, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { cleanup, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { arrancar } from "./arranque";
 import { LimiteErrores, registrarReporteroErrores, type ReporteError } from "./LimiteErrores";
 import { debeRecargar } from "./vistas";
@@ -21,6 +21,33 @@ describe("arranque", () => {
       expect(dibujo).toBe(0);
     },
   );
+
+  it("dentro del cascarón la credencial sale del llavero y las peticiones dicen que son de escritorio", async () => {
+    document.body.innerHTML = '<div id="raiz"></div>';
+    const comandos: [string, unknown][] = [];
+    (window as unknown as { __TOLVENA_PUENTE__?: unknown }).__TOLVENA_PUENTE__ = {
+      invocar: async (c: string, a: unknown) => {
+        comandos.push([c, a]);
+        return c === "llavero_leer" ? "r-del-llavero" : null;
+      },
+    };
+    const pedidos: { url: string; cabeceras: Headers }[] = [];
+    vi.stubGlobal("fetch", async (url: string, init?: RequestInit) => {
+      pedidos.push({ url, cabeceras: new Headers(init?.headers) });
+      return new Response(JSON.stringify({ codigo: "no_autorizado", mensaje: "Vencida." }), { status: 401 });
+    });
+    try {
+      await arrancar({ direccionServicio: "http://servicio.local/api/" });
+      await waitFor(() => expect(comandos.map(([c]) => c)).toEqual(["llavero_leer", "llavero_borrar"]));
+      const refresco = pedidos.find((p) => p.url === "http://servicio.local/api/auth/refrescar")!;
+      expect(refresco.cabeceras.get("x-tolvena-refresh")).toBe("r-del-llavero");
+      expect(refresco.cabeceras.get("x-tolvena-cliente")).toBe("escritorio");
+      expect(comandos[0]).toEqual(["llavero_leer", { clave: "tolvena.refresco" }]);
+    } finally {
+      vi.unstubAllGlobals();
+      delete (window as unknown as { __TOLVENA_PUENTE__?: unknown }).__TOLVENA_PUENTE__;
+    }
+  });
 
   it("sin el elemento raíz no hace nada", async () => {
     let dibujo = 0;

@@ -32,6 +32,17 @@ function usarColumnas(ref: React.RefObject<HTMLDivElement | null>): number {
   return ancho === 0 || ancho >= ANCHO_TRES_COLUMNAS ? 3 : 2;
 }
 
+/** Textos de una ficha, calculados una vez por ítem (cada proyección del catálogo trae ítems nuevos). */
+const textos = new WeakMap<ItemCatalogo, { precio: string; stock: string }>();
+function textosDe(item: ItemCatalogo) {
+  let t = textos.get(item);
+  if (!t) {
+    t = { precio: formatearPesos(item.precio), stock: textoStock(item) };
+    textos.set(item, t);
+  }
+  return t;
+}
+
 const Ficha = memo(function Ficha({
   item,
   enCarrito,
@@ -49,11 +60,11 @@ const Ficha = memo(function Ficha({
       aria-label={enCarrito > 0 ? `${item.nombre}, ${enCarrito} en la venta` : item.nombre}
     >
       <span className="ficha-producto__arte" aria-hidden="true">
-        {item.ficha?.icono ?? item.nombre.slice(0, 1).toUpperCase()}
+        {item.nombre.slice(0, 1).toUpperCase()}
       </span>
       <span className="ficha-producto__nombre">{item.nombre}</span>
-      <span className="ficha-producto__precio">{formatearPesos(item.precio)}</span>
-      <span className="ficha-producto__stock">{textoStock(item)}</span>
+      <span className="ficha-producto__precio">{textosDe(item).precio}</span>
+      <span className="ficha-producto__stock">{textosDe(item).stock}</span>
       {enCarrito > 0 && (
         <span className="ficha-producto__insignia" aria-hidden="true">
           {enCarrito}
@@ -63,7 +74,7 @@ const Ficha = memo(function Ficha({
   );
 });
 
-export function Cuadricula({
+export const Cuadricula = memo(function Cuadricula({
   productos,
   cantidades,
   alTocar,
@@ -120,4 +131,4 @@ export function Cuadricula({
       </div>
     </div>
   );
-}
+});

@@ -9,6 +9,7 @@ import { localStorageNuevo, montarVender, producto } from "./montarVender.test-u
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
   for (const a of avisos.obtener()) avisos.quitar(a.id);
 });
 
@@ -300,5 +301,94 @@ describe("servicios", () => {
     expect(unidades("Instalación")).toBe("1");
     expect(screen.getByTestId("total-venta")).toHaveTextContent("$15.000");
     expect(screen.getByLabelText("Descripción del servicio")).toHaveValue("");
+  });
+});
+
+describe("cliente de la venta", () => {
+  const cliente = (n: number, nombre: string, extra: Record<string, unknown> = {}) => ({
+    id: `00000000-0000-7000-8000-0000000c${String(n).padStart(4, "0")}`,
+    empresaId: "00000000-0000-7000-8000-0000000000e1",
+    tipos: ["cliente"],
+    nombre,
+    cupoCredito: "0",
+    plazoDias: 0,
+    campos: {},
+    activo: true,
+    ...extra,
+  });
+
+  it("sugiere a lo sumo cinco clientes por nombre, documento o teléfono; elegir uno deja las opciones abiertas", async () => {
+    montarVender({
+      catalogo: [PAN],
+      terceros: [
+        ...Array.from({ length: 7 }, (_, i) => cliente(i + 1, `Ana ${i + 1}`, { documento: `10${i}` })),
+        cliente(9, "Bruno", { telefono: "3001234567" }),
+      ],
+    });
+    await ficha("Pan");
+    fireEvent.click(screen.getByRole("button", { name: "Cliente, descuento y propina" }));
+    const campo = screen.getByPlaceholderText("Nombre, documento o teléfono");
+    fireEvent.change(campo, { target: { value: "  ANA " } });
+    const sugeridos = await screen.findAllByRole("button", { name: /^Ana \d · 10\d$/ });
+    expect(sugeridos.map((b) => b.textContent)).toEqual([
+      "Ana 1 · 100",
+      "Ana 2 · 101",
+      "Ana 3 · 102",
+      "Ana 4 · 103",
+      "Ana 5 · 104",
+    ]);
+    fireEvent.change(campo, { target: { value: "300123" } });
+    fireEvent.click(await screen.findByRole("button", { name: "Bruno" }));
+    expect(await screen.findByText("Cliente: Bruno")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Ocultar opciones" })).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Quitar cliente" }));
+    expect(screen.getByPlaceholderText("Nombre, documento o teléfono")).toBeInTheDocument();
+  });
+
+  it("el alta rápida crea el cliente sin los campos vacíos y lo elige", async () => {
+    const m = montarVender({ catalogo: [PAN] });
+    await ficha("Pan");
+    fireEvent.click(screen.getByRole("button", { name: "Cliente, descuento y propina" }));
+    fireEvent.click(screen.getByRole("button", { name: "Alta rápida de cliente" }));
+    const form = within(screen.getByRole("form", { name: "Alta rápida" }));
+    const crear = form.getByRole("button", { name: "Crear y elegir" });
+    fireEvent.change(form.getByLabelText("Nombre del cliente"), { target: { value: " L " } });
+    expect(crear).toBeDisabled();
+    fireEvent.change(form.getByLabelText("Nombre del cliente"), { target: { value: " Lucía Ríos " } });
+    fireEvent.change(form.getByLabelText("Teléfono (opcional)"), { target: { value: "3105550000" } });
+    fireEvent.click(crear);
+    expect(await screen.findByText("Cliente: Lucía Ríos")).toBeInTheDocument();
+    expect(m.creados).toEqual([
+      {
+        nombre: "Lucía Ríos",
+        telefono: "3105550000",
+        cupoCredito: "0",
+        plazoDias: 0,
+        campos: {},
+        tipos: ["cliente"],
+      },
+    ]);
+  });
+});
+
+describe("ventana angosta", () => {
+  it("con el carrito con unidades aparece la barra flotante con unidades, total y 'Ver la venta'", async () => {
+    vi.stubGlobal(
+      "matchMedia",
+      (q: string) =>
+        ({
+          matches: q === "(max-width: 900px)",
+          media: q,
+          addEventListener: () => undefined,
+          removeEventListener: () => undefined,
+        }) as unknown as MediaQueryList,
+    );
+    montarVender({ catalogo: [PAN] });
+    await ficha("Pan");
+    expect(screen.queryByRole("button", { name: "Ver la venta" })).toBeNull();
+    fireEvent.click(await ficha("Pan"));
+    const barra = screen.getByRole("button", { name: "Ver la venta" }).parentElement!;
+    expect(barra).toHaveTextContent("1 producto");
+    expect(barra).toHaveTextContent("$1.000");
   });
 });

@@ -2,7 +2,6 @@
 // venta (modo, carrito, totales, opciones). Trabaja entera desde el dispositivo.
 import {
   useCallback,
-  useDeferredValue,
   useEffect,
   useLayoutEffect,
   useMemo,
@@ -10,7 +9,6 @@ import {
   useState,
   useSyncExternalStore,
 } from "react";
-import { useNavigate } from "react-router";
 import { buscarPorCodigo, normalizarCodigo } from "../nucleo/codigos";
 import { formatearPesos } from "../nucleo/dinero";
 import { nuevoId } from "../nucleo/registros";
@@ -20,11 +18,10 @@ import type { SistemaSync } from "../sync/sistema";
 import { avisarLectura } from "../ui/avisarLectura";
 import { avisar } from "../ui/avisos";
 import { LectorTeclado } from "../ui/LectorTeclado";
-import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
+import { EncabezadoPagina } from "../ui/piezas";
 import { AvisoExistencias } from "./AvisoExistencias";
-import { Cuadricula } from "./Cuadricula";
+import { ColumnaProductos } from "./ColumnaProductos";
 import { itemDeLibre, productoDeServicio } from "./catalogoVenta";
-import { dejarCodigoPendiente } from "./codigoPendiente";
 import { DialogoCobro } from "./cobro/DialogoCobro";
 import { usarCaja } from "./cobro/usarCaja";
 import { guardarCuentas, leerCuentas, ponerEnEspera } from "./cuentas";
@@ -33,15 +30,10 @@ import { marcar, medirDesde } from "./marcas";
 import { ControlPropina, OpcionesVenta, usarClientes } from "./Opciones";
 import { PanelVenta, textoUnidades } from "./PanelVenta";
 import {
-  categorias as categoriasDe,
   chequearSumar,
   modoPorOmision,
   modosHabilitados,
-  normalizar,
-  pareceCodigo,
   resolverModo,
-  TODAS,
-  visibles,
   type AvisoExistencias as Aviso,
 } from "./reglas";
 import { SeccionModo } from "./SeccionModo";
@@ -83,7 +75,6 @@ export function Vender({
   sugerido = PROPINA_SUGERIDA,
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
-  const navegar = useNavigate();
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
   const habilitados = useMemo(() => modosHabilitados(empresa.modosVenta), [empresa.modosVenta]);
   const modo = habilitados.includes(estado.modo) ? estado.modo : modoPorOmision(habilitados);
@@ -101,9 +92,14 @@ export function Vender({
     () => extrasEfectivos(estado.extras, modo, sugerido),
     [estado.extras, modo, sugerido],
   );
+  // Solo los ítems con unidades forman líneas: el núcleo recibe esos, en orden de catálogo.
+  const enCarrito = useMemo(
+    () => catalogo.filter((i) => (estado.cantidades[i.id] ?? 0) > 0),
+    [catalogo, estado.cantidades],
+  );
   const totales = useMemo(
-    () => calcularTotales(catalogo, estado.cantidades, efectivos),
-    [catalogo, estado.cantidades, efectivos],
+    () => calcularTotales(enCarrito, estado.cantidades, efectivos),
+    [enCarrito, estado.cantidades, efectivos],
   );
   useLayoutEffect(() => medirDesde("vender:toque-total", "vender:toque"), [totales]);
 
@@ -148,39 +144,16 @@ export function Vender({
     [sumar],
   );
   useEffect(() => new LectorTeclado(leerCodigo).conectar(window), [leerCodigo]);
+  const descartar = useCallback(() => setDesconocido(null), []);
 
-  const [texto, setTexto] = useState("");
-  const diferido = useDeferredValue(texto);
-  const [categoria, setCategoria] = useState(TODAS);
-  const indice = useMemo(
-    () => productos.map((item) => ({ item, nombreNormal: normalizar(item.nombre) })),
-    [productos],
-  );
-  const chips = useMemo(() => categoriasDe(productos), [productos]);
-  const enGrilla = useMemo(() => visibles(indice, categoria, diferido), [indice, categoria, diferido]);
-  useLayoutEffect(() => medirDesde("vender:filtro", "vender:tecla"), [enGrilla]);
-  const primerDibujo = useRef(false);
-  const alDibujar = useCallback(() => {
-    if (primerDibujo.current) return;
-    primerDibujo.current = true;
-    medirDesde("vender:cuadricula", "vender:montaje");
-    medirDesde("vender:cuadricula-datos", "vender:datos");
-  }, []);
   useLayoutEffect(() => marcar("vender:montaje"), []);
-  useEffect(() => {
-    if (consulta.isSuccess && !primerDibujo.current) marcar("vender:datos");
-  }, [consulta.isSuccess]);
-
   const [cuentas, setCuentas] = useState<CuentaAbierta[]>(() => leerCuentas(almacen));
   const cambiarCuentas = (l: CuentaAbierta[]) => {
     setCuentas(l);
     guardarCuentas(almacen, l);
   };
-  useEffect(() => {
-    if (categoria !== TODAS && !chips.includes(categoria)) setCategoria(TODAS);
-  }, [chips, categoria]);
 
-  const servicio = productoDeServicio(productos);
+  const servicio = useMemo(() => productoDeServicio(productos), [productos]);
   const clientes = usarClientes(sistema, estado.extras.clienteId !== null);
   const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
   const caja = usarCaja(sistema);
@@ -209,69 +182,17 @@ export function Vender({
         }
       />
       <div className={`vender__columnas${angosta ? " vender__columnas--apiladas" : ""}`}>
-        <section className="vender__productos" aria-label="Productos">
-          <input
-            type="search"
-            className="vender-busqueda"
-            aria-label="Buscar un producto"
-            placeholder="Producto o código"
-            data-tour="vender-buscar"
-            value={texto}
-            onChange={(e) => {
-              marcar("vender:tecla");
-              setTexto(e.target.value);
-            }}
-            onKeyDown={(e) => {
-              if (e.key !== "Enter" || !pareceCodigo(texto)) return;
-              e.preventDefault();
-              leerCodigo(texto.trim());
-              setTexto("");
-            }}
-          />
-          {desconocido && (
-            <div className="vender-desconocido" role="alert">
-              <span>{`El código ${desconocido} no está en tu catálogo.`}</span>
-              <button
-                type="button"
-                className="boton"
-                onClick={() => {
-                  dejarCodigoPendiente(desconocido);
-                  navegar("/productos");
-                }}
-              >
-                Crear el producto
-              </button>
-              <button type="button" className="boton boton--enlace" onClick={() => setDesconocido(null)}>
-                Descartar
-              </button>
-            </div>
-          )}
-          <div className="vender-chips" role="group" aria-label="Categorías">
-            {chips.map((c) => (
-              <button
-                key={c}
-                type="button"
-                className="vender-chip"
-                aria-pressed={c === categoria}
-                onClick={() => setCategoria(c)}
-              >
-                {c}
-              </button>
-            ))}
-          </div>
-          {consulta.isPending ? (
-            <MarcadorCarga texto="Cargando el catálogo" />
-          ) : consulta.isError ? (
-            <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />
-          ) : (
-            <Cuadricula
-              productos={enGrilla}
-              cantidades={estado.cantidades}
-              alTocar={tocar}
-              alDibujar={alDibujar}
-            />
-          )}
-        </section>
+        <ColumnaProductos
+          productos={productos}
+          cantidades={estado.cantidades}
+          estadoConsulta={consulta.isPending ? "cargando" : consulta.isError ? "error" : "lista"}
+          error={consulta.error}
+          reintentar={consulta.refetch}
+          alTocar={tocar}
+          alLeerCodigo={leerCodigo}
+          desconocido={desconocido}
+          alDescartar={descartar}
+        />
         <aside className="vender__venta" aria-label="Venta">
           <SeccionModo
             modo={modo}
@@ -298,7 +219,7 @@ export function Vender({
             alDescartar={(c) => cambiarCuentas(cuentas.filter((x) => x.id !== c.id))}
           />
           <PanelVenta
-            catalogo={catalogo}
+            catalogo={enCarrito}
             extras={estado.extras}
             totales={totales}
             alSumar={sumar}

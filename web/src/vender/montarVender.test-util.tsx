@@ -66,6 +66,8 @@ export const BODEGA = uuid(0xb1);
 
 export function montarVender(o: OpcionesMontaje = {}) {
   const comandos: Command[] = [];
+  const creados: Record<string, unknown>[] = [];
+  const terceros = [...(o.terceros ?? [])];
   const rutas: string[] = [];
   const conectividad = conectividadManual(o.enLinea ?? true);
   const fetch = (async (url: string, init?: RequestInit) => {
@@ -83,25 +85,30 @@ export function montarVender(o: OpcionesMontaje = {}) {
     if (p === "/sync/eventos") return new Promise<Response>(() => undefined);
     if (p === "/bodegas") return json(o.bodegas ?? [bodega(0xb1, { principal: true })]);
     if (p === "/caja/turnos/actual") return json(o.caja ?? sinTurno);
-    if (p === "/terceros") return json({ datos: o.terceros ?? [], limite: 200, pagina: 1, hayMas: false });
+    if (p === "/terceros" && init?.method === "POST") {
+      const cuerpo = JSON.parse(init.body as string) as Record<string, unknown>;
+      creados.push(cuerpo);
+      const t = { id: uuid(0x7e0 + creados.length), empresaId: EMPRESA, activo: true, ...cuerpo };
+      terceros.push(t);
+      return json(t, 201);
+    }
+    if (p === "/terceros") return json({ datos: terceros, limite: 200, pagina: 1, hayMas: false });
     const venta = /^\/ventas\/(.+)$/.exec(p);
     if (venta) {
       const c = comandos.find((x) => x.id === venta[1]);
       if (!c) return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
-      const v = c.payload as { serie: string; bodegaId: string; creadoEn: string };
+      const v = c.payload as { serie: string; creadoEn: string };
       return json({
         id: c.id,
         estado: "confirmado",
-        serie: v.serie,
-        numero: 41,
         numeroCompleto: `${v.serie}-41`,
-        terceroId: null,
-        bodegaId: v.bodegaId,
-        subtotal: "0.0000",
-        iva: "0.0000",
+        serie: v.serie,
         total: "0.0000",
-        metodoPago: "efectivo",
         creadoEn: v.creadoEn,
+        terceroId: null,
+        metodoPago: "efectivo",
+        motivoAnulacion: null,
+        lineas: [],
       });
     }
     return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
@@ -139,7 +146,7 @@ export function montarVender(o: OpcionesMontaje = {}) {
       <ContenedorAvisos />
     </QueryClientProvider>,
   );
-  return { ...vista, sistema, venta, kv, comandos, rutas, conectividad, cache };
+  return { ...vista, sistema, venta, kv, comandos, rutas, conectividad, cache, creados };
 }
 
 /** Un almacén clave-valor en memoria con la forma de Storage. */

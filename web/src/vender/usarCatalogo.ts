@@ -4,6 +4,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
 import type { SistemaSync } from "../sync/sistema";
 import { itemDeProducto } from "./catalogoVenta";
+import { marcar } from "./marcas";
 import type { ItemCatalogo } from "./tipos";
 
 export const CLAVE_PRODUCTOS = ["productos"] as const;
@@ -11,7 +12,11 @@ export const CLAVE_PRODUCTOS = ["productos"] as const;
 export function usarCatalogo(sistema: SistemaSync) {
   const consulta = useQuery({
     queryKey: CLAVE_PRODUCTOS,
-    queryFn: async () => (await sistema.catalogo.productosParaVender()).map(itemDeProducto),
+    queryFn: async () => {
+      const items = (await sistema.catalogo.productosParaVender()).map(itemDeProducto);
+      marcar("vender:datos");
+      return items;
+    },
   });
   const ventas = useSyncExternalStore(
     (o) => sistema.pendientes.suscribir(o),

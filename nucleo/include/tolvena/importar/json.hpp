@@ -14,6 +14,8 @@ Celda celdaDeJson(const boost::json::value& v);
 boost::json::value aJson(const ResultadoLectura& r);
 boost::json::value aJson(const HojaPreparada& h);
 boost::json::value aJson(const ResultadoProcesamiento& r);
+// Igual, entregando los ítems en vez de copiarlos (20 000 ítems pesan).
+boost::json::value aJson(ResultadoProcesamiento&& r);
 boost::json::value aJson(const ErrorImportacion& e);
 boost::json::value aJson(const Interpretacion& i);
 boost::json::value aJson(const CampoImportacion& c);

@@ -155,6 +155,24 @@ describe("turno de caja", () => {
     expect(m.sistema.pendientes.obtener().caja.map((c) => c.id)).toEqual([abrir!.id]);
   });
 
+  it("sin conexión el diálogo del turno lo dice; cerrarlo no abre el cobro ni encola nada", async () => {
+    const m = await venderUno("Almuerzo", "12500.0000", { caja: sinTurno, iniciar: true });
+    await waitFor(() => expect(m.cache.getQueryState(["caja", "turno-actual"])?.status).toBe("success"));
+    m.conectividad.cambiar(false);
+    fireEvent.click(await ficha("Almuerzo"));
+    fireEvent.click(screen.getByRole("button", { name: "Cobrar $12.500" }));
+    const t = within(await screen.findByRole("dialog", { name: "Abre la caja para cobrar" }));
+    expect(
+      t.getByText(
+        "Cuenta la base con la que empieza el turno. Así lo que vendas hoy cuadra al cierre. Sin internet también funciona: se envía sola cuando vuelva.",
+      ),
+    ).toBeInTheDocument();
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(await cola(m)).toEqual([]);
+    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveTextContent("1");
+  });
+
   it("con venta sin turno permitida se cobra directo y la venta va sin turno", async () => {
     const m = await venderUno("Almuerzo", "12500.0000", {
       caja: sinTurno,

@@ -4,7 +4,7 @@ import * as Dialogo from "@radix-ui/react-dialog";
 import { useQuery } from "@tanstack/react-query";
 import { useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { calcularCobro } from "../../nucleo/ventas";
-import { validarVenta } from "../../nucleo/registros";
+import { validarDetalleVenta } from "../../nucleo/registros";
 import type { Empresa } from "../../sesion/tipos";
 import { mensajeDeError } from "../../sync/api";
 import type { SistemaSync } from "../../sync/sistema";
@@ -109,7 +109,7 @@ function VentaGuardada({
   const { id, numero } = grabada.guardada;
   const definitivo = useQuery({
     queryKey: ["venta", id],
-    queryFn: () => sistema.api.pedir(`/ventas/${id}`, { esquema: validarVenta }),
+    queryFn: () => sistema.api.pedir(`/ventas/${id}`, { esquema: validarDetalleVenta }),
     enabled: !sinConexion && pendientes === 0,
     retry: false,
     refetchOnWindowFocus: false,

@@ -1,0 +1,346 @@
+// La venta en el mostrador contra el tolvena-servicio real con la empresa de demostración: ventas
+// por toque y por código, pago en efectivo con vuelto, ventas sin conexión con pago dividido, cierre
+// de la página sin conexión y entrega de la cola al volver.
+import { test as base, expect as expectBase, type BrowserContext, type Page } from "@playwright/test";
+import { arrancarServicio, vigilar, type Servicio } from "./servicio";
+
+interface CuentaDemo {
+  correo: string;
+  clave: string;
+}
+
+/** Las cuentas que el servicio imprime al sembrar la demostración, por rol. */
+function cuentasDemo(salida: string): Map<string, CuentaDemo> {
+  const m = new Map<string, CuentaDemo>();
+  for (const l of salida.matchAll(/^\s+(\w+): (\S+@\S+)\s+clave: (\S+)$/gm))
+    m.set(l[1]!, { correo: l[2]!, clave: l[3]! });
+  return m;
+}
+
+// Margen amplio para las esperas por condición: la máquina de pruebas puede estar cargada.
+const expect = expectBase.configure({ timeout: 20_000 });
+
+/** Fallas esperadas mientras el navegador está sin conexión, y las peticiones que corta una recarga. */
+const esperada = (p: string) =>
+  p.includes("ERR_INTERNET_DISCONNECTED") || p.endsWith("net::ERR_ABORTED") || p.includes("Failed to fetch");
+
+const test = base.extend<
+  { problemas: string[] },
+  { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
+>({
+  servicio: [
+    // eslint-disable-next-line no-empty-pattern
+    async ({}, usar) => {
+      const s = await arrancarServicio(["--demo"]);
+      await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
+      await usar({ ...s, cuentas: cuentasDemo(s.salida()) });
+      await s.parar();
+    },
+    { scope: "worker" },
+  ],
+  problemas: [
+    async ({ page }, usar) => {
+      const problemas = vigilar(page);
+      await usar(problemas);
+      const sinConexion = problemas.some((p) => p.includes("ERR_INTERNET_DISCONNECTED"));
+      const restantes = problemas.filter(
+        (p) => !esperada(p) && !(sinConexion && p.startsWith("consola: Failed to load resource")),
+      );
+      expect(restantes, "errores de consola o peticiones fallidas").toEqual([]);
+    },
+    { auto: true },
+  ],
+});
+
+/** Cliente directo del servicio con la sesión de una cuenta (para preparar y verificar). */
+async function clienteApi(url: string, cuenta: CuentaDemo) {
+  const r = await fetch(`${url}/api/auth/login`, {
+    method: "POST",
+    headers: { "content-type": "application/json" },
+    body: JSON.stringify({ correo: cuenta.correo, clave: cuenta.clave }),
+  });
+  const { accessToken } = (await r.json()) as { accessToken: string };
+  const pedir = async <T>(ruta: string, init: RequestInit = {}): Promise<T> => {
+    const res = await fetch(`${url}/api${ruta}`, {
+      ...init,
+      headers: {
+        authorization: `Bearer ${accessToken}`,
+        "content-type": "application/json",
+        ...init.headers,
+      },
+    });
+    if (!res.ok) throw new Error(`${ruta}: ${res.status} ${await res.text()}`);
+    return (await res.json()) as T;
+  };
+  async function todo<T>(ruta: string): Promise<T[]> {
+    const r: T[] = [];
+    for (let pagina = 1; ; pagina++) {
+      const sep = ruta.includes("?") ? "&" : "?";
+      const p = await pedir<{ datos: T[]; hayMas: boolean }>(`${ruta}${sep}limite=200&pagina=${pagina}`);
+      r.push(...p.datos);
+      if (!p.hayMas) return r;
+    }
+  }
+  return { pedir, todo };
+}
+
+interface Producto {
+  id: string;
+  nombre: string;
+  codigoBarras?: string;
+}
+interface Existencia {
+  productoId: string;
+  existencia: string;
+}
+
+async function ingresar(page: Page, cuenta: CuentaDemo) {
+  await page.getByLabel("Correo", { exact: true }).fill(cuenta.correo);
+  await page.getByLabel("Contraseña", { exact: true }).fill(cuenta.clave);
+  await page.getByRole("button", { name: "Ingresar", exact: true }).click();
+}
+
+const ficha = (page: Page, nombre: string) =>
+  page.getByRole("button", { name: new RegExp(`^${nombre.replace(/[()]/g, "\\$&")}(,|$)`) });
+
+/** Busca el producto por nombre y toca su ficha (la cuadrícula solo dibuja las filas a la vista). */
+async function tocar(page: Page, nombre: string) {
+  await page.getByLabel("Buscar un producto").fill(nombre);
+  await ficha(page, nombre).click();
+  await page.getByLabel("Buscar un producto").fill("");
+}
+
+/** Escribe el código como un lector de teclado: teclas seguidas y Enter, fuera de todo campo. */
+async function escanear(page: Page, codigo: string) {
+  await page.locator("h1", { hasText: "Vender" }).click();
+  await page.keyboard.type(codigo, { delay: 0 });
+  await page.keyboard.press("Enter");
+}
+
+async function stockEnFicha(page: Page, nombre: string): Promise<number> {
+  await page.getByLabel("Buscar un producto").fill(nombre);
+  const t = (await ficha(page, nombre).locator(".ficha-producto__stock").textContent()) ?? "";
+  await page.getByLabel("Buscar un producto").fill("");
+  const n = /(-?\d+(?:\.\d+)?)/.exec(t);
+  return n ? Number(n[1]) : NaN;
+}
+
+async function abrirCobro(page: Page) {
+  await page.getByRole("button", { name: /^Cobrar \$/ }).click();
+  const turno = page.getByRole("dialog", { name: "Abre la caja para cobrar" });
+  const hoja = page.getByRole("dialog", { name: "Cobrar la venta" });
+  await expect(turno.or(hoja)).toBeVisible();
+  if (await turno.isVisible()) await turno.getByRole("button", { name: "Abrir con $0" }).click();
+  await expect(hoja).toBeVisible();
+  return hoja;
+}
+
+test("cajero: venta en efectivo en línea, dos ventas sin conexión con pago dividido y entrega al volver", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  test.setTimeout(180_000);
+  const cajero = servicio.cuentas.get("cajero")!;
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const productos = await api.todo<Producto>("/productos");
+  const porNombre = (n: string) => productos.find((p) => p.nombre === n)!;
+  const existencias = async () => {
+    const m = new Map<string, number>();
+    for (const e of await api.todo<Existencia>("/inventario/existencias"))
+      m.set(e.productoId, (m.get(e.productoId) ?? 0) + Number(e.existencia));
+    return m;
+  };
+  const antes = await existencias();
+  const arroz = porNombre("Arroz 1 kg");
+  expect(arroz.codigoBarras).toBeTruthy();
+
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, cajero);
+  await expect(page).toHaveURL(`${servicio.url}/vender`);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+
+  // Venta 1, en línea: tres productos por toque y uno por código; efectivo con vuelto.
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Chocolatina");
+  await tocar(page, "Agua sin gas 600 ml");
+  await escanear(page, arroz.codigoBarras!);
+  await expect(page.getByText("Agregado: Arroz 1 kg")).toBeVisible();
+  const panel = page.locator("#panel-venta");
+  await expect(panel.getByText("4 productos")).toBeVisible();
+  // 2 800 + 2 500 + 2 000 + 4 800 = 12 100
+  await expect(page.getByRole("button", { name: "Cobrar $12.100" })).toBeVisible();
+  let hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "$50.000" }).click();
+  await expect(hoja.locator(".cobro-vuelto")).toHaveText("Vuelto $37.900");
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByRole("heading", { name: /^Venta .+ guardada$/ })).toBeVisible();
+  await expect(guardada.getByText("Número definitivo confirmado por el servidor.")).toBeVisible();
+  await expect(guardada.getByText("Ya descontó del inventario y sumó a la caja.")).toBeVisible();
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+
+  // Ventas 2 y 3, sin conexión, con pago dividido; el stock baja enseguida.
+  await context.setOffline(true);
+  await expect(page.getByText(/^Sin conexión · \d+ pendientes?$/)).toBeVisible();
+  const numeros: string[] = [];
+  for (let i = 0; i < 2; i++) {
+    const stockGaseosa = await stockEnFicha(page, "Gaseosa 400 ml");
+    await tocar(page, "Gaseosa 400 ml");
+    await tocar(page, "Gaseosa 400 ml");
+    await tocar(page, "Croissant");
+    // 2 × 2 800 + 3 500 = 9 100
+    hoja = await abrirCobro(page);
+    await expect(hoja.getByText("Sin conexión: se guarda aquí y se envía sola.")).toBeVisible();
+    await hoja.getByRole("button", { name: "Dividir el pago entre varios métodos" }).click();
+    await hoja.getByLabel("Monto en efectivo").fill("5000");
+    await hoja.getByRole("button", { name: "Completar con tarjeta" }).click();
+    await expect(hoja.getByText("El pago cubre el total")).toBeVisible();
+    await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+    const titulo = guardada.getByRole("heading", { name: /^Venta CAJA-\d{6} guardada$/ });
+    await expect(titulo).toBeVisible();
+    numeros.push(/CAJA-\d{6}/.exec((await titulo.textContent()) ?? "")![0]);
+    await expect(
+      guardada.getByText("Número provisional de este dispositivo; el definitivo se confirma al sincronizar."),
+    ).toBeVisible();
+    await expect(
+      guardada.getByText("Quedó en este dispositivo. Se envía sola cuando vuelva el internet."),
+    ).toBeVisible();
+    await guardada.getByRole("button", { name: "Nueva venta" }).click();
+    await expect.poll(() => stockEnFicha(page, "Gaseosa 400 ml")).toBe(stockGaseosa - 2);
+  }
+  const [n1, n2] = numeros.map((n) => Number(n.slice(5)));
+  expect(n2).toBe(n1! + 1);
+  await expect(page.getByText("Sin conexión · 2 pendientes")).toBeVisible();
+
+  // Se cierra la página sin conexión; al volver, la sesión se restaura desde la cookie y la cola sale.
+  await page.close();
+  await context.setOffline(false);
+  const otra = await context.newPage();
+  const problemasOtra = vigilar(otra);
+  await otra.goto(`${servicio.url}/vender`);
+  await expect(otra).toHaveURL(`${servicio.url}/vender`);
+  await expect(otra.locator(".ficha-producto").first()).toBeVisible();
+  await expect(otra.getByText("En línea", { exact: true })).toBeVisible();
+
+  await expect
+    .poll(async () => (await api.todo<{ id: string; numeroLocal?: string }>("/ventas")).length, {
+      timeout: 30_000,
+    })
+    .toBe(3);
+  const ventas = await api.todo<{ id: string; numeroCompleto: string | null }>("/ventas");
+  expect(new Set(ventas.map((v) => v.id)).size).toBe(3);
+  for (const v of ventas) expect(v.numeroCompleto).toBeTruthy();
+  const despues = await existencias();
+  const vendido: [string, number][] = [
+    ["Gaseosa 400 ml", 5],
+    ["Chocolatina", 1],
+    ["Agua sin gas 600 ml", 1],
+    ["Arroz 1 kg", 1],
+    ["Croissant", 2],
+  ];
+  for (const [nombre, n] of vendido) {
+    const id = porNombre(nombre).id;
+    expect(despues.get(id), nombre).toBe(antes.get(id)! - n);
+  }
+  expect(problemasOtra.filter((p) => !esperada(p))).toEqual([]);
+});
+
+/** Crea productos de más en la empresa de demostración hasta llegar a `total` (16 a la vez). */
+async function llenarCatalogo(api: Awaited<ReturnType<typeof clienteApi>>, total: number, actuales: number) {
+  const faltan = Array.from({ length: total - actuales }, (_, i) => i);
+  const nombres = ["Cuaderno", "Lápiz", "Borrador", "Regla", "Carpeta", "Marcador", "Tijeras", "Pegante"];
+  for (let i = 0; i < faltan.length; i += 16)
+    await Promise.all(
+      faltan.slice(i, i + 16).map((n) =>
+        api.pedir("/productos", {
+          method: "POST",
+          body: JSON.stringify({
+            sku: `MED-${n}`,
+            nombre: `${nombres[n % nombres.length]} ${n}`,
+            categoria: `Papelería ${n % 12}`,
+            precio: String(1000 + (n % 50) * 100),
+            ivaPorcentaje: "19",
+            stockMinimo: "0",
+            activo: true,
+          }),
+        }),
+      ),
+    );
+}
+
+async function medidas(page: Page, nombre: string): Promise<number[]> {
+  return page.evaluate((n) => performance.getEntriesByName(n, "measure").map((e) => e.duration), nombre);
+}
+
+const resumen = (l: number[]) => {
+  if (l.length === 0) return "sin muestras";
+  const o = [...l].sort((a, b) => a - b);
+  const q = (p: number) => o[Math.min(o.length - 1, Math.floor(p * o.length))]!;
+  return `n=${o.length} mediana=${q(0.5).toFixed(2)} ms p90=${q(0.9).toFixed(2)} ms máx=${o[o.length - 1]!.toFixed(2)} ms`;
+};
+
+test("medición con 5 000 productos: toque a total, filtro por tecla y primer dibujo de la cuadrícula", async ({
+  browser,
+}) => {
+  test.skip(!process.env.TOLVENA_MEDIR, "medición: se corre con TOLVENA_MEDIR=1 (./tolvena medir)");
+  test.setTimeout(900_000);
+  // Un servicio propio: los 5 000 productos no deben llegar a la otra prueba.
+  const s = await arrancarServicio(["--demo"]);
+  await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
+  const servicio = { ...s, cuentas: cuentasDemo(s.salida()) };
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const actuales = (await api.todo<Producto>("/productos")).length;
+  const inicio = Date.now();
+  if (actuales < 5000) await llenarCatalogo(api, 5000, actuales);
+  console.log(
+    `[medición] ${5000 - actuales} productos creados en ${((Date.now() - inicio) / 1000).toFixed(1)} s`,
+  );
+  expect((await api.todo<Producto>("/productos")).length).toBeGreaterThanOrEqual(5000);
+
+  const context: BrowserContext = await browser.newContext();
+  const page = await context.newPage();
+  const problemas = vigilar(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("administrador")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible({ timeout: 120_000 });
+  // El primer dibujo medido es el de la carga con la copia local vacía (descarga incluida); se mide
+  // también el de una visita con la copia ya hecha.
+  const primero = await medidas(page, "vender:cuadricula");
+  await page.reload();
+  await expect(page.locator(".ficha-producto").first()).toBeVisible({ timeout: 60_000 });
+  const conCopia = await medidas(page, "vender:cuadricula");
+  const desdeDatos = await medidas(page, "vender:cuadricula-datos");
+
+  // Los productos nuevos no tienen existencias: el primer toque pide confirmar y se marca "No volver a
+  // preguntar en esta venta", así los toques medidos suman sin diálogo.
+  const fichas = page.locator(".ficha-producto");
+  await fichas.first().click();
+  const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
+  if (await aviso.isVisible()) {
+    await aviso.getByLabel("No volver a preguntar en esta venta").check();
+    await aviso.getByRole("button", { name: "Vender igual" }).click();
+  }
+  await page.evaluate(() => performance.clearMeasures("vender:toque-total"));
+  for (let i = 0; i < 40; i++) await fichas.nth(i % 9).click();
+  await expect(aviso).toBeHidden();
+  const toques = await medidas(page, "vender:toque-total");
+
+  const buscar = page.getByLabel("Buscar un producto");
+  for (const palabra of ["cuaderno 12", "lapiz 3", "tijeras 4"]) {
+    await buscar.fill("");
+    await buscar.pressSequentially(palabra, { delay: 30 });
+  }
+  const filtros = await medidas(page, "vender:filtro");
+
+  console.log(`[medición] primer dibujo de la cuadrícula, copia vacía: ${resumen(primero)}`);
+  console.log(`[medición] primer dibujo de la cuadrícula, con copia local: ${resumen(conCopia)}`);
+  console.log(`[medición] de los datos listos al primer dibujo: ${resumen(desdeDatos)}`);
+  console.log(`[medición] toque a total actualizado: ${resumen(toques)}`);
+  console.log(`[medición] filtro por tecla: ${resumen(filtros)}`);
+  expect(toques.length).toBeGreaterThan(0);
+  expect(filtros.length).toBeGreaterThan(0);
+  expect(problemas.filter((p) => !esperada(p))).toEqual([]);
+  await context.close();
+  await s.parar();
+});
