@@ -2,6 +2,7 @@
 // sus efectos en ventas, existencias y caja, y los rechazos no dejan rastro.
 
 #include <gtest/gtest.h>
+#include <tolvena/registros/registros.hpp>
 #include <tolvena/ventas/venta.hpp>
 
 #include "comandos/banco_comandos.hpp"
@@ -112,6 +113,11 @@ TEST(Comandos, LosTotalesSonLosDelNucleoYElNumeroEsConsecutivo) {
     v["descuentoGlobal"] = "1000";
     ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", v, id)}), 0), "aplicado");
     const auto detalle = b.json("GET", "/api/ventas/" + id);
+    // La respuesta cumple el registro con que el dispositivo la valida.
+    const auto valida = registros::validarJson("DetalleVenta", detalle, {});
+    EXPECT_TRUE(valida.ok()) << (valida.ok() ? ""
+                                             : valida.error().detalles.front().campo + ": " +
+                                                   valida.error().detalles.front().mensaje);
     numeros.emplace_back(detalle.at("numeroCompleto").as_string());
     const auto esperado =
         ventas::totalesDeLineas({{"11900", "2", "900", "19"}, {"2000", "1", std::nullopt, "0"}}, "1000");

@@ -83,6 +83,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   mas: vistaPerezosa(() => import("./PaginaMas")),
   sincronizacion: vistaPerezosa(() => import("./VistaSincronizacion")),
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),
+  caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

@@ -155,6 +155,20 @@ describe("turno de caja", () => {
     expect(m.sistema.pendientes.obtener().caja.map((c) => c.id)).toEqual([abrir!.id]);
   });
 
+  it("'Abrir caja y cobrar' abre el turno con la base contada en el contador", async () => {
+    const m = await venderUno("Almuerzo", "12500.0000", { caja: sinTurno });
+    await waitFor(() => expect(m.cache.getQueryState(["caja", "turno-actual"])?.status).toBe("success"));
+    fireEvent.click(await ficha("Almuerzo"));
+    fireEvent.click(screen.getByRole("button", { name: "Cobrar $12.500" }));
+    const t = within(await screen.findByRole("dialog", { name: "Abre la caja para cobrar" }));
+    fireEvent.click(t.getByRole("button", { name: "$50.000" }));
+    fireEvent.click(t.getByRole("button", { name: "$20.000" }));
+    fireEvent.click(t.getByRole("button", { name: "Abrir caja y cobrar" }));
+    await hoja();
+    const [abrir] = await cola(m);
+    expect(abrir).toMatchObject({ tipo: "caja.abrir", p: { caja: "Principal", baseEfectivo: "70000.0000" } });
+  });
+
   it("sin conexión el diálogo del turno lo dice; cerrarlo no abre el cobro ni encola nada", async () => {
     const m = await venderUno("Almuerzo", "12500.0000", { caja: sinTurno, iniciar: true });
     await waitFor(() => expect(m.cache.getQueryState(["caja", "turno-actual"])?.status).toBe("success"));

@@ -19,6 +19,7 @@ import {
 } from "./registrar";
 import type { EstadoCaja } from "../../nucleo/caja";
 import { requiereTurno, usarAbrirTurno } from "./usarCaja";
+import { ContadorEfectivo, contadorVacio, totalDe, type EstadoContador } from "../../caja/ContadorEfectivo";
 
 export function usarEstadoEnviador(sistema: SistemaSync) {
   return useSyncExternalStore(
@@ -44,16 +45,18 @@ function DialogoTurno({
   alCerrar,
 }: {
   sinConexion: boolean;
-  alAbrir: () => Promise<void>;
+  alAbrir: (base: string) => Promise<void>;
   alCerrar: () => void;
 }) {
   const [abriendo, setAbriendo] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const abrir = async () => {
+  const [contador, setContador] = useState<EstadoContador>(contadorVacio);
+  const abrir = async (base: string) => {
     setAbriendo(true);
     setError(null);
     try {
-      await alAbrir();
+      await alAbrir(base);
+      setContador(contadorVacio());
     } catch (e) {
       setError(mensajeDeError(e));
       setAbriendo(false);
@@ -77,14 +80,18 @@ function DialogoTurno({
               {error}
             </p>
           )}
+          <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Base de efectivo" />
           <div className="vender-dialogo__acciones">
+            <button type="button" className="boton" disabled={abriendo} onClick={() => void abrir("0")}>
+              Abrir con $0
+            </button>
             <button
               type="button"
               className="boton boton--principal"
               disabled={abriendo}
-              onClick={() => void abrir()}
+              onClick={() => void abrir(totalDe(contador).total)}
             >
-              Abrir con $0
+              Abrir caja y cobrar
             </button>
           </div>
         </Dialogo.Content>
@@ -208,8 +215,8 @@ export function DialogoCobro({
       <DialogoTurno
         sinConexion={sinConexion}
         alCerrar={alCerrar}
-        alAbrir={async () => {
-          turnoAbierto.current = await abrirTurno("0");
+        alAbrir={async (base) => {
+          turnoAbierto.current = await abrirTurno(base);
           setFase("pago");
         }}
       />

@@ -1,0 +1,163 @@
+// La vista de caja sobre el motor de sincronización real (IndexedDB en memoria) y un servicio falso.
+import "fake-indexeddb/auto";
+import { QueryClientProvider } from "@tanstack/react-query";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { MemoryRouter } from "react-router";
+import { crearCacheConsultas } from "../marco/Aplicacion";
+import { json } from "../pruebas/fetch-falso";
+import { EMPRESA } from "../pruebas/registros-prueba";
+import { abrirAlmacen } from "../sync/almacen";
+import { conectividadManual } from "../sync/conectividad";
+import { almacenEnMemoria } from "../sync/dispositivo";
+import { SistemaSync } from "../sync/sistema";
+import { ContenedorAvisos } from "../ui/Avisos";
+import { Caja } from "./Caja";
+import { contadorVacio, teclaContador, totalDe } from "./ContadorEfectivo";
+import { CLAVE_ULTIMO_CIERRE, guardarUltimoCierre, leerUltimoCierre } from "./ultimoCierre";
+
+afterEach(cleanup);
+beforeEach(() => localStorage.clear());
+
+const tecla = (key: string, extra: Partial<{ shiftKey: boolean; ctrlKey: boolean }> = {}) => ({
+  key,
+  shiftKey: false,
+  ctrlKey: false,
+  metaKey: false,
+  ...extra,
+});
+
+describe("contador de billetes y monedas", () => {
+  it.each([
+    ["flecha arriba suma una", 1, tecla("ArrowUp"), false, 1],
+    ["Mayús más flecha arriba en el de 50 000 suma diez", 1, tecla("ArrowUp", { shiftKey: true }), false, 10],
+    ["menos nunca baja de cero", 1, tecla("-"), false, 0],
+    ["= también suma", 3, tecla("="), false, 1],
+  ])("%s", (_, i, t, enCampo, esperado) => {
+    const r = teclaContador(contadorVacio(), i, t, enCampo);
+    expect(r?.conteos[i]).toBe(esperado);
+  });
+
+  it("Supr deja la ficha en cero, dentro del campo edita el texto, y Ctrl+Supr limpia todo", () => {
+    const lleno = { conteos: [2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 4], totalEscrito: null };
+    expect(teclaContador(lleno, 1, tecla("Delete"), false)?.conteos).toEqual([
+      2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4,
+    ]);
+    expect(teclaContador(lleno, 1, tecla("Delete"), true)).toBeNull();
+    expect(teclaContador(lleno, 1, tecla("Delete", { ctrlKey: true }), true)).toEqual(contadorVacio());
+    expect(totalDe({ conteos: [0, 10], totalEscrito: null }).total).toBe("500000.0000");
+  });
+
+  it("un conteo escrito de 12345 queda en 1234", async () => {
+    montar();
+    const campo = (await screen.findAllByLabelText("Cantidad de $100.000"))[0]!;
+    fireEvent.change(campo, { target: { value: "12345" } });
+    expect((campo as HTMLInputElement).value).toBe("1234");
+  });
+});
+
+describe("cierre guardado", () => {
+  it("se lee con sus campos y un valor ilegible cuenta como ausente", () => {
+    localStorage.setItem(CLAVE_ULTIMO_CIERRE, "{no es json");
+    expect(leerUltimoCierre()).toBeNull();
+    localStorage.setItem(CLAVE_ULTIMO_CIERRE, JSON.stringify({ caja: "Caja" }));
+    expect(leerUltimoCierre()).toBeNull();
+    const cierre = {
+      caja: "Caja",
+      cerradoEn: "2026-12-20T23:00:00.000Z",
+      inicial: "0",
+      ventasEfectivo: "0",
+      propinas: {},
+      ingresos: "0",
+      retiros: "0",
+      gastos: "0",
+      esperado: "0",
+      contado: "0",
+      diferencia: "0",
+      nota: "",
+      turnoId: "t",
+    };
+    guardarUltimoCierre(cierre);
+    expect(leerUltimoCierre()).toEqual({ ...cierre, turnoId: undefined, propinas: {} });
+  });
+});
+
+function montar() {
+  const conectividad = conectividadManual(true);
+  const fetch = (async (url: string) => {
+    if (!conectividad.estaEnLinea()) throw new TypeError("Failed to fetch");
+    const p = new URL(url).pathname.replace(/^\/api/, "");
+    if (p === "/caja/turnos/actual")
+      return json({ turno: null, resumen: null, movimientos: [], ultimoCierre: null });
+    return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
+  }) as typeof globalThis.fetch;
+  const sistema = new SistemaSync({
+    urlBase: "http://s.test/api",
+    sesion: { obtenerToken: () => "tk", renovarSesion: async () => false, tokenVigente: async () => "tk" },
+    empresaId: EMPRESA,
+    almacenClaveValor: almacenEnMemoria(),
+    conectividad,
+    fetch,
+    abrir: () => abrirAlmacen(`prueba-caja-${Math.random()}`),
+  });
+  const cache = crearCacheConsultas();
+  const vista = render(
+    <QueryClientProvider client={cache}>
+      <MemoryRouter initialEntries={["/caja"]}>
+        <Caja sistema={sistema} persona="Ana" />
+      </MemoryRouter>
+      <ContenedorAvisos />
+    </QueryClientProvider>,
+  );
+  return { ...vista, sistema, conectividad };
+}
+
+describe("vista de caja", () => {
+  it("abre sin conexión, registra un retiro que cambia lo que debe haber, y cierra con nota la diferencia", async () => {
+    // La lectura del turno necesita el servicio; después la caja trabaja sin conexión.
+    const m = montar();
+    const abrir = await screen.findByRole("region", { name: "Abrir turno" });
+    act(() => m.conectividad.cambiar(false));
+    fireEvent.click(within(abrir).getAllByRole("button", { name: "$100.000" })[0]!);
+    fireEvent.click(within(abrir).getByRole("button", { name: "$50.000" }));
+    fireEvent.click(within(abrir).getByRole("button", { name: "Abrir turno" }));
+    const tarjeta = await screen.findByRole("region", { name: "Caja" });
+    expect(within(tarjeta).getByText("Turno abierto, pendiente de enviar")).toBeInTheDocument();
+    expect(within(tarjeta).getByText("$150.000")).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole("button", { name: "Registrar retiro o ingreso" }));
+    const dialogo = within(await screen.findByRole("dialog", { name: "Retiro o ingreso de caja" }));
+    fireEvent.click(dialogo.getByRole("button", { name: "Guardar movimiento" }));
+    expect(dialogo.getByText("Escribe un valor mayor a cero.")).toBeInTheDocument();
+    fireEvent.change(dialogo.getByLabelText("Valor"), { target: { value: "20.000" } });
+    fireEvent.click(dialogo.getByRole("button", { name: "Guardar movimiento" }));
+    await waitFor(() => expect(within(tarjeta).getByText("$130.000")).toBeInTheDocument());
+    const movimientos = screen.getByRole("region", { name: "Movimientos del turno" });
+    expect(within(movimientos).getByText("Consignación al banco")).toBeInTheDocument();
+
+    // Cuenta 129 000: faltan 1 000 y el cierre pide la nota.
+    fireEvent.change(within(tarjeta).getByLabelText("Cuenta lo que hay"), { target: { value: "129000" } });
+    fireEvent.click(within(tarjeta).getByRole("button", { name: "Cerrar turno" }));
+    const cierre = within(await screen.findByRole("dialog", { name: "Cerrar turno" }));
+    const confirmar = cierre.getByRole("button", { name: "Confirmar cierre" });
+    expect(confirmar).toBeDisabled();
+    fireEvent.change(cierre.getByLabelText("Nota de la diferencia"), {
+      target: { value: "vuelto mal dado" },
+    });
+    fireEvent.click(confirmar);
+    const cerrado = await screen.findByRole("region", { name: "Turno cerrado" });
+    expect(within(cerrado).getByText("Nota: vuelto mal dado")).toBeInTheDocument();
+    expect(within(cerrado).getByText("Faltan")).toBeInTheDocument();
+    expect(JSON.parse(localStorage.getItem(CLAVE_ULTIMO_CIERRE)!)).toMatchObject({ contado: "129000.0000" });
+
+    const cola = await m.sistema.almacen.listarCola("pendiente");
+    expect(cola.map((e) => e.comando.tipo)).toEqual(["caja.abrir", "caja.movimiento", "caja.cerrar"]);
+    expect(cola[0]!.comando.payload).toMatchObject({ caja: "Principal", baseEfectivo: "150000.0000" });
+    expect(cola[1]!.comando.payload).toMatchObject({
+      tipo: "retiro",
+      valor: "20000",
+      motivoCodigo: "consignacion",
+    });
+    expect(cola[2]!.comando.payload).toMatchObject({ valorContado: "129000.0000", nota: "vuelto mal dado" });
+  });
+});

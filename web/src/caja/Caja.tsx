@@ -1,0 +1,505 @@
+// La vista de caja en sus tres fases: sin turno, abierto y cerrado (con el cierre guardado).
+import * as Dialogo from "@radix-ui/react-dialog";
+import { useQueryClient } from "@tanstack/react-query";
+import { useState } from "react";
+import {
+  avisoPosterior,
+  comprobanteCierre,
+  cuadre,
+  registroCierre,
+  type EstadoCaja,
+  type MapaMontos,
+  type RegistroCierre,
+} from "../nucleo/caja";
+import { formatearPesos, soloDigitos } from "../nucleo/dinero";
+import {
+  motivosCaja,
+  nuevoId,
+  validarAbrirCaja,
+  validarCerrarCaja,
+  validarComandoMovimientoCaja,
+  type TipoMovimientoCaja,
+} from "../nucleo/registros";
+import type { SistemaSync } from "../sync/sistema";
+import type { TipoComando } from "../sync/tipos";
+import { avisar } from "../ui/avisos";
+import { imprimirTiquete } from "../ui/impresion";
+import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
+import {
+  ContadorEfectivo,
+  algoContado,
+  contadorVacio,
+  totalDe,
+  type EstadoContador,
+} from "./ContadorEfectivo";
+import { agruparMiles, fechaHoraColombiana, horaColombiana } from "./formato";
+import { guardarUltimoCierre, leerUltimoCierre, olvidarUltimoCierre } from "./ultimoCierre";
+import { usarEstadoCaja } from "./usarEstadoCaja";
+import "./caja.css";
+
+const NOMBRES_METODO: Record<string, string> = {
+  efectivo: "Efectivo",
+  tarjeta: "Tarjeta",
+  transferencia: "Transferencia",
+};
+const ORDEN_METODOS = ["efectivo", "tarjeta", "transferencia"];
+const TIPOS: { valor: TipoMovimientoCaja; etiqueta: string }[] = [
+  { valor: "retiro", etiqueta: "Retiro" },
+  { valor: "ingreso", etiqueta: "Ingreso" },
+  { valor: "gasto", etiqueta: "Gasto" },
+];
+
+const esPositivo = (v: string | undefined) => Number(v ?? "0") > 0;
+const sumaMontos = (m: MapaMontos) => Object.values(m).reduce((s, v) => s + Number(v), 0);
+
+function Fila({ etiqueta, valor, fuerte }: { etiqueta: string; valor: string; fuerte?: boolean }) {
+  return (
+    <div className={fuerte ? "caja__fila caja__fila--fuerte" : "caja__fila"}>
+      <span>{etiqueta}</span>
+      <span>{formatearPesos(valor)}</span>
+    </div>
+  );
+}
+
+function Propinas({ propinas, corta }: { propinas: MapaMontos; corta?: boolean }) {
+  const total = sumaMontos(propinas);
+  if (!(total > 0)) return null;
+  const otros = Object.keys(propinas).filter((k) => !ORDEN_METODOS.includes(k));
+  return (
+    <div className="caja__propinas">
+      <Fila etiqueta="Propina cobrada" valor={String(total)} />
+      {[...ORDEN_METODOS, ...otros]
+        .filter((m) => esPositivo(propinas[m]))
+        .map((m) => (
+          <Fila key={m} etiqueta={NOMBRES_METODO[m] ?? m} valor={propinas[m] ?? "0"} />
+        ))}
+      {!corta && (
+        <p className="texto-suave">
+          La propina no es venta: va aparte. Solo la que se cobró en efectivo queda en el cajón y está sumada
+          en lo que debe haber.
+        </p>
+      )}
+    </div>
+  );
+}
+
+function Diferencia({ esperado, contado }: { esperado: string; contado: string }) {
+  const c = cuadre(esperado, contado);
+  if (c.estado === "cuadra") return <p className="caja__cuadra">✓ Cuadra, sin diferencia</p>;
+  return (
+    <div className={c.estado === "faltan" ? "caja__diferencia caja__diferencia--faltan" : "caja__diferencia"}>
+      <Fila etiqueta={c.estado === "faltan" ? "Faltan" : "Sobran"} valor={c.monto} fuerte />
+      <p>Revisa el conteo antes de cerrar.</p>
+    </div>
+  );
+}
+
+function Resumen({ e }: { e: EstadoCaja }) {
+  return (
+    <section className="caja__tarjeta" aria-label="Resumen del turno">
+      <h2>Resumen del turno</h2>
+      <p className="texto-suave">Efectivo</p>
+      <Fila etiqueta="Efectivo inicial" valor={e.contadoInicial} />
+      <Fila etiqueta="Ventas en efectivo" valor={e.ventasEfectivo} />
+      {e.redondeo && Number(e.redondeo) !== 0 && (
+        <p className="texto-suave">Incluye ajuste por redondeo de {formatearPesos(e.redondeo)}.</p>
+      )}
+      {esPositivo(e.propinas.efectivo) && (
+        <Fila etiqueta="Propina en efectivo" valor={e.propinas.efectivo ?? "0"} />
+      )}
+      <Fila etiqueta="Ingresos de caja" valor={e.ingresos} />
+      <Fila etiqueta="Retiros" valor={e.retiros} />
+      <Fila etiqueta="Gastos" valor={e.gastos} />
+      <Fila etiqueta="Debe haber" valor={e.esperado} fuerte />
+      <Propinas propinas={e.propinas} />
+      <p className="texto-suave">Tarjeta y transferencia no entran al cajón, por eso no se suman aquí.</p>
+    </section>
+  );
+}
+
+function Movimientos({ e, alRegistrar }: { e: EstadoCaja; alRegistrar?: () => void }) {
+  const n = e.movimientos.length;
+  return (
+    <section className="caja__tarjeta" aria-label="Movimientos del turno">
+      <h2>Movimientos del turno</h2>
+      <p className="texto-suave">{n} registrados</p>
+      {n === 0 ? (
+        <p>Aún no hay retiros ni ingresos en este turno.</p>
+      ) : (
+        <ul className="caja__movimientos">
+          {e.movimientos.map((m) => (
+            <li key={m.id}>
+              <span>{horaColombiana(m.creadoEn)}</span>
+              <span>{TIPOS.find((t) => t.valor === m.tipo)?.etiqueta}</span>
+              <span>{m.motivo}</span>
+              <span className={m.tipo === "ingreso" ? "tono-exito" : "tono-peligro"}>
+                {m.tipo === "ingreso" ? "" : "-"}
+                {formatearPesos(m.valor)}
+              </span>
+            </li>
+          ))}
+        </ul>
+      )}
+      {alRegistrar && (
+        <button type="button" onClick={alRegistrar}>
+          Registrar retiro o ingreso
+        </button>
+      )}
+    </section>
+  );
+}
+
+function DialogoMovimiento({
+  abierto,
+  cerrar,
+  guardar,
+}: {
+  abierto: boolean;
+  cerrar: () => void;
+  guardar: (m: { tipo: TipoMovimientoCaja; valor: string; motivo: string; motivoCodigo: string }) => void;
+}) {
+  const [tipo, setTipo] = useState<TipoMovimientoCaja>("retiro");
+  const [valor, setValor] = useState("0");
+  const [codigo, setCodigo] = useState(() => motivosCaja("retiro")[0]?.codigo ?? "");
+  const [detalle, setDetalle] = useState("");
+  const [intentado, setIntentado] = useState(false);
+  const motivos = motivosCaja(tipo);
+  const etiqueta = motivos.find((m) => m.codigo === codigo)?.etiqueta ?? "";
+  const motivo = detalle.trim() ? `${etiqueta}: ${detalle.trim()}` : etiqueta;
+  const errorValor = Number(valor) > 0 ? null : "Escribe un valor mayor a cero.";
+  const errorMotivo = motivo.trim() ? null : "Cuenta el motivo en pocas palabras.";
+  return (
+    <Dialogo.Root open={abierto} onOpenChange={(o) => !o && cerrar()}>
+      <Dialogo.Portal>
+        <Dialogo.Overlay className="caja__velo" />
+        <Dialogo.Content className="caja__dialogo">
+          <Dialogo.Title>Retiro o ingreso de caja</Dialogo.Title>
+          <Dialogo.Description>
+            Queda en la lista del turno y ajusta lo que debe haber en el cajón.
+          </Dialogo.Description>
+          <label>
+            Tipo de movimiento
+            <select
+              value={tipo}
+              onChange={(e) => {
+                const t = e.target.value as TipoMovimientoCaja;
+                setTipo(t);
+                setCodigo(motivosCaja(t)[0]?.codigo ?? "");
+              }}
+            >
+              {TIPOS.map((t) => (
+                <option key={t.valor} value={t.valor}>
+                  {t.etiqueta}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label>
+            Valor
+            <input
+              inputMode="numeric"
+              value={valor === "0" ? "" : agruparMiles(valor)}
+              placeholder="0"
+              onChange={(e) => setValor(soloDigitos(e.target.value))}
+            />
+          </label>
+          {intentado && errorValor && <p role="alert">{errorValor}</p>}
+          <label>
+            ¿Para qué es?
+            <select value={codigo} onChange={(e) => setCodigo(e.target.value)}>
+              {motivos.map((m) => (
+                <option key={m.codigo} value={m.codigo}>
+                  {m.etiqueta}
+                </option>
+              ))}
+            </select>
+          </label>
+          <p className="texto-suave">
+            Con esto se arma el asiento contable: tu contador ve a dónde fue la plata.
+          </p>
+          <label>
+            Detalle (opcional)
+            <input
+              maxLength={120}
+              placeholder="Ej: bolsas para empaques"
+              value={detalle}
+              onChange={(e) => setDetalle(e.target.value)}
+            />
+          </label>
+          {intentado && errorMotivo && <p role="alert">{errorMotivo}</p>}
+          <div className="caja__botones">
+            <button type="button" onClick={cerrar}>
+              Cancelar
+            </button>
+            <button
+              type="button"
+              onClick={() => {
+                setIntentado(true);
+                if (errorValor || errorMotivo) return;
+                guardar({ tipo, valor, motivo, motivoCodigo: codigo });
+                setValor("0");
+                setDetalle("");
+                setIntentado(false);
+              }}
+            >
+              Guardar movimiento
+            </button>
+          </div>
+        </Dialogo.Content>
+      </Dialogo.Portal>
+    </Dialogo.Root>
+  );
+}
+
+function DialogoCierre({
+  e,
+  contado,
+  abierto,
+  cerrar,
+  confirmar,
+}: {
+  e: EstadoCaja;
+  contado: string;
+  abierto: boolean;
+  cerrar: () => void;
+  confirmar: (nota: string) => void;
+}) {
+  const [nota, setNota] = useState("");
+  const cuadra = cuadre(e.esperado, contado).estado === "cuadra";
+  const falta = !cuadra && !nota.trim();
+  return (
+    <Dialogo.Root open={abierto} onOpenChange={(o) => !o && cerrar()}>
+      <Dialogo.Portal>
+        <Dialogo.Overlay className="caja__velo" />
+        <Dialogo.Content className="caja__dialogo">
+          <Dialogo.Title>Cerrar turno</Dialogo.Title>
+          <Dialogo.Description>
+            Revisa las cuentas antes de cerrar. Después no se puede cambiar el conteo.
+          </Dialogo.Description>
+          <Fila etiqueta="Debe haber" valor={e.esperado} />
+          <Fila etiqueta="Contaste" valor={contado} />
+          <Propinas propinas={e.propinas} corta />
+          <Diferencia esperado={e.esperado} contado={contado} />
+          {cuadra ? (
+            <p>Todo cuadra. Puedes cerrar tranquilo.</p>
+          ) : (
+            <>
+              <label>
+                Nota de la diferencia
+                <textarea
+                  maxLength={200}
+                  placeholder="Ej: vuelto mal dado en la tarde"
+                  value={nota}
+                  onChange={(x) => setNota(x.target.value)}
+                />
+              </label>
+              {!nota.trim() && <span className="texto-suave">Cuenta qué pasó para poder cerrar.</span>}
+            </>
+          )}
+          <div className="caja__botones">
+            <button type="button" onClick={cerrar}>
+              Volver al conteo
+            </button>
+            <button type="button" disabled={falta} onClick={() => confirmar(nota.trim())}>
+              Confirmar cierre
+            </button>
+          </div>
+        </Dialogo.Content>
+      </Dialogo.Portal>
+    </Dialogo.Root>
+  );
+}
+
+function CierreGuardado({
+  cierre,
+  ultimoCierre,
+  abrirOtro,
+}: {
+  cierre: RegistroCierre;
+  ultimoCierre: { turno: unknown; resumen: unknown } | null;
+  abrirOtro: () => void;
+}) {
+  const aviso = avisoPosterior(cierre, ultimoCierre);
+  return (
+    <section className="caja__tarjeta" aria-label="Turno cerrado">
+      <h2>{cierre.caja}</h2>
+      <p className="texto-suave">Turno cerrado</p>
+      <p>Turno cerrado. Buen trabajo.</p>
+      <Fila etiqueta="Efectivo inicial" valor={cierre.inicial} />
+      <Fila etiqueta="Ventas en efectivo" valor={cierre.ventasEfectivo} />
+      <Fila etiqueta="Ingresos de caja" valor={cierre.ingresos} />
+      <Fila etiqueta="Retiros" valor={cierre.retiros} />
+      <Fila etiqueta="Gastos" valor={cierre.gastos} />
+      <Propinas propinas={cierre.propinas} corta />
+      <Fila etiqueta="Debía haber" valor={cierre.esperado} fuerte />
+      <Fila etiqueta="Contaste" valor={cierre.contado} fuerte />
+      <Diferencia esperado={cierre.esperado} contado={cierre.contado} />
+      {aviso && (
+        <div className="caja__posterior">
+          <strong>Ventas sincronizadas después del cierre</strong>
+          <p>{aviso.texto}</p>
+        </div>
+      )}
+      {cierre.nota && <p>Nota: {cierre.nota}</p>}
+      <div className="caja__botones">
+        <button
+          type="button"
+          onClick={() =>
+            void imprimirTiquete(comprobanteCierre(cierre, fechaHoraColombiana(cierre.cerradoEn)))
+          }
+        >
+          Imprimir comprobante
+        </button>
+        <button type="button" onClick={abrirOtro}>
+          Abrir otro turno
+        </button>
+      </div>
+    </section>
+  );
+}
+
+export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: string }) {
+  const cache = useQueryClient();
+  const { consulta, estado, ultimoCierre } = usarEstadoCaja(sistema, persona);
+  const [contador, setContador] = useState<EstadoContador>(contadorVacio);
+  const [cierre, setCierre] = useState<RegistroCierre | null>(() => leerUltimoCierre());
+  const [ocupado, setOcupado] = useState(false);
+  const [dialogo, setDialogo] = useState<"movimiento" | "cierre" | null>(null);
+
+  const refrescar = () => {
+    void cache.invalidateQueries({ queryKey: ["caja"] });
+    void cache.invalidateQueries({ queryKey: ["resumen"] });
+  };
+  const encolarCaja = async (tipo: TipoComando, payload: unknown, id?: string) => {
+    const comando = await sistema.sincronizador.encolar(tipo, payload, id);
+    sistema.pendientes.agregarCaja(comando);
+    refrescar();
+  };
+
+  if (consulta.isPending) return <MarcadorCarga texto="Revisando la caja" />;
+  if (consulta.isError || !estado)
+    return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
+
+  const { total } = totalDe(contador);
+  const fase = estado.abierta ? "abierto" : cierre ? "cerrado" : "sin-turno";
+
+  const abrirTurno = async () => {
+    setOcupado(true);
+    try {
+      olvidarUltimoCierre();
+      setCierre(null);
+      const id = nuevoId();
+      const v = validarAbrirCaja({ id, caja: "Principal", baseEfectivo: total });
+      if (!v.ok) throw new Error(v.fallas[0]?.mensaje);
+      await encolarCaja("caja.abrir", v.valor, id);
+      setContador(contadorVacio());
+      avisar("Turno abierto. Buen día de ventas.");
+    } finally {
+      setOcupado(false);
+    }
+  };
+
+  const registrarMovimiento = async (m: {
+    tipo: TipoMovimientoCaja;
+    valor: string;
+    motivo: string;
+    motivoCodigo: string;
+  }) => {
+    if (!estado.turnoId) return;
+    const id = nuevoId();
+    const v = validarComandoMovimientoCaja({ id, turnoId: estado.turnoId, ...m });
+    if (!v.ok) return avisar(v.fallas[0]?.mensaje ?? "No pudimos registrar el movimiento.");
+    await encolarCaja("caja.movimiento", v.valor, id);
+    setDialogo(null);
+  };
+
+  const cerrarTurno = async (nota: string) => {
+    if (!estado.turnoId) return;
+    setOcupado(true);
+    try {
+      const payload: Record<string, string> = { turnoId: estado.turnoId, valorContado: total };
+      if (nota) payload.nota = nota;
+      const v = validarCerrarCaja(payload);
+      if (!v.ok) throw new Error(v.fallas[0]?.mensaje);
+      const registro = registroCierre(estado, total, nota, new Date().toISOString());
+      await encolarCaja("caja.cerrar", v.valor);
+      guardarUltimoCierre(registro);
+      setCierre(registro);
+      setContador(contadorVacio());
+      setDialogo(null);
+      avisar("Turno cerrado. Ya puedes imprimir el comprobante.");
+    } finally {
+      setOcupado(false);
+    }
+  };
+
+  return (
+    <div className="caja">
+      <EncabezadoPagina titulo="Caja" descripcion="Abre el turno, vende y cuadra al cerrar." />
+      <div className="caja__columnas">
+        <div>
+          {fase === "sin-turno" && (
+            <section className="caja__tarjeta" aria-label="Abrir turno">
+              <h2>Abrir turno</h2>
+              <p className="texto-suave">La caja está cerrada</p>
+              <p>Cuenta la base con la que empieza el turno. Si empiezas sin base, abre en cero.</p>
+              <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Efectivo inicial" />
+              <button type="button" disabled={ocupado} onClick={() => void abrirTurno()}>
+                Abrir turno
+              </button>
+            </section>
+          )}
+          {fase === "abierto" && (
+            <section className="caja__tarjeta" aria-label={estado.nombre}>
+              <h2>{estado.nombre}</h2>
+              <p className="texto-suave">{estado.turno}</p>
+              <Fila etiqueta="Debe haber" valor={estado.esperado} fuerte />
+              <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Cuenta lo que hay" />
+              {algoContado(contador) && <Diferencia esperado={estado.esperado} contado={total} />}
+              <button
+                type="button"
+                disabled={!algoContado(contador) || ocupado}
+                onClick={() => setDialogo("cierre")}
+              >
+                Cerrar turno
+              </button>
+            </section>
+          )}
+          {fase === "cerrado" && cierre && (
+            <CierreGuardado
+              cierre={cierre}
+              ultimoCierre={ultimoCierre}
+              abrirOtro={() => {
+                olvidarUltimoCierre();
+                setCierre(null);
+              }}
+            />
+          )}
+        </div>
+        {fase !== "sin-turno" && (
+          <div>
+            {fase === "abierto" && <Resumen e={estado} />}
+            <Movimientos
+              e={estado}
+              alRegistrar={fase === "abierto" ? () => setDialogo("movimiento") : undefined}
+            />
+          </div>
+        )}
+      </div>
+      <DialogoMovimiento
+        abierto={dialogo === "movimiento"}
+        cerrar={() => setDialogo(null)}
+        guardar={(m) => void registrarMovimiento(m)}
+      />
+      {fase === "abierto" && (
+        <DialogoCierre
+          e={estado}
+          contado={total}
+          abierto={dialogo === "cierre"}
+          cerrar={() => setDialogo(null)}
+          confirmar={(n) => void cerrarTurno(n)}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,43 @@
+// El estado de caja que muestra la vista: lo del servicio con los comandos de caja y las ventas que
+// siguen en la cola superpuestos.
+import { useQuery } from "@tanstack/react-query";
+import { useMemo, useSyncExternalStore } from "react";
+import { estadoCaja, type EstadoCaja } from "../nucleo/caja";
+import { validarEstadoTurno } from "../nucleo/registros";
+import type { SistemaSync } from "../sync/sistema";
+import { horaColombiana } from "./formato";
+
+export const CLAVE_ESTADO_CAJA = ["caja", "estado"] as const;
+
+export interface LecturaCaja {
+  estado: EstadoCaja;
+  /** El último cierre tal como lo tiene el servicio (para el aviso de ventas posteriores). */
+  ultimoCierre: { turno: unknown; resumen: unknown } | null;
+}
+
+export function usarEstadoCaja(sistema: SistemaSync, persona: string) {
+  const consulta = useQuery({
+    queryKey: [...CLAVE_ESTADO_CAJA, persona],
+    queryFn: async (): Promise<LecturaCaja> => {
+      const crudo = (await sistema.api.pedir("/caja/turnos/actual", { esquema: validarEstadoTurno })) as {
+        turno: { abiertoEn?: string } | null;
+        ultimoCierre: { turno: unknown; resumen: unknown } | null;
+      };
+      const hora = crudo.turno?.abiertoEn ? horaColombiana(crudo.turno.abiertoEn) : "";
+      return { estado: estadoCaja(crudo, persona, hora), ultimoCierre: crudo.ultimoCierre ?? null };
+    },
+  });
+  const version = useSyncExternalStore(
+    (o) => sistema.pendientes.suscribir(o),
+    () => {
+      const p = sistema.pendientes.obtener();
+      return `${p.caja.length}:${p.ventas.length}`;
+    },
+  );
+  const estado = useMemo(
+    () => (consulta.data ? sistema.pendientes.proyectarCaja(consulta.data.estado) : null),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [consulta.data, version, sistema],
+  );
+  return { consulta, estado, ultimoCierre: consulta.data?.ultimoCierre ?? null };
+}
