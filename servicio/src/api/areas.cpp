@@ -7,6 +7,7 @@
 #include "api/conteos/conteos.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "api/documentos/documentos.hpp"
+#include "api/informes/informes.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
 #include "api/onboarding/onboarding.hpp"
 #include "api/ventas/ventas.hpp"
@@ -27,6 +28,7 @@ std::vector<Area> areas() {
   r.push_back(areaPagar());
   r.push_back(areaDocumentos());
   r.push_back(areaComandos());
+  r.push_back(areaInformes());
   return r;
 }
 

@@ -1,0 +1,101 @@
+#include "api/informes/filtro.hpp"
+
+#include <tolvena/registros/informes.hpp>
+#include <tolvena/registros/lector.hpp>
+
+#include <cstdio>
+
+#include "reglas/zona.hpp"
+
+namespace tolvena::servicio::informes {
+
+namespace json = boost::json;
+namespace reg = tolvena::registros;
+
+std::int64_t diasDe(const std::string& fecha) {
+  int a = 0;
+  unsigned m = 0, d = 0;
+  std::sscanf(fecha.c_str(), "%d-%u-%u", &a, &m, &d);
+  return diasDesdeCivil(a, m, d);
+}
+
+// Algoritmo civil de días a fecha (calendario gregoriano proléptico).
+std::string fechaDeDias(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  std::int64_t y = yoe + era * 400;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
+  return b;
+}
+
+std::string isoDeMs(std::int64_t ms) {
+  const std::int64_t dias = (ms >= 0 ? ms : ms - 86'399'999) / 86'400'000;
+  const std::int64_t resto = ms - dias * 86'400'000;
+  char b[40];
+  std::snprintf(b, sizeof b, "%sT%02d:%02d:%02d.%03dZ", fechaDeDias(dias).c_str(), static_cast<int>(resto / 3'600'000),
+                static_cast<int>(resto / 60'000 % 60), static_cast<int>(resto / 1000 % 60),
+                static_cast<int>(resto % 1000));
+  return b;
+}
+
+namespace {
+void completar(Filtro& f) {
+  f.desdeMs = diaLocal(f.zona, f.desde).desdeMs;
+  f.hastaMs = diaLocal(f.zona, f.hasta).hastaMs;
+  f.desdeIso = isoDeMs(f.desdeMs);
+  f.hastaIso = isoDeMs(f.hastaMs);
+}
+}  // namespace
+
+Resultado<Filtro> leerFiltro(const Peticion& p, const std::string& zona, std::int64_t ahoraMs) {
+  json::object o;
+  for (const char* clave : {"desde", "hasta", "bodegaId", "vendedorId"})
+    if (auto it = p.consulta.find(clave); it != p.consulta.end() && !it->second.empty()) o[clave] = it->second;
+  auto r = reg::leer<reg::FiltroInforme>(json::value(o), reg::contextoNativo());
+  auto pag = leerPaginacion(p);
+  std::vector<Falla> fallas;
+  if (!r) fallas = r.error().detalles;
+  if (!pag) fallas.insert(fallas.end(), pag.error().detalles.begin(), pag.error().detalles.end());
+  if (!fallas.empty()) return invalido(std::move(fallas));
+  Filtro f;
+  f.zona = zona;
+  f.hoy = fechaLocal(zona, ahoraMs);
+  f.pag = *pag;
+  f.bodegaId = r->bodegaId;
+  f.vendedorId = r->vendedorId;
+  if (r->desde && r->hasta) {
+    f.desde = *r->desde;
+    f.hasta = *r->hasta;
+  } else if (r->desde) {
+    f.desde = *r->desde;
+    f.hasta = std::min(f.hoy, fechaDeDias(diasDe(f.desde) + 29));
+    if (f.hasta < f.desde) f.hasta = fechaDeDias(diasDe(f.desde) + 29);
+  } else if (r->hasta) {
+    f.hasta = *r->hasta;
+    f.desde = fechaDeDias(diasDe(f.hasta) - 29);
+  } else {
+    f.hasta = f.hoy;
+    f.desde = fechaDeDias(diasDe(f.hoy) - 29);
+  }
+  completar(f);
+  return f;
+}
+
+Filtro periodoAnterior(const Filtro& f) {
+  Filtro a = f;
+  const std::int64_t largo = diasDe(f.hasta) - diasDe(f.desde) + 1;
+  a.hasta = fechaDeDias(diasDe(f.desde) - 1);
+  a.desde = fechaDeDias(diasDe(f.desde) - largo);
+  completar(a);
+  return a;
+}
+
+}  // namespace tolvena::servicio::informes

@@ -1,0 +1,360 @@
+#include "contabilidad/diario.hpp"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace tolvena::servicio::contabilidad {
+namespace {
+
+// ---- Plan de cuentas -------------------------------------------------------------------------
+const std::vector<CuentaPuc> kPlan = {
+    {"1105", "Caja"},
+    {"1110", "Bancos (tarjeta y transferencia)"},
+    {"111005", "Bancos: consignaciones desde caja"},
+    {"111010", "Bancos: retiros para caja"},
+    {"1305", "Clientes"},
+    {"133015", "Anticipos a empleados"},
+    {"138095", "Deudores varios: otros retiros de caja"},
+    {"1435", "Inventario de mercancías"},
+    {"210505", "Obligaciones financieras: pagos"},
+    {"210510", "Obligaciones financieras: préstamos recibidos"},
+    {"2205", "Proveedores"},
+    {"2380", "Propinas por pagar"},
+    {"2408", "IVA por pagar"},
+    {"311505", "Retiros del dueño"},
+    {"311510", "Aportes del dueño"},
+    {"3710", "Saldos iniciales importados"},
+    {"4135", "Ventas de mercancías"},
+    {"4175", "Devoluciones en ventas"},
+    {"425050", "Sobrantes de inventario"},
+    {"429581", "Ajuste por redondeo de efectivo"},
+    {"429590", "Sobrantes de caja"},
+    {"429595", "Otros ingresos de caja"},
+    {"513550", "Transporte, fletes y acarreos"},
+    {"513595", "Servicios"},
+    {"5145", "Mantenimiento y reparaciones"},
+    {"5195", "Gastos diversos"},
+    {"519595", "Compras menores de caja"},
+    {"529520", "Faltantes de inventario"},
+    {"529595", "Faltantes de caja"},
+    {"6135", "Costo de ventas"},
+};
+
+// Medio de pago → cuenta: el efectivo entra a caja, lo fiado a clientes, el resto a bancos.
+std::string cuentaDeMedio(const std::string& medio) {
+  if (medio == "efectivo") return "1105";
+  if (medio == "credito") return "1305";
+  return "1110";
+}
+
+// Código de motivo de un movimiento de caja → su cuenta contraria a caja.
+const std::map<std::string, std::string> kCuentaDeMotivo = {
+    {"compra_menor", "519595"},     {"servicios", "513595"},    {"transporte", "513550"},   {"mantenimiento", "5145"},
+    {"otro_gasto", "5195"},         {"consignacion", "111005"}, {"retiro_dueno", "311505"}, {"pago_prestamo", "210505"},
+    {"entrega_empleado", "133015"}, {"otro_retiro", "138095"},  {"aporte_dueno", "311510"}, {"prestamo", "210510"},
+    {"retiro_banco", "111010"},     {"otro_ingreso", "429595"},
+};
+
+// ---- Reglas de asiento -----------------------------------------------------------------------
+// Cada hecho da importes con nombre; cada regla dice a qué cuenta y de qué lado va cada importe.
+// "@medio" se abre en una línea por medio de pago (importe "cobrado"); "@motivo" es la cuenta del
+// código de motivo. Un importe negativo cambia de lado; uno en cero no deja línea.
+enum class Lado { debito, credito };
+constexpr Lado D = Lado::debito;
+constexpr Lado C = Lado::credito;
+struct LineaRegla {
+  const char* cuenta;
+  Lado lado;
+  const char* importe;
+};
+struct ReglaAsiento {
+  const char* hecho;
+  const char* concepto;
+  std::vector<LineaRegla> lineas;
+};
+
+const std::vector<ReglaAsiento> kReglas = {
+    {"apertura", "Base de caja del turno", {{"1105", D, "base"}, {"1110", C, "base"}}},
+    {"cierre",
+     "Diferencia del cierre de caja",
+     {{"1105", D, "sobrante"}, {"429590", C, "sobrante"}, {"529595", D, "faltante"}, {"1105", C, "faltante"}}},
+    {"venta",
+     "Venta",
+     {{"@medio", D, "cobrado"},
+      {"4135", C, "neto"},
+      {"2408", C, "iva"},
+      {"2380", C, "propina"},
+      {"1105", D, "redondeo"},
+      {"429581", C, "redondeo"},
+      {"6135", D, "costo"},
+      {"1435", C, "costo"}}},
+    {"anulacion",
+     "Anulación de venta",
+     {{"@medio", C, "cobrado"},
+      {"4135", D, "neto"},
+      {"2408", D, "iva"},
+      {"2380", D, "propina"},
+      {"1105", C, "redondeo"},
+      {"429581", D, "redondeo"},
+      {"6135", C, "costo"},
+      {"1435", D, "costo"}}},
+    {"devolucion",
+     "Devolución de venta",
+     {{"4175", D, "total"},
+      {"@medio", C, "cobrado"},
+      {"1305", C, "aCuenta"},
+      {"1435", D, "costo"},
+      {"6135", C, "costo"}}},
+    {"ingreso", "Ingreso de caja", {{"1105", D, "valor"}, {"@motivo", C, "valor"}}},
+    {"retiro", "Retiro de caja", {{"@motivo", D, "valor"}, {"1105", C, "valor"}}},
+    {"gasto", "Gasto de caja", {{"@motivo", D, "valor"}, {"1105", C, "valor"}}},
+    {"cobro", "Cobro a cliente", {{"@medio", D, "cobrado"}, {"1305", C, "valor"}}},
+    {"cobro-anulado", "Anulación de cobro", {{"@medio", C, "cobrado"}, {"1305", D, "valor"}}},
+    {"cartera-inicial", "Saldo inicial de cartera", {{"1305", D, "valor"}, {"3710", C, "valor"}}},
+    {"factura-proveedor", "Factura de proveedor", {{"1435", D, "neto"}, {"2408", D, "iva"}, {"2205", C, "total"}}},
+    {"pago-proveedor", "Pago a proveedor", {{"2205", D, "valor"}, {"@medio", C, "cobrado"}}},
+    {"ajuste-inventario",
+     "Ajuste de inventario",
+     {{"1435", D, "sobrante"}, {"425050", C, "sobrante"}, {"529520", D, "faltante"}, {"1435", C, "faltante"}}},
+};
+
+const ReglaAsiento& regla(std::string_view hecho) {
+  for (const auto& r : kReglas)
+    if (hecho == r.hecho) return r;
+  static const ReglaAsiento vacia{"", "", {}};
+  return vacia;
+}
+
+struct Hecho {
+  std::string hecho;
+  std::string fecha;
+  std::string documento;
+  std::map<std::string, std::int64_t> importes;
+  std::vector<std::pair<std::string, std::int64_t>> cobrado;  // medio → valor
+  std::string motivo;
+};
+
+void agregarLinea(Asiento& a, const std::string& cuenta, Lado lado, std::int64_t valor) {
+  if (valor == 0) return;
+  if (valor < 0) {
+    valor = -valor;
+    lado = lado == D ? C : D;
+  }
+  LineaAsiento l{cuenta, lado == D ? valor : 0, lado == C ? valor : 0};
+  a.lineas.push_back(l);
+}
+
+Asiento asentar(const Hecho& h) {
+  const auto& r = regla(h.hecho);
+  Asiento a{h.fecha, h.documento, r.concepto, {}};
+  for (const auto& l : r.lineas) {
+    const std::string cuenta = l.cuenta;
+    if (cuenta == "@medio") {
+      for (const auto& [medio, valor] : h.cobrado) agregarLinea(a, cuentaDeMedio(medio), l.lado, valor);
+      continue;
+    }
+    auto i = h.importes.find(l.importe);
+    const std::int64_t valor = i == h.importes.end() ? 0 : i->second;
+    if (cuenta == "@motivo") {
+      auto m = kCuentaDeMotivo.find(h.motivo);
+      agregarLinea(a, m == kCuentaDeMotivo.end() ? "5195" : m->second, l.lado, valor);
+    } else {
+      agregarLinea(a, cuenta, l.lado, valor);
+    }
+  }
+  return a;
+}
+
+std::int64_t positivo(std::int64_t v) { return v > 0 ? v : 0; }
+
+// Los hechos de venta (creación o anulación) con su costo y lo cobrado por medio.
+void hechosDeVenta(Transaccion& t, const std::string& empresa, const std::string& hecho, const std::string& condicion,
+                   const std::vector<Valor>& valores, std::vector<Hecho>& salida) {
+  const std::string fecha = hecho == "venta" ? "v.creado_en" : "v.anulado_en";
+  std::map<std::string, std::int64_t> costos;
+  for (const auto& f : t.consultar("SELECT l.venta_id, SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) AS costo"
+                                   " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " +
+                                       condicion + " GROUP BY l.venta_id",
+                                   valores))
+    costos[f.texto("venta_id")] = static_cast<std::int64_t>(f.real("costo"));
+  std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> pagos;
+  for (const auto& f : t.consultar("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p"
+                                   " ON p.venta_id = v.id WHERE " +
+                                       condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
+                                   valores))
+    pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor"));
+  (void)empresa;
+  for (const auto& f : t.consultar("SELECT v.id, v.numero_completo, " + fecha +
+                                       " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo,"
+                                       " v.metodo_pago FROM ventas v WHERE " +
+                                       condicion,
+                                   valores)) {
+    Hecho h;
+    h.hecho = hecho;
+    h.fecha = f.texto("fecha");
+    h.documento = f.texto("numero_completo");
+    const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
+    h.importes = {{"neto", total - iva},
+                  {"iva", iva},
+                  {"propina", propina},
+                  {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
+                  {"costo", costos[f.texto("id")]}};
+    // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
+    // efectivo como el resto (el cambio devuelto no es venta).
+    const std::string metodo = f.texto("metodo_pago");
+    if (metodo == "mixto") {
+      std::int64_t otros = 0;
+      for (const auto& [m, valor] : pagos[f.texto("id")])
+        if (m != "efectivo") {
+          h.cobrado.emplace_back(m, valor);
+          otros += valor;
+        }
+      h.cobrado.emplace_back("efectivo", total + propina - otros);
+    } else {
+      h.cobrado.emplace_back(metodo, total + propina);
+    }
+    salida.push_back(std::move(h));
+  }
+}
+
+}  // namespace
+
+const std::vector<CuentaPuc>& planDeCuentas() { return kPlan; }
+
+std::string nombreCuenta(const std::string& codigo) {
+  for (const auto& c : kPlan)
+    if (codigo == c.codigo) return c.nombre;
+  return codigo;
+}
+
+std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
+                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs) {
+  std::vector<Hecho> hechos;
+  const std::vector<Valor> rango{empresa, desdeIso, hastaIso};
+
+  for (const auto& f : t.consultar("SELECT caja, abierto_en, base_efectivo FROM turnos WHERE empresa_id = ?"
+                                   " AND abierto_en >= ? AND abierto_en < ?",
+                                   rango))
+    hechos.push_back(
+        {"apertura", f.texto("abierto_en"), "Turno " + f.texto("caja"), {{"base", f.entero("base_efectivo")}}, {}, {}});
+  for (const auto& f : t.consultar("SELECT caja, cerrado_en, diferencia FROM turnos WHERE empresa_id = ?"
+                                   " AND estado = 'cerrado' AND cerrado_en >= ? AND cerrado_en < ?",
+                                   rango))
+    hechos.push_back({"cierre",
+                      f.texto("cerrado_en"),
+                      "Turno " + f.texto("caja"),
+                      {{"sobrante", positivo(f.entero("diferencia"))}, {"faltante", positivo(-f.entero("diferencia"))}},
+                      {},
+                      {}});
+
+  hechosDeVenta(t, empresa, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?",
+                {empresa, desdeMs, hastaMs}, hechos);
+  hechosDeVenta(t, empresa, "anulacion",
+                "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?", rango, hechos);
+
+  std::map<std::string, std::int64_t> costosDevolucion;
+  for (const auto& f : t.consultar(
+           "SELECT dl.devolucion_id, SUM(ROUND(dl.cantidad * CAST(COALESCE(vl.costo_unitario, '0') AS REAL))) AS costo"
+           " FROM devoluciones d JOIN devolucion_lineas dl ON dl.devolucion_id = d.id"
+           " LEFT JOIN venta_lineas vl ON vl.id = dl.linea_origen_id"
+           " WHERE d.empresa_id = ? AND d.creado_en >= ? AND d.creado_en < ? GROUP BY dl.devolucion_id",
+           rango))
+    costosDevolucion[f.texto("devolucion_id")] = static_cast<std::int64_t>(f.real("costo"));
+  for (const auto& f : t.consultar("SELECT id, numero_completo, creado_en, total, reembolso_metodo, reembolso_valor"
+                                   " FROM devoluciones WHERE empresa_id = ? AND creado_en >= ? AND creado_en < ?",
+                                   rango)) {
+    Hecho h{"devolucion", f.texto("creado_en"), f.texto("numero_completo"), {}, {}, {}};
+    const std::int64_t total = f.entero("total");
+    const std::int64_t reembolso = f.nulo("reembolso_metodo") ? 0 : f.entero("reembolso_valor");
+    if (reembolso != 0) h.cobrado.emplace_back(f.texto("reembolso_metodo"), reembolso);
+    h.importes = {{"total", total}, {"aCuenta", total - reembolso}, {"costo", costosDevolucion[f.texto("id")]}};
+    hechos.push_back(std::move(h));
+  }
+
+  for (const auto& f : t.consultar("SELECT tipo, valor, motivo, motivo_codigo, creado_en FROM movimientos_caja"
+                                   " WHERE empresa_id = ? AND creado_en >= ? AND creado_en < ?",
+                                   rango)) {
+    const std::string tipo = f.texto("tipo");
+    std::string motivo = f.texto("motivo_codigo");
+    if (motivo.empty()) motivo = tipo == "ingreso" ? "otro_ingreso" : (tipo == "retiro" ? "otro_retiro" : "otro_gasto");
+    hechos.push_back({tipo, f.texto("creado_en"), f.texto("motivo"), {{"valor", f.entero("valor")}}, {}, motivo});
+  }
+
+  for (const auto& f : t.consultar("SELECT c.valor, c.metodo, c.creado_en, COALESCE(cc.numero, '') AS numero"
+                                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id"
+                                   " WHERE c.empresa_id = ? AND c.creado_en >= ? AND c.creado_en < ?",
+                                   rango))
+    hechos.push_back({"cobro",
+                      f.texto("creado_en"),
+                      f.texto("numero"),
+                      {{"valor", f.entero("valor")}},
+                      {{f.texto("metodo"), f.entero("valor")}},
+                      {}});
+  for (const auto& f :
+       t.consultar("SELECT c.valor, c.metodo, c.anulado_en, COALESCE(cc.numero, '') AS numero"
+                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id"
+                   " WHERE c.empresa_id = ? AND c.anulado = 1 AND c.anulado_en >= ? AND c.anulado_en < ?",
+                   rango))
+    hechos.push_back({"cobro-anulado",
+                      f.texto("anulado_en"),
+                      f.texto("numero"),
+                      {{"valor", f.entero("valor")}},
+                      {{f.texto("metodo"), f.entero("valor")}},
+                      {}});
+  for (const auto& f : t.consultar("SELECT total, creado_en, COALESCE(numero, '') AS numero FROM cuentas_cobrar"
+                                   " WHERE empresa_id = ? AND venta_id IS NULL AND creado_en >= ? AND creado_en < ?",
+                                   rango))
+    hechos.push_back(
+        {"cartera-inicial", f.texto("creado_en"), f.texto("numero"), {{"valor", f.entero("total")}}, {}, {}});
+
+  // La factura del proveedor lleva el IVA de su compra cuando la factura es por el total de la compra.
+  for (const auto& f : t.consultar("SELECT cp.total, cp.creado_en, COALESCE(cp.numero_proveedor, '') AS numero,"
+                                   " c.total AS total_compra, c.iva AS iva_compra FROM cuentas_pagar cp"
+                                   " LEFT JOIN compras c ON c.id = cp.compra_id"
+                                   " WHERE cp.empresa_id = ? AND cp.creado_en >= ? AND cp.creado_en < ?",
+                                   rango)) {
+    const std::int64_t total = f.entero("total");
+    const std::int64_t iva = !f.nulo("total_compra") && f.entero("total_compra") == total ? f.entero("iva_compra") : 0;
+    hechos.push_back({"factura-proveedor",
+                      f.texto("creado_en"),
+                      f.texto("numero"),
+                      {{"total", total}, {"neto", total - iva}, {"iva", iva}},
+                      {},
+                      {}});
+  }
+  for (const auto& f : t.consultar("SELECT p.valor, p.metodo, p.creado_en, COALESCE(cp.numero_proveedor, '') AS numero"
+                                   " FROM pagos_proveedor p LEFT JOIN cuentas_pagar cp ON cp.id = p.cuenta_id"
+                                   " WHERE p.empresa_id = ? AND p.creado_en >= ? AND p.creado_en < ?",
+                                   rango))
+    hechos.push_back({"pago-proveedor",
+                      f.texto("creado_en"),
+                      f.texto("numero"),
+                      {{"valor", f.entero("valor")}},
+                      {{f.texto("metodo"), f.entero("valor")}},
+                      {}});
+
+  for (const auto& f : t.consultar("SELECT ROUND(efecto * CAST(costo_unitario AS REAL)) AS valor, motivo, creado_en"
+                                   " FROM kardex WHERE empresa_id = ? AND tipo = 'ajuste' AND creado_en >= ?"
+                                   " AND creado_en < ?",
+                                   rango)) {
+    const auto valor = static_cast<std::int64_t>(f.real("valor"));
+    hechos.push_back({"ajuste-inventario",
+                      f.texto("creado_en"),
+                      f.texto("motivo"),
+                      {{"sobrante", positivo(valor)}, {"faltante", positivo(-valor)}},
+                      {},
+                      {}});
+  }
+
+  std::stable_sort(hechos.begin(), hechos.end(), [](const Hecho& a, const Hecho& b) { return a.fecha < b.fecha; });
+  std::vector<Asiento> r;
+  r.reserve(hechos.size());
+  for (const auto& h : hechos) {
+    auto a = asentar(h);
+    if (!a.lineas.empty()) r.push_back(std::move(a));
+  }
+  return r;
+}
+
+}  // namespace tolvena::servicio::contabilidad

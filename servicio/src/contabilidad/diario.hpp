@@ -1,0 +1,41 @@
+#pragma once
+// Libro diario derivado: los asientos de cada hecho del negocio salen de sus tablas (ventas,
+// anulaciones, devoluciones, caja, cobros, facturas y pagos a proveedores, ajustes de conteo) con la
+// tabla de reglas de diario.cpp, el único lugar donde están el plan de cuentas y qué mueve cada hecho.
+// Derivarlos al leer, en vez de escribirlos desde cada regla de negocio, deja una sola fuente de verdad
+// (las tablas del negocio) y ningún asiento puede quedar desfasado de lo que lo causó.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "almacen/almacen.hpp"
+
+namespace tolvena::servicio::contabilidad {
+
+struct CuentaPuc {
+  const char* codigo;
+  const char* nombre;
+};
+// El plan de cuentas (PUC reducido), ordenado por código.
+const std::vector<CuentaPuc>& planDeCuentas();
+std::string nombreCuenta(const std::string& codigo);
+
+struct LineaAsiento {
+  std::string cuenta;
+  std::int64_t debito = 0;  // diezmilésimas
+  std::int64_t credito = 0;
+};
+
+struct Asiento {
+  std::string fecha;  // instante ISO UTC del hecho
+  std::string documento;
+  std::string concepto;
+  std::vector<LineaAsiento> lineas;
+};
+
+// Los asientos de la empresa con fecha en [desdeIso, hastaIso), en orden de fecha. Cada asiento cuadra.
+std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
+                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs);
+
+}  // namespace tolvena::servicio::contabilidad
