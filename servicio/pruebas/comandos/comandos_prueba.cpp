@@ -2,6 +2,9 @@
 // sus efectos en ventas, existencias y caja, y los rechazos no dejan rastro.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
 #include <tolvena/registros/registros.hpp>
 #include <tolvena/ventas/venta.hpp>
 
@@ -212,6 +215,55 @@ TEST(Comandos, UnaVentaQueLlegaDespuesDelCierreVaAlAjustePosterior) {
       {b.comando("caja.abrir", json::object{{"id", t2}}, t2), b.comando("caja.abrir", json::object{{"id", t3}}, t3)});
   EXPECT_EQ(estadoDe(r, 0), "aplicado");
   EXPECT_EQ(errorDe(r, 1), "Ya hay un turno abierto en Principal.");
+}
+
+}  // namespace
+}  // namespace tolvena::servicio::prueba
+
+namespace tolvena::servicio::prueba {
+namespace {
+
+TEST(Comandos, ResumenDelDiaYFiltrosDeLaListaDeVentas) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string escaso = b.crearProducto("Leche", "3000", "0");
+  b.json("PATCH", "/api/productos/" + escaso, json::object{{"stockMinimo", "5"}});
+  b.fijarExistencia(escaso, "2");
+  b.fijarExistencia(pan, "50");
+  // Dos ventas de hoy (en la hora de Bogotá) y una anulada.
+  const auto ahora = [] {
+    const auto s =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    const std::time_t t = s.count();
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char iso[32];
+    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
+    return std::string(iso);
+  }();
+  std::vector<std::string> ids;
+  for (const char* cantidad : {"2", "3", "1"}) {
+    const std::string id = b.nuevoId();
+    auto v = b.venta(id, {{pan, cantidad}});
+    v["creadoEn"] = ahora;
+    ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", v, id)}), 0), "aplicado");
+    ids.push_back(id);
+  }
+  ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.anular", json::object{{"ventaId", ids[2]}, {"motivo", "Error"}})}), 0),
+            "aplicado");
+  const auto hoy = b.json("GET", "/api/resumen/hoy");
+  EXPECT_EQ(hoy.at("ventasHoy"), "5000.0000");
+  ASSERT_EQ(hoy.at("ventasPorHora").as_array().size(), 1u);
+  EXPECT_EQ(hoy.at("ventasPorHora").at(0).at("cantidad"), 2);
+  EXPECT_EQ(hoy.at("productosPorAgotarse"), 1);
+
+  EXPECT_EQ(b.json("GET", "/api/ventas?estado=confirmado").at("datos").as_array().size(), 2u);
+  EXPECT_EQ(b.json("GET", "/api/ventas?estado=anulado").at("datos").as_array().size(), 1u);
+  // Un día que ya pasó no trae nada; el formato de fecha se valida.
+  EXPECT_EQ(b.json("GET", "/api/ventas?hasta=2020-01-01").at("datos").as_array().size(), 0u);
+  EXPECT_EQ(b.json("GET", "/api/ventas?desde=2020-01-01&limite=2").at("hayMas"), true);
+  const auto malo = b.c.get("/api/ventas?desde=2023-02-29", b.cabeceras());
+  EXPECT_EQ(malo.estado, 400);
 }
 
 }  // namespace
