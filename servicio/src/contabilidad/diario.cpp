@@ -1,6 +1,8 @@
 #include "contabilidad/diario.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -126,11 +128,26 @@ const ReglaAsiento& regla(std::string_view hecho) {
   return vacia;
 }
 
+// Los pocos importes de un hecho, sin reservar memoria (un año de ventas son decenas de miles).
+struct Importes {
+  std::pair<const char*, std::int64_t> v[6];
+  int n = 0;
+  Importes() = default;
+  Importes(std::initializer_list<std::pair<const char*, std::int64_t>> l) {
+    for (const auto& x : l) v[n++] = x;
+  }
+  std::int64_t de(const char* nombre) const {
+    for (int i = 0; i < n; ++i)
+      if (std::strcmp(v[i].first, nombre) == 0) return v[i].second;
+    return 0;
+  }
+};
+
 struct Hecho {
   std::string hecho;
   std::string fecha;
   std::string documento;
-  std::map<std::string, std::int64_t> importes;
+  Importes importes;
   std::vector<std::pair<std::string, std::int64_t>> cobrado;  // medio → valor
   std::string motivo;
 };
@@ -154,8 +171,7 @@ Asiento asentar(const Hecho& h) {
       for (const auto& [medio, valor] : h.cobrado) agregarLinea(a, cuentaDeMedio(medio), l.lado, valor);
       continue;
     }
-    auto i = h.importes.find(l.importe);
-    const std::int64_t valor = i == h.importes.end() ? 0 : i->second;
+    const std::int64_t valor = h.importes.de(l.importe);
     if (cuenta == "@motivo") {
       auto m = kCuentaDeMotivo.find(h.motivo);
       agregarLinea(a, m == kCuentaDeMotivo.end() ? "5195" : m->second, l.lado, valor);
