@@ -394,6 +394,25 @@ TEST(Informes, FiltroConSusMensajes) {
         visto = visto || (det.at("campo") == c.campo && det.at("mensaje") == c.mensaje);
       EXPECT_TRUE(visto) << camino << "?" << c.consulta << ": " << r.cuerpo;
     }
+  // Las opciones de cada informe también se revisan.
+  const std::vector<std::pair<std::string, const char*>> opciones = {
+      {"ventas/por-dimension?dimension=bodega", "dimension"},
+      {"productos/sin-rotacion?dias=0", "dias"},
+      {"contabilidad/diario?cuenta=11%27%20OR%201", "cuenta"},
+      {"ventas/serie?agrupar=anio", "agrupar"},
+      {"margen?limite=0", "limite"},
+  };
+  for (const auto& [consulta, campo] : opciones) {
+    const auto r = d.b.c.get("/api/informes/" + consulta, d.b.cabeceras());
+    EXPECT_EQ(r.estado, 400) << consulta << ": " << r.cuerpo;
+    EXPECT_NE(r.cuerpo.find(std::string("\"campo\":\"") + campo + "\""), std::string::npos)
+        << consulta << ": " << r.cuerpo;
+  }
+  // Un periodo sin movimientos: tablas vacías, sin totales donde no hay nada que sumar.
+  const auto vacio = d.b.json("GET", "/api/informes/contabilidad/diario?desde=2020-01-01&hasta=2020-01-31");
+  EXPECT_TRUE(vacio.at("filas").as_array().empty());
+  EXPECT_TRUE(vacio.at("totales").is_null());
+  EXPECT_EQ(vacio.at("periodo").at("desde"), "2020-01-01");
   // 399 días sí se aceptan.
   EXPECT_EQ(d.b.c.get("/api/informes/resumen?desde=2025-01-01&hasta=2026-02-04", d.b.cabeceras()).estado, 200);
   // Sin sesión no hay informes.

@@ -628,14 +628,14 @@ Resultado<json::object> balanza(Transaccion& t, const std::string& empresa, cons
 
 // Flujo de caja y bancos por día: lo que entró (débitos) y salió (créditos) de 1105 y 1110.
 Resultado<json::object> flujo(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
-  std::map<std::string, std::pair<std::int64_t, std::int64_t>> porDia;
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> porDia;
   // El día local con el desplazamiento de la zona al inicio del periodo (zonas sin horario de verano).
   const std::int64_t desplazamiento = desplazamientoSegundos(f.zona, f.desdeMs / 1000) * 1000;
   for (const auto& a : asientosDe(t, empresa, f)) {
     std::pair<std::int64_t, std::int64_t>* d = nullptr;
     for (const auto& l : a.lineas)
       if (l.cuenta.rfind("1105", 0) == 0 || l.cuenta.rfind("1110", 0) == 0) {
-        if (!d) d = &porDia[informes::fechaDeDias((msDeIso(a.fecha) + desplazamiento) / 86'400'000)];
+        if (!d) d = &porDia[(msDeIso(a.fecha) + desplazamiento) / 86'400'000];
         d->first += l.debito;
         d->second += l.credito;
       }
@@ -645,7 +645,7 @@ Resultado<json::object> flujo(Transaccion& t, const std::string& empresa, const 
   for (const auto& [dia, ie] : porDia) {
     ingresos += ie.first;
     egresos += ie.second;
-    todas.push_back({{"fecha", dia},
+    todas.push_back({{"fecha", informes::fechaDeDias(dia)},
                      {"ingresos", dinero(ie.first)},
                      {"egresos", dinero(ie.second)},
                      {"neto", dinero(ie.first - ie.second)}});
