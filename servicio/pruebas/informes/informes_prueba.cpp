@@ -419,5 +419,34 @@ TEST(Informes, FiltroConSusMensajes) {
   EXPECT_EQ(d.b.c.get("/api/informes/resumen").estado, 401);
 }
 
+TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {
+  auto& d = datos();
+  const std::string consulta = "/api/informes/resumen?desde=" + d.desde + "&hasta=" + d.hasta;
+  const std::vector<std::pair<const char*, int>> roles = {
+      {"contador", 200}, {"administrador", 200}, {"cajero", 403}, {"vendedor", 403}, {"bodega", 403}};
+  for (const auto& [rol, estado] : roles) {
+    const std::string correo = std::string(rol) + "@informes.co";
+    const auto alta = d.b.c.post(
+        "/api/usuarios",
+        json::object{
+            {"nombre", std::string("Persona ") + rol}, {"correo", correo}, {"rol", rol}, {"clave", "inicial123"}},
+        d.b.cabeceras());
+    ASSERT_EQ(alta.estado, 201) << alta.cuerpo;
+    const auto quien = ingresar(d.b.c, correo, "inicial123");
+    const auto r = d.b.c.get(consulta, quien.cabeceras());
+    EXPECT_EQ(r.estado, estado) << rol << ": " << r.cuerpo;
+    if (estado == 200) EXPECT_EQ(r.json().at("ventas"), "42700.0000") << rol;
+  }
+  // Otra empresa en el mismo servicio no ve nada de la primera.
+  const auto otra = registrarCuenta(d.b.c, "otra@informes.co");
+  const auto r = d.b.c.get(consulta, otra.cabeceras());
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(r.json().at("ventas"), "0.0000");
+  EXPECT_EQ(r.json().at("porPagar"), "0.0000");
+  const auto balanza =
+      d.b.c.get("/api/informes/contabilidad/balanza?desde=" + d.desde + "&hasta=" + d.hasta, otra.cabeceras());
+  EXPECT_TRUE(balanza.json().at("filas").as_array().empty()) << balanza.cuerpo;
+}
+
 }  // namespace
 }  // namespace tolvena::servicio::prueba
