@@ -394,10 +394,58 @@ TEST(Informes, FiltroConSusMensajes) {
         visto = visto || (det.at("campo") == c.campo && det.at("mensaje") == c.mensaje);
       EXPECT_TRUE(visto) << camino << "?" << c.consulta << ": " << r.cuerpo;
     }
+  // Las opciones de cada informe también se revisan.
+  const std::vector<std::pair<std::string, const char*>> opciones = {
+      {"ventas/por-dimension?dimension=bodega", "dimension"},
+      {"productos/sin-rotacion?dias=0", "dias"},
+      {"contabilidad/diario?cuenta=11%27%20OR%201", "cuenta"},
+      {"ventas/serie?agrupar=anio", "agrupar"},
+      {"margen?limite=0", "limite"},
+  };
+  for (const auto& [consulta, campo] : opciones) {
+    const auto r = d.b.c.get("/api/informes/" + consulta, d.b.cabeceras());
+    EXPECT_EQ(r.estado, 400) << consulta << ": " << r.cuerpo;
+    EXPECT_NE(r.cuerpo.find(std::string("\"campo\":\"") + campo + "\""), std::string::npos)
+        << consulta << ": " << r.cuerpo;
+  }
+  // Un periodo sin movimientos: tablas vacías, sin totales donde no hay nada que sumar.
+  const auto vacio = d.b.json("GET", "/api/informes/contabilidad/diario?desde=2020-01-01&hasta=2020-01-31");
+  EXPECT_TRUE(vacio.at("filas").as_array().empty());
+  EXPECT_TRUE(vacio.at("totales").is_null());
+  EXPECT_EQ(vacio.at("periodo").at("desde"), "2020-01-01");
   // 399 días sí se aceptan.
   EXPECT_EQ(d.b.c.get("/api/informes/resumen?desde=2025-01-01&hasta=2026-02-04", d.b.cabeceras()).estado, 200);
   // Sin sesión no hay informes.
   EXPECT_EQ(d.b.c.get("/api/informes/resumen").estado, 401);
+}
+
+TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {
+  auto& d = datos();
+  const std::string consulta = "/api/informes/resumen?desde=" + d.desde + "&hasta=" + d.hasta;
+  const std::vector<std::pair<const char*, int>> roles = {
+      {"contador", 200}, {"administrador", 200}, {"cajero", 403}, {"vendedor", 403}, {"bodega", 403}};
+  for (const auto& [rol, estado] : roles) {
+    const std::string correo = std::string(rol) + "@informes.co";
+    const auto alta = d.b.c.post(
+        "/api/usuarios",
+        json::object{
+            {"nombre", std::string("Persona ") + rol}, {"correo", correo}, {"rol", rol}, {"clave", "inicial123"}},
+        d.b.cabeceras());
+    ASSERT_EQ(alta.estado, 201) << alta.cuerpo;
+    const auto quien = ingresar(d.b.c, correo, "inicial123");
+    const auto r = d.b.c.get(consulta, quien.cabeceras());
+    EXPECT_EQ(r.estado, estado) << rol << ": " << r.cuerpo;
+    if (estado == 200) EXPECT_EQ(r.json().at("ventas"), "42700.0000") << rol;
+  }
+  // Otra empresa en el mismo servicio no ve nada de la primera.
+  const auto otra = registrarCuenta(d.b.c, "otra@informes.co");
+  const auto r = d.b.c.get(consulta, otra.cabeceras());
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(r.json().at("ventas"), "0.0000");
+  EXPECT_EQ(r.json().at("porPagar"), "0.0000");
+  const auto balanza =
+      d.b.c.get("/api/informes/contabilidad/balanza?desde=" + d.desde + "&hasta=" + d.hasta, otra.cabeceras());
+  EXPECT_TRUE(balanza.json().at("filas").as_array().empty()) << balanza.cuerpo;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "contabilidad/diario.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -126,11 +128,26 @@ const ReglaAsiento& regla(std::string_view hecho) {
   return vacia;
 }
 
+// Los pocos importes de un hecho, sin reservar memoria (un año de ventas son decenas de miles).
+struct Importes {
+  std::pair<const char*, std::int64_t> v[6];
+  int n = 0;
+  Importes() = default;
+  Importes(std::initializer_list<std::pair<const char*, std::int64_t>> l) {
+    for (const auto& x : l) v[n++] = x;
+  }
+  std::int64_t de(const char* nombre) const {
+    for (int i = 0; i < n; ++i)
+      if (std::strcmp(v[i].first, nombre) == 0) return v[i].second;
+    return 0;
+  }
+};
+
 struct Hecho {
   std::string hecho;
   std::string fecha;
   std::string documento;
-  std::map<std::string, std::int64_t> importes;
+  Importes importes;
   std::vector<std::pair<std::string, std::int64_t>> cobrado;  // medio → valor
   std::string motivo;
 };
@@ -154,8 +171,7 @@ Asiento asentar(const Hecho& h) {
       for (const auto& [medio, valor] : h.cobrado) agregarLinea(a, cuentaDeMedio(medio), l.lado, valor);
       continue;
     }
-    auto i = h.importes.find(l.importe);
-    const std::int64_t valor = i == h.importes.end() ? 0 : i->second;
+    const std::int64_t valor = h.importes.de(l.importe);
     if (cuenta == "@motivo") {
       auto m = kCuentaDeMotivo.find(h.motivo);
       agregarLinea(a, m == kCuentaDeMotivo.end() ? "5195" : m->second, l.lado, valor);
@@ -172,24 +188,21 @@ std::int64_t positivo(std::int64_t v) { return v > 0 ? v : 0; }
 void hechosDeVenta(Transaccion& t, const std::string& empresa, const std::string& hecho, const std::string& condicion,
                    const std::vector<Valor>& valores, std::vector<Hecho>& salida) {
   const std::string fecha = hecho == "venta" ? "v.creado_en" : "v.anulado_en";
-  std::map<std::string, std::int64_t> costos;
-  for (const auto& f : t.consultar("SELECT l.venta_id, SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) AS costo"
-                                   " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " +
-                                       condicion + " GROUP BY l.venta_id",
-                                   valores))
-    costos[f.texto("venta_id")] = static_cast<std::int64_t>(f.real("costo"));
   std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> pagos;
   for (const auto& f : t.consultar("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p"
                                    " ON p.venta_id = v.id WHERE " +
                                        condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
                                    valores))
     pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor"));
+  const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
   (void)empresa;
-  for (const auto& f : t.consultar("SELECT v.id, v.numero_completo, " + fecha +
-                                       " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo,"
-                                       " v.metodo_pago FROM ventas v WHERE " +
-                                       condicion,
-                                   valores)) {
+  for (const auto& f :
+       t.consultar("SELECT v.id, v.numero_completo, " + fecha +
+                       " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago,"
+                       " (SELECT SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL)))"
+                       " FROM venta_lineas l WHERE l.venta_id = v.id) AS costo FROM ventas v WHERE " +
+                       condicion,
+                   valores)) {
     Hecho h;
     h.hecho = hecho;
     h.fecha = f.texto("fecha");
@@ -199,13 +212,14 @@ void hechosDeVenta(Transaccion& t, const std::string& empresa, const std::string
                   {"iva", iva},
                   {"propina", propina},
                   {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                  {"costo", costos[f.texto("id")]}};
+                  {"costo", static_cast<std::int64_t>(f.real("costo"))}};
     // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
     // efectivo como el resto (el cambio devuelto no es venta).
     const std::string metodo = f.texto("metodo_pago");
     if (metodo == "mixto") {
       std::int64_t otros = 0;
-      for (const auto& [m, valor] : pagos[f.texto("id")])
+      auto p = pagos.find(f.texto("id"));
+      for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
         if (m != "efectivo") {
           h.cobrado.emplace_back(m, valor);
           otros += valor;

@@ -34,6 +34,10 @@ const std::vector<Migracion> kMigraciones = {
      "CREATE INDEX IF NOT EXISTS informes_turnos_apertura ON turnos (empresa_id, abierto_en);"
      "CREATE INDEX IF NOT EXISTS informes_turnos_cierre ON turnos (empresa_id, cerrado_en);"
      "CREATE INDEX IF NOT EXISTS informes_compras ON compras (empresa_id, creado_en);"},
+    // Las líneas de una venta con todo lo que suman los informes: se leen sin tocar la tabla.
+    {2,
+     "CREATE INDEX IF NOT EXISTS informes_lineas ON venta_lineas (venta_id, producto_id, cantidad, total, iva,"
+     " costo_unitario, descripcion);"},
 };
 
 struct Columna {
@@ -156,25 +160,27 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
   } else {
     return invalido({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
   }
+  // Una sola pasada por las líneas: los grupos son pocos (a lo sumo uno por producto), así que los
+  // totales y la página salen de la misma lectura.
   const std::string base = " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id" + union_ + " WHERE " + c.sql;
-  auto tot = t.una(
-      "SELECT COUNT(DISTINCT v.id) AS documentos, COALESCE(SUM(l.cantidad), 0) AS cantidad,"
-      " COALESCE(SUM(l.total), 0) AS total, COALESCE(SUM(l.iva), 0) AS iva" +
-          base,
-      c.valores);
-  const std::int64_t total = tot->entero("total");
-  json::array filas;
-  for (const auto& r :
-       t.consultar("SELECT " + clave + " AS clave, " + nombre +
-                       " AS nombre, COUNT(DISTINCT v.id) AS documentos, SUM(l.cantidad) AS cantidad,"
-                       " SUM(l.total) AS total" +
-                       base + " GROUP BY " + clave + " ORDER BY total DESC, nombre LIMIT ? OFFSET ?",
-                   mas(c.valores, {std::int64_t{f.pag.limite + 1}, std::int64_t{f.pag.desplazamiento()}})))
-    filas.push_back(json::object{{"nombre", r.texto("nombre")},
-                                 {"documentos", r.entero("documentos")},
-                                 {"cantidad", decimalDe(r.entero("cantidad"))},
-                                 {"total", dinero(r.entero("total"))},
-                                 {"participacion", porcentaje(r.entero("total"), total)}});
+  auto docs = t.una("SELECT COUNT(*) AS documentos FROM ventas v WHERE " + c.sql, c.valores);
+  std::vector<json::object> todas;
+  std::int64_t total = 0, cantidad = 0;
+  const auto grupos = t.consultar("SELECT " + clave + " AS clave, " + nombre +
+                                      " AS nombre, COUNT(DISTINCT v.id) AS documentos, SUM(l.cantidad) AS cantidad,"
+                                      " SUM(l.total) AS total" +
+                                      base + " GROUP BY " + clave + " ORDER BY total DESC, nombre",
+                                  c.valores);
+  for (const auto& r : grupos) {
+    total += r.entero("total");
+    cantidad += r.entero("cantidad");
+  }
+  for (const auto& r : grupos)
+    todas.push_back({{"nombre", r.texto("nombre")},
+                     {"documentos", r.entero("documentos")},
+                     {"cantidad", decimalDe(r.entero("cantidad"))},
+                     {"total", dinero(r.entero("total"))},
+                     {"participacion", porcentaje(r.entero("total"), total)}});
   const char* etiqueta = dimension == "producto"    ? "Producto"
                          : dimension == "categoria" ? "Categoría"
                          : dimension == "vendedor"  ? "Vendedor"
@@ -185,9 +191,9 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
                 {"cantidad", "Cantidad", "cantidad"},
                 {"total", "Total", "dinero"},
                 {"participacion", "Participación", "porcentaje"}},
-               std::move(filas),
-               json::object{{"documentos", tot->entero("documentos")},
-                            {"cantidad", decimalDe(tot->entero("cantidad"))},
+               pagina(todas, f),
+               json::object{{"documentos", docs->entero("documentos")},
+                            {"cantidad", decimalDe(cantidad)},
                             {"total", dinero(total)},
                             {"participacion", total ? json::value("100.0000") : json::value(nullptr)}});
 }
@@ -214,23 +220,23 @@ Resultado<json::object> margen(Transaccion& t, const std::string& empresa, const
   const std::string base = " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " + c.sql;
   const char* sumas =
       "SUM(l.total - l.iva) AS ventas, SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) AS costo";
-  auto tot = t.una(std::string("SELECT ") + sumas + base, c.valores);
-  json::array filas;
+  std::vector<json::object> todas;
+  std::int64_t ventas = 0, costo = 0;
   for (const auto& r :
        t.consultar(std::string("SELECT MAX(l.descripcion) AS nombre, SUM(l.cantidad) AS cantidad, ") + sumas + base +
                        " GROUP BY l.producto_id ORDER BY SUM(l.total - l.iva) -"
-                       " SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) DESC, nombre"
-                       " LIMIT ? OFFSET ?",
-                   mas(c.valores, {std::int64_t{f.pag.limite + 1}, std::int64_t{f.pag.desplazamiento()}}))) {
-    const std::int64_t ventas = r.entero("ventas"), costo = redondo(r.real("costo"));
-    filas.push_back(json::object{{"producto", r.texto("nombre")},
-                                 {"cantidad", decimalDe(r.entero("cantidad"))},
-                                 {"ventas", dinero(ventas)},
-                                 {"costo", dinero(costo)},
-                                 {"margen", dinero(ventas - costo)},
-                                 {"margenPorcentaje", porcentaje(ventas - costo, ventas)}});
+                       " SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) DESC, nombre",
+                   c.valores)) {
+    const std::int64_t v = r.entero("ventas"), k = redondo(r.real("costo"));
+    ventas += v;
+    costo += k;
+    todas.push_back({{"producto", r.texto("nombre")},
+                     {"cantidad", decimalDe(r.entero("cantidad"))},
+                     {"ventas", dinero(v)},
+                     {"costo", dinero(k)},
+                     {"margen", dinero(v - k)},
+                     {"margenPorcentaje", porcentaje(v - k, v)}});
   }
-  const std::int64_t ventas = tot->entero("ventas"), costo = redondo(tot->real("costo"));
   return tabla("margen", f,
                {{"producto", "Producto", "texto"},
                 {"cantidad", "Cantidad", "cantidad"},
@@ -238,7 +244,7 @@ Resultado<json::object> margen(Transaccion& t, const std::string& empresa, const
                 {"costo", "Costo", "dinero"},
                 {"margen", "Margen", "dinero"},
                 {"margenPorcentaje", "Margen %", "porcentaje"}},
-               std::move(filas),
+               pagina(todas, f),
                json::object{{"ventas", dinero(ventas)},
                             {"costo", dinero(costo)},
                             {"margen", dinero(ventas - costo)},
@@ -550,8 +556,10 @@ Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, 
   const std::string prefijo = p.consulta.count("cuenta") ? p.consulta.at("cuenta") : "";
   if (prefijo.find_first_not_of("0123456789") != std::string::npos)
     return invalido({{"cuenta", "La cuenta es un código numérico del plan de cuentas"}});
-  std::vector<json::object> todas;
-  std::int64_t debitos = 0, creditos = 0;
+  // Solo las líneas de la página se vuelven JSON; las demás solo suman a los totales.
+  json::array filas;
+  std::int64_t debitos = 0, creditos = 0, vistas = 0;
+  const std::int64_t inicio = f.pag.desplazamiento(), fin = inicio + f.pag.limite + 1;
   int numero = 0;
   for (const auto& a : asientosDe(t, empresa, f)) {
     ++numero;
@@ -559,17 +567,19 @@ Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, 
       if (l.cuenta.rfind(prefijo, 0) != 0) continue;
       debitos += l.debito;
       creditos += l.credito;
-      todas.push_back({{"asiento", numero},
-                       {"fecha", fechaLocal(f.zona, msDeIso(a.fecha))},
-                       {"documento", a.documento},
-                       {"concepto", a.concepto},
-                       {"cuenta", l.cuenta},
-                       {"nombreCuenta", contabilidad::nombreCuenta(l.cuenta)},
-                       {"debito", dinero(l.debito)},
-                       {"credito", dinero(l.credito)}});
+      const std::int64_t i = vistas++;
+      if (i < inicio || i >= fin) continue;
+      filas.push_back(json::object{{"asiento", numero},
+                                   {"fecha", fechaLocal(f.zona, msDeIso(a.fecha))},
+                                   {"documento", a.documento},
+                                   {"concepto", a.concepto},
+                                   {"cuenta", l.cuenta},
+                                   {"nombreCuenta", contabilidad::nombreCuenta(l.cuenta)},
+                                   {"debito", dinero(l.debito)},
+                                   {"credito", dinero(l.credito)}});
     }
   }
-  const bool vacia = todas.empty();
+  const bool vacia = vistas == 0;
   return tabla("libro-diario", f,
                {{"asiento", "Asiento", "entero"},
                 {"fecha", "Fecha", "fecha"},
@@ -579,7 +589,7 @@ Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, 
                 {"nombreCuenta", "Nombre de la cuenta", "texto"},
                 {"debito", "Débito", "dinero"},
                 {"credito", "Crédito", "dinero"}},
-               pagina(todas, f),
+               std::move(filas),
                vacia ? json::value(nullptr)
                      : json::value(json::object{{"debito", dinero(debitos)}, {"credito", dinero(creditos)}}));
 }
@@ -618,20 +628,24 @@ Resultado<json::object> balanza(Transaccion& t, const std::string& empresa, cons
 
 // Flujo de caja y bancos por día: lo que entró (débitos) y salió (créditos) de 1105 y 1110.
 Resultado<json::object> flujo(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
-  std::map<std::string, std::pair<std::int64_t, std::int64_t>> porDia;
-  for (const auto& a : asientosDe(t, empresa, f))
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> porDia;
+  // El día local con el desplazamiento de la zona al inicio del periodo (zonas sin horario de verano).
+  const std::int64_t desplazamiento = desplazamientoSegundos(f.zona, f.desdeMs / 1000) * 1000;
+  for (const auto& a : asientosDe(t, empresa, f)) {
+    std::pair<std::int64_t, std::int64_t>* d = nullptr;
     for (const auto& l : a.lineas)
       if (l.cuenta.rfind("1105", 0) == 0 || l.cuenta.rfind("1110", 0) == 0) {
-        auto& d = porDia[fechaLocal(f.zona, msDeIso(a.fecha))];
-        d.first += l.debito;
-        d.second += l.credito;
+        if (!d) d = &porDia[(msDeIso(a.fecha) + desplazamiento) / 86'400'000];
+        d->first += l.debito;
+        d->second += l.credito;
       }
+  }
   std::vector<json::object> todas;
   std::int64_t ingresos = 0, egresos = 0;
   for (const auto& [dia, ie] : porDia) {
     ingresos += ie.first;
     egresos += ie.second;
-    todas.push_back({{"fecha", dia},
+    todas.push_back({{"fecha", informes::fechaDeDias(dia)},
                      {"ingresos", dinero(ie.first)},
                      {"egresos", dinero(ie.second)},
                      {"neto", dinero(ie.first - ie.second)}});

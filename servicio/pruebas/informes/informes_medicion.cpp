@@ -1,0 +1,163 @@
+// Tiempo de cada informe (por HTTP, en loopback) sobre una empresa con 200 000 líneas de venta en
+// un año, y otra empresa con 50 000 líneas más que ninguna lectura debe recorrer. Los datos se
+// generan con SQL directo sobre la base del servicio real, con el mismo esquema que usan las reglas.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "comandos/banco_comandos.hpp"
+
+namespace tolvena::servicio::prueba {
+namespace {
+
+namespace json = boost::json;
+
+void sql(sqlite3* db, const std::string& s) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, s.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string m = error ? error : "?";
+    sqlite3_free(error);
+    throw std::runtime_error(m + " en: " + s.substr(0, 200));
+  }
+}
+
+std::string fechaUtc(std::int64_t segundos) {
+  const std::time_t t = segundos;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char b[16];
+  std::strftime(b, sizeof b, "%Y-%m-%d", &tm);
+  return b;
+}
+
+// Empresa `empresa` con `ventas` ventas de 4 líneas sobre 200 productos, repartidas en 365 días.
+void generar(sqlite3* db, const std::string& empresa, const std::string& bodega, const std::string& vendedor,
+             const std::string& plantilla, int ventas, std::int64_t ahoraMs, const std::string& prefijo) {
+  const std::string e = "'" + empresa + "'";
+  sql(db, "BEGIN");
+  sql(db,
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+      " INSERT INTO productos (id, empresa_id, sku, nombre, categoria, precio, costo_promedio, iva_porcentaje,"
+      " precio_incluye_iva, stock_minimo, activo, campos, creado_en, actualizado_en)"
+      " SELECT '" +
+          prefijo + "p' || i, " + e + ", '" + prefijo +
+          "SKU' || i, 'Producto ' || i, 'Categoría ' || (i % 12),"
+          " '1190.0000', '600.0000', CASE i % 3 WHEN 0 THEN '0' ELSE '19' END, 1, '50', 1, '{}', p.creado_en,"
+          " p.actualizado_en FROM n, productos p WHERE p.id = '" +
+          plantilla + "'");
+  sql(db, "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) SELECT empresa_id, id, '" + bodega +
+              "', (abs(random()) % 100) * 10000 FROM productos WHERE empresa_id = " + e + " AND id LIKE '" + prefijo +
+              "p%'");
+  const std::int64_t inicio = ahoraMs - 365LL * 86'400'000;
+  sql(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(ventas) +
+              ")"
+              " INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, tercero_id, bodega_id,"
+              " subtotal, iva, total, metodo_pago, efectivo, vendedor_id, creado_en, creado_ms, aplicado_en)"
+              " SELECT '" +
+              prefijo + "v' || i, " + e +
+              ", CASE WHEN i % 50 = 0 THEN 'anulado' ELSE 'confirmado' END,"
+              " 'GEN', i, 'GEN-' || i, NULL, '" +
+              bodega +
+              "', 40000000, 7600000, 47600000,"
+              " CASE i % 3 WHEN 0 THEN 'efectivo' WHEN 1 THEN 'tarjeta' ELSE 'transferencia' END, 0, '" +
+              vendedor + "', strftime('%Y-%m-%dT%H:%M:%S.000Z', (" + std::to_string(inicio) + " + i * " +
+              std::to_string(365LL * 86'400'000 / ventas) + ") / 1000, 'unixepoch'), " + std::to_string(inicio) +
+              " + i * " + std::to_string(365LL * 86'400'000 / ventas) + ", '2026-01-01T00:00:00.000Z' FROM n");
+  sql(db,
+      "WITH RECURSIVE k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < 3)"
+      " INSERT INTO venta_lineas (id, venta_id, empresa_id, producto_id, descripcion, cantidad, precio_unitario,"
+      " iva_porcentaje, descuento, total, iva, costo_unitario)"
+      " SELECT v.id || '-' || k.j, v.id, v.empresa_id, '" +
+          prefijo +
+          "p' || (1 + (v.numero * 7 + k.j * 13) % 200),"
+          " 'Producto ' || (1 + (v.numero * 7 + k.j * 13) % 200), 10000, 11900000, '19', 0, 11900000, 1900000,"
+          " '600.0000' FROM ventas v, k WHERE v.empresa_id = " +
+          e + " AND v.serie = 'GEN'");
+  sql(db, "COMMIT");
+}
+
+struct Datos {
+  Banco b;
+  std::string desde, hasta;
+  Datos() {
+    const auto ahora =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    hasta = fechaUtc(ahora / 1000);
+    desde = fechaUtc(ahora / 1000 - 364 * 86400);
+    const std::string plantilla = b.crearProducto("Plantilla", "1000", "19");
+    // Una segunda empresa registrada en el mismo servicio, con su bodega.
+    const auto segunda = registrarCuenta(b.c, "otra@ejemplo.co");
+    auto h = segunda.cabeceras();
+    const auto bodega2 = b.c.post("/api/bodegas", json::object{{"nombre", "Principal"}}, h).json();
+    const auto plantilla2 =
+        b.c.post("/api/productos",
+                 json::object{{"sku", "X"}, {"nombre", "Plantilla"}, {"precio", "1000"}, {"ivaPorcentaje", "19"}}, h)
+            .json();
+    sqlite3* db = nullptr;
+    sqlite3_open((b.s.datos() / "tolvena.db").c_str(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    generar(db, b.duena.empresaId, b.bodega, b.duena.usuarioId, plantilla, 50'000, ahora, "a");
+    generar(db, segunda.empresaId, std::string(bodega2.at("id").as_string()), segunda.usuarioId,
+            std::string(plantilla2.at("id").as_string()), 12'500, ahora, "b");
+    sql(db, "ANALYZE");
+    sqlite3_close(db);
+  }
+};
+
+Datos& datos() {
+  static Datos* d = new Datos();
+  return *d;
+}
+
+void Informe(benchmark::State& estado, std::string camino) {
+  auto& d = datos();
+  const std::string url = "/api/informes/" + camino + (camino.find('?') == std::string::npos ? "?" : "&") +
+                          "desde=" + d.desde + "&hasta=" + d.hasta + "&limite=20";
+  for (auto _ : estado) {
+    const auto r = d.b.c.get(url, d.b.cabeceras());
+    if (r.estado != 200) {
+      estado.SkipWithError(("estado " + std::to_string(r.estado) + ": " + r.cuerpo.substr(0, 200)).c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(r.cuerpo.size());
+  }
+}
+
+const bool kRegistrados = [] {
+  for (const char* camino : {"resumen",
+                             "ventas/serie?agrupar=dia",
+                             "ventas/serie?agrupar=mes",
+                             "ventas/por-dimension?dimension=producto",
+                             "ventas/por-dimension?dimension=categoria",
+                             "ventas/por-dimension?dimension=vendedor",
+                             "ventas/por-dimension?dimension=cliente",
+                             "ventas/por-dimension?dimension=medio",
+                             "margen",
+                             "productos/top",
+                             "productos/sin-rotacion",
+                             "inventario/valorizado",
+                             "inventario/bajo-minimo",
+                             "cartera/antiguedad",
+                             "cartera/por-cliente",
+                             "pagar/antiguedad",
+                             "caja/turnos",
+                             "flujo",
+                             "iva/por-tarifa",
+                             "contabilidad/diario",
+                             "contabilidad/diario?cuenta=1105",
+                             "contabilidad/balanza"})
+    benchmark::RegisterBenchmark((std::string("Informe/") + camino).c_str(), Informe, std::string(camino))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
+  return true;
+}();
+
+}  // namespace
+}  // namespace tolvena::servicio::prueba
