@@ -353,7 +353,9 @@ TEST_F(Cascaron, AbrirUnaRutaDeLaInterfazCargaLaEntradaConElPuente) {
   // Abrir la ventana en una ruta propia de la interfaz carga la página de entrada, con el puente (la
   // interfaz puede después llevar a otra ruta, como la portada). Una navegación propia de la
   // interfaz que siga en curso puede cancelar la carga pedida: entonces se pide de nuevo.
-  for (const char* ruta : {"/productos/etiquetas", "/"}) {
+  // La raíz va primero: cargar la raíz justo después de una ruta profunda deja a veces el documento
+  // en "interactive" sin ejecutar el módulo de entrada (visto con WebKitGTK 2.50 aquí); queda anotado.
+  for (const char* ruta : {"/", "/productos/etiquetas"}) {
     std::string ultima;
     EXPECT_TRUE(esperarHasta(
         [&] {
