@@ -113,14 +113,8 @@ Respuesta listarCuentas(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta verAntiguedad(Contexto& ctx, Peticion& p) {
-  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
-    const std::string empresa = p.llamador->empresaId;
-    const std::string hoy = fechaLocal(zonaDeEmpresa(t, empresa), ctx.ahoraMs());
-    const auto cuentas = t.consultar(std::string(kConsultaCuentas) +
-                                         " WHERE c.empresa_id = ? AND c.estado = 'abierta' AND c.saldo > 0"
-                                         " ORDER BY tercero_nombre, c.tercero_id, c.vencimiento",
-                                     {empresa});
-    return json::value(antiguedad(cuentas, hoy, "terceros"));
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) {
+    return antiguedadAbiertas(ctx, t, p.llamador->empresaId, kConsultaCuentas, "tercero_id", "terceros");
   });
   return responder(r);
 }

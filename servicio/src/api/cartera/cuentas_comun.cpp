@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "api/ventas/ventas.hpp"
 #include "reglas/comandos.hpp"
 #include "reglas/zona.hpp"
 
@@ -71,6 +72,16 @@ boost::json::object antiguedad(const std::vector<Fila>& cuentas, const std::stri
   boost::json::object tot;
   for (const char* k : kTramos) tot[k] = decimalDe(totales[k]);
   return {{"fecha", hoy}, {clave, std::move(lista)}, {"totales", std::move(tot)}, {"total", decimalDe(total)}};
+}
+
+Resultado<boost::json::value> antiguedadAbiertas(Contexto& ctx, Transaccion& t, const std::string& empresaId,
+                                                 const std::string& consulta, const char* columnaTercero,
+                                                 const char* clave) {
+  const std::string hoy = fechaLocal(zonaDeEmpresa(t, empresaId), ctx.ahoraMs());
+  const auto cuentas = t.consultar(consulta + " WHERE c.empresa_id = ? AND c.estado = 'abierta' AND c.saldo > 0" +
+                                       " ORDER BY tercero_nombre, c." + columnaTercero + ", c.vencimiento",
+                                   {empresaId});
+  return boost::json::value(antiguedad(cuentas, hoy, clave));
 }
 
 }  // namespace tolvena::servicio

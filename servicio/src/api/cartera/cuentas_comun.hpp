@@ -9,6 +9,7 @@
 #include <string>
 
 #include "almacen/almacen.hpp"
+#include "api/contexto.hpp"
 
 namespace tolvena::servicio {
 
@@ -22,5 +23,12 @@ Estado revisarAbono(std::int64_t valor, std::int64_t saldo);
 // Agrupa las cuentas abiertas (tercero, nombre, saldo, vencimiento) en la forma de la antigüedad;
 // `clave` es "terceros" o "proveedores".
 boost::json::object antiguedad(const std::vector<Fila>& cuentas, const std::string& hoy, const char* clave);
+
+// La antigüedad de las cuentas abiertas de la empresa del llamador, hoy en su zona horaria.
+// `consulta` trae las columnas tercero_id, tercero_nombre, saldo y vencimiento de la tabla `c`;
+// `columnaTercero` es la columna de `c` con el tercero, para el orden.
+Resultado<boost::json::value> antiguedadAbiertas(Contexto& ctx, Transaccion& t, const std::string& empresaId,
+                                                 const std::string& consulta, const char* columnaTercero,
+                                                 const char* clave);
 
 }  // namespace tolvena::servicio

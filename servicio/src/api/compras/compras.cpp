@@ -361,14 +361,8 @@ Respuesta listarPagar(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta antiguedadPagar(Contexto& ctx, Peticion& p) {
-  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
-    const std::string empresa = p.llamador->empresaId;
-    const std::string hoy = fechaLocal(zonaDeEmpresa(t, empresa), ctx.ahoraMs());
-    const auto cuentas = t.consultar(std::string(kConsultaPagar) +
-                                         " WHERE c.empresa_id = ? AND c.estado = 'abierta' AND c.saldo > 0"
-                                         " ORDER BY tercero_nombre, c.proveedor_id, c.vencimiento",
-                                     {empresa});
-    return json::value(antiguedad(cuentas, hoy, "proveedores"));
+  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) {
+    return antiguedadAbiertas(ctx, t, p.llamador->empresaId, kConsultaPagar, "proveedor_id", "proveedores");
   });
   return responder(r);
 }
