@@ -42,9 +42,6 @@ export function BloquePosventa({ sistema, detalle }: { sistema: SistemaSync; det
     fijarUltimoDocumento(d);
     return d;
   }, [detalle, config, tipo]);
-  const ancho =
-    ((config as { plantillas?: Record<string, { ancho?: string }> }).plantillas?.[tipo]?.ancho as
-      string | undefined) ?? (tipo === "factura" ? "a4" : "80");
 
   const registrar = () => {
     registrarEmitido(sistema.empresaId, doc.emitido);
@@ -59,7 +56,7 @@ export function BloquePosventa({ sistema, detalle }: { sistema: SistemaSync; det
         className="boton"
         onClick={() => {
           registrar();
-          void imprimirDocumento(doc, config, tipo, ancho, detectarPuente() !== null);
+          void imprimirDocumento(doc, config, detectarPuente() !== null);
           avisar("Mandamos el documento a imprimir");
         }}
       >
@@ -75,7 +72,7 @@ export function BloquePosventa({ sistema, detalle }: { sistema: SistemaSync; det
             className="boton"
             onClick={() => {
               registrar();
-              descargarTexto(doc, detalle.numero);
+              descargarTexto(doc);
             }}
           >
             Descargar texto
