@@ -12,6 +12,7 @@
 #include <string>
 
 #include "api/inventario/comun.hpp"
+#include "reglas/motivos_kardex.hpp"
 
 namespace tolvena::servicio {
 
