@@ -12,7 +12,6 @@
 #include <string>
 
 #include "api/inventario/comun.hpp"
-#include "reglas/motivos_kardex.hpp"
 
 namespace tolvena::servicio {
 

@@ -10,6 +10,7 @@
 #include "api/inventario/sentencia.hpp"
 #include "api/productos/productos.hpp"
 #include "api/terceros/terceros.hpp"
+#include "reglas/motivos_kardex.hpp"
 
 namespace tolvena::servicio {
 
