@@ -134,6 +134,11 @@ export class SincronizadorDocumentos {
     return this.corriendo;
   }
 
+  /** Se cumple cuando termina la ronda en curso, o enseguida si no hay ninguna. */
+  enCurso(): Promise<void> {
+    return this.corriendo ?? Promise.resolve();
+  }
+
   private async ronda(): Promise<void> {
     const d = this.leer();
     if (!this.adoptada && !d.pendienteConfig && d.pendientes.length === 0) await this.adoptar();
