@@ -344,3 +344,74 @@ test("medición con 5 000 productos: toque a total, filtro por tecla y primer di
   await context.close();
   await s.parar();
 });
+
+/**
+ * Anota lo que se manda a imprimir: cada marco de impresión que llama a print() deja en la página
+ * principal su título y su texto, y el diálogo del sistema no se abre.
+ */
+async function capturarImpresiones(page: Page) {
+  await page.addInitScript(() => {
+    const w = window as unknown as { __impresiones?: { titulo: string; texto: string }[] };
+    if (window === window.top) w.__impresiones = [];
+    else
+      window.print = () => {
+        const arriba = window.top as unknown as typeof w;
+        arriba.__impresiones?.push({ titulo: document.title, texto: document.body.innerText });
+      };
+  });
+  return () =>
+    page.evaluate(
+      () => (window as unknown as { __impresiones: { titulo: string; texto: string }[] }).__impresiones,
+    );
+}
+
+test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la venta recién cobrada", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const impresiones = await capturarImpresiones(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  const antes = page.getByRole("region", { name: "Antes de cobrar" });
+  await expect(antes.getByRole("button", { name: "Pre-cuenta" })).toBeDisabled();
+
+  // 2 800 + 2 500 = 5 300, entre dos: $2.650 cada parte.
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Chocolatina");
+  await antes.getByRole("button", { name: "Pre-cuenta" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Pre-cuenta" });
+  await expect(dialogo.getByLabel("Vista previa")).toContainText("PC-000001");
+  await dialogo.getByLabel("Dividir en partes iguales").fill("2");
+  await expect(dialogo.getByLabel("Vista previa")).toHaveCount(2);
+  await dialogo.getByRole("button", { name: "Imprimir todas" }).click();
+  await expect.poll(async () => (await impresiones()).length).toBe(2);
+  const partes = await impresiones();
+  expect(partes.map((p) => p.titulo)).toEqual(["Pre-cuenta PC-000001-1", "Pre-cuenta PC-000001-2"]);
+  for (const [i, p] of partes.entries()) {
+    expect(p.texto).toContain(`Cuenta dividida ${i + 1} de 2`);
+    expect(p.texto).toContain("$2.650");
+    expect(p.texto).toContain("Pre-cuenta: no es un documento de venta");
+  }
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  // La pre-cuenta usó su número: la siguiente es la 2. La venta sigue en el carrito.
+  await antes.getByRole("button", { name: "Pre-cuenta" }).click();
+  await expect(dialogo.getByLabel("Vista previa")).toContainText("PC-000002");
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  await expect(page.getByRole("button", { name: "Cobrar $5.300" })).toBeVisible();
+
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  const titulo = guardada.getByRole("heading", { name: /^Venta .+ guardada$/ });
+  await expect(titulo).toBeVisible();
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+  await expect(antes.getByRole("button", { name: "Reimprimir último" })).toBeVisible();
+  await page.keyboard.press("F4");
+  await expect.poll(async () => (await impresiones()).length).toBe(3);
+  const tiquete = (await impresiones())[2]!;
+  expect(tiquete.titulo).toMatch(/^Tiquete de venta \S+-\d+$/);
+  expect(tiquete.texto).toContain("Gaseosa 400 ml");
+  expect(tiquete.texto).toContain("$5.300");
+});
