@@ -5,6 +5,7 @@ import type { BrowserContext, Page } from "@playwright/test";
 import { vigilar } from "./servicio";
 import {
   abrirCobro,
+  capturarImpresiones,
   clienteApi,
   type ClienteApi,
   arrancarDemo,
@@ -244,25 +245,7 @@ test("medición con 5 000 productos: toque a total, filtro por tecla y primer di
   await s.parar();
 });
 
-/**
- * Anota lo que se manda a imprimir: cada marco de impresión que llama a print() deja en la página
- * principal su título y su texto, y el diálogo del sistema no se abre.
- */
-async function capturarImpresiones(page: Page) {
-  await page.addInitScript(() => {
-    const w = window as unknown as { __impresiones?: { titulo: string; texto: string }[] };
-    if (window === window.top) w.__impresiones = [];
-    else
-      window.print = () => {
-        const arriba = window.top as unknown as typeof w;
-        arriba.__impresiones?.push({ titulo: document.title, texto: document.body.innerText });
-      };
-  });
-  return () =>
-    page.evaluate(
-      () => (window as unknown as { __impresiones: { titulo: string; texto: string }[] }).__impresiones,
-    );
-}
+const tituloDe = (html: string) => /<title>([^<]*)<\/title>/.exec(html)?.[1];
 
 test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la venta recién cobrada", async ({
   page,
@@ -287,11 +270,11 @@ test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la vent
   await dialogo.getByRole("button", { name: "Imprimir todas" }).click();
   await expect.poll(async () => (await impresiones()).length).toBe(2);
   const partes = await impresiones();
-  expect(partes.map((p) => p.titulo)).toEqual(["Pre-cuenta PC-000001-1", "Pre-cuenta PC-000001-2"]);
+  expect(partes.map(tituloDe)).toEqual(["Pre-cuenta PC-000001-1", "Pre-cuenta PC-000001-2"]);
   for (const [i, p] of partes.entries()) {
-    expect(p.texto).toContain(`Cuenta dividida ${i + 1} de 2`);
-    expect(p.texto).toContain("$2.650");
-    expect(p.texto).toContain("Pre-cuenta: no es un documento de venta");
+    expect(p).toContain(`Cuenta dividida ${i + 1} de 2`);
+    expect(p).toContain("$2.650");
+    expect(p).toContain("Pre-cuenta: no es un documento de venta");
   }
   await dialogo.getByRole("button", { name: "Cerrar" }).click();
   // La pre-cuenta usó su número: la siguiente es la 2. La venta sigue en el carrito.
@@ -310,7 +293,7 @@ test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la vent
   await page.keyboard.press("F4");
   await expect.poll(async () => (await impresiones()).length).toBe(3);
   const tiquete = (await impresiones())[2]!;
-  expect(tiquete.titulo).toMatch(/^Tiquete de venta \S+-\d+$/);
-  expect(tiquete.texto).toContain("Gaseosa 400 ml");
-  expect(tiquete.texto).toContain("$5.300");
+  expect(tituloDe(tiquete)).toMatch(/^Tiquete de venta \S+-\d+$/);
+  expect(tiquete).toContain("Gaseosa 400 ml");
+  expect(tiquete).toContain("$5.300");
 });
