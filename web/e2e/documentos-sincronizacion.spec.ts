@@ -1,72 +1,18 @@
 // La configuración e historial de documentos contra el tolvena-servicio real con la empresa de
 // demostración: un documento emitido sin conexión queda pendiente y llega al servicio al volver; una
 // configuración cambiada en el servicio se adopta en una ejecución nueva cuando nada está pendiente.
-import { test as base, expect as expectBase, type Page } from "@playwright/test";
-import { arrancarServicio, vigilar, type Servicio } from "./servicio";
-
-interface CuentaDemo {
-  correo: string;
-  clave: string;
-}
-
-function cuentasDemo(salida: string): Map<string, CuentaDemo> {
-  const m = new Map<string, CuentaDemo>();
-  for (const l of salida.matchAll(/^\s+(\w+): (\S+@\S+)\s+clave: (\S+)$/gm))
-    m.set(l[1]!, { correo: l[2]!, clave: l[3]! });
-  return m;
-}
-
-const expect = expectBase.configure({ timeout: 20_000 });
-
-/** Fallas esperadas mientras el navegador está sin conexión, y las peticiones que corta una recarga. */
-const esperada = (p: string) =>
-  p.includes("ERR_INTERNET_DISCONNECTED") || p.endsWith("net::ERR_ABORTED") || p.includes("Failed to fetch");
-
-const test = base.extend<
-  { problemas: string[] },
-  { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
->({
-  servicio: [
-    // eslint-disable-next-line no-empty-pattern
-    async ({}, usar) => {
-      const s = await arrancarServicio(["--demo"]);
-      await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
-      await usar({ ...s, cuentas: cuentasDemo(s.salida()) });
-      await s.parar();
-    },
-    { scope: "worker" },
-  ],
-  problemas: [
-    async ({ page }, usar) => {
-      const problemas = vigilar(page);
-      await usar(problemas);
-      const sinConexion = problemas.some((p) => p.includes("ERR_INTERNET_DISCONNECTED"));
-      const restantes = problemas.filter(
-        (p) => !esperada(p) && !(sinConexion && p.startsWith("consola: Failed to load resource")),
-      );
-      expect(restantes, "errores de consola o peticiones fallidas").toEqual([]);
-    },
-    { auto: true },
-  ],
-});
-
-/** Cliente directo del servicio con la sesión de una cuenta (para preparar y verificar). */
-async function clienteApi(url: string, cuenta: CuentaDemo) {
-  const r = await fetch(`${url}/api/auth/login`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ correo: cuenta.correo, clave: cuenta.clave }),
-  });
-  const { accessToken } = (await r.json()) as { accessToken: string };
-  return async <T>(ruta: string, init: RequestInit = {}): Promise<T> => {
-    const res = await fetch(`${url}/api${ruta}`, {
-      ...init,
-      headers: { authorization: `Bearer ${accessToken}`, "content-type": "application/json" },
-    });
-    if (!res.ok) throw new Error(`${ruta}: ${res.status} ${await res.text()}`);
-    return (await res.json()) as T;
-  };
-}
+import type { Page } from "@playwright/test";
+import { vigilar } from "./servicio";
+import {
+  abrirCobro,
+  capturarImpresiones,
+  clienteApi,
+  esperada,
+  expect,
+  ingresar,
+  test,
+  tocar,
+} from "./arnes/demo";
 
 interface Emitido {
   id: string;
@@ -88,22 +34,10 @@ const guardado = (page: Page, empresaId: string) =>
     `tolvena.documentos.${empresaId}`,
   );
 
-async function ingresar(page: Page, cuenta: CuentaDemo) {
-  await page.getByLabel("Correo", { exact: true }).fill(cuenta.correo);
-  await page.getByLabel("Contraseña", { exact: true }).fill(cuenta.clave);
-  await page.getByRole("button", { name: "Ingresar", exact: true }).click();
-}
-
 /** Vende una gaseosa con tarjeta y deja a la vista el diálogo de la venta guardada. */
 async function venderConTarjeta(page: Page) {
-  await page.getByLabel("Buscar un producto").fill("Gaseosa 400 ml");
-  await page.getByRole("button", { name: /^Gaseosa 400 ml(,|$)/ }).click();
-  await page.getByLabel("Buscar un producto").fill("");
-  await page.getByRole("button", { name: /^Cobrar \$/ }).click();
-  const turno = page.getByRole("dialog", { name: "Abre la caja para cobrar" });
-  const hoja = page.getByRole("dialog", { name: "Cobrar la venta" });
-  await expect(turno.or(hoja)).toBeVisible();
-  if (await turno.isVisible()) await turno.getByRole("button", { name: "Abrir con $0" }).click();
+  await tocar(page, "Gaseosa 400 ml");
+  const hoja = await abrirCobro(page);
   await hoja.getByRole("radio", { name: "Tarjeta" }).click();
   await hoja.getByRole("button", { name: "Confirmar venta" }).click();
   const guardada = page.getByRole("dialog", { name: "Venta guardada" });
@@ -117,8 +51,9 @@ test("un documento emitido sin conexión llega al servicio al volver; la configu
   servicio,
 }) => {
   test.setTimeout(120_000);
-  const dueno = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const { pedir: dueno } = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
   const { id: empresaId } = await dueno<{ id: string }>("/empresas/actual");
+  const impresiones = await capturarImpresiones(page);
 
   await page.goto(`${servicio.url}/vender`);
   await ingresar(page, servicio.cuentas.get("cajero")!);
@@ -135,6 +70,8 @@ test("un documento emitido sin conexión llega al servicio al volver; la configu
   await expect(guardada.getByLabel("Vista previa")).toContainText("Ana Gómez");
   await guardada.getByRole("button", { name: "Imprimir tiquete" }).click();
   await expect(page.getByText("Mandamos el documento a imprimir")).toBeVisible();
+  await expect.poll(async () => (await impresiones()).length).toBe(1);
+  expect((await impresiones())[0]).toContain("Ana Gómez");
   const sinConexion = (await guardado(page, empresaId))!;
   const emitido = sinConexion.historial[0]!;
   expect(emitido).toMatchObject({ tipo: "tiquete", datos: { cliente: { nombre: "Ana Gómez" } } });
