@@ -1,10 +1,11 @@
 // La configuración e historial de documentos contra el tolvena-servicio real con la empresa de
 // demostración: un documento emitido sin conexión queda pendiente y llega al servicio al volver; una
 // configuración cambiada en el servicio se adopta en una ejecución nueva cuando nada está pendiente.
-import type { Page } from "@playwright/test";
+import type { BrowserContext, Page } from "@playwright/test";
 import { vigilar } from "./servicio";
 import {
   abrirCobro,
+  arrancarDemo,
   capturarImpresiones,
   clienteApi,
   esperada,
@@ -12,6 +13,7 @@ import {
   ingresar,
   test,
   tocar,
+  type ServicioDemo,
 } from "./arnes/demo";
 
 interface Emitido {
@@ -48,9 +50,18 @@ async function venderConTarjeta(page: Page) {
 test("un documento emitido sin conexión llega al servicio al volver; la configuración del servicio se adopta en una ejecución nueva", async ({
   page,
   context,
-  servicio,
 }) => {
   test.setTimeout(120_000);
+  // Un servicio propio: la configuración que se cambia aquí no debe llegar a otras pruebas.
+  const servicio = await arrancarDemo();
+  try {
+    await probar(page, context, servicio);
+  } finally {
+    await servicio.parar();
+  }
+});
+
+async function probar(page: Page, context: BrowserContext, servicio: ServicioDemo) {
   const { pedir: dueno } = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
   const { id: empresaId } = await dueno<{ id: string }>("/empresas/actual");
   const impresiones = await capturarImpresiones(page);
@@ -111,4 +122,4 @@ test("un documento emitido sin conexión llega al servicio al volver; la configu
   await expect(guardada.getByRole("button", { name: "Imprimir tiquete" })).toBeVisible();
   await expect(guardada.getByLabel("Vista previa")).toContainText("Vuelve pronto");
   expect(otra.filter((p) => !esperada(p))).toEqual([]);
-});
+}

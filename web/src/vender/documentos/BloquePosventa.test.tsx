@@ -37,9 +37,13 @@ const sinServicio: ClienteApi = {
   pedir: () => Promise.reject(new Error("no debería pedir nada")),
 };
 
-function montar(config: ConfiguracionDocumentos = {}, modos?: ModosVenta) {
+function montar(config: ConfiguracionDocumentos = {}, modos?: ModosVenta, lleno = false) {
   const kv = localStorageNuevo();
   kv.setItem(claveDocumentos("E"), JSON.stringify({ config }));
+  if (lleno)
+    kv.setItem = () => {
+      throw new DOMException("lleno", "QuotaExceededError");
+    };
   const documentos = new SincronizadorDocumentos({
     empresaId: "E",
     api: sinServicio,
@@ -200,5 +204,16 @@ describe("bloque de documentos de la venta guardada", () => {
     expect(screen.getByRole("button", { name: "Imprimir remisión" })).toBeInTheDocument();
     m.otras();
     expect(screen.getByRole("button", { name: "Ocultar otras opciones" })).toBeInTheDocument();
+  });
+
+  it("con el almacenamiento lleno el documento igual se comparte y se avisa que no quedó en el historial", async () => {
+    const m = montar({}, undefined, true);
+    m.otras();
+    fireEvent.click(screen.getByRole("button", { name: "Enviar por WhatsApp" }));
+    expect(m.ventana.open).toHaveBeenCalledTimes(1);
+    expect(
+      await screen.findByText("No pudimos guardar el documento en el historial de este dispositivo."),
+    ).toBeInTheDocument();
+    expect(m.leer().historial).toEqual([]);
   });
 });

@@ -106,7 +106,12 @@ export function BloquePosventa({ sistema, detalle, modos, ventana = window }: Pr
 
   /** Registra el documento y luego hace la acción. */
   const con = (accion: (d: DocumentoGenerado) => void) => () => {
-    sistema.documentos.registrar(doc.emitido);
+    try {
+      sistema.documentos.registrar(doc.emitido);
+    } catch {
+      // Sin espacio en el dispositivo el documento igual sale; solo no queda en el historial.
+      avisar("No pudimos guardar el documento en el historial de este dispositivo.");
+    }
     accion(doc);
   };
 

@@ -125,7 +125,11 @@ export class SincronizadorDocumentos {
       try {
         do {
           this.otraVez = false;
-          await this.ronda();
+          try {
+            await this.ronda();
+          } catch {
+            // p. ej. el almacenamiento lleno: lo pendiente sigue pendiente
+          }
         } while (this.otraVez && this.activo && this.conectividad.estaEnLinea());
       } finally {
         this.corriendo = null;
