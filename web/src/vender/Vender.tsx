@@ -76,7 +76,7 @@ export function Vender({
   empresa,
   venta = ventaDeLaAplicacion(),
   kv,
-  sugerido = PROPINA_SUGERIDA,
+  sugerido: sugeridoDado,
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
@@ -86,6 +86,18 @@ export function Vender({
     const m = resolverModo(estado.modo, estado.modoElegido, habilitados);
     if (m !== estado.modo) venta.ajustarModo(m);
   }, [estado.modo, estado.modoElegido, habilitados, venta]);
+
+  const [cobrando, setCobrando] = useState(false);
+  // Documentos: la configuración y el historial se leen al montar y otra vez al cerrar el cobro
+  // (donde nace el último documento); el último de esta ejecución se mira en cada dibujo.
+  const empresaId = sistema.empresaId;
+  const documentos = useMemo(() => {
+    const d = leerDocumentos(empresaId);
+    return { config: d.config, hayHistorial: d.historial.length > 0 };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- releer al cerrar el cobro
+  }, [empresaId, cobrando]);
+  // La propina sugerida es la de la configuración de documentos (10 % cuando no dice otra).
+  const sugerido = sugeridoDado ?? (documentos.config.impuestos?.propinaPorcentaje || PROPINA_SUGERIDA);
 
   const { consulta, productos } = usarCatalogo(sistema);
   const catalogo = useMemo(
@@ -161,18 +173,9 @@ export function Vender({
   const clientes = usarClientes(sistema, estado.extras.clienteId !== null);
   const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
   const caja = usarCaja(sistema);
-  const [cobrando, setCobrando] = useState(false);
   const angosta = usarAngosta();
   const hayUnidades = totales.unidades > 0;
 
-  // Documentos: la configuración y el historial se leen al montar y otra vez al cerrar el cobro
-  // (donde nace el último documento); el último de esta ejecución se mira en cada dibujo.
-  const empresaId = sistema.empresaId;
-  const documentos = useMemo(() => {
-    const d = leerDocumentos(empresaId);
-    return { config: d.config, hayHistorial: d.historial.length > 0 };
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- releer al cerrar el cobro
-  }, [empresaId, cobrando]);
   const hayUltimo = ultimoDocumento() !== null || documentos.hayHistorial;
   const reimprimir = useCallback(() => void reimprimirUltimo(empresaId), [empresaId]);
   // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).

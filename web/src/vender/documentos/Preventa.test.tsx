@@ -227,6 +227,19 @@ describe("pre-cuenta", () => {
   });
 });
 
+describe("propina sugerida", () => {
+  it("sale de la configuración de documentos: el carrito de restaurante y la pre-cuenta usan la misma", async () => {
+    configDocumentos({ impuestos: { propinaPorcentaje: "5" } });
+    montarVender({ catalogo: [{ ...SOPA, ivaPorcentaje: "0" }], empresa: { modosVenta: ["restaurante"] } });
+    fireEvent.click(await ficha("Sopa"));
+    expect(screen.getByRole("switch", { name: "Propina voluntaria (5 % sugerido)" })).toBeChecked();
+    expect(screen.getByTestId("total-venta")).toHaveTextContent("$105.000");
+    fireEvent.click(grupo().getByRole("button", { name: "Pre-cuenta" }));
+    expect(vista()).toMatch(/Propina sugerida \(voluntaria\)\s+\$5\.000/);
+    expect(vista()).toMatch(/TOTAL\s+\$105\.000/);
+  });
+});
+
 describe("cotización", () => {
   it("vale hasta hoy más los días configurados, en fecha larga", async () => {
     vi.useFakeTimers({ toFake: ["Date"], now: new Date("2026-03-01T15:00:00.000Z") });
