@@ -5,6 +5,7 @@ import type { BrowserContext, Page } from "@playwright/test";
 import { vigilar } from "./servicio";
 import {
   abrirCobro,
+  capturarImpresiones,
   clienteApi,
   type ClienteApi,
   arrancarDemo,
@@ -242,4 +243,57 @@ test("medición con 5 000 productos: toque a total, filtro por tecla y primer di
   expect(problemas.filter((p) => !esperada(p))).toEqual([]);
   await context.close();
   await s.parar();
+});
+
+const tituloDe = (html: string) => /<title>([^<]*)<\/title>/.exec(html)?.[1];
+
+test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la venta recién cobrada", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const impresiones = await capturarImpresiones(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  const antes = page.getByRole("region", { name: "Antes de cobrar" });
+  await expect(antes.getByRole("button", { name: "Pre-cuenta" })).toBeDisabled();
+
+  // 2 800 + 2 500 = 5 300, entre dos: $2.650 cada parte.
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Chocolatina");
+  await antes.getByRole("button", { name: "Pre-cuenta" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Pre-cuenta" });
+  await expect(dialogo.getByLabel("Vista previa")).toContainText("PC-000001");
+  await dialogo.getByLabel("Dividir en partes iguales").fill("2");
+  await expect(dialogo.getByLabel("Vista previa")).toHaveCount(2);
+  await dialogo.getByRole("button", { name: "Imprimir todas" }).click();
+  await expect.poll(async () => (await impresiones()).length).toBe(2);
+  const partes = await impresiones();
+  expect(partes.map(tituloDe)).toEqual(["Pre-cuenta PC-000001-1", "Pre-cuenta PC-000001-2"]);
+  for (const [i, p] of partes.entries()) {
+    expect(p).toContain(`Cuenta dividida ${i + 1} de 2`);
+    expect(p).toContain("$2.650");
+    expect(p).toContain("Pre-cuenta: no es un documento de venta");
+  }
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  // La pre-cuenta usó su número: la siguiente es la 2. La venta sigue en el carrito.
+  await antes.getByRole("button", { name: "Pre-cuenta" }).click();
+  await expect(dialogo.getByLabel("Vista previa")).toContainText("PC-000002");
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  await expect(page.getByRole("button", { name: "Cobrar $5.300" })).toBeVisible();
+
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  const titulo = guardada.getByRole("heading", { name: /^Venta .+ guardada$/ });
+  await expect(titulo).toBeVisible();
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+  await expect(antes.getByRole("button", { name: "Reimprimir último" })).toBeVisible();
+  await page.keyboard.press("F4");
+  await expect.poll(async () => (await impresiones()).length).toBe(3);
+  const tiquete = (await impresiones())[2]!;
+  expect(tituloDe(tiquete)).toMatch(/^Tiquete de venta \S+-\d+$/);
+  expect(tiquete).toContain("Gaseosa 400 ml");
+  expect(tiquete).toContain("$5.300");
 });

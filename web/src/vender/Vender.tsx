@@ -38,6 +38,10 @@ import {
 } from "./reglas";
 import { SeccionModo } from "./SeccionModo";
 import { ETIQUETA_MODO, type CuentaAbierta, type ItemCatalogo } from "./tipos";
+import { leerDocumentos, ultimoDocumento } from "./documentos/almacenDocumentos";
+import { fotoDeVenta } from "./documentos/fotoVenta";
+import { Preventa } from "./documentos/Preventa";
+import { reimprimirUltimo } from "./documentos/reimprimir";
 import { usarCatalogo } from "./usarCatalogo";
 import "./vender.css";
 
@@ -161,6 +165,45 @@ export function Vender({
   const angosta = usarAngosta();
   const hayUnidades = totales.unidades > 0;
 
+  // Documentos: la configuración y el historial se leen al montar y otra vez al cerrar el cobro
+  // (donde nace el último documento); el último de esta ejecución se mira en cada dibujo.
+  const empresaId = sistema.empresaId;
+  const documentos = useMemo(() => {
+    const d = leerDocumentos(empresaId);
+    return { config: d.config, hayHistorial: d.historial.length > 0 };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- releer al cerrar el cobro
+  }, [empresaId, cobrando]);
+  const hayUltimo = ultimoDocumento() !== null || documentos.hayHistorial;
+  const reimprimir = useCallback(() => void reimprimirUltimo(empresaId), [empresaId]);
+  // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).
+  useEffect(() => {
+    const alTeclear = (e: KeyboardEvent) => {
+      if (e.key !== "F4" || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      if (!e.repeat) reimprimir();
+    };
+    window.addEventListener("keydown", alTeclear);
+    return () => window.removeEventListener("keydown", alTeclear);
+  }, [reimprimir]);
+  const tomarFoto = () =>
+    fotoDeVenta({
+      id: nuevoId(),
+      fecha: new Date().toISOString(),
+      totales,
+      catalogo: enCarrito,
+      extras: efectivos,
+      cliente: cliente
+        ? {
+            nombre: cliente.nombre,
+            documento: cliente.documento,
+            telefono: cliente.telefono,
+            correo: cliente.correo,
+            direccion: typeof cliente.direccion === "string" ? cliente.direccion : undefined,
+          }
+        : null,
+      contexto: estado.contexto,
+    });
+
   return (
     <div className="vender">
       <EncabezadoPagina
@@ -230,6 +273,19 @@ export function Vender({
             }
             alVaciar={() => venta.limpiarTodo()}
             alCobrar={() => setCobrando(true)}
+            preventa={
+              <Preventa
+                empresaId={empresaId}
+                config={documentos.config}
+                habilitados={habilitados}
+                modo={modo}
+                vacia={!hayUnidades}
+                tomarFoto={tomarFoto}
+                kv={almacen}
+                hayUltimo={hayUltimo}
+                alReimprimir={reimprimir}
+              />
+            }
           />
           {modo === "restaurante" && (
             <ControlPropina
