@@ -110,7 +110,7 @@ function Diseno() {
       else if ("reimprimir" in efecto)
         // Desde cualquier vista: el último documento de esta ejecución o el más nuevo del historial.
         void import("../vender/documentos/reimprimir").then((m) =>
-          m.reimprimirUltimo(sistema.empresaId, puenteEscritorio !== null),
+          m.reimprimirUltimo(sistema.documentos, puenteEscritorio !== null),
         );
       else if (efecto.paleta === "alternar") marco.alternarPaleta();
       else marco.abrirPaleta(true);
