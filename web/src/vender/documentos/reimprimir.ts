@@ -14,6 +14,8 @@ import { imprimirDocumento } from "./imprimirDocumento";
 
 export const MENSAJE_IMPRESO = "Mandamos el documento a imprimir";
 export const MENSAJE_SIN_DOCUMENTO = "Todavía no hay un documento para reimprimir.";
+export const mensajeFallaImpresion = (e: unknown) =>
+  `No pudimos imprimir el documento: ${e instanceof Error ? e.message : String(e)}`;
 
 export interface Reimpresion {
   doc: DocumentoGenerado;
@@ -53,6 +55,11 @@ export async function reimprimirUltimo(documentos: FuenteDocumentos, hayPuente?:
     return false;
   }
   avisar(MENSAJE_IMPRESO);
-  await imprimirDocumento(r.doc, r.config, hayPuente);
-  return true;
+  try {
+    await imprimirDocumento(r.doc, r.config, hayPuente);
+    return true;
+  } catch (e) {
+    avisar(mensajeFallaImpresion(e));
+    return false;
+  }
 }
