@@ -32,16 +32,15 @@ export async function arrancarDemo(): Promise<ServicioDemo & { parar: () => Prom
   return { ...s, cuentas: cuentasDemo(s.salida()) };
 }
 
-export const test = base.extend<{ problemas: string[] }, { servicio: ServicioDemo }>({
-  servicio: [
-    // eslint-disable-next-line no-empty-pattern
-    async ({}, usar) => {
-      const s = await arrancarDemo();
-      await usar(s);
-      await s.parar();
-    },
-    { scope: "worker" },
-  ],
+// Un servicio con datos propios por prueba: las pruebas de archivos distintos corren en el mismo
+// proceso y no deben ver las ventas ni los turnos de las otras.
+export const test = base.extend<{ problemas: string[]; servicio: ServicioDemo }>({
+  // eslint-disable-next-line no-empty-pattern
+  servicio: async ({}, usar) => {
+    const s = await arrancarDemo();
+    await usar(s);
+    await s.parar();
+  },
   problemas: [
     async ({ page }, usar) => {
       const problemas = vigilar(page);

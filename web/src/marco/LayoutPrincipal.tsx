@@ -109,9 +109,9 @@ function Diseno() {
       if ("ir" in efecto) navegar(RUTA[efecto.ir].ruta);
       else if ("reimprimir" in efecto)
         // Desde cualquier vista: el último documento de esta ejecución o el más nuevo del historial.
-        void import("../vender/documentos/reimprimir").then((m) =>
-          m.reimprimirUltimo(sistema.empresaId, puenteEscritorio !== null),
-        );
+        void import("../vender/documentos/reimprimir")
+          .then((m) => m.reimprimirUltimo(sistema.documentos, puenteEscritorio !== null))
+          .catch(() => avisar("No pudimos imprimir el documento. Intenta de nuevo."));
       else if (efecto.paleta === "alternar") marco.alternarPaleta();
       else marco.abrirPaleta(true);
       return true;

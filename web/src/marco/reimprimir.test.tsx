@@ -66,4 +66,18 @@ describe("atajo del escritorio imprimir_ultimo", () => {
     expect(vi.mocked(imprimirPagina).mock.calls[0]![0]).toBe(ultimo.html);
     expect(imprimirTiquete).toHaveBeenCalledTimes(1);
   });
+
+  it("si la impresora del escritorio falla lo dice, y sin nada que reimprimir avisa que no hay", async () => {
+    montarApp("/mas", cuenta, { conSesionPrevia: true, inyectado: { invocar: async () => null } });
+    await screen.findByRole("navigation", { name: "Navegación principal" });
+    atajo("imprimir_ultimo");
+    expect(await screen.findByText("Todavía no hay un documento para reimprimir.")).toBeInTheDocument();
+
+    vi.mocked(imprimirTiquete).mockRejectedValueOnce(new Error("La impresora no responde"));
+    fijarUltimoDocumento(generarDocumentoDeVenta(venta("CAJA-000009")));
+    atajo("imprimir_ultimo");
+    expect(
+      await screen.findByText("No pudimos imprimir el documento: La impresora no responde"),
+    ).toBeInTheDocument();
+  });
 });

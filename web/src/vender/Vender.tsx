@@ -38,10 +38,11 @@ import {
 } from "./reglas";
 import { SeccionModo } from "./SeccionModo";
 import { ETIQUETA_MODO, type CuentaAbierta, type ItemCatalogo } from "./tipos";
-import { leerDocumentos, ultimoDocumento } from "./documentos/almacenDocumentos";
+import { suscribirUltimoDocumento, ultimoDocumento } from "./documentos/almacenDocumentos";
 import { fotoDeVenta } from "./documentos/fotoVenta";
 import { Preventa } from "./documentos/Preventa";
 import { reimprimirUltimo } from "./documentos/reimprimir";
+import { usarDocumentos } from "./documentos/usarDocumentos";
 import { usarCatalogo } from "./usarCatalogo";
 import "./vender.css";
 
@@ -76,7 +77,7 @@ export function Vender({
   empresa,
   venta = ventaDeLaAplicacion(),
   kv,
-  sugerido = PROPINA_SUGERIDA,
+  sugerido: sugeridoDado,
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
@@ -86,6 +87,13 @@ export function Vender({
     const m = resolverModo(estado.modo, estado.modoElegido, habilitados);
     if (m !== estado.modo) venta.ajustarModo(m);
   }, [estado.modo, estado.modoElegido, habilitados, venta]);
+
+  const [cobrando, setCobrando] = useState(false);
+  // Configuración e historial de documentos de la empresa, y el último documento de esta ejecución.
+  const documentos = usarDocumentos(sistema.documentos);
+  const ultimo = useSyncExternalStore(suscribirUltimoDocumento, ultimoDocumento);
+  // La propina sugerida es la de la configuración de documentos (10 % cuando no dice otra).
+  const sugerido = sugeridoDado ?? (documentos.config.impuestos?.propinaPorcentaje || PROPINA_SUGERIDA);
 
   const { consulta, productos } = usarCatalogo(sistema);
   const catalogo = useMemo(
@@ -161,20 +169,11 @@ export function Vender({
   const clientes = usarClientes(sistema, estado.extras.clienteId !== null);
   const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
   const caja = usarCaja(sistema);
-  const [cobrando, setCobrando] = useState(false);
   const angosta = usarAngosta();
   const hayUnidades = totales.unidades > 0;
 
-  // Documentos: la configuración y el historial se leen al montar y otra vez al cerrar el cobro
-  // (donde nace el último documento); el último de esta ejecución se mira en cada dibujo.
-  const empresaId = sistema.empresaId;
-  const documentos = useMemo(() => {
-    const d = leerDocumentos(empresaId);
-    return { config: d.config, hayHistorial: d.historial.length > 0 };
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- releer al cerrar el cobro
-  }, [empresaId, cobrando]);
-  const hayUltimo = ultimoDocumento() !== null || documentos.hayHistorial;
-  const reimprimir = useCallback(() => void reimprimirUltimo(empresaId), [empresaId]);
+  const hayUltimo = ultimo !== null || documentos.historial.length > 0;
+  const reimprimir = useCallback(() => void reimprimirUltimo(sistema.documentos), [sistema]);
   // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).
   useEffect(() => {
     const alTeclear = (e: KeyboardEvent) => {
@@ -275,7 +274,7 @@ export function Vender({
             alCobrar={() => setCobrando(true)}
             preventa={
               <Preventa
-                empresaId={empresaId}
+                empresaId={sistema.empresaId}
                 config={documentos.config}
                 habilitados={habilitados}
                 modo={modo}

@@ -1,10 +1,10 @@
-import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { generarDocumentoDeVenta, type DocumentoGenerado } from "../../nucleo/documentos";
 import { EMPRESA } from "../../pruebas/registros-prueba";
 import { avisos } from "../../ui/avisos";
 import { CLAVE_MODO } from "../reglas";
-import { localStorageNuevo, montarVender, producto } from "../montarVender.test-util";
+import { localStorageNuevo, montarVender, producto, turnoAbierto, uuid } from "../montarVender.test-util";
 import { claveDocumentos, fijarUltimoDocumento } from "./almacenDocumentos";
 import { claveConsecutivos, leerConsecutivos, registrarUsado, siguienteConsecutivo } from "./consecutivos";
 import { imprimirDocumento } from "./imprimirDocumento";
@@ -227,6 +227,19 @@ describe("pre-cuenta", () => {
   });
 });
 
+describe("propina sugerida", () => {
+  it("sale de la configuración de documentos: el carrito de restaurante y la pre-cuenta usan la misma", async () => {
+    configDocumentos({ impuestos: { propinaPorcentaje: "5" } });
+    montarVender({ catalogo: [{ ...SOPA, ivaPorcentaje: "0" }], empresa: { modosVenta: ["restaurante"] } });
+    fireEvent.click(await ficha("Sopa"));
+    expect(screen.getByRole("switch", { name: "Propina voluntaria (5 % sugerido)" })).toBeChecked();
+    expect(screen.getByTestId("total-venta")).toHaveTextContent("$105.000");
+    fireEvent.click(grupo().getByRole("button", { name: "Pre-cuenta" }));
+    expect(vista()).toMatch(/Propina sugerida \(voluntaria\)\s+\$5\.000/);
+    expect(vista()).toMatch(/TOTAL\s+\$105\.000/);
+  });
+});
+
 describe("cotización", () => {
   it("vale hasta hoy más los días configurados, en fecha larga", async () => {
     vi.useFakeTimers({ toFake: ["Date"], now: new Date("2026-03-01T15:00:00.000Z") });
@@ -267,6 +280,23 @@ describe("reimprimir", () => {
     // Alt+F4 es del sistema.
     expect(fireEvent.keyDown(window, { key: "F4", altKey: true })).toBe(true);
     expect(impresos()).toHaveLength(1);
+  });
+
+  it("tras cobrar aparece 'Reimprimir último' y F4 imprime el documento de esa venta", async () => {
+    const m = montarVender({ catalogo: [SOPA], caja: turnoAbierto(uuid(0x7a)), iniciar: true });
+    await waitFor(() => expect(m.cache.getQueryState(["caja", "turno-actual"])?.status).toBe("success"));
+    fireEvent.click(await ficha("Sopa"));
+    expect(grupo().queryByRole("button", { name: "Reimprimir último" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Cobrar $100.000" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Confirmar venta" }));
+    const guardada = await screen.findByRole("dialog", { name: "Venta guardada" });
+    fireEvent.click(within(guardada).getByRole("button", { name: "Nueva venta" }));
+    expect(await screen.findByRole("button", { name: "Reimprimir último" })).toBeInTheDocument();
+    await act(async () => void fireEvent.keyDown(window, { key: "F4" }));
+    expect(impresos().map((d) => [d.modelo.tipo, d.datos.lineas.map((l) => l.descripcion)])).toEqual([
+      ["tiquete", ["Sopa"]],
+    ]);
+    expect(paginas).toHaveLength(1);
   });
 
   it("sin último documento usa la entrada más nueva del historial con la configuración guardada", async () => {

@@ -24,7 +24,7 @@ import {
   type Consecutivo,
 } from "./consecutivos";
 import { descargarTexto, enviarCorreo, enviarWhatsApp, imprimirDocumento } from "./imprimirDocumento";
-import { MENSAJE_IMPRESO } from "./reimprimir";
+import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "./reimprimir";
 import "./preventa.css";
 
 export const TEXTO_PRECUENTA =
@@ -159,7 +159,11 @@ function DialogoPreventa({
     alUsar();
     avisar(MENSAJE_IMPRESO);
     // Una tras otra: cada página abre su propio diálogo de impresión.
-    for (const d of docs) await imprimirDocumento(d, config);
+    try {
+      for (const d of docs) await imprimirDocumento(d, config);
+    } catch (e) {
+      avisar(mensajeFallaImpresion(e));
+    }
   };
   const nombre = nombreTipo(tipo);
   return (

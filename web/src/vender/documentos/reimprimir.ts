@@ -9,25 +9,27 @@ import {
   type DocumentoGenerado,
 } from "../../nucleo/documentos";
 import { avisar } from "../../ui/avisos";
-import { leerDocumentos, ultimoDocumento } from "./almacenDocumentos";
+import { ultimoDocumento, type DatosAlmacenDocumentos } from "./almacenDocumentos";
 import { imprimirDocumento } from "./imprimirDocumento";
 
 export const MENSAJE_IMPRESO = "Mandamos el documento a imprimir";
 export const MENSAJE_SIN_DOCUMENTO = "Todavía no hay un documento para reimprimir.";
+export const mensajeFallaImpresion = (e: unknown) =>
+  `No pudimos imprimir el documento: ${e instanceof Error ? e.message : String(e)}`;
 
 export interface Reimpresion {
   doc: DocumentoGenerado;
   config: ConfiguracionDocumentos;
 }
 
-/** Si hay algo que reimprimir, sin regenerar nada (para mostrar el botón en cada dibujo). */
-export function hayParaReimprimir(empresaId: string): boolean {
-  return ultimoDocumento() !== null || leerDocumentos(empresaId).historial.length > 0;
+/** De dónde salen la configuración y el historial de la empresa (el almacén de documentos). */
+export interface FuenteDocumentos {
+  leer: () => Pick<DatosAlmacenDocumentos, "config" | "historial">;
 }
 
 /** El documento que se reimprimiría ahora; null si no hay ninguno o la entrada guardada no sirve. */
-export function documentoParaReimprimir(empresaId: string): Reimpresion | null {
-  const { config, historial } = leerDocumentos(empresaId);
+export function documentoParaReimprimir(documentos: FuenteDocumentos): Reimpresion | null {
+  const { config, historial } = documentos.leer();
   const ultimo = ultimoDocumento();
   if (ultimo) return { doc: ultimo, config };
   const entrada = historial[0];
@@ -46,13 +48,18 @@ export function documentoParaReimprimir(empresaId: string): Reimpresion | null {
  * Imprime el último documento y lo avisa; sin documento avisa que no hay. Devuelve si imprimió.
  * `hayPuente` dice si corre dentro del cascarón (sin darlo se detecta en la ventana).
  */
-export async function reimprimirUltimo(empresaId: string, hayPuente?: boolean): Promise<boolean> {
-  const r = documentoParaReimprimir(empresaId);
+export async function reimprimirUltimo(documentos: FuenteDocumentos, hayPuente?: boolean): Promise<boolean> {
+  const r = documentoParaReimprimir(documentos);
   if (!r) {
     avisar(MENSAJE_SIN_DOCUMENTO);
     return false;
   }
   avisar(MENSAJE_IMPRESO);
-  await imprimirDocumento(r.doc, r.config, hayPuente);
-  return true;
+  try {
+    await imprimirDocumento(r.doc, r.config, hayPuente);
+    return true;
+  } catch (e) {
+    avisar(mensajeFallaImpresion(e));
+    return false;
+  }
 }
