@@ -216,4 +216,12 @@ describe("bloque de documentos de la venta guardada", () => {
     ).toBeInTheDocument();
     expect(m.leer().historial).toEqual([]);
   });
+
+  it("una falla al imprimir se avisa con su motivo y el documento queda registrado", async () => {
+    const m = montar();
+    vi.mocked(imprimirDocumento).mockRejectedValueOnce(new Error("sin impresora"));
+    fireEvent.click(screen.getByRole("button", { name: "Imprimir tiquete" }));
+    expect(await screen.findByText("No pudimos imprimir el documento: sin impresora")).toBeInTheDocument();
+    expect(m.leer().pendientes).toEqual([ID]);
+  });
 });

@@ -15,6 +15,7 @@ import { avisar } from "../../ui/avisos";
 import type { DetalleVenta } from "../cobro/registrar";
 import { fijarUltimoDocumento } from "./almacenDocumentos";
 import { descargarTexto, enviarCorreo, enviarWhatsApp, imprimirDocumento } from "./imprimirDocumento";
+import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "./reimprimir";
 import { usarDocumentos } from "./usarDocumentos";
 import "./documentos.css";
 
@@ -121,8 +122,8 @@ export function BloquePosventa({ sistema, detalle, modos, ventana = window }: Pr
         type="button"
         className="boton"
         onClick={con((d) => {
-          void imprimirDocumento(d, config);
-          avisar("Mandamos el documento a imprimir");
+          avisar(MENSAJE_IMPRESO);
+          imprimirDocumento(d, config).catch((e: unknown) => avisar(mensajeFallaImpresion(e)));
         })}
       >
         {textoImprimir(tipo)}
