@@ -34,6 +34,10 @@ std::int64_t valorInventario(Banco& b, const Periodo& p) {
           .at("valor"));
 }
 
+json::value ivaPorTarifa(Banco& b, const Periodo& p) {
+  return b.json("GET", "/api/informes/iva/por-tarifa?desde=" + p.desde + "&hasta=" + p.hasta + "&limite=200");
+}
+
 TEST(Diario, CompraRecibidaPorPartesYFacturadaPorPartes) {
   Banco b;
   const Periodo periodo;
@@ -110,6 +114,11 @@ TEST(Diario, CompraRecibidaPorPartesYFacturadaPorPartes) {
   EXPECT_EQ(l.saldo("1435"), 500 * kPeso + 1);
   EXPECT_EQ(l.saldo("1435"), valorInventario(b, periodo));
   EXPECT_EQ(l.asientos, 5u);  // tres recepciones y dos facturas
+  // El IVA por tarifa toma las compras de sus facturas, línea por línea: lo mismo que llevó el diario.
+  const auto iva = ivaPorTarifa(b, periodo);
+  EXPECT_EQ(iva.at("totales").at("baseCompras"), "500.0001") << json::serialize(iva);
+  EXPECT_EQ(iva.at("totales").at("ivaCompras"), "95.0000");
+  EXPECT_EQ(diezmilesimas(iva.at("totales").at("ivaNeto")), -l.saldo("2408"));
 
   // Pagar la factura completa por transferencia salda el proveedor contra bancos.
   const auto cuentas = b.json("GET", "/api/pagar/cuentas?estado=abierta").at("datos").as_array();
@@ -226,6 +235,12 @@ TEST(Diario, DevolucionCobroAnuladoConteoYTrasladoConLaCajaCuadrada) {
       {"6135", 100 * kPeso},    {"529520", 50 * kPeso},
   };
   for (const auto& [cuenta, saldo] : saldos) EXPECT_EQ(l.saldo(cuenta), saldo) << cuenta;
+  // El IVA por tarifa descuenta lo devuelto como el diario: 300 − 100 de base y 57 − 19 de IVA.
+  const auto iva = ivaPorTarifa(b, periodo);
+  EXPECT_EQ(iva.at("totales").at("baseVentas"), "200.0000") << json::serialize(iva);
+  EXPECT_EQ(iva.at("totales").at("ivaVentas"), "38.0000");
+  EXPECT_EQ(iva.at("totales").at("baseCompras"), "0.0000");
+  EXPECT_EQ(diezmilesimas(iva.at("totales").at("ivaNeto")), -l.saldo("2408"));
   // El inventario del diario es el valorizado: el traslado no lo cambió ni la devolución lo duplicó.
   EXPECT_EQ(l.saldo("1435"), valorInventario(b, periodo));
   // La caja del diario es lo esperado del turno cerrado.

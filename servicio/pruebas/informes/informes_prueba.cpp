@@ -259,9 +259,11 @@ TEST(Informes, IvaInventarioCarteraYCaja) {
   EXPECT_EQ(iva.at("30000.0000").at("baseCompras"), "60000.0000");
   EXPECT_EQ(iva.at("30000.0000").at("ivaCompras"), "11400.0000");
   EXPECT_EQ(iva.at("30000.0000").at("ivaNeto"), "-5700.0000");
-  ASSERT_TRUE(iva.count("7000.0000"));
-  EXPECT_EQ(iva.at("7000.0000").at("ivaVentas"), "0.0000");
-  EXPECT_EQ(iva.at("7000.0000").at("baseCompras"), "20000.0000");
+  // Sin IVA: 7 000 vendidos menos el pan devuelto (1 000). El pan comprado no cuenta: aún no llega su
+  // factura.
+  ASSERT_TRUE(iva.count("6000.0000")) << json::serialize(d.informe("iva/por-tarifa"));
+  EXPECT_EQ(iva.at("6000.0000").at("ivaVentas"), "0.0000");
+  EXPECT_EQ(iva.at("6000.0000").at("baseCompras"), "0.0000");
 
   const auto inventario = d.informe("inventario/valorizado");
   const auto filas = porClave(inventario, "producto");

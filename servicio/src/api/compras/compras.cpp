@@ -69,6 +69,14 @@ const std::vector<Migracion> kMigracionesCompras = {
      " creado_en TEXT NOT NULL);"
      "CREATE INDEX recepcion_lineas_fecha ON recepcion_lineas (empresa_id, creado_en);"
      "CREATE INDEX recepcion_lineas_compra ON recepcion_lineas (compra_id, cuenta_pagar_id);"},
+    // Las líneas de cada factura de proveedor: cuánto de cada línea de la orden cubrió. Con ellas el IVA
+    // descontable se reparte por tarifa como lo calculó la factura.
+    {3,
+     "CREATE TABLE factura_lineas ("
+     " cuenta_pagar_id TEXT NOT NULL,"
+     " linea_id TEXT NOT NULL,"
+     " cantidad INTEGER NOT NULL,"
+     " PRIMARY KEY (cuenta_pagar_id, linea_id));"},
 };
 
 const std::vector<Migracion> kMigracionesPagar = {
@@ -302,6 +310,7 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     // La factura cubre todo lo recibido y aún no facturado de la orden.
     std::int64_t monto = 0, base = 0, iva = 0;
+    std::vector<std::pair<std::string, std::int64_t>> cubiertas;  // línea → cantidad facturada
     for (const auto& l : t.consultar("SELECT id, cantidad_recibida, cantidad_facturada, costo_unitario, iva_porcentaje"
                                      " FROM compra_lineas WHERE compra_id = ?",
                                      {o.texto("id")})) {
@@ -312,6 +321,7 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
       monto += escalado(m.total);
       base += escalado(m.subtotal);
       iva += escalado(m.iva);
+      cubiertas.emplace_back(l.texto("id"), pendiente);
       t.ejecutar("UPDATE compra_lineas SET cantidad_facturada = cantidad_recibida WHERE id = ?", {l.texto("id")});
     }
     if (monto <= 0) return Error::conflicto("No hay mercancía recibida pendiente de facturar en esta orden.");
@@ -335,6 +345,9 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
             ->entero("valor");
     t.ejecutar("UPDATE recepcion_lineas SET cuenta_pagar_id = ? WHERE compra_id = ? AND cuenta_pagar_id IS NULL",
                {cuenta, o.texto("id")});
+    for (const auto& [linea, cantidad] : cubiertas)
+      t.ejecutar("INSERT INTO factura_lineas (cuenta_pagar_id, linea_id, cantidad) VALUES (?, ?, ?)",
+                 {cuenta, linea, cantidad});
     t.ejecutar(
         "INSERT INTO cuentas_pagar (id, empresa_id, proveedor_id, compra_id, numero_proveedor, total, saldo, "
         "vencimiento,"
