@@ -6,6 +6,11 @@
 #include <map>
 #include <utility>
 
+#include <tolvena/dinero/decimal.hpp>
+
+#include "reglas/comandos.hpp"
+#include "reglas/motivos_kardex.hpp"
+
 namespace tolvena::servicio::contabilidad {
 namespace {
 
@@ -22,6 +27,9 @@ const std::vector<CuentaPuc> kPlan = {
     {"210505", "Obligaciones financieras: pagos"},
     {"210510", "Obligaciones financieras: préstamos recibidos"},
     {"2205", "Proveedores"},
+    // La mercancía recibida sin factura del proveedor es un costo causado por pagar (2335 del PUC, la
+    // cuenta usual para ello); la factura la cancela y reconoce la deuda con el proveedor en 2205.
+    {"2335", "Costos y gastos por pagar: mercancía recibida por facturar"},
     {"2380", "Propinas por pagar"},
     {"2408", "IVA por pagar"},
     {"311505", "Retiros del dueño"},
@@ -101,9 +109,11 @@ const std::vector<ReglaAsiento> kReglas = {
       {"429581", D, "redondeo"},
       {"6135", C, "costo"},
       {"1435", D, "costo"}}},
+    // La devolución descuenta su base de las ventas y su IVA del IVA generado.
     {"devolucion",
      "Devolución de venta",
-     {{"4175", D, "total"},
+     {{"4175", D, "base"},
+      {"2408", D, "iva"},
       {"@medio", C, "cobrado"},
       {"1305", C, "aCuenta"},
       {"1435", D, "costo"},
@@ -114,8 +124,16 @@ const std::vector<ReglaAsiento> kReglas = {
     {"cobro", "Cobro a cliente", {{"@medio", D, "cobrado"}, {"1305", C, "valor"}}},
     {"cobro-anulado", "Anulación de cobro", {{"@medio", C, "cobrado"}, {"1305", D, "valor"}}},
     {"cartera-inicial", "Saldo inicial de cartera", {{"1305", D, "valor"}, {"3710", C, "valor"}}},
-    {"factura-proveedor", "Factura de proveedor", {{"1435", D, "neto"}, {"2408", D, "iva"}, {"2205", C, "total"}}},
+    {"recepcion-compra", "Mercancía recibida por facturar", {{"1435", D, "valor"}, {"2335", C, "valor"}}},
+    // La factura cancela lo recibido que cubre por el valor con que entró al inventario; si su base
+    // difiere de ese valor (redondeos entre recepciones parciales, o mercancía recibida antes de llevar
+    // las recepciones), la diferencia ajusta el inventario.
+    {"factura-proveedor",
+     "Factura de proveedor",
+     {{"2335", D, "recibido"}, {"1435", D, "ajuste"}, {"2408", D, "iva"}, {"2205", C, "total"}}},
+    {"cuenta-pagar-inicial", "Saldo inicial de cuentas por pagar", {{"3710", D, "valor"}, {"2205", C, "valor"}}},
     {"pago-proveedor", "Pago a proveedor", {{"2205", D, "valor"}, {"@medio", C, "cobrado"}}},
+    {"existencia-inicial", "Existencias iniciales", {{"1435", D, "valor"}, {"3710", C, "valor"}}},
     {"ajuste-inventario",
      "Ajuste de inventario",
      {{"1435", D, "sobrante"}, {"425050", C, "sobrante"}, {"529520", D, "faltante"}, {"1435", C, "faltante"}}},
@@ -267,14 +285,21 @@ std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const 
   hechosDeVenta(t, empresa, "anulacion",
                 "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?", rango, hechos);
 
-  std::map<std::string, std::int64_t> costosDevolucion;
-  for (const auto& f : t.consultar(
-           "SELECT dl.devolucion_id, SUM(ROUND(dl.cantidad * CAST(COALESCE(vl.costo_unitario, '0') AS REAL))) AS costo"
-           " FROM devoluciones d JOIN devolucion_lineas dl ON dl.devolucion_id = d.id"
-           " LEFT JOIN venta_lineas vl ON vl.id = dl.linea_origen_id"
-           " WHERE d.empresa_id = ? AND d.creado_en >= ? AND d.creado_en < ? GROUP BY dl.devolucion_id",
-           rango))
-    costosDevolucion[f.texto("devolucion_id")] = static_cast<std::int64_t>(f.real("costo"));
+  // Cada línea devuelta separa su IVA con la tarifa de la línea vendida, como se separó al vender.
+  struct Devuelto {
+    std::int64_t iva = 0, costo = 0;
+  };
+  std::map<std::string, Devuelto> devueltos;
+  for (const auto& f : t.consultar("SELECT dl.devolucion_id, dl.total, COALESCE(vl.iva_porcentaje, '0') AS tarifa,"
+                                   " ROUND(dl.cantidad * CAST(COALESCE(vl.costo_unitario, '0') AS REAL)) AS costo"
+                                   " FROM devoluciones d JOIN devolucion_lineas dl ON dl.devolucion_id = d.id"
+                                   " LEFT JOIN venta_lineas vl ON vl.id = dl.linea_origen_id"
+                                   " WHERE d.empresa_id = ? AND d.creado_en >= ? AND d.creado_en < ?",
+                                   rango)) {
+    auto& d = devueltos[f.texto("devolucion_id")];
+    d.iva += escalado(dinero::separarIva(decimalDe(f.entero("total")), f.texto("tarifa")).iva);
+    d.costo += static_cast<std::int64_t>(f.real("costo"));
+  }
   for (const auto& f : t.consultar("SELECT id, numero_completo, creado_en, total, reembolso_metodo, reembolso_valor"
                                    " FROM devoluciones WHERE empresa_id = ? AND creado_en >= ? AND creado_en < ?",
                                    rango)) {
@@ -282,7 +307,8 @@ std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const 
     const std::int64_t total = f.entero("total");
     const std::int64_t reembolso = f.nulo("reembolso_metodo") ? 0 : f.entero("reembolso_valor");
     if (reembolso != 0) h.cobrado.emplace_back(f.texto("reembolso_metodo"), reembolso);
-    h.importes = {{"total", total}, {"aCuenta", total - reembolso}, {"costo", costosDevolucion[f.texto("id")]}};
+    const Devuelto& d = devueltos[f.texto("id")];
+    h.importes = {{"base", total - d.iva}, {"iva", d.iva}, {"aCuenta", total - reembolso}, {"costo", d.costo}};
     hechos.push_back(std::move(h));
   }
 
@@ -322,18 +348,43 @@ std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const 
     hechos.push_back(
         {"cartera-inicial", f.texto("creado_en"), f.texto("numero"), {{"valor", f.entero("total")}}, {}, {}});
 
-  // La factura del proveedor lleva el IVA de su compra cuando la factura es por el total de la compra.
+  // Cada recepción de compra: lo que entró al inventario, por facturar hasta que llegue la factura.
+  for (const auto& f : t.consultar("SELECT MIN(r.creado_en) AS creado_en, SUM(r.valor) AS valor,"
+                                   " COALESCE(MIN(c.numero_completo), '') AS numero FROM recepcion_lineas r"
+                                   " LEFT JOIN compras c ON c.id = r.compra_id"
+                                   " WHERE r.empresa_id = ? AND r.creado_en >= ? AND r.creado_en < ?"
+                                   " GROUP BY r.recepcion_id",
+                                   rango))
+    hechos.push_back(
+        {"recepcion-compra", f.texto("creado_en"), f.texto("numero"), {{"valor", f.entero("valor")}}, {}, {}});
+  // La factura del proveedor: su base, su IVA y lo recibido que cancela los guarda la propia cuenta.
+  // Las cuentas anteriores a eso no los tienen: su mercancía no pasó por la cuenta puente (lo recibido
+  // es cero) y su IVA es el de la compra cuando la factura es por el total de la compra. Una cuenta sin
+  // compra es un saldo inicial con el proveedor.
   for (const auto& f : t.consultar("SELECT cp.total, cp.creado_en, COALESCE(cp.numero_proveedor, '') AS numero,"
+                                   " cp.compra_id, cp.base, cp.iva, cp.recibido,"
                                    " c.total AS total_compra, c.iva AS iva_compra FROM cuentas_pagar cp"
                                    " LEFT JOIN compras c ON c.id = cp.compra_id"
                                    " WHERE cp.empresa_id = ? AND cp.creado_en >= ? AND cp.creado_en < ?",
                                    rango)) {
     const std::int64_t total = f.entero("total");
-    const std::int64_t iva = !f.nulo("total_compra") && f.entero("total_compra") == total ? f.entero("iva_compra") : 0;
+    if (f.nulo("compra_id")) {
+      hechos.push_back({"cuenta-pagar-inicial", f.texto("creado_en"), f.texto("numero"), {{"valor", total}}, {}, {}});
+      continue;
+    }
+    std::int64_t iva = 0, base = 0, recibido = 0;
+    if (!f.nulo("base")) {
+      iva = f.entero("iva");
+      base = f.entero("base");
+      recibido = f.entero("recibido");
+    } else {
+      iva = !f.nulo("total_compra") && f.entero("total_compra") == total ? f.entero("iva_compra") : 0;
+      base = total - iva;
+    }
     hechos.push_back({"factura-proveedor",
                       f.texto("creado_en"),
                       f.texto("numero"),
-                      {{"total", total}, {"neto", total - iva}, {"iva", iva}},
+                      {{"total", total}, {"recibido", recibido}, {"ajuste", base - recibido}, {"iva", iva}},
                       {},
                       {}});
   }
@@ -348,6 +399,22 @@ std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const 
                       {{f.texto("metodo"), f.entero("valor")}},
                       {}});
 
+  // Del kardex solo se asienta lo que ningún otro hecho valoriza: las existencias iniciales y los
+  // ajustes de conteo. Las entradas y salidas de compras, ventas, anulaciones y devoluciones ya están
+  // en sus propios asientos; un traslado sale y entra al mismo costo promedio, así que no cambia el
+  // valor del inventario y no deja asiento.
+  for (const auto& f :
+       t.consultar("SELECT ROUND(k.efecto * CAST(k.costo_unitario AS REAL)) AS valor, k.creado_en,"
+                   " COALESCE(p.sku, '') AS sku FROM kardex k LEFT JOIN productos p ON p.id = k.producto_id"
+                   " WHERE k.empresa_id = ? AND k.creado_en >= ? AND k.creado_en < ? AND " +
+                       condicionExistenciaInicial(),
+                   rango))
+    hechos.push_back({"existencia-inicial",
+                      f.texto("creado_en"),
+                      f.texto("sku"),
+                      {{"valor", static_cast<std::int64_t>(f.real("valor"))}},
+                      {},
+                      {}});
   for (const auto& f : t.consultar("SELECT ROUND(efecto * CAST(costo_unitario AS REAL)) AS valor, motivo, creado_en"
                                    " FROM kardex WHERE empresa_id = ? AND tipo = 'ajuste' AND creado_en >= ?"
                                    " AND creado_en < ?",

@@ -9,6 +9,7 @@
 #include "contabilidad/diario.hpp"
 #include "http/errores.hpp"
 #include "reglas/comandos.hpp"
+#include "reglas/motivos_kardex.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
@@ -38,6 +39,9 @@ const std::vector<Migracion> kMigraciones = {
     {2,
      "CREATE INDEX IF NOT EXISTS informes_lineas ON venta_lineas (venta_id, producto_id, cantidad, total, iva,"
      " costo_unitario, descripcion);"},
+    // Las existencias iniciales del kardex, sin recorrer las salidas de cada venta.
+    {3, "CREATE INDEX IF NOT EXISTS informes_kardex_inicial ON kardex (empresa_id, creado_en) WHERE " +
+            condicionExistenciaInicial() + ";"},
 };
 
 struct Columna {
