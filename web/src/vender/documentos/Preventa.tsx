@@ -27,6 +27,13 @@ import { descargarTexto, enviarCorreo, enviarWhatsApp, imprimirDocumento } from 
 import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "./reimprimir";
 import "./preventa.css";
 
+/** Las acciones de un documento además de imprimir; cada una gasta el número del documento. */
+const COMPARTIR = [
+  ["Descargar texto", descargarTexto],
+  ["WhatsApp", enviarWhatsApp],
+  ["Correo", enviarCorreo],
+] as const;
+
 export const TEXTO_PRECUENTA =
   "Cuenta para que el cliente revise antes de pagar. No es una venta: no descuenta inventario ni gasta tu numeración.";
 export const MAXIMO_PARTES = 20;
@@ -229,36 +236,19 @@ function DialogoPreventa({
                     <button type="button" className="boton" onClick={() => void imprimir([d])}>
                       Imprimir
                     </button>
-                    <button
-                      type="button"
-                      className="boton"
-                      onClick={() => {
-                        alUsar();
-                        descargarTexto(d);
-                      }}
-                    >
-                      Descargar texto
-                    </button>
-                    <button
-                      type="button"
-                      className="boton"
-                      onClick={() => {
-                        alUsar();
-                        enviarWhatsApp(d);
-                      }}
-                    >
-                      WhatsApp
-                    </button>
-                    <button
-                      type="button"
-                      className="boton"
-                      onClick={() => {
-                        alUsar();
-                        enviarCorreo(d);
-                      }}
-                    >
-                      Correo
-                    </button>
+                    {COMPARTIR.map(([texto, accion]) => (
+                      <button
+                        key={texto}
+                        type="button"
+                        className="boton"
+                        onClick={() => {
+                          alUsar();
+                          accion(d);
+                        }}
+                      >
+                        {texto}
+                      </button>
+                    ))}
                   </div>
                 </section>
               ))}

@@ -110,12 +110,30 @@ export function suscribirDocumentos(empresaId: string, oyente: () => void): () =
   };
 }
 
+// Cuenta las escrituras de cualquier almacén de documentos: las de esta pestaña pasan por
+// guardarDocumentos y las de otra llegan por el evento "storage". Con ella una vista sabe, sin
+// volver a leer el texto guardado (el historial entero), si lo que ya leyó sigue vigente.
+let escrituras = 0;
+let escuchandoOtrasPestanas = false;
+
+/** Cambia cada vez que se escribe algún almacén de documentos. */
+export function versionDocumentos(): number {
+  if (!escuchandoOtrasPestanas && typeof window !== "undefined") {
+    escuchandoOtrasPestanas = true;
+    window.addEventListener("storage", (e) => {
+      if (e.key === null || e.key.startsWith("tolvena.documentos.")) escrituras++;
+    });
+  }
+  return escrituras;
+}
+
 /** Guarda el almacén entero de la empresa y avisa a los suscritos. */
 export function guardarDocumentos(
   empresaId: string,
   d: DatosAlmacenDocumentos,
   kv: AlmacenamientoDocumentos = almacenamientoPorOmision(),
 ) {
+  escrituras++;
   kv.setItem(claveDocumentos(empresaId), JSON.stringify(d));
   for (const o of [...(oyentes.get(claveDocumentos(empresaId)) ?? [])]) o();
 }

@@ -265,3 +265,35 @@ describe("con el sistema de sincronización", () => {
     expect(rutas).not.toContain("POST /api/documentos/emitidos");
   });
 });
+
+describe("lectura del almacén para las vistas", () => {
+  it("sin escrituras no vuelve a leer el texto guardado; una escritura aquí o en otra pestaña sí se ve", () => {
+    const kv = localStorageNuevo();
+    let lecturas = 0;
+    const contado = {
+      getItem: (k: string) => {
+        lecturas++;
+        return kv.getItem(k);
+      },
+      setItem: (k: string, v: string) => kv.setItem(k, v),
+    } as Storage;
+    const d = new SincronizadorDocumentos({
+      empresaId: "E",
+      api: servicioFalso().api,
+      conectividad: conectividadManual(false),
+      kv: contado,
+      ventana: undefined,
+    });
+    const primera = d.leer();
+    for (let i = 0; i < 50; i++) expect(d.leer()).toBe(primera);
+    expect(lecturas).toBe(1);
+
+    d.registrar(emitido("a"));
+    expect(d.leer().historial.map((h) => h.id)).toEqual(["a"]);
+
+    // Otra pestaña escribe el mismo almacenamiento y el navegador avisa con "storage".
+    kv.setItem(claveDocumentos("E"), JSON.stringify({ historial: [] }));
+    window.dispatchEvent(new StorageEvent("storage", { key: claveDocumentos("E") }));
+    expect(d.leer().historial).toEqual([]);
+  });
+});

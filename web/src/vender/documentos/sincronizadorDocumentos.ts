@@ -15,6 +15,7 @@ import {
   almacenamientoPorOmision,
   cambiarDocumentos,
   claveDocumentos,
+  versionDocumentos,
   guardarConfigDocumentos,
   interpretarDocumentos,
   registrarEmitido,
@@ -41,7 +42,7 @@ export class SincronizadorDocumentos {
   private readonly conectividad: Conectividad;
   private readonly kv: AlmacenamientoDocumentos;
   private readonly ventana: OpcionesSincronizadorDocumentos["ventana"];
-  private cache: { texto: string | null; datos: DatosAlmacenDocumentos } | null = null;
+  private cache: { version: number; texto: string | null; datos: DatosAlmacenDocumentos } | null = null;
   private adoptada = false;
   private activo = false;
   private corriendo: Promise<void> | null = null;
@@ -60,14 +61,20 @@ export class SincronizadorDocumentos {
 
   /** El contenido actual; la misma referencia mientras no cambie lo guardado. */
   leer = (): DatosAlmacenDocumentos => {
+    // Las vistas leen en cada dibujo: sin escrituras de por medio no se vuelve a leer el texto.
+    const version = versionDocumentos();
+    if (this.cache && this.cache.version === version) return this.cache.datos;
     let texto: string | null = null;
     try {
       texto = this.kv.getItem(claveDocumentos(this.empresaId));
     } catch {
       // almacenamiento inaccesible: cuenta como vacío
     }
-    if (this.cache && this.cache.texto === texto) return this.cache.datos;
-    this.cache = { texto, datos: interpretarDocumentos(texto) };
+    if (this.cache && this.cache.texto === texto) {
+      this.cache.version = version;
+      return this.cache.datos;
+    }
+    this.cache = { version, texto, datos: interpretarDocumentos(texto) };
     return this.cache.datos;
   };
 
