@@ -250,6 +250,63 @@ TEST(Diario, DevolucionCobroAnuladoConteoYTrasladoConLaCajaCuadrada) {
   EXPECT_EQ(l.saldo("1105"), diezmilesimas(turnos.at("filas").at(0).at("esperado")));
 }
 
+// Un cobro en efectivo anulado después de cerrar su turno sale de la caja abierta: ese turno espera
+// menos efectivo y la caja del diario sigue siendo lo esperado de los turnos.
+TEST(Diario, UnCobroAnuladoTrasElCierreSaleDeLaCajaAbierta) {
+  Banco b;
+  const Periodo periodo;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string cliente(
+      b.json("POST", "/api/terceros",
+             json::object{{"nombre", "Lucía"}, {"plazoDias", 30}, {"tipos", json::array{"cliente"}}}, 201)
+          .at("id")
+          .as_string());
+  const auto abrir = [&](const char* base) {
+    const std::string turno = b.nuevoId();
+    const auto r = b.enviar({b.comando("caja.abrir", json::object{{"id", turno}, {"baseEfectivo", base}}, turno)});
+    EXPECT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
+    return turno;
+  };
+  const auto cerrar = [&](const std::string& turno, const char* contado) {
+    const auto r = b.enviar({b.comando("caja.cerrar", json::object{{"turnoId", turno}, {"valorContado", contado}})});
+    EXPECT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
+  };
+  // Turno A sin base: 5 panes a crédito (5 000) y un abono de 2 000 en efectivo; se cierra con 2 000.
+  const std::string a = abrir("0");
+  const std::string venta = b.nuevoId();
+  auto v = b.venta(venta, {{pan, "5"}}, "credito");
+  v["turnoId"] = a;
+  v["creadoEn"] = ahoraIso();
+  v["terceroId"] = cliente;
+  ASSERT_EQ(b.enviar({b.comando("venta.crear", v, venta)}).at(0).at("estado"), "aplicado");
+  const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array();
+  ASSERT_EQ(cuentas.size(), 1u);
+  const auto cobro =
+      b.json("POST", "/api/cartera/cobros",
+             json::object{{"cuentaId", cuentas.at(0).at("id")}, {"valor", "2000"}, {"metodo", "efectivo"}}, 201);
+  cerrar(a, "2000");
+  // Turno B con base de 5 000: el abono se anula y sus 2 000 salen de esta caja, que espera 3 000.
+  const std::string turnoB = abrir("5000");
+  b.json("POST", "/api/cartera/cobros/" + std::string(cobro.at("cobroId").as_string()) + "/anular",
+         json::object{{"motivo", "Abono mal registrado"}});
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "3000.0000");
+  cerrar(turnoB, "3000");
+
+  const auto turnos =
+      b.json("GET", "/api/informes/caja/turnos?desde=" + periodo.desde + "&hasta=" + periodo.hasta + "&limite=200");
+  ASSERT_EQ(turnos.at("filas").as_array().size(), 2u);
+  std::int64_t esperado = 0;
+  for (const auto& f : turnos.at("filas").as_array()) {
+    EXPECT_EQ(f.at("diferencia"), "0.0000") << json::serialize(f);
+    esperado += diezmilesimas(f.at("esperado"));
+  }
+  EXPECT_EQ(esperado, 5000 * kPeso);
+  const auto l = leerLibro(b.c, b.cabeceras(), periodo.desde, periodo.hasta);
+  EXPECT_EQ(l.saldo("1105"), esperado);
+  EXPECT_EQ(l.saldo("1305"), 5000 * kPeso);
+  EXPECT_EQ(l.saldo("529595"), 0) << "sin faltantes de caja";
+}
+
 // La demostración carga existencias iniciales con el mismo motivo de kardex que una importación de
 // existencias, cartera inicial, una orden recibida sin factura y una factura de proveedor sin orden.
 TEST(Diario, LasExistenciasYLosSaldosInicialesVanContraSaldosIniciales) {
