@@ -1,57 +1,8 @@
 // Sesión y marco contra el tolvena-servicio real: registro, salida, ingreso con la demostración,
 // guardas por rol, paleta y restauración de la sesión desde la cookie del servicio.
-import { test as base, expect as expectBase, type Page } from "@playwright/test";
+import type { Page } from "@playwright/test";
 import { gzipSync } from "node:zlib";
-import { arrancarServicio, vigilar, type Servicio } from "./servicio";
-
-interface CuentaDemo {
-  rol: string;
-  correo: string;
-  clave: string;
-}
-
-/** Lee las cuentas que el servicio imprime al sembrar la demostración. */
-function cuentasDemo(salida: string): Map<string, CuentaDemo> {
-  const m = new Map<string, CuentaDemo>();
-  for (const l of salida.matchAll(/^\s+(\w+): (\S+@\S+)\s+clave: (\S+)$/gm))
-    m.set(l[1]!, { rol: l[1]!, correo: l[2]!, clave: l[3]! });
-  return m;
-}
-
-// Margen amplio para las esperas por condición: la máquina de pruebas puede estar cargada.
-const expect = expectBase.configure({ timeout: 15_000 });
-
-const test = base.extend<
-  { problemas: string[] },
-  { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
->({
-  servicio: [
-    // eslint-disable-next-line no-empty-pattern
-    async ({}, usar) => {
-      const s = await arrancarServicio(["--demo"]);
-      await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
-      await usar({ ...s, cuentas: cuentasDemo(s.salida()) });
-      await s.parar();
-    },
-    { scope: "worker" },
-  ],
-  problemas: [
-    async ({ page }, usar) => {
-      const problemas = vigilar(page);
-      await usar(problemas);
-      // Recargar o navegar corta las peticiones en curso (el canal de cambios, el catálogo): no son fallas.
-      const restantes = problemas.filter((p) => !p.endsWith("net::ERR_ABORTED"));
-      expect(restantes, "errores de consola o peticiones fallidas").toEqual([]);
-    },
-    { auto: true },
-  ],
-});
-
-async function ingresar(page: Page, correo: string, clave: string) {
-  await page.getByLabel("Correo", { exact: true }).fill(correo);
-  await page.getByLabel("Contraseña", { exact: true }).fill(clave);
-  await page.getByRole("button", { name: "Ingresar", exact: true }).click();
-}
+import { expect, ingresar, test } from "./arnes/demo";
 
 const navegacion = (page: Page) => page.getByRole("navigation", { name: "Navegación principal" });
 
@@ -85,7 +36,7 @@ test("crear una cuenta nueva, salir y entrar con la dueña de la demostración",
   await expect(page).toHaveURL(`${servicio.url}/ingreso?redirigir=/vender`);
 
   const duena = servicio.cuentas.get("dueno")!;
-  await ingresar(page, duena.correo, duena.clave);
+  await ingresar(page, duena);
   await expect(page).toHaveURL(`${servicio.url}/vender`);
   await expect(navegacion(page)).toBeVisible();
 });
@@ -96,7 +47,7 @@ test("un cajero enviado desde /informes aterriza en Hoy con el aviso de acceso",
 }) => {
   const cajero = servicio.cuentas.get("cajero")!;
   await page.goto(`${servicio.url}/ingreso?redirigir=/informes`);
-  await ingresar(page, cajero.correo, cajero.clave);
+  await ingresar(page, cajero);
   await expect(page.getByText("Tu rol no tiene permiso para entrar a Informes.")).toBeVisible();
   await expect(page).toHaveURL(`${servicio.url}/`);
 });
@@ -104,7 +55,7 @@ test("un cajero enviado desde /informes aterriza en Hoy con el aviso de acceso",
 test("Ctrl+K abre la paleta y recargar restaura la sesión desde la cookie", async ({ page, servicio }) => {
   const duena = servicio.cuentas.get("dueno")!;
   await page.goto(`${servicio.url}/ingreso?redirigir=/mas`);
-  await ingresar(page, duena.correo, duena.clave);
+  await ingresar(page, duena);
   await expect(page.getByRole("heading", { name: "Más" })).toBeVisible();
 
   await page.keyboard.press("Control+k");
@@ -150,7 +101,7 @@ test("medición: carga inicial de la portada y del diseño, y tiempo al primer d
   });
   const duena = servicio.cuentas.get("dueno")!;
   await page.goto(`${servicio.url}/ingreso?redirigir=/mas`);
-  await ingresar(page, duena.correo, duena.clave);
+  await ingresar(page, duena);
   await expect(navegacion(page)).toBeVisible();
   await page.addInitScript(() => {
     const marcar = () => {

@@ -1,88 +1,22 @@
 // La venta en el mostrador contra el tolvena-servicio real con la empresa de demostración: ventas
 // por toque y por código, pago en efectivo con vuelto, ventas sin conexión con pago dividido, cierre
 // de la página sin conexión y entrega de la cola al volver.
-import { test as base, expect as expectBase, type BrowserContext, type Page } from "@playwright/test";
-import { arrancarServicio, vigilar, type Servicio } from "./servicio";
-
-interface CuentaDemo {
-  correo: string;
-  clave: string;
-}
-
-/** Las cuentas que el servicio imprime al sembrar la demostración, por rol. */
-function cuentasDemo(salida: string): Map<string, CuentaDemo> {
-  const m = new Map<string, CuentaDemo>();
-  for (const l of salida.matchAll(/^\s+(\w+): (\S+@\S+)\s+clave: (\S+)$/gm))
-    m.set(l[1]!, { correo: l[2]!, clave: l[3]! });
-  return m;
-}
-
-// Margen amplio para las esperas por condición: la máquina de pruebas puede estar cargada.
-const expect = expectBase.configure({ timeout: 20_000 });
-
-/** Fallas esperadas mientras el navegador está sin conexión, y las peticiones que corta una recarga. */
-const esperada = (p: string) =>
-  p.includes("ERR_INTERNET_DISCONNECTED") || p.endsWith("net::ERR_ABORTED") || p.includes("Failed to fetch");
-
-const test = base.extend<
-  { problemas: string[] },
-  { servicio: Servicio & { cuentas: Map<string, CuentaDemo> } }
->({
-  servicio: [
-    // eslint-disable-next-line no-empty-pattern
-    async ({}, usar) => {
-      const s = await arrancarServicio(["--demo"]);
-      await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
-      await usar({ ...s, cuentas: cuentasDemo(s.salida()) });
-      await s.parar();
-    },
-    { scope: "worker" },
-  ],
-  problemas: [
-    async ({ page }, usar) => {
-      const problemas = vigilar(page);
-      await usar(problemas);
-      const sinConexion = problemas.some((p) => p.includes("ERR_INTERNET_DISCONNECTED"));
-      const restantes = problemas.filter(
-        (p) => !esperada(p) && !(sinConexion && p.startsWith("consola: Failed to load resource")),
-      );
-      expect(restantes, "errores de consola o peticiones fallidas").toEqual([]);
-    },
-    { auto: true },
-  ],
-});
-
-/** Cliente directo del servicio con la sesión de una cuenta (para preparar y verificar). */
-async function clienteApi(url: string, cuenta: CuentaDemo) {
-  const r = await fetch(`${url}/api/auth/login`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ correo: cuenta.correo, clave: cuenta.clave }),
-  });
-  const { accessToken } = (await r.json()) as { accessToken: string };
-  const pedir = async <T>(ruta: string, init: RequestInit = {}): Promise<T> => {
-    const res = await fetch(`${url}/api${ruta}`, {
-      ...init,
-      headers: {
-        authorization: `Bearer ${accessToken}`,
-        "content-type": "application/json",
-        ...init.headers,
-      },
-    });
-    if (!res.ok) throw new Error(`${ruta}: ${res.status} ${await res.text()}`);
-    return (await res.json()) as T;
-  };
-  async function todo<T>(ruta: string): Promise<T[]> {
-    const r: T[] = [];
-    for (let pagina = 1; ; pagina++) {
-      const sep = ruta.includes("?") ? "&" : "?";
-      const p = await pedir<{ datos: T[]; hayMas: boolean }>(`${ruta}${sep}limite=200&pagina=${pagina}`);
-      r.push(...p.datos);
-      if (!p.hayMas) return r;
-    }
-  }
-  return { pedir, todo };
-}
+import type { BrowserContext, Page } from "@playwright/test";
+import { vigilar } from "./servicio";
+import {
+  abrirCobro,
+  capturarImpresiones,
+  clienteApi,
+  type ClienteApi,
+  arrancarDemo,
+  escanear,
+  esperada,
+  expect,
+  ingresar,
+  tocar,
+  ficha,
+  test,
+} from "./arnes/demo";
 
 interface Producto {
   id: string;
@@ -94,45 +28,12 @@ interface Existencia {
   existencia: string;
 }
 
-async function ingresar(page: Page, cuenta: CuentaDemo) {
-  await page.getByLabel("Correo", { exact: true }).fill(cuenta.correo);
-  await page.getByLabel("Contraseña", { exact: true }).fill(cuenta.clave);
-  await page.getByRole("button", { name: "Ingresar", exact: true }).click();
-}
-
-const ficha = (page: Page, nombre: string) =>
-  page.getByRole("button", { name: new RegExp(`^${nombre.replace(/[()]/g, "\\$&")}(,|$)`) });
-
-/** Busca el producto por nombre y toca su ficha (la cuadrícula solo dibuja las filas a la vista). */
-async function tocar(page: Page, nombre: string) {
-  await page.getByLabel("Buscar un producto").fill(nombre);
-  await ficha(page, nombre).click();
-  await page.getByLabel("Buscar un producto").fill("");
-}
-
-/** Escribe el código como un lector de teclado: teclas seguidas y Enter, fuera de todo campo. */
-async function escanear(page: Page, codigo: string) {
-  await page.locator("h1", { hasText: "Vender" }).click();
-  await page.keyboard.type(codigo, { delay: 0 });
-  await page.keyboard.press("Enter");
-}
-
 async function stockEnFicha(page: Page, nombre: string): Promise<number> {
   await page.getByLabel("Buscar un producto").fill(nombre);
   const t = (await ficha(page, nombre).locator(".ficha-producto__stock").textContent()) ?? "";
   await page.getByLabel("Buscar un producto").fill("");
   const n = /(-?\d+(?:\.\d+)?)/.exec(t);
   return n ? Number(n[1]) : NaN;
-}
-
-async function abrirCobro(page: Page) {
-  await page.getByRole("button", { name: /^Cobrar \$/ }).click();
-  const turno = page.getByRole("dialog", { name: "Abre la caja para cobrar" });
-  const hoja = page.getByRole("dialog", { name: "Cobrar la venta" });
-  await expect(turno.or(hoja)).toBeVisible();
-  if (await turno.isVisible()) await turno.getByRole("button", { name: "Abrir con $0" }).click();
-  await expect(hoja).toBeVisible();
-  return hoja;
 }
 
 test("cajero: venta en efectivo en línea, dos ventas sin conexión con pago dividido y entrega al volver", async ({
@@ -247,7 +148,7 @@ test("cajero: venta en efectivo en línea, dos ventas sin conexión con pago div
 });
 
 /** Crea productos de más en la empresa de demostración hasta llegar a `total` (16 a la vez). */
-async function llenarCatalogo(api: Awaited<ReturnType<typeof clienteApi>>, total: number, actuales: number) {
+async function llenarCatalogo(api: ClienteApi, total: number, actuales: number) {
   const faltan = Array.from({ length: total - actuales }, (_, i) => i);
   const nombres = ["Cuaderno", "Lápiz", "Borrador", "Regla", "Carpeta", "Marcador", "Tijeras", "Pegante"];
   for (let i = 0; i < faltan.length; i += 16)
@@ -286,9 +187,8 @@ test("medición con 5 000 productos: toque a total, filtro por tecla y primer di
   test.skip(!process.env.TOLVENA_MEDIR, "medición: se corre con TOLVENA_MEDIR=1 (./tolvena medir)");
   test.setTimeout(900_000);
   // Un servicio propio: los 5 000 productos no deben llegar a la otra prueba.
-  const s = await arrancarServicio(["--demo"]);
-  await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
-  const servicio = { ...s, cuentas: cuentasDemo(s.salida()) };
+  const s = await arrancarDemo();
+  const servicio = s;
   const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
   const actuales = (await api.todo<Producto>("/productos")).length;
   const inicio = Date.now();
@@ -343,4 +243,57 @@ test("medición con 5 000 productos: toque a total, filtro por tecla y primer di
   expect(problemas.filter((p) => !esperada(p))).toEqual([]);
   await context.close();
   await s.parar();
+});
+
+const tituloDe = (html: string) => /<title>([^<]*)<\/title>/.exec(html)?.[1];
+
+test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la venta recién cobrada", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const impresiones = await capturarImpresiones(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  const antes = page.getByRole("region", { name: "Antes de cobrar" });
+  await expect(antes.getByRole("button", { name: "Pre-cuenta" })).toBeDisabled();
+
+  // 2 800 + 2 500 = 5 300, entre dos: $2.650 cada parte.
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Chocolatina");
+  await antes.getByRole("button", { name: "Pre-cuenta" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Pre-cuenta" });
+  await expect(dialogo.getByLabel("Vista previa")).toContainText("PC-000001");
+  await dialogo.getByLabel("Dividir en partes iguales").fill("2");
+  await expect(dialogo.getByLabel("Vista previa")).toHaveCount(2);
+  await dialogo.getByRole("button", { name: "Imprimir todas" }).click();
+  await expect.poll(async () => (await impresiones()).length).toBe(2);
+  const partes = await impresiones();
+  expect(partes.map(tituloDe)).toEqual(["Pre-cuenta PC-000001-1", "Pre-cuenta PC-000001-2"]);
+  for (const [i, p] of partes.entries()) {
+    expect(p).toContain(`Cuenta dividida ${i + 1} de 2`);
+    expect(p).toContain("$2.650");
+    expect(p).toContain("Pre-cuenta: no es un documento de venta");
+  }
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  // La pre-cuenta usó su número: la siguiente es la 2. La venta sigue en el carrito.
+  await antes.getByRole("button", { name: "Pre-cuenta" }).click();
+  await expect(dialogo.getByLabel("Vista previa")).toContainText("PC-000002");
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  await expect(page.getByRole("button", { name: "Cobrar $5.300" })).toBeVisible();
+
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  const titulo = guardada.getByRole("heading", { name: /^Venta .+ guardada$/ });
+  await expect(titulo).toBeVisible();
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+  await expect(antes.getByRole("button", { name: "Reimprimir último" })).toBeVisible();
+  await page.keyboard.press("F4");
+  await expect.poll(async () => (await impresiones()).length).toBe(3);
+  const tiquete = (await impresiones())[2]!;
+  expect(tituloDe(tiquete)).toMatch(/^Tiquete de venta \S+-\d+$/);
+  expect(tiquete).toContain("Gaseosa 400 ml");
+  expect(tiquete).toContain("$5.300");
 });

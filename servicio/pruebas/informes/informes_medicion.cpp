@@ -78,6 +78,21 @@ void generar(sqlite3* db, const std::string& empresa, const std::string& bodega,
           " 'Producto ' || (1 + (v.numero * 7 + k.j * 13) % 200), 10000, 11900000, '19', 0, 11900000, 1900000,"
           " '600.0000' FROM ventas v, k WHERE v.empresa_id = " +
           e + " AND v.serie = 'GEN'");
+  // El kardex como lo dejan las reglas: la existencia inicial de cada producto y una salida por línea
+  // vendida, para que el diario muestre lo que cuesta leer las existencias iniciales entre ellas.
+  sql(db,
+      "INSERT INTO kardex (id, empresa_id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, motivo,"
+      " creado_en) SELECT 'k' || id, empresa_id, id, '" +
+          bodega +
+          "', 'entrada', 1000000, 1000000, '600.0000', 'Inventario inicial', strftime('%Y-%m-%dT%H:%M:%S.000Z', " +
+          std::to_string(inicio) + " / 1000, 'unixepoch') FROM productos WHERE empresa_id = " + e + " AND id LIKE '" +
+          prefijo + "p%'");
+  sql(db,
+      "INSERT INTO kardex (id, empresa_id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, motivo,"
+      " creado_en) SELECT 'k' || l.id, l.empresa_id, l.producto_id, v.bodega_id, 'salida', l.cantidad, -l.cantidad,"
+      " l.costo_unitario, 'Venta ' || v.numero_completo, v.creado_en FROM venta_lineas l JOIN ventas v"
+      " ON v.id = l.venta_id WHERE v.empresa_id = " +
+          e + " AND v.serie = 'GEN'");
   sql(db, "COMMIT");
 }
 

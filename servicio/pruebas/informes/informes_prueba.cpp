@@ -4,49 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <map>
 
 #include "comandos/banco_comandos.hpp"
+#include "informes/banco_informes.hpp"
 
 namespace tolvena::servicio::prueba {
 namespace {
 
 namespace json = boost::json;
-
-std::string fechaUtc(std::int64_t segundos) {
-  const std::time_t t = segundos;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char b[16];
-  std::strftime(b, sizeof b, "%Y-%m-%d", &tm);
-  return b;
-}
-std::string ahoraIso() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const std::time_t t = ms / 1000;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%S", &tm);
-  return std::string(b) + ".000Z";
-}
-
-std::string texto(const json::value& v) { return v.is_string() ? std::string(v.as_string()) : json::serialize(v); }
-
-// Centésimas exactas de un decimal de texto, para sumar sin errores de coma flotante.
-std::int64_t diezmilesimas(const json::value& v) {
-  const std::string s = texto(v);
-  const bool negativo = !s.empty() && s[0] == '-';
-  const auto punto = s.find('.');
-  std::int64_t entero = std::stoll(s.substr(negativo ? 1 : 0, punto - (negativo ? 1 : 0)));
-  std::string fraccion = punto == std::string::npos ? "" : s.substr(punto + 1);
-  fraccion.resize(4, '0');
-  const std::int64_t r = entero * 10000 + std::stoll(fraccion);
-  return negativo ? -r : r;
-}
 
 struct Datos {
   Banco b;
@@ -293,9 +259,11 @@ TEST(Informes, IvaInventarioCarteraYCaja) {
   EXPECT_EQ(iva.at("30000.0000").at("baseCompras"), "60000.0000");
   EXPECT_EQ(iva.at("30000.0000").at("ivaCompras"), "11400.0000");
   EXPECT_EQ(iva.at("30000.0000").at("ivaNeto"), "-5700.0000");
-  ASSERT_TRUE(iva.count("7000.0000"));
-  EXPECT_EQ(iva.at("7000.0000").at("ivaVentas"), "0.0000");
-  EXPECT_EQ(iva.at("7000.0000").at("baseCompras"), "20000.0000");
+  // Sin IVA: 7 000 vendidos menos el pan devuelto (1 000). El pan comprado no cuenta: aún no llega su
+  // factura.
+  ASSERT_TRUE(iva.count("6000.0000")) << json::serialize(d.informe("iva/por-tarifa"));
+  EXPECT_EQ(iva.at("6000.0000").at("ivaVentas"), "0.0000");
+  EXPECT_EQ(iva.at("6000.0000").at("baseCompras"), "0.0000");
 
   const auto inventario = d.informe("inventario/valorizado");
   const auto filas = porClave(inventario, "producto");
@@ -356,9 +324,19 @@ TEST(Informes, ElDiarioCuadraYLaCajaCoincideConElTurno) {
   EXPECT_EQ(balanza.at("totales").at("debitos"), balanza.at("totales").at("creditos"));
   const auto cuentas = porClave(balanza, "cuenta");
   const std::vector<std::pair<const char*, const char*>> saldos = {
-      {"1105", "57800.0000"},    {"1305", "8900.0000"}, {"2205", "-41400.0000"}, {"2380", "-1000.0000"},
-      {"4135", "-37000.0000"},   {"4175", "1000.0000"}, {"6135", "20400.0000"},  {"513595", "2000.0000"},
-      {"311510", "-10000.0000"}, {"2408", "5700.0000"},
+      {"1105", "57800.0000"},
+      {"1305", "8900.0000"},
+      {"2205", "-41400.0000"},
+      {"2380", "-1000.0000"},
+      {"4135", "-37000.0000"},
+      {"4175", "1000.0000"},
+      {"6135", "20400.0000"},
+      {"513595", "2000.0000"},
+      {"311510", "-10000.0000"},
+      {"2408", "5700.0000"},
+      // El inventario del diario es el valorizado; el pan recibido sin factura sigue por facturar.
+      {"1435", "59600.0000"},
+      {"2335", "-20000.0000"},
   };
   for (const auto& [cuenta, saldo] : saldos) {
     ASSERT_TRUE(cuentas.count(cuenta)) << cuenta << ": " << json::serialize(balanza);

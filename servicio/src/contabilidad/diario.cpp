@@ -1,10 +1,10 @@
 #include "contabilidad/diario.hpp"
 
 #include <algorithm>
-#include <cstring>
-#include <initializer_list>
 #include <map>
 #include <utility>
+
+#include "contabilidad/hechos.hpp"
 
 namespace tolvena::servicio::contabilidad {
 namespace {
@@ -22,6 +22,9 @@ const std::vector<CuentaPuc> kPlan = {
     {"210505", "Obligaciones financieras: pagos"},
     {"210510", "Obligaciones financieras: préstamos recibidos"},
     {"2205", "Proveedores"},
+    // La mercancía recibida sin factura del proveedor es un costo causado por pagar (2335 del PUC, la
+    // cuenta usual para ello); la factura la cancela y reconoce la deuda con el proveedor en 2205.
+    {"2335", "Costos y gastos por pagar: mercancía recibida por facturar"},
     {"2380", "Propinas por pagar"},
     {"2408", "IVA por pagar"},
     {"311505", "Retiros del dueño"},
@@ -101,9 +104,11 @@ const std::vector<ReglaAsiento> kReglas = {
       {"429581", D, "redondeo"},
       {"6135", C, "costo"},
       {"1435", D, "costo"}}},
+    // La devolución descuenta su base de las ventas y su IVA del IVA generado.
     {"devolucion",
      "Devolución de venta",
-     {{"4175", D, "total"},
+     {{"4175", D, "base"},
+      {"2408", D, "iva"},
       {"@medio", C, "cobrado"},
       {"1305", C, "aCuenta"},
       {"1435", D, "costo"},
@@ -114,8 +119,16 @@ const std::vector<ReglaAsiento> kReglas = {
     {"cobro", "Cobro a cliente", {{"@medio", D, "cobrado"}, {"1305", C, "valor"}}},
     {"cobro-anulado", "Anulación de cobro", {{"@medio", C, "cobrado"}, {"1305", D, "valor"}}},
     {"cartera-inicial", "Saldo inicial de cartera", {{"1305", D, "valor"}, {"3710", C, "valor"}}},
-    {"factura-proveedor", "Factura de proveedor", {{"1435", D, "neto"}, {"2408", D, "iva"}, {"2205", C, "total"}}},
+    {"recepcion-compra", "Mercancía recibida por facturar", {{"1435", D, "valor"}, {"2335", C, "valor"}}},
+    // La factura cancela lo recibido que cubre por el valor con que entró al inventario; si su base
+    // difiere de ese valor (redondeos entre recepciones parciales, o mercancía recibida antes de llevar
+    // las recepciones), la diferencia ajusta el inventario.
+    {"factura-proveedor",
+     "Factura de proveedor",
+     {{"2335", D, "recibido"}, {"1435", D, "ajuste"}, {"2408", D, "iva"}, {"2205", C, "total"}}},
+    {"cuenta-pagar-inicial", "Saldo inicial de cuentas por pagar", {{"3710", D, "valor"}, {"2205", C, "valor"}}},
     {"pago-proveedor", "Pago a proveedor", {{"2205", D, "valor"}, {"@medio", C, "cobrado"}}},
+    {"existencia-inicial", "Existencias iniciales", {{"1435", D, "valor"}, {"3710", C, "valor"}}},
     {"ajuste-inventario",
      "Ajuste de inventario",
      {{"1435", D, "sobrante"}, {"425050", C, "sobrante"}, {"529520", D, "faltante"}, {"1435", C, "faltante"}}},
@@ -127,30 +140,6 @@ const ReglaAsiento& regla(std::string_view hecho) {
   static const ReglaAsiento vacia{"", "", {}};
   return vacia;
 }
-
-// Los pocos importes de un hecho, sin reservar memoria (un año de ventas son decenas de miles).
-struct Importes {
-  std::pair<const char*, std::int64_t> v[6];
-  int n = 0;
-  Importes() = default;
-  Importes(std::initializer_list<std::pair<const char*, std::int64_t>> l) {
-    for (const auto& x : l) v[n++] = x;
-  }
-  std::int64_t de(const char* nombre) const {
-    for (int i = 0; i < n; ++i)
-      if (std::strcmp(v[i].first, nombre) == 0) return v[i].second;
-    return 0;
-  }
-};
-
-struct Hecho {
-  std::string hecho;
-  std::string fecha;
-  std::string documento;
-  Importes importes;
-  std::vector<std::pair<std::string, std::int64_t>> cobrado;  // medio → valor
-  std::string motivo;
-};
 
 void agregarLinea(Asiento& a, const std::string& cuenta, Lado lado, std::int64_t valor) {
   if (valor == 0) return;
@@ -182,56 +171,6 @@ Asiento asentar(const Hecho& h) {
   return a;
 }
 
-std::int64_t positivo(std::int64_t v) { return v > 0 ? v : 0; }
-
-// Los hechos de venta (creación o anulación) con su costo y lo cobrado por medio.
-void hechosDeVenta(Transaccion& t, const std::string& empresa, const std::string& hecho, const std::string& condicion,
-                   const std::vector<Valor>& valores, std::vector<Hecho>& salida) {
-  const std::string fecha = hecho == "venta" ? "v.creado_en" : "v.anulado_en";
-  std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> pagos;
-  for (const auto& f : t.consultar("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p"
-                                   " ON p.venta_id = v.id WHERE " +
-                                       condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
-                                   valores))
-    pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor"));
-  const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
-  (void)empresa;
-  for (const auto& f :
-       t.consultar("SELECT v.id, v.numero_completo, " + fecha +
-                       " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago,"
-                       " (SELECT SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL)))"
-                       " FROM venta_lineas l WHERE l.venta_id = v.id) AS costo FROM ventas v WHERE " +
-                       condicion,
-                   valores)) {
-    Hecho h;
-    h.hecho = hecho;
-    h.fecha = f.texto("fecha");
-    h.documento = f.texto("numero_completo");
-    const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
-    h.importes = {{"neto", total - iva},
-                  {"iva", iva},
-                  {"propina", propina},
-                  {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                  {"costo", static_cast<std::int64_t>(f.real("costo"))}};
-    // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
-    // efectivo como el resto (el cambio devuelto no es venta).
-    const std::string metodo = f.texto("metodo_pago");
-    if (metodo == "mixto") {
-      std::int64_t otros = 0;
-      auto p = pagos.find(f.texto("id"));
-      for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
-        if (m != "efectivo") {
-          h.cobrado.emplace_back(m, valor);
-          otros += valor;
-        }
-      h.cobrado.emplace_back("efectivo", total + propina - otros);
-    } else {
-      h.cobrado.emplace_back(metodo, total + propina);
-    }
-    salida.push_back(std::move(h));
-  }
-}
-
 }  // namespace
 
 const std::vector<CuentaPuc>& planDeCuentas() { return kPlan; }
@@ -244,123 +183,7 @@ std::string nombreCuenta(const std::string& codigo) {
 
 std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
                               const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs) {
-  std::vector<Hecho> hechos;
-  const std::vector<Valor> rango{empresa, desdeIso, hastaIso};
-
-  for (const auto& f : t.consultar("SELECT caja, abierto_en, base_efectivo FROM turnos WHERE empresa_id = ?"
-                                   " AND abierto_en >= ? AND abierto_en < ?",
-                                   rango))
-    hechos.push_back(
-        {"apertura", f.texto("abierto_en"), "Turno " + f.texto("caja"), {{"base", f.entero("base_efectivo")}}, {}, {}});
-  for (const auto& f : t.consultar("SELECT caja, cerrado_en, diferencia FROM turnos WHERE empresa_id = ?"
-                                   " AND estado = 'cerrado' AND cerrado_en >= ? AND cerrado_en < ?",
-                                   rango))
-    hechos.push_back({"cierre",
-                      f.texto("cerrado_en"),
-                      "Turno " + f.texto("caja"),
-                      {{"sobrante", positivo(f.entero("diferencia"))}, {"faltante", positivo(-f.entero("diferencia"))}},
-                      {},
-                      {}});
-
-  hechosDeVenta(t, empresa, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?",
-                {empresa, desdeMs, hastaMs}, hechos);
-  hechosDeVenta(t, empresa, "anulacion",
-                "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?", rango, hechos);
-
-  std::map<std::string, std::int64_t> costosDevolucion;
-  for (const auto& f : t.consultar(
-           "SELECT dl.devolucion_id, SUM(ROUND(dl.cantidad * CAST(COALESCE(vl.costo_unitario, '0') AS REAL))) AS costo"
-           " FROM devoluciones d JOIN devolucion_lineas dl ON dl.devolucion_id = d.id"
-           " LEFT JOIN venta_lineas vl ON vl.id = dl.linea_origen_id"
-           " WHERE d.empresa_id = ? AND d.creado_en >= ? AND d.creado_en < ? GROUP BY dl.devolucion_id",
-           rango))
-    costosDevolucion[f.texto("devolucion_id")] = static_cast<std::int64_t>(f.real("costo"));
-  for (const auto& f : t.consultar("SELECT id, numero_completo, creado_en, total, reembolso_metodo, reembolso_valor"
-                                   " FROM devoluciones WHERE empresa_id = ? AND creado_en >= ? AND creado_en < ?",
-                                   rango)) {
-    Hecho h{"devolucion", f.texto("creado_en"), f.texto("numero_completo"), {}, {}, {}};
-    const std::int64_t total = f.entero("total");
-    const std::int64_t reembolso = f.nulo("reembolso_metodo") ? 0 : f.entero("reembolso_valor");
-    if (reembolso != 0) h.cobrado.emplace_back(f.texto("reembolso_metodo"), reembolso);
-    h.importes = {{"total", total}, {"aCuenta", total - reembolso}, {"costo", costosDevolucion[f.texto("id")]}};
-    hechos.push_back(std::move(h));
-  }
-
-  for (const auto& f : t.consultar("SELECT tipo, valor, motivo, motivo_codigo, creado_en FROM movimientos_caja"
-                                   " WHERE empresa_id = ? AND creado_en >= ? AND creado_en < ?",
-                                   rango)) {
-    const std::string tipo = f.texto("tipo");
-    std::string motivo = f.texto("motivo_codigo");
-    if (motivo.empty()) motivo = tipo == "ingreso" ? "otro_ingreso" : (tipo == "retiro" ? "otro_retiro" : "otro_gasto");
-    hechos.push_back({tipo, f.texto("creado_en"), f.texto("motivo"), {{"valor", f.entero("valor")}}, {}, motivo});
-  }
-
-  for (const auto& f : t.consultar("SELECT c.valor, c.metodo, c.creado_en, COALESCE(cc.numero, '') AS numero"
-                                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id"
-                                   " WHERE c.empresa_id = ? AND c.creado_en >= ? AND c.creado_en < ?",
-                                   rango))
-    hechos.push_back({"cobro",
-                      f.texto("creado_en"),
-                      f.texto("numero"),
-                      {{"valor", f.entero("valor")}},
-                      {{f.texto("metodo"), f.entero("valor")}},
-                      {}});
-  for (const auto& f :
-       t.consultar("SELECT c.valor, c.metodo, c.anulado_en, COALESCE(cc.numero, '') AS numero"
-                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id"
-                   " WHERE c.empresa_id = ? AND c.anulado = 1 AND c.anulado_en >= ? AND c.anulado_en < ?",
-                   rango))
-    hechos.push_back({"cobro-anulado",
-                      f.texto("anulado_en"),
-                      f.texto("numero"),
-                      {{"valor", f.entero("valor")}},
-                      {{f.texto("metodo"), f.entero("valor")}},
-                      {}});
-  for (const auto& f : t.consultar("SELECT total, creado_en, COALESCE(numero, '') AS numero FROM cuentas_cobrar"
-                                   " WHERE empresa_id = ? AND venta_id IS NULL AND creado_en >= ? AND creado_en < ?",
-                                   rango))
-    hechos.push_back(
-        {"cartera-inicial", f.texto("creado_en"), f.texto("numero"), {{"valor", f.entero("total")}}, {}, {}});
-
-  // La factura del proveedor lleva el IVA de su compra cuando la factura es por el total de la compra.
-  for (const auto& f : t.consultar("SELECT cp.total, cp.creado_en, COALESCE(cp.numero_proveedor, '') AS numero,"
-                                   " c.total AS total_compra, c.iva AS iva_compra FROM cuentas_pagar cp"
-                                   " LEFT JOIN compras c ON c.id = cp.compra_id"
-                                   " WHERE cp.empresa_id = ? AND cp.creado_en >= ? AND cp.creado_en < ?",
-                                   rango)) {
-    const std::int64_t total = f.entero("total");
-    const std::int64_t iva = !f.nulo("total_compra") && f.entero("total_compra") == total ? f.entero("iva_compra") : 0;
-    hechos.push_back({"factura-proveedor",
-                      f.texto("creado_en"),
-                      f.texto("numero"),
-                      {{"total", total}, {"neto", total - iva}, {"iva", iva}},
-                      {},
-                      {}});
-  }
-  for (const auto& f : t.consultar("SELECT p.valor, p.metodo, p.creado_en, COALESCE(cp.numero_proveedor, '') AS numero"
-                                   " FROM pagos_proveedor p LEFT JOIN cuentas_pagar cp ON cp.id = p.cuenta_id"
-                                   " WHERE p.empresa_id = ? AND p.creado_en >= ? AND p.creado_en < ?",
-                                   rango))
-    hechos.push_back({"pago-proveedor",
-                      f.texto("creado_en"),
-                      f.texto("numero"),
-                      {{"valor", f.entero("valor")}},
-                      {{f.texto("metodo"), f.entero("valor")}},
-                      {}});
-
-  for (const auto& f : t.consultar("SELECT ROUND(efecto * CAST(costo_unitario AS REAL)) AS valor, motivo, creado_en"
-                                   " FROM kardex WHERE empresa_id = ? AND tipo = 'ajuste' AND creado_en >= ?"
-                                   " AND creado_en < ?",
-                                   rango)) {
-    const auto valor = static_cast<std::int64_t>(f.real("valor"));
-    hechos.push_back({"ajuste-inventario",
-                      f.texto("creado_en"),
-                      f.texto("motivo"),
-                      {{"sobrante", positivo(valor)}, {"faltante", positivo(-valor)}},
-                      {},
-                      {}});
-  }
-
+  std::vector<Hecho> hechos = leerHechos(t, empresa, desdeIso, hastaIso, desdeMs, hastaMs);
   std::stable_sort(hechos.begin(), hechos.end(), [](const Hecho& a, const Hecho& b) { return a.fecha < b.fecha; });
   std::vector<Asiento> r;
   r.reserve(hechos.size());

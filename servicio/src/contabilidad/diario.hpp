@@ -1,6 +1,7 @@
 #pragma once
 // Libro diario derivado: los asientos de cada hecho del negocio salen de sus tablas (ventas,
-// anulaciones, devoluciones, caja, cobros, facturas y pagos a proveedores, ajustes de conteo) con la
+// anulaciones, devoluciones, caja, cobros y su anulación, recepciones de compra, facturas y pagos a
+// proveedores, ajustes de conteo, existencias y cartera iniciales) con la
 // tabla de reglas de diario.cpp, el único lugar donde están el plan de cuentas y qué mueve cada hecho.
 // Derivarlos al leer, en vez de escribirlos desde cada regla de negocio, deja una sola fuente de verdad
 // (las tablas del negocio) y ningún asiento puede quedar desfasado de lo que lo causó.

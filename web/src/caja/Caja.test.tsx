@@ -132,7 +132,9 @@ describe("vista de caja", () => {
     fireEvent.change(dialogo.getByLabelText("Valor"), { target: { value: "20.000" } });
     fireEvent.click(dialogo.getByRole("button", { name: "Guardar movimiento" }));
     await waitFor(() => expect(within(tarjeta).getByText("$130.000")).toBeInTheDocument());
-    const movimientos = screen.getByRole("region", { name: "Movimientos del turno" });
+    // El diálogo deja el resto de la página oculta a las consultas por rol hasta que termina de cerrarse.
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    const movimientos = await screen.findByRole("region", { name: "Movimientos del turno" });
     expect(within(movimientos).getByText("Consignación al banco")).toBeInTheDocument();
 
     // Cuenta 129 000: faltan 1 000 y el cierre pide la nota.

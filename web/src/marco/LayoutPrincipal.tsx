@@ -107,6 +107,11 @@ function Diseno() {
     const aplicar = (efecto: EfectoAtajo) => {
       if (!efecto) return false;
       if ("ir" in efecto) navegar(RUTA[efecto.ir].ruta);
+      else if ("reimprimir" in efecto)
+        // Desde cualquier vista: el último documento de esta ejecución o el más nuevo del historial.
+        void import("../vender/documentos/reimprimir")
+          .then((m) => m.reimprimirUltimo(sistema.documentos, puenteEscritorio !== null))
+          .catch(() => avisar("No pudimos imprimir el documento. Intenta de nuevo."));
       else if (efecto.paleta === "alternar") marco.alternarPaleta();
       else marco.abrirPaleta(true);
       return true;
@@ -120,7 +125,7 @@ function Diseno() {
       window.removeEventListener("keydown", alTeclear);
       dejar?.();
     };
-  }, [navegar, puenteEscritorio]);
+  }, [navegar, puenteEscritorio, sistema]);
 
   // Dentro del cascarón, una sola consulta de versión nueva por montaje; una falla es silenciosa.
   useEffect(() => {

@@ -28,7 +28,7 @@ describe("teclas del diseño", () => {
     ["nueva_venta", { ir: "vender" }],
     ["abrir_caja", { ir: "caja" }],
     ["buscar", { paleta: "abrir" }],
-    ["imprimir_ultimo", null],
+    ["imprimir_ultimo", { reimprimir: "ultimo" }],
     ["cualquier_otra", null],
   ])("acción %s", (accion, efecto) => {
     expect(efectoDeAccion(accion)).toEqual(efecto);

@@ -2,7 +2,7 @@
 // guardas de ruta como cualquier otra.
 import type { IdRuta } from "./rutas";
 
-export type EfectoAtajo = { ir: IdRuta } | { paleta: "alternar" | "abrir" } | null;
+export type EfectoAtajo = { ir: IdRuta } | { paleta: "alternar" | "abrir" } | { reimprimir: "ultimo" } | null;
 
 interface Tecla {
   key: string;
@@ -19,7 +19,7 @@ export function efectoDeTecla(t: Tecla): EfectoAtajo {
   return null;
 }
 
-/** `imprimir_ultimo` lo atiende la barra de documentos de la vista de vender; el resto se ignora. */
+/** Acciones que manda el cascarón; las desconocidas se ignoran. */
 export function efectoDeAccion(accion: string): EfectoAtajo {
   switch (accion) {
     case "nueva_venta":
@@ -28,6 +28,8 @@ export function efectoDeAccion(accion: string): EfectoAtajo {
       return { ir: "caja" };
     case "buscar":
       return { paleta: "abrir" };
+    case "imprimir_ultimo":
+      return { reimprimir: "ultimo" };
     default:
       return null;
   }

@@ -29,6 +29,8 @@ import { ProcesadorCambios } from "./procesador";
 import { relojSistema, type Reloj } from "./reloj";
 import { Sincronizador } from "./sincronizador";
 import { crearTransporteSync, type ValidadorLista } from "./transporte";
+import { SincronizadorDocumentos } from "../vender/documentos/sincronizadorDocumentos";
+import type { AlmacenamientoDocumentos } from "../vender/documentos/almacenDocumentos";
 import {
   bodegaPrincipal,
   kCodigoSinBodega,
@@ -64,6 +66,8 @@ export interface OpcionesSistemaSync {
   validarProductos?: ValidadorLista;
   validarTerceros?: ValidadorLista;
   validarBodegas?: Esquema<Bodega[]>;
+  /** Dónde vive la configuración e historial de documentos (por omisión, el del navegador). */
+  almacenDocumentos?: AlmacenamientoDocumentos;
   /** Documento cuya visibilidad pausa y reanuda el canal. */
   documento?: Pick<Document, "hidden" | "addEventListener" | "removeEventListener">;
 }
@@ -98,6 +102,8 @@ export class SistemaSync {
   readonly numerador: Numerador;
   readonly api: ClienteApi;
   readonly conectividad: Conectividad;
+  /** Configuración e historial de documentos de la empresa y su convergencia con el servicio. */
+  readonly documentos: SincronizadorDocumentos;
 
   private readonly kv: AlmacenClaveValor;
   private readonly oyentesCambios = new Set<(e: ReadonlySet<Entidad>) => void>();
@@ -169,7 +175,16 @@ export class SistemaSync {
     this.pendientes = new Pendientes(this.almacen);
     this.numerador = crearNumerador(this.almacen, this.serie);
     this.invalidar = o.invalidar ?? (() => undefined);
+    this.documentos = new SincronizadorDocumentos({
+      empresaId: this.empresaId,
+      api: this.api,
+      conectividad: this.conectividad,
+      ...(o.almacenDocumentos ? { kv: o.almacenDocumentos } : {}),
+    });
+    this.conEmpresa = Boolean(o.empresaId);
   }
+
+  private readonly conEmpresa: boolean;
 
   private readonly invalidar: (clave: string) => void;
 
@@ -194,6 +209,8 @@ export class SistemaSync {
     );
     this.sincronizador.iniciar();
     this.eventos.iniciar();
+    // Sin empresa no hay documentos que converger con el servicio.
+    if (this.conEmpresa) this.limpiezas.push(this.documentos.iniciar());
     const doc = this.documento;
     if (doc) {
       const alCambiarVisibilidad = () => (doc.hidden ? this.eventos.pausar() : this.eventos.reanudar());

@@ -1,6 +1,6 @@
 // Impresión por un marco oculto: la página se carga como documento propio del marco, se abre el
 // diálogo de impresión del sistema y el marco se quita. Sirve al tiquete simple y a los documentos.
-import { FICHAS_TIQUETE, leerFichas, paginaTiquete } from "../nucleo/documentos";
+import { ajustarPaginaAlContenido, FICHAS_TIQUETE, leerFichas, paginaTiquete } from "../nucleo/documentos";
 import type { ResumenTiquete } from "../nucleo/caja";
 
 /** `preparar` corre sobre el documento del marco ya cargado, antes de imprimir (ajustar el alto del papel). */
@@ -32,5 +32,6 @@ export function imprimirPagina(
 /** La impresora simple de tiquetes de 80 mm, con las fichas de estilo actuales de la aplicación. */
 export function imprimirTiquete(resumen: ResumenTiquete): Promise<void> {
   const fichas = leerFichas(FICHAS_TIQUETE, document.documentElement);
-  return imprimirPagina(paginaTiquete(resumen, fichas));
+  // El rollo se corta al alto del contenido, no al alto de respaldo de la página.
+  return imprimirPagina(paginaTiquete(resumen, fichas), document, ajustarPaginaAlContenido);
 }

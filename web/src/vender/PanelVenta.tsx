@@ -1,6 +1,6 @@
 // Panel "La venta": las líneas en orden de catálogo con su faltante, nota y descuento; los totales;
-// "Vaciar" y "Cobrar {total}".
-import { useState } from "react";
+// "Vaciar" y "Cobrar {total}", y debajo los documentos antes de cobrar.
+import { useState, type ReactNode } from "react";
 import { formatearPesos, soloDigitos } from "../nucleo/dinero";
 import type { TotalesCarrito } from "../nucleo/ventas";
 import { textoFaltante } from "./reglas";
@@ -126,6 +126,7 @@ export function PanelVenta({
   alDescuento,
   alVaciar,
   alCobrar,
+  preventa,
 }: {
   catalogo: readonly ItemCatalogo[];
   extras: Extras;
@@ -136,6 +137,8 @@ export function PanelVenta({
   alDescuento: (id: string, t: string) => void;
   alVaciar: () => void;
   alCobrar: () => void;
+  /** El grupo "Antes de cobrar". */
+  preventa?: ReactNode;
 }) {
   const porId = new Map(catalogo.map((i) => [i.id, i]));
   const vacia = totales.unidades === 0;
@@ -195,6 +198,7 @@ export function PanelVenta({
           {`Cobrar ${formatearPesos(totales.total)}`}
         </button>
       </div>
+      {preventa}
     </section>
   );
 }

@@ -38,6 +38,11 @@ import {
 } from "./reglas";
 import { SeccionModo } from "./SeccionModo";
 import { ETIQUETA_MODO, type CuentaAbierta, type ItemCatalogo } from "./tipos";
+import { suscribirUltimoDocumento, ultimoDocumento } from "./documentos/almacenDocumentos";
+import { fotoDeVenta } from "./documentos/fotoVenta";
+import { Preventa } from "./documentos/Preventa";
+import { reimprimirUltimo } from "./documentos/reimprimir";
+import { usarDocumentos } from "./documentos/usarDocumentos";
 import { usarCatalogo } from "./usarCatalogo";
 import "./vender.css";
 
@@ -72,7 +77,7 @@ export function Vender({
   empresa,
   venta = ventaDeLaAplicacion(),
   kv,
-  sugerido = PROPINA_SUGERIDA,
+  sugerido: sugeridoDado,
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
@@ -82,6 +87,13 @@ export function Vender({
     const m = resolverModo(estado.modo, estado.modoElegido, habilitados);
     if (m !== estado.modo) venta.ajustarModo(m);
   }, [estado.modo, estado.modoElegido, habilitados, venta]);
+
+  const [cobrando, setCobrando] = useState(false);
+  // Configuración e historial de documentos de la empresa, y el último documento de esta ejecución.
+  const documentos = usarDocumentos(sistema.documentos);
+  const ultimo = useSyncExternalStore(suscribirUltimoDocumento, ultimoDocumento);
+  // La propina sugerida es la de la configuración de documentos (10 % cuando no dice otra).
+  const sugerido = sugeridoDado ?? (documentos.config.impuestos?.propinaPorcentaje || PROPINA_SUGERIDA);
 
   const { consulta, productos } = usarCatalogo(sistema);
   const catalogo = useMemo(
@@ -157,9 +169,39 @@ export function Vender({
   const clientes = usarClientes(sistema, estado.extras.clienteId !== null);
   const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
   const caja = usarCaja(sistema);
-  const [cobrando, setCobrando] = useState(false);
   const angosta = usarAngosta();
   const hayUnidades = totales.unidades > 0;
+
+  const hayUltimo = ultimo !== null || documentos.historial.length > 0;
+  const reimprimir = useCallback(() => void reimprimirUltimo(sistema.documentos), [sistema]);
+  // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).
+  useEffect(() => {
+    const alTeclear = (e: KeyboardEvent) => {
+      if (e.key !== "F4" || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      if (!e.repeat) reimprimir();
+    };
+    window.addEventListener("keydown", alTeclear);
+    return () => window.removeEventListener("keydown", alTeclear);
+  }, [reimprimir]);
+  const tomarFoto = () =>
+    fotoDeVenta({
+      id: nuevoId(),
+      fecha: new Date().toISOString(),
+      totales,
+      catalogo: enCarrito,
+      extras: efectivos,
+      cliente: cliente
+        ? {
+            nombre: cliente.nombre,
+            documento: cliente.documento,
+            telefono: cliente.telefono,
+            correo: cliente.correo,
+            direccion: typeof cliente.direccion === "string" ? cliente.direccion : undefined,
+          }
+        : null,
+      contexto: estado.contexto,
+    });
 
   return (
     <div className="vender">
@@ -230,6 +272,19 @@ export function Vender({
             }
             alVaciar={() => venta.limpiarTodo()}
             alCobrar={() => setCobrando(true)}
+            preventa={
+              <Preventa
+                empresaId={sistema.empresaId}
+                config={documentos.config}
+                habilitados={habilitados}
+                modo={modo}
+                vacia={!hayUnidades}
+                tomarFoto={tomarFoto}
+                kv={almacen}
+                hayUltimo={hayUltimo}
+                alReimprimir={reimprimir}
+              />
+            }
           />
           {modo === "restaurante" && (
             <ControlPropina

@@ -146,7 +146,7 @@ Respuesta crearCobro(Contexto& ctx, Peticion& p) {
   return responder(r, 201);
 }
 
-// Anular un cobro devuelve su valor al saldo; si su turno sigue abierto, sale de lo cobrado en él.
+// Anular un cobro devuelve su valor al saldo y lo saca de lo cobrado en la caja (ver abajo cuál).
 Respuesta anularCobro(Contexto& ctx, Peticion& p) {
   auto cuerpo = leerCuerpo(p);
   if (!cuerpo) return respuestaError(cuerpo.error());
@@ -162,11 +162,14 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
                {m->motivo, ctx.ahoraIso(), c->texto("id")});
     t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta' WHERE id = ?",
                {c->entero("valor"), c->texto("cuenta_id")});
-    if (!c->nulo("turno_id")) {
-      if (auto turno = buscarTurno(t, empresa, c->texto("turno_id")); turno && turno->abierto) {
-        sumarAlTurno(t, turno->id, kConceptoCobros, c->texto("metodo"), -c->entero("valor"));
-        ctx.registrarEvento(t, p, "caja", turno->id);
-      }
+    // Lo que se devuelve sale de la caja del turno del cobro si sigue abierto; si ya cerró (su cuadre
+    // no se toca), de la caja abierta ahora, que es de donde sale el dinero.
+    std::optional<TurnoBreve> turno;
+    if (!c->nulo("turno_id")) turno = buscarTurno(t, empresa, c->texto("turno_id"));
+    if (!turno || !turno->abierto) turno = turnoAbiertoActual(t, empresa);
+    if (turno) {
+      sumarAlTurno(t, turno->id, kConceptoCobros, c->texto("metodo"), -c->entero("valor"));
+      ctx.registrarEvento(t, p, "caja", turno->id);
     }
     ctx.registrarEvento(t, p, "cartera", c->texto("cuenta_id"));
     auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE id = ?", {c->texto("cuenta_id")});

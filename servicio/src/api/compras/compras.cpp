@@ -53,6 +53,30 @@ const std::vector<Migracion> kMigracionesCompras = {
      "CREATE INDEX compra_lineas_compra ON compra_lineas (compra_id, orden);"
      "CREATE TABLE recepciones (id TEXT PRIMARY KEY, empresa_id TEXT NOT NULL, compra_id TEXT NOT NULL,"
      " creado_en TEXT NOT NULL);"},
+    // Lo que entró al inventario en cada recepción, con su valor al costo de la línea, y la factura que
+    // lo cubrió (nula mientras la mercancía está recibida sin facturar). El diario lo lee para llevar la
+    // mercancía por facturar y cancelarla con la factura sin volver a cargar el inventario.
+    {2,
+     "CREATE TABLE recepcion_lineas ("
+     " orden INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " empresa_id TEXT NOT NULL,"
+     " recepcion_id TEXT NOT NULL,"
+     " compra_id TEXT NOT NULL,"
+     " linea_id TEXT NOT NULL,"
+     " cantidad INTEGER NOT NULL,"
+     " valor INTEGER NOT NULL,"
+     " cuenta_pagar_id TEXT,"
+     " creado_en TEXT NOT NULL);"
+     "CREATE INDEX recepcion_lineas_fecha ON recepcion_lineas (empresa_id, creado_en);"
+     "CREATE INDEX recepcion_lineas_compra ON recepcion_lineas (compra_id, cuenta_pagar_id);"},
+    // Las líneas de cada factura de proveedor: cuánto de cada línea de la orden cubrió. Con ellas el IVA
+    // descontable se reparte por tarifa como lo calculó la factura.
+    {3,
+     "CREATE TABLE factura_lineas ("
+     " cuenta_pagar_id TEXT NOT NULL,"
+     " linea_id TEXT NOT NULL,"
+     " cantidad INTEGER NOT NULL,"
+     " PRIMARY KEY (cuenta_pagar_id, linea_id));"},
 };
 
 const std::vector<Migracion> kMigracionesPagar = {
@@ -82,6 +106,12 @@ const std::vector<Migracion> kMigracionesPagar = {
      " creado_por TEXT,"
      " creado_en TEXT NOT NULL);"
      "CREATE INDEX pagos_proveedor_cuenta ON pagos_proveedor (empresa_id, cuenta_id, orden);"},
+    // La factura guarda su base y su IVA (suma de sus líneas) y el valor recibido que cancela; las
+    // cuentas anteriores a estas columnas las dejan nulas.
+    {2,
+     "ALTER TABLE cuentas_pagar ADD COLUMN base INTEGER;"
+     "ALTER TABLE cuentas_pagar ADD COLUMN iva INTEGER;"
+     "ALTER TABLE cuentas_pagar ADD COLUMN recibido INTEGER;"},
 };
 
 json::value textoONulo(const Fila& f, const char* c) {
@@ -226,6 +256,8 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
     if (n->id && t.una("SELECT 1 AS si FROM recepciones WHERE id = ?", {*n->id})) return exito();  // ya recibida
     if (o.texto("estado") == "anulada" || o.texto("estado") == "borrador")
       return Error::conflicto("Confirma la orden antes de recibir mercancía.");
+    const std::string recepcion = n->id.value_or(ctx.nuevoId());
+    const std::string ahora = ctx.ahoraIso();
     for (const auto& l : n->lineas) {
       auto linea = t.una(
           "SELECT id, producto_id, cantidad, costo_unitario, cantidad_recibida FROM compra_lineas"
@@ -254,10 +286,17 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
       t.ejecutar("UPDATE productos SET costo_promedio = ? WHERE id = ?", {dinero::escribirDecimal(nuevo), producto});
       t.ejecutar("UPDATE compra_lineas SET cantidad_recibida = cantidad_recibida + ? WHERE id = ?",
                  {cantidad, linea->texto("id")});
+      // El valor con que entró al inventario: la misma cuenta que el kardex (cantidad × costo de la línea).
+      const std::int64_t valor =
+          escalado(dinero::multiplicar(decimalDe(cantidad), decimalDe(linea->entero("costo_unitario"))));
+      t.ejecutar(
+          "INSERT INTO recepcion_lineas (empresa_id, recepcion_id, compra_id, linea_id, cantidad, valor, creado_en)"
+          " VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {empresa, recepcion, o.texto("id"), linea->texto("id"), cantidad, valor, ahora});
     }
     if (n->id)
       t.ejecutar("INSERT INTO recepciones (id, empresa_id, compra_id, creado_en) VALUES (?, ?, ?, ?)",
-                 {*n->id, empresa, o.texto("id"), ctx.ahoraIso()});
+                 {*n->id, empresa, o.texto("id"), ahora});
     t.ejecutar("UPDATE compras SET estado = 'recibida' WHERE id = ? AND estado = 'confirmada'", {o.texto("id")});
     return exito();
   });
@@ -269,15 +308,20 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
   auto n = reg::leer<reg::FacturarCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
-    std::int64_t monto = 0;
+    // La factura cubre todo lo recibido y aún no facturado de la orden.
+    std::int64_t monto = 0, base = 0, iva = 0;
+    std::vector<std::pair<std::string, std::int64_t>> cubiertas;  // línea → cantidad facturada
     for (const auto& l : t.consultar("SELECT id, cantidad_recibida, cantidad_facturada, costo_unitario, iva_porcentaje"
                                      " FROM compra_lineas WHERE compra_id = ?",
                                      {o.texto("id")})) {
       const std::int64_t pendiente = l.entero("cantidad_recibida") - l.entero("cantidad_facturada");
       if (pendiente <= 0) continue;
-      monto += escalado(
-          reg::montosLineaCompra(decimalDe(pendiente), decimalDe(l.entero("costo_unitario")), l.texto("iva_porcentaje"))
-              .total);
+      const auto m = reg::montosLineaCompra(decimalDe(pendiente), decimalDe(l.entero("costo_unitario")),
+                                            l.texto("iva_porcentaje"));
+      monto += escalado(m.total);
+      base += escalado(m.subtotal);
+      iva += escalado(m.iva);
+      cubiertas.emplace_back(l.texto("id"), pendiente);
       t.ejecutar("UPDATE compra_lineas SET cantidad_facturada = cantidad_recibida WHERE id = ?", {l.texto("id")});
     }
     if (monto <= 0) return Error::conflicto("No hay mercancía recibida pendiente de facturar en esta orden.");
@@ -291,12 +335,25 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
       vencimiento = fechaLocal("UTC", hoyMs + dias * 86'400'000);
     }
     const std::string cuenta = ctx.nuevoId();
+    // Lo recibido que esta factura cubre, por el valor con que entró: es lo que sale de la mercancía
+    // recibida por facturar.
+    const std::int64_t recibido =
+        t.una(
+             "SELECT COALESCE(SUM(valor), 0) AS valor FROM recepcion_lineas WHERE compra_id = ?"
+             " AND cuenta_pagar_id IS NULL",
+             {o.texto("id")})
+            ->entero("valor");
+    t.ejecutar("UPDATE recepcion_lineas SET cuenta_pagar_id = ? WHERE compra_id = ? AND cuenta_pagar_id IS NULL",
+               {cuenta, o.texto("id")});
+    for (const auto& [linea, cantidad] : cubiertas)
+      t.ejecutar("INSERT INTO factura_lineas (cuenta_pagar_id, linea_id, cantidad) VALUES (?, ?, ?)",
+                 {cuenta, linea, cantidad});
     t.ejecutar(
         "INSERT INTO cuentas_pagar (id, empresa_id, proveedor_id, compra_id, numero_proveedor, total, saldo, "
         "vencimiento,"
-        " estado, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?)",
+        " estado, creado_en, base, iva, recibido) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?, ?, ?, ?)",
         {cuenta, p.llamador->empresaId, o.texto("proveedor_id"), o.texto("id"), n->numeroProveedor, monto, monto,
-         vencimiento, ctx.ahoraIso()});
+         vencimiento, ctx.ahoraIso(), base, iva, recibido});
     t.ejecutar("UPDATE compras SET estado = 'facturada' WHERE id = ?", {o.texto("id")});
     ctx.registrarEvento(t, p, "pagar", cuenta);
     return exito();

@@ -106,12 +106,23 @@ void sembrarComprasDemo(Contexto& ctx, Transaccion& t, const std::string& empres
         " iva, total, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?)",
         {id, empresa, numero, std::string(completo), std::string(recibida ? "recibida" : "confirmada"),
          proveedores[orden % proveedores.size()], bodega->texto("id"), subtotal, iva, total, ctx.ahoraIso()});
-    for (auto& l : lineas)
+    const std::string recepcion = ctx.nuevoId();
+    for (auto& l : lineas) {
       t.ejecutar(
           "INSERT INTO compra_lineas (id, compra_id, producto_id, descripcion, cantidad, costo_unitario, "
           "iva_porcentaje,"
           " total, cantidad_recibida) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
           l);
+      // La orden recibida queda como mercancía por facturar, con el valor que entró al kardex.
+      if (recibida) {
+        const std::int64_t cantidad = std::get<std::int64_t>(l[4]), costo = std::get<std::int64_t>(l[5]);
+        t.ejecutar(
+            "INSERT INTO recepcion_lineas (empresa_id, recepcion_id, compra_id, linea_id, cantidad, valor, creado_en)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {empresa, recepcion, id, l[0], cantidad,
+             escalado(dinero::multiplicar(decimalDe(cantidad), decimalDe(costo))), ctx.ahoraIso()});
+      }
+    }
   }
   // Una factura de proveedor abierta, que vence en dos semanas.
   const std::int64_t deuda = 1'250'000LL * 10'000;

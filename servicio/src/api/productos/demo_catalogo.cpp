@@ -10,6 +10,7 @@
 #include "api/inventario/sentencia.hpp"
 #include "api/productos/productos.hpp"
 #include "api/terceros/terceros.hpp"
+#include "reglas/motivos_kardex.hpp"
 
 namespace tolvena::servicio {
 
@@ -184,12 +185,12 @@ void sembrarCatalogoDemo(Escritura& e) {
     const std::int64_t unidad = 10'000;
     if (d.ubicadas > 0) {
       auto r = moverExistencia(e, {productoId, bodegaId, estante, d.ubicadas * unidad, "entrada", costo,
-                                   "Inventario inicial", std::nullopt});
+                                   kMotivoExistenciaInicial, std::nullopt});
       if (!r) throw std::runtime_error("demo: " + r.error().mensaje);
     }
     if (d.stock > d.ubicadas) {
       auto r = moverExistencia(e, {productoId, bodegaId, std::nullopt, (d.stock - d.ubicadas) * unidad, "entrada",
-                                   costo, "Inventario inicial", std::nullopt});
+                                   costo, kMotivoExistenciaInicial, std::nullopt});
       if (!r) throw std::runtime_error("demo: " + r.error().mensaje);
     }
     ++n;

@@ -20,6 +20,7 @@ import {
 import type { EstadoCaja } from "../../nucleo/caja";
 import { requiereTurno, usarAbrirTurno } from "./usarCaja";
 import { BloquePosventa } from "../documentos/BloquePosventa";
+import type { ModosVenta } from "../../nucleo/documentos";
 import { ContadorEfectivo, contadorVacio, totalDe, type EstadoContador } from "../../caja/ContadorEfectivo";
 
 export function usarEstadoEnviador(sistema: SistemaSync) {
@@ -106,12 +107,14 @@ function VentaGuardada({
   grabada,
   sinConexion,
   pendientes,
+  modos,
   alNueva,
 }: {
   sistema: SistemaSync;
   grabada: VentaGrabada;
   sinConexion: boolean;
   pendientes: number;
+  modos: ModosVenta;
   alNueva: () => void;
 }) {
   const { id, numero } = grabada.guardada;
@@ -142,7 +145,7 @@ function VentaGuardada({
           ? "Quedó en este dispositivo. Se envía sola cuando vuelva el internet."
           : "Ya descontó del inventario y sumó a la caja."}
       </p>
-      <BloquePosventa sistema={sistema} detalle={grabada.detalle} />
+      <BloquePosventa sistema={sistema} detalle={grabada.detalle} modos={modos} />
       <button type="button" className="boton boton--principal" onClick={alNueva}>
         Nueva venta
       </button>
@@ -162,7 +165,7 @@ export function DialogoCobro({
   sistema: SistemaSync;
   /** El estado de la caja ya leído por la vista; null mientras es desconocido. */
   caja: EstadoCaja | null;
-  empresa: Pick<Empresa, "permitirVentaSinTurno" | "redondeoEfectivo">;
+  empresa: Pick<Empresa, "permitirVentaSinTurno" | "redondeoEfectivo"> & Partial<Pick<Empresa, "modosVenta">>;
   datos: DatosCobro;
   alLimpiar: () => void;
   alCerrar: () => void;
@@ -238,6 +241,10 @@ export function DialogoCobro({
               grabada={grabada}
               sinConexion={sinConexion}
               pendientes={enviador.pendientes}
+              modos={{
+                restaurante: empresa.modosVenta?.includes("restaurante") === true,
+                taller: empresa.modosVenta?.includes("taller") === true,
+              }}
               alNueva={alCerrar}
             />
           ) : (

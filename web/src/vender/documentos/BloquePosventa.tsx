@@ -1,21 +1,37 @@
-// Los documentos de una venta ya guardada: imprimir (el tipo que se imprime al cobrar), descargar
-// el texto y dejar el documento en el historial para subirlo al servicio.
-import { useMemo, useState } from "react";
-import { generarDocumentoDeVenta, type DatosVenta } from "../../nucleo/documentos";
-import type { TipoDocumento } from "../../nucleo/registros";
-import { detectarPuente } from "../../marco/puenteEscritorio";
+// Los documentos de una venta ya guardada: imprimir el tipo que sale al cobrar (o el elegido en
+// "Imprimir como"), a nombre de un cliente escrito aquí; compartir el texto por WhatsApp o correo y
+// descargarlo. Cada acción deja primero el documento en el historial, listo para subir al servicio.
+import { useEffect, useId, useMemo, useState } from "react";
+import {
+  generarDocumentoDeVenta,
+  tiposActivos,
+  type DatosVenta,
+  type DocumentoGenerado,
+  type ModosVenta,
+} from "../../nucleo/documentos";
+import { nombreTipoDocumento, type TipoDocumento } from "../../nucleo/registros";
 import type { SistemaSync } from "../../sync/sistema";
 import { avisar } from "../../ui/avisos";
 import type { DetalleVenta } from "../cobro/registrar";
-import { fijarUltimoDocumento, leerDocumentos, registrarEmitido, subirPendientes } from "./almacenDocumentos";
-import { descargarTexto, imprimirDocumento } from "./imprimirDocumento";
+import { fijarUltimoDocumento } from "./almacenDocumentos";
+import { descargarTexto, enviarCorreo, enviarWhatsApp, imprimirDocumento } from "./imprimirDocumento";
+import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "./reimprimir";
+import { usarDocumentos } from "./usarDocumentos";
+import "./documentos.css";
 
-const ETIQUETAS: Partial<Record<string, string>> = {
+/** Los tipos que se pueden imprimir por una venta, en su orden. */
+export const TIPOS_DE_VENTA: readonly TipoDocumento[] = ["tiquete", "factura", "remision", "cuenta_cobro"];
+
+const ETIQUETAS: Partial<Record<TipoDocumento, string>> = {
   tiquete: "tiquete",
   factura: "comprobante",
   remision: "remisión",
   cuenta_cobro: "cuenta de cobro",
 };
+
+/** El texto del botón principal: "Imprimir tiquete", "Imprimir comprobante"… */
+export const textoImprimir = (tipo: TipoDocumento) =>
+  `Imprimir ${ETIQUETAS[tipo] ?? nombreTipoDocumento(tipo).toLowerCase()}`;
 
 export function datosVentaDe(d: DetalleVenta): DatosVenta {
   return {
@@ -32,52 +48,129 @@ export function datosVentaDe(d: DetalleVenta): DatosVenta {
   };
 }
 
-export function BloquePosventa({ sistema, detalle }: { sistema: SistemaSync; detalle: DetalleVenta }) {
-  const [otras, setOtras] = useState(false);
-  const almacen = leerDocumentos(sistema.empresaId);
-  const config = almacen.config;
-  const tipo = ((config as { documentoAlCobrar?: string }).documentoAlCobrar ?? "tiquete") as TipoDocumento;
-  const doc = useMemo(() => {
-    const d = generarDocumentoDeVenta(datosVentaDe(detalle), { config, tipo });
-    fijarUltimoDocumento(d);
-    return d;
-  }, [detalle, config, tipo]);
+type Armado = { doc: DocumentoGenerado; error?: undefined } | { doc?: undefined; error: string };
 
-  const registrar = () => {
-    registrarEmitido(sistema.empresaId, doc.emitido);
-    void subirPendientes(sistema.empresaId, (e) =>
-      sistema.api.pedir("/documentos/emitidos", { metodo: "POST", cuerpo: e }),
+export interface PropsBloquePosventa {
+  sistema: Pick<SistemaSync, "documentos">;
+  detalle: DetalleVenta;
+  /** Los modos de venta habilitados de la empresa (deciden los tipos activos por omisión). */
+  modos?: ModosVenta;
+  /** Dónde se abren WhatsApp y el correo. */
+  ventana?: Window;
+}
+
+export function BloquePosventa({ sistema, detalle, modos, ventana = window }: PropsBloquePosventa) {
+  const { config } = usarDocumentos(sistema.documentos);
+  const [otras, setOtras] = useState(false);
+  const [elegido, setElegido] = useState<TipoDocumento | null>(null);
+  const [nombre, setNombre] = useState("");
+  const [documento, setDocumento] = useState("");
+  const id = useId();
+
+  const restaurante = modos?.restaurante === true;
+  const taller = modos?.taller === true;
+  const { activos, alCobrar } = useMemo(
+    () => tiposActivos(config, { restaurante, taller }),
+    [config, restaurante, taller],
+  );
+  const opciones = useMemo(() => TIPOS_DE_VENTA.filter((t) => activos.includes(t)), [activos]);
+  // Lo elegido vale mientras siga activo; si no, manda el tipo al cobrar.
+  const tipo = elegido !== null && opciones.includes(elegido) ? elegido : alCobrar;
+
+  const datos = useMemo(() => datosVentaDe(detalle), [detalle]);
+  const armado = useMemo((): Armado => {
+    const cliente = { nombre: nombre.trim(), documento: documento.trim() };
+    try {
+      const doc = generarDocumentoDeVenta(datos, {
+        config,
+        tipo,
+        ...(cliente.nombre || cliente.documento ? { cliente } : {}),
+      });
+      return { doc };
+    } catch (e) {
+      return { error: e instanceof Error ? e.message : String(e) };
+    }
+  }, [datos, config, tipo, nombre, documento]);
+  const doc = armado.doc;
+
+  // El documento a la vista es el que se reimprime.
+  useEffect(() => {
+    if (doc) fijarUltimoDocumento(doc);
+  }, [doc]);
+
+  if (!doc)
+    return (
+      <p className="texto-peligro" role="alert">
+        {`No pudimos armar el documento de la venta: ${armado.error}`}
+      </p>
     );
+
+  /** Registra el documento y luego hace la acción. */
+  const con = (accion: (d: DocumentoGenerado) => void) => () => {
+    try {
+      sistema.documentos.registrar(doc.emitido);
+    } catch {
+      // Sin espacio en el dispositivo el documento igual sale; solo no queda en el historial.
+      avisar("No pudimos guardar el documento en el historial de este dispositivo.");
+    }
+    accion(doc);
   };
+
   return (
-    <div className="venta-guardada__documentos">
+    <div className="posventa">
       <button
         type="button"
         className="boton"
-        onClick={() => {
-          registrar();
-          void imprimirDocumento(doc, config, detectarPuente() !== null);
-          avisar("Mandamos el documento a imprimir");
-        }}
+        onClick={con((d) => {
+          avisar(MENSAJE_IMPRESO);
+          imprimirDocumento(d, config).catch((e: unknown) => avisar(mensajeFallaImpresion(e)));
+        })}
       >
-        {`Imprimir ${ETIQUETAS[tipo] ?? tipo}`}
+        {textoImprimir(tipo)}
       </button>
-      <button type="button" className="boton boton--texto" onClick={() => setOtras((o) => !o)}>
+      <button
+        type="button"
+        className="boton boton--texto"
+        aria-expanded={otras}
+        aria-controls={`${id}-otras`}
+        onClick={() => setOtras((o) => !o)}
+      >
         {otras ? "Ocultar otras opciones" : "Otras opciones"}
       </button>
       {otras && (
-        <div className="venta-guardada__otras">
-          <button
-            type="button"
-            className="boton"
-            onClick={() => {
-              registrar();
-              descargarTexto(doc);
-            }}
-          >
-            Descargar texto
-          </button>
-          <pre className="venta-guardada__vista" aria-label="Vista previa">
+        <div className="posventa__otras" id={`${id}-otras`}>
+          <div className="posventa__acciones">
+            <button type="button" className="boton" onClick={con((d) => enviarWhatsApp(d, ventana))}>
+              Enviar por WhatsApp
+            </button>
+            <button type="button" className="boton" onClick={con((d) => enviarCorreo(d, ventana))}>
+              Enviar por correo
+            </button>
+            <button type="button" className="boton" onClick={con(descargarTexto)}>
+              Descargar texto
+            </button>
+          </div>
+          {opciones.length > 1 && (
+            <label className="vender-campo">
+              Imprimir como
+              <select value={tipo} onChange={(e) => setElegido(e.target.value as TipoDocumento)}>
+                {(opciones.includes(tipo) ? opciones : [tipo, ...opciones]).map((t) => (
+                  <option key={t} value={t}>
+                    {nombreTipoDocumento(t)}
+                  </option>
+                ))}
+              </select>
+            </label>
+          )}
+          <label className="vender-campo">
+            A nombre de (opcional)
+            <input value={nombre} onChange={(e) => setNombre(e.target.value)} />
+          </label>
+          <label className="vender-campo">
+            Documento del cliente (opcional)
+            <input value={documento} onChange={(e) => setDocumento(e.target.value)} />
+          </label>
+          <pre className="posventa__vista" aria-label="Vista previa">
             {doc.texto}
           </pre>
           <p className="texto-suave">Documento propio, sin conexión con la DIAN.</p>

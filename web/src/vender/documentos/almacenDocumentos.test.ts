@@ -1,6 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { localStorageNuevo } from "../montarVender.test-util";
-import { leerDocumentos, MAXIMO_HISTORIAL, registrarEmitido, subirPendientes } from "./almacenDocumentos";
+import { ErrorApi } from "../../sync/api";
+import {
+  guardarConfigDocumentos,
+  leerDocumentos,
+  MAXIMO_HISTORIAL,
+  registrarEmitido,
+  subirPendientes,
+  suscribirDocumentos,
+} from "./almacenDocumentos";
 
 const doc = (id: string, numero = "CAJA-000001") => ({
   id,
@@ -42,5 +50,74 @@ describe("historial de documentos emitidos", () => {
     expect(leerDocumentos("E", kv).pendientes).toEqual(["b", "c"]);
     kv.setItem("tolvena.documentos.E", "{roto");
     expect(leerDocumentos("E", kv).historial).toEqual([]);
+  });
+});
+
+describe("almacén de documentos en el dispositivo", () => {
+  it.each([
+    ["el nombre viejo de la marca", { configPendiente: true }, true],
+    ["el nombre actual", { pendienteConfig: true }, true],
+    ["el actual manda sobre el viejo", { pendienteConfig: false, configPendiente: true }, false],
+    ["sin marca", {}, false],
+  ])("lee %s de configuración pendiente", (_n, guardado, esperado) => {
+    const kv = localStorageNuevo();
+    kv.setItem("tolvena.documentos.E", JSON.stringify({ config: { textoPie: "Hola" }, ...guardado }));
+    expect(leerDocumentos("E", kv)).toMatchObject({
+      pendienteConfig: esperado,
+      config: { textoPie: "Hola" },
+    });
+    // Al volver a guardar queda solo el nombre actual.
+    registrarEmitido("E", doc("x"), kv);
+    const crudo = JSON.parse(kv.getItem("tolvena.documentos.E")!) as Record<string, unknown>;
+    expect(crudo).not.toHaveProperty("configPendiente");
+    expect(crudo.pendienteConfig).toBe(esperado);
+  });
+
+  it("una configuración guardada que no cumple las reglas cuenta como ausente; el resto se conserva", () => {
+    const kv = localStorageNuevo();
+    kv.setItem(
+      "tolvena.documentos.E",
+      JSON.stringify({
+        config: { validezCotizacionDias: 999 },
+        historial: [doc("a"), { id: 3 }],
+        pendientes: ["a", 7],
+      }),
+    );
+    const d = leerDocumentos("E", kv);
+    expect(d.config).toEqual({});
+    expect(d.historial.map((h) => h.id)).toEqual(["a"]);
+    expect(d.pendientes).toEqual(["a"]);
+  });
+
+  it("guardar la configuración la deja pendiente y avisa a los suscritos de esa empresa", () => {
+    const kv = localStorageNuevo();
+    const avisos: string[] = [];
+    const dejarE = suscribirDocumentos("E", () => avisos.push("E"));
+    const dejarF = suscribirDocumentos("F", () => avisos.push("F"));
+    guardarConfigDocumentos("E", { textoPie: "Vuelva pronto" }, kv);
+    expect(leerDocumentos("E", kv)).toMatchObject({
+      pendienteConfig: true,
+      config: { textoPie: "Vuelva pronto" },
+    });
+    expect(leerDocumentos("F", kv).pendienteConfig).toBe(false);
+    expect(avisos).toEqual(["E"]);
+    dejarE();
+    dejarF();
+  });
+
+  it("un documento rechazado por el servicio queda pendiente y los siguientes suben", async () => {
+    const kv = localStorageNuevo();
+    for (const id of ["a", "b", "c"]) registrarEmitido("E", doc(id), kv);
+    const subidos: string[] = [];
+    await subirPendientes(
+      "E",
+      async (x) => {
+        if (x.id === "b") throw new ErrorApi("Los datos enviados no son válidos.", 400, "invalido");
+        subidos.push(x.id);
+      },
+      kv,
+    );
+    expect(subidos).toEqual(["a", "c"]);
+    expect(leerDocumentos("E", kv).pendientes).toEqual(["b"]);
   });
 });
