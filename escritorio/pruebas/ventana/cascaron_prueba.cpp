@@ -35,6 +35,17 @@ std::string carpetaPrueba() {
   return t ? t : fs::temp_directory_path().string();
 }
 
+// La interfaz terminó de arrancar: documento completo, puente inyectado y la vista dibujada por el
+// módulo de entrada.
+bool interfazArrancada(int puerto, std::string* ultima = nullptr) {
+  auto e = evaluar(puerto,
+                   "return document.readyState === 'complete' && !!window.__TOLVENA_PUENTE__ && "
+                   "document.getElementById('raiz') !== null && "
+                   "document.getElementById('raiz').children.length > 0;");
+  if (ultima) *ultima = e.ok ? json::serialize(e.valor) : e.error;
+  return e.ok && e.valor.is_bool() && e.valor.as_bool();
+}
+
 // Arranca la sonda y espera a que la página de entrada esté cargada con el puente.
 struct Sonda {
   Sonda(const ServidorHttp& servidor, const ClaveMinisign& clave, const std::string& nombre)
@@ -53,15 +64,7 @@ struct Sonda {
         },
         kPlazo);
     if (!anunciado) throw std::runtime_error("la sonda no abrió su canal de control: " + proceso.errores());
-    const bool cargada = esperarHasta(
-        [&] {
-          auto e = evaluar(puerto,
-                           "return document.readyState === 'complete' && !!window.__TOLVENA_PUENTE__ && "
-                           "document.getElementById('raiz') !== null && "
-                           "document.getElementById('raiz').children.length > 0;");
-          return e.ok && e.valor.is_bool() && e.valor.as_bool();
-        },
-        kPlazo);
+    const bool cargada = esperarHasta([&] { return interfazArrancada(puerto); }, kPlazo);
     if (!cargada) throw std::runtime_error("la página de entrada no cargó: " + proceso.errores());
   }
 
@@ -348,33 +351,72 @@ TEST_F(Cascaron, SegundaCopiaFallaAlIniciarYLaPrimeraSigue) {
       [&] { return json::serialize(sonda_->js("return window.__despues;")) == "[\"abrir_caja\"]"; }, kPlazo));
 }
 
+// Recarga la página, así que va al final de su grupo, y antes que la de rutas: la interfaz recarga
+// una sola vez por falla distinta en la sesión, y esta prueba necesita que esa vez no se haya gastado.
+TEST_F(Cascaron, CargarOtraRutaMientrasLaInterfazTraeUnaVistaLaCarga) {
+  // En WebKitGTK, empezar a cargar otra dirección detiene en el acto las peticiones del documento
+  // actual, justo después de su beforeunload y antes de reemplazarlo, con sus scripts vivos: la vista
+  // perezosa que estaba trayendo falla aunque su archivo exista. La interfaz no debe tomar esa falla
+  // por un archivo viejo y recargarse, porque su recarga cancela la carga pedida ("Load request
+  // cancelled" o "Frame load interrupted") y deja la dirección vieja.
+  ASSERT_TRUE(esperarHasta([&] { return interfazArrancada(sonda_->puerto); }, kPlazo));
+  ASSERT_TRUE(pedir(sonda_->puerto, {{"cargar", "/"}}).ok);
+  // La interfaz arrancó y ya llevó la raíz a su primera página: su enrutador no tiene nada pendiente.
+  ASSERT_TRUE(esperarHasta(
+      [&] {
+        if (!interfazArrancada(sonda_->puerto)) return false;
+        auto e = evaluar(sonda_->puerto, "return location.pathname !== '/';");
+        return e.ok && e.valor.is_bool() && e.valor.as_bool();
+      },
+      kPlazo));
+  // El enrutador de la interfaz va al ingreso, una vista que este documento no ha traído. Su código
+  // se trae en dos pasos: primero los enlaces de la cabecera (hojas de estilo y módulos que usa) y,
+  // cuando esos terminan, el módulo de la vista; la carga se pide en ese momento.
+  const auto carga =
+      pedir(sonda_->puerto,
+            {{"cargar", "/productos/etiquetas"},
+             {"tras",
+              "const enlaces = new Promise((listo) => new MutationObserver((cambios, o) => {"
+              "  const nuevos = cambios.flatMap((c) => [...c.addedNodes]).filter((n) => n.nodeName === 'LINK');"
+              "  if (nuevos.length) { o.disconnect(); listo(nuevos); }"
+              "}).observe(document.head, { childList: true }));"
+              "history.pushState(null, '', '/ingreso'); dispatchEvent(new PopStateEvent('popstate'));"
+              "await Promise.all((await enlaces).map((n) => new Promise((listo) => {"
+              "  n.addEventListener('load', listo); n.addEventListener('error', listo); })));"
+              "return true;"}});
+  EXPECT_TRUE(carga.ok) << carga.error;
+  ASSERT_TRUE(esperarHasta([&] { return interfazArrancada(sonda_->puerto); }, kPlazo));
+  auto e = sonda_->js("return { ruta: new URL(performance.getEntriesByType('navigation')[0].name).pathname };");
+  EXPECT_EQ(std::string(e.at("ruta").as_string()), "/productos/etiquetas");
+}
+
 // Va al final de su grupo: recarga la página.
 TEST_F(Cascaron, AbrirUnaRutaDeLaInterfazCargaLaEntradaConElPuente) {
-  // Abrir la ventana en una ruta propia de la interfaz carga la página de entrada, con el puente (la
-  // interfaz puede después llevar a otra ruta, como la portada). Una navegación propia de la
-  // interfaz que siga en curso puede cancelar la carga pedida: entonces se pide de nuevo.
-  // La raíz ya la prueba el arranque de la sonda (página de entrada con el puente y la interfaz
-  // dibujada). Una segunda carga pedida por el cascarón después de que la interfaz cambió su propia
-  // dirección deja a veces el documento en "interactive" sin ejecutar el módulo de entrada (visto con
-  // WebKitGTK 2.50 aquí): está anotado como problema abierto, así que se prueba una sola ruta profunda.
-  for (const char* ruta : {"/productos/etiquetas"}) {
-    std::string ultima;
-    EXPECT_TRUE(esperarHasta(
-        [&] {
-          if (!pedir(sonda_->puerto, {{"cargar", ruta}}).ok) return false;
-          auto e =
-              evaluar(sonda_->puerto, std::string("const n = performance.getEntriesByType('navigation')[0];"
-                                                  "return !!n && new URL(n.name).pathname === ") +
-                                          json::serialize(json::value(ruta)) +
-                                          " && document.readyState === 'complete' && "
-                                          "document.querySelector('meta[name=description]').content === "
-                                          "'Tolvena: el ERP de tu negocio, claro y rápido.' && "
-                                          "!!window.__TOLVENA_PUENTE__ && document.getElementById('raiz') !== null;");
-          ultima = e.ok ? json::serialize(e.valor) : e.error;
-          return e.ok && e.valor.is_bool() && e.valor.as_bool();
-        },
-        kPlazo))
-        << ruta << ": " << ultima;
+  // Cargar en la ventana una ruta propia de la interfaz (o la raíz) sirve la página de entrada, que
+  // arranca con el puente y dibuja la interfaz; la interfaz puede después llevar a otra ruta, como la
+  // portada o el ingreso, con history.replaceState. La secuencia se repite para que cada carga caiga
+  // sobre un documento ya arrancado que cambió su dirección.
+  //
+  // Cada carga se pide una sola vez y se espera en la página. load-changed FINISHED llega antes de que
+  // corra el módulo de entrada, y pedir otra carga mientras la página arranca corta ese arranque (sus
+  // peticiones se detienen): repetir la carga hasta ver la interfaz lista no termina nunca.
+  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    for (const char* ruta : {"/", "/productos/etiquetas"}) {
+      SCOPED_TRACE(std::string(ruta) + " en la vuelta " + std::to_string(vuelta));
+      std::string ultima;
+      const auto arrancada = [&] { return interfazArrancada(sonda_->puerto, &ultima); };
+      ASSERT_TRUE(esperarHasta(arrancada, kPlazo)) << "antes de cargar: " << ultima;
+      const auto carga = pedir(sonda_->puerto, {{"cargar", ruta}});
+      ASSERT_TRUE(carga.ok) << carga.error;
+      EXPECT_TRUE(esperarHasta(arrancada, kPlazo)) << ultima;
+      auto e = sonda_->js(
+          "const n = performance.getEntriesByType('navigation')[0];"
+          "return { ruta: new URL(n.name).pathname, "
+          "descripcion: document.querySelector('meta[name=description]').content };");
+      ASSERT_TRUE(e.is_object());
+      EXPECT_EQ(std::string(e.at("ruta").as_string()), ruta);
+      EXPECT_EQ(std::string(e.at("descripcion").as_string()), "Tolvena: el ERP de tu negocio, claro y rápido.");
+    }
   }
 }
 

@@ -38,6 +38,7 @@ inline Evaluacion pedir(int puerto, const boost::json::object& peticion) {
   ssize_t n;
   while ((n = ::recv(s, bufer, sizeof bufer, 0)) > 0) respuesta.append(bufer, static_cast<size_t>(n));
   ::close(s);
+  if (respuesta.empty()) return {false, nullptr, "la sonda no respondió"};
   boost::system::error_code ec;
   auto v = boost::json::parse(respuesta, ec);
   if (ec || !v.is_object()) return {false, nullptr, "respuesta ilegible de la sonda: " + respuesta};

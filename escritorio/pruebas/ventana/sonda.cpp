@@ -5,7 +5,8 @@
 //  - escucha en 127.0.0.1 (puerto libre, que anuncia como "SONDA_PUERTO={n}" en su salida) una
 //    línea JSON {"js": cuerpo} por conexión, corre ese cuerpo de función asíncrona en la página y
 //    responde {"ok":true,"valor":…} o {"ok":false,"error":"…"}; o {"cargar": ruta}, que carga esa
-//    ruta de la interfaz en la vista y responde al terminar la carga.
+//    ruta de la interfaz en la vista y responde al terminar la carga, con "tras": cuerpo para pedir
+//    la carga apenas ese cuerpo termine en la página (sin la espera de ida y vuelta a la prueba).
 // Este ejecutable solo se construye para las pruebas.
 
 #include <gio/gio.h>
@@ -51,18 +52,70 @@ void alTerminarScript(GObject* vista, GAsyncResult* resultado, gpointer datos) {
   responder(conexion, json::serialize(r));
 }
 
-struct Espera {
-  GSocketConnection* conexion;
-  WebKitWebView* vista;
-  gulong manejador;
+// Una carga pedida por el canal de control. WebKit emite load-changed FINISHED también cuando la
+// carga falló o cuando otra navegación la reemplazó (después de load-failed: "Load request
+// cancelled", "Frame load interrupted"), y lo emite antes de que el módulo de entrada de la página
+// haya corrido; por eso la respuesta dice cómo terminó la carga y no si la interfaz ya arrancó: eso
+// lo espera la prueba en la página.
+struct Carga {
+  GSocketConnection* conexion = nullptr;
+  WebKitWebView* vista = nullptr;
+  std::string uri;
+  std::string falla;
+  gulong alCambiar = 0;
+  gulong alFallar = 0;
 };
+
+gboolean alFallarCarga(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer datos) {
+  auto* carga = static_cast<Carga*>(datos);
+  if (carga->falla.empty()) carga->falla = std::string(uri ? uri : "") + ": " + (error ? error->message : "falla");
+  return FALSE;
+}
 
 void alCambiarCarga(WebKitWebView*, WebKitLoadEvent evento, gpointer datos) {
   if (evento != WEBKIT_LOAD_FINISHED) return;
-  auto* espera = static_cast<Espera*>(datos);
-  g_signal_handler_disconnect(espera->vista, espera->manejador);
-  responder(espera->conexion, R"({"ok":true,"valor":true})");
-  delete espera;
+  auto* carga = static_cast<Carga*>(datos);
+  g_signal_handler_disconnect(carga->vista, carga->alCambiar);
+  g_signal_handler_disconnect(carga->vista, carga->alFallar);
+  const char* actual = webkit_web_view_get_uri(carga->vista);
+  json::object r{{"ok", false}};
+  if (!carga->falla.empty()) {
+    r["error"] = "la carga no terminó: " + carga->falla;
+  } else if (!actual || carga->uri != actual) {
+    r["error"] = "la vista quedó en " + std::string(actual ? actual : "(ninguna dirección)");
+  } else {
+    r["ok"] = true;
+    r["valor"] = true;
+  }
+  responder(carga->conexion, json::serialize(r));
+  delete carga;
+}
+
+void empezarCarga(Carga* carga) {
+  // Con otra carga en curso no se pide: sus eventos se confundirían con los de esta.
+  if (webkit_web_view_is_loading(carga->vista)) {
+    responder(carga->conexion, R"({"ok":false,"error":"la vista todavía está cargando"})");
+    delete carga;
+    return;
+  }
+  carga->alCambiar = g_signal_connect(carga->vista, "load-changed", G_CALLBACK(alCambiarCarga), carga);
+  carga->alFallar = g_signal_connect(carga->vista, "load-failed", G_CALLBACK(alFallarCarga), carga);
+  webkit_web_view_load_uri(carga->vista, carga->uri.c_str());
+}
+
+void alTerminarPrevio(GObject* vista, GAsyncResult* resultado, gpointer datos) {
+  auto* carga = static_cast<Carga*>(datos);
+  GError* error = nullptr;
+  JSCValue* valor = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vista), resultado, &error);
+  if (!valor) {
+    json::object r{{"ok", false}, {"error", std::string("el script previo falló: ") + (error ? error->message : "")}};
+    if (error) g_error_free(error);
+    responder(carga->conexion, json::serialize(r));
+    delete carga;
+    return;
+  }
+  g_object_unref(valor);
+  empezarCarga(carga);
 }
 
 gboolean alConectar(GSocketService*, GSocketConnection* conexion, GObject*, gpointer datos) {
@@ -78,10 +131,17 @@ gboolean alConectar(GSocketService*, GSocketConnection* conexion, GObject*, gpoi
   if (!ec && peticion.is_object() && peticion.as_object().contains("cargar")) {
     // Carga una ruta de la interfaz como lo hace el cascarón con la página de entrada.
     // Responde cuando la carga terminó: un script pedido a mitad de una navegación puede no volver.
-    const std::string ruta(peticion.at("cargar").as_string());
-    auto* espera = new Espera{conexion, vista, 0};
-    espera->manejador = g_signal_connect(vista, "load-changed", G_CALLBACK(alCambiarCarga), espera);
-    webkit_web_view_load_uri(vista, ("tolvena://app" + ruta).c_str());
+    const auto& o = peticion.as_object();
+    auto* carga = new Carga();
+    carga->conexion = conexion;
+    carga->vista = vista;
+    carga->uri = "tolvena://app" + std::string(o.at("cargar").as_string());
+    if (const auto* previo = o.if_contains("tras"); previo && previo->is_string()) {
+      webkit_web_view_call_async_javascript_function(vista, previo->as_string().c_str(), -1, nullptr, nullptr, nullptr,
+                                                     nullptr, alTerminarPrevio, carga);
+    } else {
+      empezarCarga(carga);
+    }
     return TRUE;
   }
   if (ec || !peticion.is_object() || !peticion.as_object().contains("js")) {

@@ -2,7 +2,7 @@ import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { arrancar } from "./arranque";
 import { LimiteErrores, registrarReporteroErrores, type ReporteError } from "./LimiteErrores";
-import { debeRecargar } from "./vistas";
+import { debeRecargar, trasFallaDeVista, vigilarSalida } from "./vistas";
 
 afterEach(() => {
   cleanup();
@@ -103,6 +103,23 @@ describe("recarga por archivos viejos", () => {
     expect(
       debeRecargar(new TypeError("Failed to fetch dynamically imported module: /assets/Otra-x.js"), a),
     ).toBe(true);
+  });
+
+  it("beforeunload marca el documento de salida", () => {
+    const ventana = new EventTarget();
+    const saliendo = vigilarSalida(ventana as unknown as Window);
+    expect(saliendo()).toBe(false);
+    ventana.dispatchEvent(new Event("beforeunload"));
+    expect(saliendo()).toBe(true);
+  });
+
+  it("con el documento de salida una vista que falló espera, sin gastar la recarga de esa falla", () => {
+    const a = almacen();
+    const cortada = new TypeError("Importing a module script failed.");
+    expect(trasFallaDeVista(cortada, a, true)).toBe("esperar");
+    expect(trasFallaDeVista(cortada, a, false)).toBe("recargar");
+    expect(trasFallaDeVista(cortada, a, false)).toBe("mostrar");
+    expect(trasFallaDeVista(new Error("x is not a function"), almacen(), false)).toBe("mostrar");
   });
 
   it("un error que no es de carga de archivo no recarga", () => {

@@ -1,6 +1,7 @@
 // Vistas cargadas a pedido, con precarga y la regla de archivos viejos: si el código de una vista no
 // carga porque el archivo ya no existe (después de publicar una versión nueva), la página se recarga
 // una vez por cada falla distinta en la sesión del navegador; una segunda falla igual se muestra.
+// Una falla mientras el documento se va no es de un archivo viejo: ni recarga ni se muestra.
 import { lazy, type ComponentType, type LazyExoticComponent } from "react";
 import type { IdRuta } from "./rutas";
 
@@ -35,6 +36,36 @@ export function debeRecargar(
   }
 }
 
+/**
+ * Dice si el documento se está yendo. WebKit (la vista web del cascarón de escritorio, y Safari)
+ * detiene las peticiones del documento en cuanto empieza a cargar otra dirección, justo después de
+ * `beforeunload` y antes de reemplazarlo, con sus scripts todavía vivos: la vista que estaba cargando
+ * falla ("Importing a module script failed.") aunque su archivo exista. Recargar por esa falla
+ * reemplazaría la navegación en curso (WebKit la cancela) y dejaría la dirección vieja.
+ */
+export function vigilarSalida(ventana: Pick<Window, "addEventListener">): () => boolean {
+  let saliendo = false;
+  ventana.addEventListener("beforeunload", () => {
+    saliendo = true;
+  });
+  return () => saliendo;
+}
+
+const documentoSaliendo: () => boolean = typeof window === "undefined" ? () => false : vigilarSalida(window);
+
+/**
+ * Qué hacer cuando el código de una vista no cargó: con el documento de salida, esperar (se va y no
+ * hay nada que mostrar; tampoco se gasta la recarga de esa falla); si no, recargar o mostrar el error.
+ */
+export function trasFallaDeVista(
+  error: unknown,
+  almacen: Pick<Storage, "getItem" | "setItem"> | undefined,
+  saliendo: boolean,
+): "esperar" | "recargar" | "mostrar" {
+  if (saliendo) return "esperar";
+  return debeRecargar(error, almacen) ? "recargar" : "mostrar";
+}
+
 function sesionNavegador(): Storage | undefined {
   try {
     return window.sessionStorage;
@@ -50,11 +81,10 @@ export function vistaPerezosa<P extends object>(
   const obtener = () => {
     promesa ??= (cargar as unknown as Cargador)().catch((e: unknown) => {
       promesa = null;
-      if (debeRecargar(e, sesionNavegador())) {
-        window.location.reload();
-        return new Promise<Modulo>(() => {});
-      }
-      throw e;
+      const paso = trasFallaDeVista(e, sesionNavegador(), documentoSaliendo());
+      if (paso === "mostrar") throw e;
+      if (paso === "recargar") window.location.reload();
+      return new Promise<Modulo>(() => {});
     });
     return promesa;
   };
