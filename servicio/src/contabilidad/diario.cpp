@@ -151,9 +151,13 @@ void agregarLinea(Asiento& a, const std::string& cuenta, Lado lado, std::int64_t
   a.lineas.push_back(l);
 }
 
-Asiento asentar(const Hecho& h) {
+// Llena `a` con el asiento del hecho, reusando su memoria.
+void asentar(const Hecho& h, Asiento& a) {
   const auto& r = regla(h.hecho);
-  Asiento a{h.fecha, h.documento, r.concepto, {}};
+  a.fecha = h.fecha;
+  a.documento = h.documento;
+  a.concepto = r.concepto;
+  a.lineas.clear();
   for (const auto& l : r.lineas) {
     const std::string cuenta = l.cuenta;
     if (cuenta == "@medio") {
@@ -168,7 +172,6 @@ Asiento asentar(const Hecho& h) {
       agregarLinea(a, cuenta, l.lado, valor);
     }
   }
-  return a;
 }
 
 }  // namespace
@@ -181,17 +184,20 @@ std::string nombreCuenta(const std::string& codigo) {
   return codigo;
 }
 
-std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
-                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs) {
-  std::vector<Hecho> hechos = leerHechos(t, empresa, desdeIso, hastaIso, desdeMs, hastaMs);
-  std::stable_sort(hechos.begin(), hechos.end(), [](const Hecho& a, const Hecho& b) { return a.fecha < b.fecha; });
-  std::vector<Asiento> r;
-  r.reserve(hechos.size());
-  for (const auto& h : hechos) {
-    auto a = asentar(h);
-    if (!a.lineas.empty()) r.push_back(std::move(a));
+void recorrerAsientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
+                      const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
+                      const std::function<void(const Asiento&)>& visitar) {
+  const std::vector<Hecho> hechos = leerHechos(t, empresa, desdeIso, hastaIso, desdeMs, hastaMs);
+  // Se ordenan posiciones, no hechos: moverlos de a uno costaría más que todo el resto.
+  std::vector<std::uint32_t> orden(hechos.size());
+  for (std::uint32_t i = 0; i < orden.size(); ++i) orden[i] = i;
+  std::stable_sort(orden.begin(), orden.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return hechos[a].fecha < hechos[b].fecha; });
+  Asiento a;
+  for (const auto i : orden) {
+    asentar(hechos[i], a);
+    if (!a.lineas.empty()) visitar(a);
   }
-  return r;
 }
 
 }  // namespace tolvena::servicio::contabilidad

@@ -7,6 +7,7 @@
 // (las tablas del negocio) y ningún asiento puede quedar desfasado de lo que lo causó.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,10 @@ struct Asiento {
 };
 
 // Los asientos de la empresa con fecha en [desdeIso, hastaIso), en orden de fecha. Cada asiento cuadra.
-std::vector<Asiento> asientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
-                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs);
+// `visitar` recibe cada uno en su turno; el asiento solo vive durante la llamada (un año son decenas de
+// miles, y quien los lee casi siempre solo suma o muestra una página).
+void recorrerAsientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
+                      const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
+                      const std::function<void(const Asiento&)>& visitar);
 
 }  // namespace tolvena::servicio::contabilidad

@@ -608,8 +608,9 @@ Resultado<json::object> ivaTarifa(Transaccion& t, const std::string& empresa, co
 
 // ---- Contabilidad ----------------------------------------------------------------------------
 
-std::vector<contabilidad::Asiento> asientosDe(Transaccion& t, const std::string& empresa, const Filtro& f) {
-  return contabilidad::asientos(t, empresa, f.desdeIso, f.hastaIso, f.desdeMs, f.hastaMs);
+void recorrerAsientos(Transaccion& t, const std::string& empresa, const Filtro& f,
+                      const std::function<void(const contabilidad::Asiento&)>& visitar) {
+  contabilidad::recorrerAsientos(t, empresa, f.desdeIso, f.hastaIso, f.desdeMs, f.hastaMs, visitar);
 }
 
 Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion& p) {
@@ -621,7 +622,7 @@ Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, 
   std::int64_t debitos = 0, creditos = 0, vistas = 0;
   const std::int64_t inicio = f.pag.desplazamiento(), fin = inicio + f.pag.limite + 1;
   int numero = 0;
-  for (const auto& a : asientosDe(t, empresa, f)) {
+  recorrerAsientos(t, empresa, f, [&](const contabilidad::Asiento& a) {
     ++numero;
     for (const auto& l : a.lineas) {
       if (l.cuenta.rfind(prefijo, 0) != 0) continue;
@@ -638,7 +639,7 @@ Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, 
                                    {"debito", dinero(l.debito)},
                                    {"credito", dinero(l.credito)}});
     }
-  }
+  });
   const bool vacia = vistas == 0;
   return tabla("libro-diario", f,
                {{"asiento", "Asiento", "entero"},
@@ -656,11 +657,13 @@ Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, 
 
 Resultado<json::object> balanza(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> porCuenta;
-  for (const auto& a : asientosDe(t, empresa, f))
+  recorrerAsientos(t, empresa, f, [&](const contabilidad::Asiento& a) {
     for (const auto& l : a.lineas) {
-      porCuenta[l.cuenta].first += l.debito;
-      porCuenta[l.cuenta].second += l.credito;
+      auto& dc = porCuenta[l.cuenta];
+      dc.first += l.debito;
+      dc.second += l.credito;
     }
+  });
   std::vector<json::object> todas;
   std::int64_t debitos = 0, creditos = 0;
   for (const auto& [cuenta, dc] : porCuenta) {
@@ -691,7 +694,7 @@ Resultado<json::object> flujo(Transaccion& t, const std::string& empresa, const 
   std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> porDia;
   // El día local con el desplazamiento de la zona al inicio del periodo (zonas sin horario de verano).
   const std::int64_t desplazamiento = desplazamientoSegundos(f.zona, f.desdeMs / 1000) * 1000;
-  for (const auto& a : asientosDe(t, empresa, f)) {
+  recorrerAsientos(t, empresa, f, [&](const contabilidad::Asiento& a) {
     std::pair<std::int64_t, std::int64_t>* d = nullptr;
     for (const auto& l : a.lineas)
       if (l.cuenta.rfind("1105", 0) == 0 || l.cuenta.rfind("1110", 0) == 0) {
@@ -699,7 +702,7 @@ Resultado<json::object> flujo(Transaccion& t, const std::string& empresa, const 
         d->first += l.debito;
         d->second += l.credito;
       }
-  }
+  });
   std::vector<json::object> todas;
   std::int64_t ingresos = 0, egresos = 0;
   for (const auto& [dia, ie] : porDia) {
