@@ -122,8 +122,8 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
   const auto c = condicionVentas(empresa, f);
   if (dimension == "medio") {
     const std::string sub =
-        "SELECT v.id AS venta_id, v.metodo_pago AS medio, v.total AS valor FROM ventas v WHERE " + c.sql +
-        " AND v.metodo_pago <> 'mixto' UNION ALL SELECT v.id, vp.metodo, vp.valor FROM ventas v JOIN venta_pagos vp"
+        "SELECT v.orden AS venta_id, v.metodo_pago AS medio, v.total AS valor FROM ventas v WHERE " + c.sql +
+        " AND v.metodo_pago <> 'mixto' UNION ALL SELECT v.orden, vp.metodo, vp.valor FROM ventas v JOIN venta_pagos vp"
         " ON vp.venta_id = v.id WHERE " +
         c.sql + " AND v.metodo_pago = 'mixto'";
     std::vector<Valor> valores = c.valores;
@@ -170,13 +170,14 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
     return invalido({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
   }
   // Una sola pasada por las líneas: los grupos son pocos (a lo sumo uno por producto), así que los
-  // totales y la página salen de la misma lectura.
+  // totales y la página salen de la misma lectura. Las ventas se distinguen por su número interno
+  // (`orden`, entero) y no por su id de texto: contar distintos es comparar, y así compara enteros.
   const std::string base = " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id" + union_ + " WHERE " + c.sql;
   auto docs = t.una("SELECT COUNT(*) AS documentos FROM ventas v WHERE " + c.sql, c.valores);
   std::vector<json::object> todas;
   std::int64_t total = 0, cantidad = 0;
   const auto grupos = t.consultar("SELECT " + clave + " AS clave, " + nombre +
-                                      " AS nombre, COUNT(DISTINCT v.id) AS documentos, SUM(l.cantidad) AS cantidad,"
+                                      " AS nombre, COUNT(DISTINCT v.orden) AS documentos, SUM(l.cantidad) AS cantidad,"
                                       " SUM(l.total) AS total" +
                                       base + " GROUP BY " + clave + " ORDER BY total DESC, nombre",
                                   c.valores);
