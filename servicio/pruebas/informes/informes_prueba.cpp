@@ -342,6 +342,9 @@ TEST(Informes, ElDiarioCuadraYLaCajaCoincideConElTurno) {
     ASSERT_TRUE(cuentas.count(cuenta)) << cuenta << ": " << json::serialize(balanza);
     EXPECT_EQ(cuentas.at(cuenta).at("saldo"), saldo) << cuenta;
   }
+  // El IVA neto del informe por tarifa es lo que quedó en 2408 (con el signo del IVA por pagar).
+  EXPECT_EQ(diezmilesimas(d.informe("iva/por-tarifa").at("totales").at("ivaNeto")),
+            -diezmilesimas(cuentas.at("2408").at("saldo")));
   // El flujo es lo que movieron caja y bancos.
   const auto flujo = d.informe("flujo");
   const auto bancos = cuentas.at("1110");

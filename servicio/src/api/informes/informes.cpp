@@ -45,6 +45,8 @@ const std::vector<Migracion> kMigraciones = {
     // Las existencias iniciales del kardex, sin recorrer las salidas de cada venta.
     {3, "CREATE INDEX IF NOT EXISTS informes_kardex_inicial ON kardex (empresa_id, creado_en) WHERE " +
             condicionExistenciaInicial() + ";"},
+    // La categoría de cada línea vendida se lee del índice, sin ir a la fila del producto.
+    {4, "CREATE INDEX IF NOT EXISTS informes_productos_categoria ON productos (id, categoria);"},
 };
 
 struct Columna {
