@@ -23,7 +23,7 @@ import {
 import type { SistemaSync } from "../sync/sistema";
 import type { TipoComando } from "../sync/tipos";
 import { avisar } from "../ui/avisos";
-import { imprimirTiquete } from "../ui/impresion";
+import { impresoraSimple } from "../marco/puenteEscritorio";
 import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import {
   ContadorEfectivo,
@@ -345,7 +345,7 @@ function CierreGuardado({
         <button
           type="button"
           onClick={() =>
-            void imprimirTiquete(comprobanteCierre(cierre, fechaHoraColombiana(cierre.cerradoEn)))
+            void impresoraSimple().imprimir(comprobanteCierre(cierre, fechaHoraColombiana(cierre.cerradoEn)))
           }
         >
           Imprimir comprobante

@@ -32,6 +32,19 @@ export function reportarError(error: unknown, pilaComponentes = "") {
   }
 }
 
+/** La página de aviso cuando la aplicación no puede dibujarse. */
+export function PaginaAlgoSalioMal() {
+  return (
+    <main className="pagina-alerta" role="alert">
+      <h1>Algo salió mal</h1>
+      <p>Ya avisamos al equipo. Tus ventas guardadas en este dispositivo están a salvo.</p>
+      <button type="button" className="boton boton--principal" onClick={() => window.location.reload()}>
+        Volver a cargar
+      </button>
+    </main>
+  );
+}
+
 export class LimiteErrores extends Component<{ children: ReactNode }, { fallo: boolean }> {
   override state = { fallo: false };
   static getDerivedStateFromError() {
@@ -42,14 +55,6 @@ export class LimiteErrores extends Component<{ children: ReactNode }, { fallo: b
   }
   override render() {
     if (!this.state.fallo) return this.props.children;
-    return (
-      <main className="pagina-alerta" role="alert">
-        <h1>Algo salió mal</h1>
-        <p>Ya avisamos al equipo. Tus ventas guardadas en este dispositivo están a salvo.</p>
-        <button type="button" className="boton boton--principal" onClick={() => window.location.reload()}>
-          Volver a cargar
-        </button>
-      </main>
-    );
+    return <PaginaAlgoSalioMal />;
   }
 }

@@ -49,6 +49,24 @@ describe("arranque", () => {
     }
   });
 
+  it("si el núcleo no carga muestra el aviso con Volver a cargar y lo informa", async () => {
+    document.body.innerHTML = '<div id="raiz"></div>';
+    const informes: unknown[] = [];
+    registrarReporteroErrores((e) => informes.push(e));
+    vi.stubGlobal("fetch", async () => new Response("{}", { status: 401 }));
+    try {
+      await arrancar({
+        direccionServicio: "/api",
+        antesDeDibujar: () => Promise.reject(new Error("no cargó el wasm")),
+      });
+      expect(await screen.findByRole("heading", { name: "Algo salió mal" })).toBeInTheDocument();
+      expect(screen.getByRole("button", { name: "Volver a cargar" })).toBeInTheDocument();
+      expect(informes).toEqual([new Error("no cargó el wasm")]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it("sin el elemento raíz no hace nada", async () => {
     let dibujo = 0;
     await arrancar({ direccionServicio: "/api", antesDeDibujar: async () => void dibujo++ });

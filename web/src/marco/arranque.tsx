@@ -4,6 +4,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { crearSesion, type AlmacenRefresco } from "../sesion/sesion";
 import Aplicacion from "./Aplicacion";
+import { PaginaAlgoSalioMal, reportarError } from "./LimiteErrores";
 import type { FabricaSync } from "./contexto";
 import { borrarRefresco, detectarPuente, guardarRefresco, leerRefresco } from "./puenteEscritorio";
 import { rutaPorCamino } from "./rutas";
@@ -60,7 +61,14 @@ export async function arrancar(o: OpcionesArranque) {
     antesDeLeer: preparado.catch(() => undefined),
   });
   void sesion.restaurar();
-  await preparado;
+  try {
+    await preparado;
+  } catch (e) {
+    // Sin el núcleo no hay aplicación que dibujar: se avisa en vez de dejar la página en blanco.
+    reportarError(e);
+    createRoot(raiz).render(<PaginaAlgoSalioMal />);
+    return;
+  }
   createRoot(raiz).render(
     <StrictMode>
       <Aplicacion

@@ -2,6 +2,9 @@
 // global `__TOLVENA_PUENTE__` con `invocar(comando, argumentos)`, que devuelve una promesa con el valor
 // JSON del comando o la rechaza con el texto del error. Fuera del cascarón no hay puente.
 
+import type { ResumenTiquete } from "../nucleo/caja";
+import { imprimirTiquete } from "../ui/impresion";
+
 export const MENSAJE_SIN_ESCRITORIO = "Esta función solo existe en la aplicación de escritorio.";
 
 /** Lo que inyecta el cascarón. */
@@ -30,9 +33,12 @@ export type AccionAtajo = "nueva_venta" | "buscar" | "abrir_caja" | "imprimir_ul
 export interface Atajos {
   escuchar(manejador: (accion: string) => void): () => void;
 }
-/** Impresora simple de tiquetes: la define la vista de impresión; aquí solo se transporta el comando. */
+/**
+ * La impresora simple de tiquetes de 80 mm. No necesita nada del cascarón más que imprimir la
+ * página de la vista web, así que el puente ofrece la misma que usa la interfaz fuera de él.
+ */
 export interface Impresora {
-  invocar(comando: string, argumentos?: Record<string, unknown>): Promise<unknown>;
+  imprimir(resumen: ResumenTiquete): Promise<void>;
 }
 
 export interface PuenteEscritorio {
@@ -101,7 +107,7 @@ export function crearPuente(objeto: ObjetoInyectado, ventana: Window = window): 
         return () => ventana.removeEventListener("tolvena:atajo", oyente);
       },
     },
-    impresora: { invocar },
+    impresora: { imprimir: imprimirTiquete },
   };
 }
 
@@ -117,13 +123,18 @@ export const puenteAusente: PuenteEscritorio = {
       throw new Error(MENSAJE_SIN_ESCRITORIO);
     },
   },
-  impresora: { invocar: rechazo },
+  impresora: { imprimir: rechazo },
 };
 
 /** Detección síncrona al arrancar: el puente si la página corre dentro del cascarón, si no `null`. */
 export function detectarPuente(ventana: Window = window): PuenteEscritorio | null {
   const objeto = (ventana as unknown as { __TOLVENA_PUENTE__?: unknown }).__TOLVENA_PUENTE__;
   return esInyectado(objeto) ? crearPuente(objeto, ventana) : null;
+}
+
+/** La impresora simple: la del puente dentro del cascarón, la propia de la interfaz fuera de él. */
+export function impresoraSimple(puente: PuenteEscritorio | null = detectarPuente()): Impresora {
+  return puente?.impresora ?? { imprimir: imprimirTiquete };
 }
 
 /** Clave del llavero para la credencial de renovación de la sesión. */

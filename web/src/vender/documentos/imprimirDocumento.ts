@@ -6,8 +6,8 @@ import {
   type ConfiguracionDocumentos,
   type DocumentoGenerado,
 } from "../../nucleo/documentos";
-import { detectarPuente } from "../../marco/puenteEscritorio";
-import { imprimirPagina, imprimirTiquete } from "../../ui/impresion";
+import { detectarPuente, impresoraSimple } from "../../marco/puenteEscritorio";
+import { imprimirPagina } from "../../ui/impresion";
 
 export function imprimirDocumento(
   doc: DocumentoGenerado,
@@ -16,7 +16,7 @@ export function imprimirDocumento(
 ): Promise<void> {
   // En el escritorio el tiquete de 80 mm sale por la impresora simple.
   if (usaTiqueteSimple(doc.modelo.tipo, doc.modelo.ancho, hayPuente))
-    return imprimirTiquete(resumenTiquete(doc.datos, config));
+    return impresoraSimple().imprimir(resumenTiquete(doc.datos, config));
   return imprimirPagina(doc.html, document, ajustarPaginaAlContenido);
 }
 
