@@ -161,18 +161,22 @@ describe("filtro de la cuadrícula", () => {
   });
   // El filtro con memoria debe responder lo mismo que `visibles` en cualquier secuencia de tecleo:
   // alargar, borrar, cambiar de chip, espacios que la normalización quita y un catálogo nuevo.
+  // Cada paso es "chip|texto".
   it.each([
-    ["escribir letra por letra", [["Todos", "c"], ["Todos", "ca"], ["Todos", "caf"], ["Todos", "café t"]]],
-    ["borrar y volver a escribir", [["Todos", "cafet"], ["Todos", "cafe"], ["Todos", "ar"], ["Todos", "a"]]],
-    ["cambiar de chip con texto", [["Todos", "a"], ["Granos", "a"], ["Granos", "ar"], ["Panadería", "ar"]]],
-    ["espacios y mayúsculas", [["Todos", "CAF"], ["Todos", " caf "], ["Todos", " caf e"], ["Todos", ""]]],
-    ["texto que no está y luego sí", [["Todos", "x"], ["Todos", "xa"], ["Todos", "a"], ["Todos", "aré"]]],
-  ] as const)("%s", (_, pasos) => {
+    ["escribir letra por letra", ["Todos|c", "Todos|ca", "Todos|caf", "Todos|café t"]],
+    ["borrar y volver a escribir", ["Todos|cafet", "Todos|cafe", "Todos|ar", "Todos|a"]],
+    ["cambiar de chip con texto", ["Todos|a", "Granos|a", "Granos|ar", "Panadería|ar"]],
+    ["espacios y mayúsculas", ["Todos|CAF", "Todos| caf ", "Todos| caf e", "Todos|"]],
+    ["texto que no está y luego sí", ["Todos|x", "Todos|xa", "Todos|a", "Todos|aré"]],
+  ])("%s", (_, pasos) => {
     const filtro = crearFiltroVisibles();
-    for (const [chip, texto] of pasos)
-      expect(filtro(indice, chip, texto).map((i) => i.id), `${chip} ${texto}`).toEqual(
-        visibles(indice, chip, texto).map((i) => i.id),
-      );
+    for (const paso of pasos) {
+      const [chip = "", texto = ""] = paso.split("|");
+      expect(
+        filtro(indice, chip, texto).map((i) => i.id),
+        paso,
+      ).toEqual(visibles(indice, chip, texto).map((i) => i.id));
+    }
   });
   it("el filtro con memoria vuelve a recorrer todo cuando cambia el catálogo", () => {
     const filtro = crearFiltroVisibles();

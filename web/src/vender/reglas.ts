@@ -166,7 +166,10 @@ export function crearFiltroVisibles(): (
     const previo = ultimo;
     const entradas: EntradaFiltro[] = [];
     const base =
-      previo && previo.catalogo === catalogo && previo.categoria === categoria && buscado.includes(previo.buscado)
+      previo &&
+      previo.catalogo === catalogo &&
+      previo.categoria === categoria &&
+      buscado.includes(previo.buscado)
         ? previo.entradas
         : catalogo;
     filtrar(base, categoria, buscado, entradas);
