@@ -25,7 +25,11 @@ std::string resultado(imp::ResultadoImportacion<T>&& r) {
     o["ok"] = false;
     return escribirJson(o);
   }
-  return escribirJson(bj::object{{"ok", true}, {"resultado", ij::aJson(std::move(r).valor())}});
+  bj::value v = ij::aJson(std::move(r).valor());
+  bj::object o(v.storage());  // la misma memoria: el resultado se entrega sin copiarlo
+  o["ok"] = true;
+  o["resultado"] = std::move(v);
+  return escribirJson(bj::value(std::move(o)));  // como valor por movimiento: pasar `o` lo copiaría
 }
 
 // Cualquier falla inesperada dentro del núcleo se informa como archivo dañado.

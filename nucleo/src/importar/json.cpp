@@ -121,33 +121,47 @@ bj::value aJson(const ResultadoProcesamiento& r) {
 }
 
 bj::value aJson(ResultadoProcesamiento&& r) {
-  bj::object o;
+  // En la memoria de los ítems: entregarlos a un contenedor de otra memoria los copiaría.
+  const bj::storage_ptr sp = r.salida.storage();
+  auto lista = [&](const std::vector<std::string>& v) {
+    bj::array a(sp);
+    a.reserve(v.size());
+    for (const auto& s : v) a.emplace_back(s);
+    return a;
+  };
+  bj::object o(sp);
   o["entidad"] = r.entidad;
-  bj::array filas;
+  bj::array filas(sp);
   filas.reserve(r.filas.size());
   for (const auto& f : r.filas) {
-    bj::object fo;
+    bj::object fo(sp);
+    fo.reserve(6);
     fo["fila"] = f.fila;
     fo["estado"] = f.estado;
-    fo["correcciones"] = textos(f.correcciones);
-    fo["avisos"] = textos(f.avisos);
-    bj::array errores;
+    fo["correcciones"] = lista(f.correcciones);
+    fo["avisos"] = lista(f.avisos);
+    bj::array errores(sp);
     for (const auto& e : f.errores)
-      errores.push_back(bj::object{{"campo", e.campo}, {"motivo", e.motivo}, {"sugerencia", e.sugerencia}});
+      errores.push_back(bj::object({{"campo", e.campo}, {"motivo", e.motivo}, {"sugerencia", e.sugerencia}}, sp));
     fo["errores"] = std::move(errores);
-    if (f.original) fo["original"] = fila(*f.original);
+    if (f.original) {
+      bj::array a(sp);
+      a.reserve(f.original->size());
+      for (const auto& c : *f.original) a.push_back(aJson(c));
+      fo["original"] = std::move(a);
+    }
     filas.push_back(std::move(fo));
   }
   o["filas"] = std::move(filas);
   o["salida"] = std::move(r.salida);
   o["existenciasDerivadas"] = std::move(r.existenciasDerivadas);
-  bj::object res;
+  bj::object res(sp);
   res["total"] = r.resumen.total;
   res["validas"] = r.resumen.validas;
   res["corregidas"] = r.resumen.corregidas;
   res["conError"] = r.resumen.conError;
   res["fusionadas"] = r.resumen.fusionadas;
-  res["categoriasNuevas"] = textos(r.resumen.categoriasNuevas);
+  res["categoriasNuevas"] = lista(r.resumen.categoriasNuevas);
   o["resumen"] = std::move(res);
   return o;
 }

@@ -88,9 +88,9 @@ bool esFilaDeTotales(std::string_view valor) {
 
 std::string hastaGuion(const std::string& s) { return s.substr(0, s.find('-')); }
 
-json::value aJson(const Dato& d) {
-  if (const auto* s = std::get_if<std::string>(&d)) return json::string(*s);
-  return std::get<std::int64_t>(d);
+json::value aJson(const Dato& d, const json::storage_ptr& sp = {}) {
+  if (const auto* s = std::get_if<std::string>(&d)) return json::value(json::string(*s, sp));
+  return json::value(std::get<std::int64_t>(d), sp);
 }
 
 Dato valorPorDefecto(const std::string& v) {
@@ -353,14 +353,15 @@ void aplicarValoresPorDefecto(FilaEnProceso& f, const std::string& entidad, cons
   }
 }
 
-ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entidad) {
+// Los valores quedan en la memoria `sp` del ítem que se arma con ellos.
+ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entidad, const json::storage_ptr& sp) {
   auto v = [&](const char* campo) -> std::optional<json::value> {
     const Dato* d = f.dato(campo);
     if (!d) return std::nullopt;
-    return aJson(*d);
+    return aJson(*d, sp);
   };
   if (entidad == "producto") {
-    json::object campos;
+    json::object campos(sp);
     if (auto c = v("costo")) campos["costoInicial"] = *c;
     return {{"sku", v("sku")},
             {"nombre", v("nombre")},
@@ -369,14 +370,14 @@ ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entida
             {"ivaPorcentaje", v("iva")},
             {"stockMinimo", v("stockMinimo")},
             {"codigoBarras", v("codigoBarras")},
-            {"activo", json::value(true)},
+            {"activo", json::value(true, sp)},
             {"campos", json::value(std::move(campos))}};
   }
   if (entidad == "cliente" || entidad == "proveedor") {
-    json::object campos;
+    json::object campos(sp);
     if (auto d = v("direccion")) campos["direccion"] = *d;
     if (auto c = v("ciudad")) campos["ciudad"] = *c;
-    return {{"tipos", json::value(json::array{json::string(entidad)})},
+    return {{"tipos", json::value(json::array({json::string(entidad, sp)}, sp))},
             {"documento", v("documento")},
             {"nombre", v("nombre")},
             {"telefono", v("telefono")},
@@ -390,7 +391,7 @@ ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entida
     return {{"sku", v("sku")},
             {"bodega", v("bodega")},
             {"cantidad", v("cantidad")},
-            {"costoUnitario", costo ? costo : std::optional<json::value>(json::string("0"))}};
+            {"costoUnitario", costo ? costo : std::optional<json::value>(json::string("0", sp))}};
   }
   return {{"documento", v("documento")},
           {"referencia", v("referencia")},
@@ -399,10 +400,12 @@ ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entida
           {"vencimiento", v("vencimiento")}};
 }
 
-json::object comoObjeto(const ItemCanonico& item) {
-  json::object o;
-  for (const auto& [k, v] : item)
-    if (v) o[k] = *v;
+// Entrega los valores del ítem (sin copia si ya están en la memoria `sp`).
+json::object comoObjeto(ItemCanonico&& item, const json::storage_ptr& sp) {
+  json::object o(sp);
+  o.reserve(item.size() + 3);  // más id, fila y presentes
+  for (auto& [k, v] : item)
+    if (v) o[k] = std::move(*v);
   return o;
 }
 
@@ -513,8 +516,13 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
   }
 
   // 3. Validación.
-  ResultadoProcesamiento res;
-  res.entidad = entidad;
+  // Los ítems se arman y se descartan dentro de una misma memoria que solo crece (y se suelta de una
+  // vez cuando se suelta el resultado): sin malloc ni free por cada texto y objeto de cada fila.
+  const json::storage_ptr sp = json::make_shared_resource<json::monotonic_resource>();
+  // La memoria de un contenedor se fija al construirlo (asignarle otro no la cambia).
+  ResultadoProcesamiento res{
+      .entidad = entidad, .filas = {}, .salida = json::array(sp), .existenciasDerivadas = json::array(sp), .resumen = {}};
+  res.salida.reserve(unicas.size());
   const auto totalUnicas = static_cast<std::int64_t>(unicas.size());
   std::vector<std::string> categorias;
   std::set<std::string> categoriasVistas;
@@ -523,16 +531,18 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
     auto& f = filas[unicas[n]];
     if (f.errores.empty()) {
       aplicarValoresPorDefecto(f, entidad, op);
-      const ItemCanonico crudo = construirRegistro(f, entidad);
-      json::object item = comoObjeto(crudo);
-      item["id"] = idDeterminista(entidad, op.semilla, crudo);
+      ItemCanonico crudo = construirRegistro(f, entidad, sp);
+      std::string id = idDeterminista(entidad, op.semilla, crudo);
+      json::object item = comoObjeto(std::move(crudo), sp);
+      item["id"] = std::move(id);
       for (const auto& campo : validar(entidad, item))
         f.errores.push_back(
             {campo, "El campo " + campo + " no cumple el formato esperado", "Revisa el valor en el archivo"});
       if (f.errores.empty()) {
         item["fila"] = f.fila;
         if (entidad == "producto" || entidad == "cliente" || entidad == "proveedor") {
-          json::array presentes;
+          json::array presentes(sp);
+          presentes.reserve(f.presentes.size());
           for (const auto& p : f.presentes) presentes.emplace_back(p == "iva" ? "ivaPorcentaje" : p);
           item["presentes"] = std::move(presentes);
         }
@@ -544,12 +554,14 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
             std::string bodega = f.texto("bodega");
             if (bodega.empty()) bodega = op.bodegaPorDefecto;
             const Dato* costo = f.dato("costo");
-            ItemCanonico derivado = {{"sku", item.at("sku")},
-                                     {"bodega", json::value(json::string(bodega))},
-                                     {"cantidad", aJson(*cantidad)},
-                                     {"costoUnitario", costo ? aJson(*costo) : json::value(json::string("0"))}};
-            json::object existencia = comoObjeto(derivado);
-            existencia["id"] = idDeterminista("existencia", op.semilla, derivado);
+            ItemCanonico derivado = {
+                {"sku", json::value(item.at("sku"), sp)},
+                {"bodega", json::value(json::string(bodega, sp))},
+                {"cantidad", aJson(*cantidad, sp)},
+                {"costoUnitario", costo ? aJson(*costo, sp) : json::value(json::string("0", sp))}};
+            std::string idExistencia = idDeterminista("existencia", op.semilla, derivado);
+            json::object existencia = comoObjeto(std::move(derivado), sp);
+            existencia["id"] = std::move(idExistencia);
             if (reglas::validarExistencia(existencia).empty()) {
               existencia["fila"] = f.fila;
               res.existenciasDerivadas.push_back(std::move(existencia));
@@ -567,6 +579,7 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
   avisar("validando", totalUnicas, totalUnicas);
 
   // Informes por fila y resumen.
+  res.filas.reserve(filas.size());
   for (auto& f : filas) {
     InformeFila inf;
     inf.fila = f.fila;

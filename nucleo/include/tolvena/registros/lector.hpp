@@ -88,7 +88,7 @@ template <class R>
 bool leerRegistro(const boost::json::value& j, R& destino, const std::string& prefijo, std::vector<Falla>& fallas,
                   const Contexto& contexto);
 template <class R>
-boost::json::object escribirRegistro(const R& r);
+boost::json::object escribirRegistro(const R& r, boost::json::storage_ptr sp = {});
 
 template <class T, class Rg>
 bool leerValor(const boost::json::value& j, T& destino, const Rg& regla, const Ruta& campo, std::vector<Falla>& fallas,
@@ -281,10 +281,10 @@ bool leerRegistro(const boost::json::value& j, R& destino, const std::string& pr
 }
 
 template <class R>
-boost::json::object escribirRegistro(const R& r) {
+boost::json::object escribirRegistro(const R& r, boost::json::storage_ptr sp) {
   Contador contador;
   describir(contador, const_cast<R&>(r));
-  boost::json::object o;
+  boost::json::object o(std::move(sp));
   o.reserve(contador.n);
   Escritor escritor(o);
   describir(escritor, const_cast<R&>(r));  // describir solo lee a través del Escritor
@@ -307,6 +307,11 @@ Resultado<R> leer(const boost::json::value& json, const Contexto& contexto = {})
 template <class R>
 boost::json::object escribir(const R& r) {
   return detalle::escribirRegistro(r);
+}
+// Igual, con el objeto en la memoria `sp` (para entregarlo sin copia a un contenedor de esa memoria).
+template <class R>
+boost::json::object escribir(const R& r, boost::json::storage_ptr sp) {
+  return detalle::escribirRegistro(r, std::move(sp));
 }
 
 // Valida un registro armado en C++ con las mismas reglas que uno recibido.
