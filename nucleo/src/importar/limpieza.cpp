@@ -181,7 +181,17 @@ void compacto(std::string& t, const json::value& v) {
   switch (v.kind()) {
     case json::kind::string: {
       t += '"';
-      for (char c : v.get_string()) {
+      const json::string_view s = v.get_string();
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        // El tramo que no necesita escape va de una vez.
+        std::size_t fin = i;
+        while (fin < s.size() && static_cast<unsigned char>(s[fin]) >= 0x20 && s[fin] != '"' && s[fin] != '\\') ++fin;
+        if (fin > i) {
+          t.append(s.data() + i, fin - i);
+          i = fin;
+          if (i == s.size()) break;
+        }
+        const char c = s[i];
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
           case '"': t += "\\\""; break;
@@ -242,7 +252,9 @@ std::string textoCanonico(std::string_view entidad, std::string_view semilla, co
   for (const auto& kv : item) orden.push_back(&kv);
   // Las claves son ASCII: el orden por bytes coincide con el de unidades UTF-16.
   std::stable_sort(orden.begin(), orden.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  std::string t(entidad);
+  std::string t;
+  t.reserve(256);
+  t += entidad;
   t += '|';
   t += semilla;
   for (const auto* kv : orden) {
@@ -420,6 +432,11 @@ std::vector<std::string> validar(const std::string& entidad, json::object& item)
 
 ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento& entrada,
                                                       const AlProgresar& alProgresar, const Cancelado& cancelado) {
+  return procesarEn(json::make_shared_resource<json::monotonic_resource>(), entrada, alProgresar, cancelado);
+}
+
+ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, const EntradaProcesamiento& entrada,
+                                                        const AlProgresar& alProgresar, const Cancelado& cancelado) {
   const std::string& entidad = entrada.entidad;
   if (!esEntidad(entidad))
     return ErrorImportacion{"entidad_desconocida", "No se reconoce qué se importa: \"" + entidad + "\""};
@@ -516,9 +533,8 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
   }
 
   // 3. Validación.
-  // Los ítems se arman y se descartan dentro de una misma memoria que solo crece (y se suelta de una
-  // vez cuando se suelta el resultado): sin malloc ni free por cada texto y objeto de cada fila.
-  const json::storage_ptr sp = json::make_shared_resource<json::monotonic_resource>();
+  // Los ítems se arman y se descartan dentro de la memoria `sp`, que solo crece (y se suelta de una
+  // vez): sin malloc ni free por cada texto y objeto de cada fila.
   // La memoria de un contenedor se fija al construirlo (asignarle otro no la cambia).
   ResultadoProcesamiento res{
       .entidad = entidad, .filas = {}, .salida = json::array(sp), .existenciasDerivadas = json::array(sp), .resumen = {}};
