@@ -66,7 +66,16 @@ imp::AlProgresar aviso(const val& f) {
 }
 
 val leer(const std::string& bytes, val progreso) {
-  return enBytes(conRespaldo([&] { return resultado(imp::leer(bytes, aviso(progreso))); }));
+  return enBytes(conRespaldo([&] {
+    auto r = imp::leer(bytes, aviso(progreso));
+    if (!r.ok()) return resultado(std::move(r));
+    // Miles de filas de celdas que solo se escriben: en una memoria local que se suelta sin recorrerla.
+    bj::monotonic_resource memoria;
+    bj::object o{bj::storage_ptr(&memoria)};
+    o["ok"] = true;
+    o["resultado"] = ij::aJson(r.valor(), o.storage());
+    return escribirJson(bj::value(std::move(o)));
+  }));
 }
 
 val preparar(const std::string& hojaJson, const std::string& entidad, const std::string& extraJson) {

@@ -32,12 +32,6 @@ bj::array textos(const std::vector<std::string>& v) {
   for (const auto& s : v) a.emplace_back(s);
   return a;
 }
-bj::value fila(const Fila& f) {
-  bj::array a;
-  a.reserve(f.size());
-  for (const auto& c : f) a.push_back(aJson(c));
-  return a;
-}
 }  // namespace
 
 bj::value aJson(const Celda& c) {
@@ -53,18 +47,31 @@ Celda celdaDeJson(const bj::value& v) {
   return {};
 }
 
-bj::value aJson(const ResultadoLectura& r) {
-  bj::object o;
+bj::value aJson(const ResultadoLectura& r, bj::storage_ptr sp) {
+  bj::object o(sp);
   o["formato"] = r.formato;
-  bj::array hojas;
+  bj::array hojas(sp);
   for (const auto& h : r.hojas) {
-    bj::object ho;
+    bj::object ho(sp);
     ho["nombre"] = h.nombre;
-    bj::array filas;
+    bj::array filas(sp);
     filas.reserve(h.filas.size());
-    for (const auto& f : h.filas) filas.push_back(fila(f));
+    for (const auto& f : h.filas) {
+      // Cada celda se construye ya en la memoria del resultado (igual que aJson(Celda)).
+      bj::array a(sp);
+      a.reserve(f.size());
+      for (const auto& c : f) {
+        if (const double* n = comoNumero(c))
+          a.emplace_back(*n);
+        else if (const std::string* t = comoTexto(c))
+          a.emplace_back(bj::string_view(*t));
+        else
+          a.emplace_back(nullptr);
+      }
+      filas.push_back(std::move(a));
+    }
     ho["filas"] = std::move(filas);
-    bj::array numeros;
+    bj::array numeros(sp);
     for (auto n : h.filasOriginales) numeros.emplace_back(n);
     ho["filasOriginales"] = std::move(numeros);
     hojas.push_back(std::move(ho));

@@ -246,9 +246,9 @@ class Escritor {
         if (p == Presencia::nulable || p == Presencia::nulableOpcional) o_[nombre] = nullptr;
         return;
       }
-      o_[nombre] = escribirValor(*miembro, regla);
+      poner(nombre, *miembro, regla);
     } else {
-      o_[nombre] = escribirValor(miembro, regla);
+      poner(nombre, miembro, regla);
     }
   }
   void desconocidos(const boost::json::object& otros) {
@@ -257,6 +257,16 @@ class Escritor {
   }
 
  private:
+  // Textos y booleanos directo en la memoria del objeto, sin un valor intermedio que copiar.
+  template <class T, class Rg>
+  void poner(std::string_view nombre, const T& x, const Rg& regla) {
+    if constexpr (std::is_same_v<T, std::string> && std::is_same_v<Rg, ReglaTexto>)
+      o_[nombre] = boost::json::string_view(x);
+    else if constexpr (std::is_same_v<T, bool>)
+      o_[nombre] = x;
+    else
+      o_[nombre] = escribirValor(x, regla);
+  }
   boost::json::object& o_;
 };
 
