@@ -15,7 +15,7 @@ import { ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { dejarCodigoPendiente } from "./codigoPendiente";
 import { Cuadricula } from "./Cuadricula";
 import { marcar, medirDesde } from "./marcas";
-import { categorias as categoriasDe, normalizar, pareceCodigo, TODAS, visibles } from "./reglas";
+import { categorias as categoriasDe, crearFiltroVisibles, normalizar, pareceCodigo, TODAS } from "./reglas";
 import type { ItemCatalogo } from "./tipos";
 
 export const ColumnaProductos = memo(function ColumnaProductos({
@@ -48,7 +48,9 @@ export const ColumnaProductos = memo(function ColumnaProductos({
     [productos],
   );
   const chips = useMemo(() => categoriasDe(productos), [productos]);
-  const enGrilla = useMemo(() => visibles(indice, categoria, diferido), [indice, categoria, diferido]);
+  // El filtro recuerda su último resultado: al seguir escribiendo recorre solo lo que ya pasaba.
+  const [filtro] = useState(crearFiltroVisibles);
+  const enGrilla = useMemo(() => filtro(indice, categoria, diferido), [filtro, indice, categoria, diferido]);
   useLayoutEffect(() => medirDesde("vender:filtro", "vender:tecla"), [enGrilla]);
   useEffect(() => {
     if (categoria !== TODAS && !chips.includes(categoria)) setCategoria(TODAS);

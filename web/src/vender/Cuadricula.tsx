@@ -123,8 +123,10 @@ export const Cuadricula = memo(function Cuadricula({
               gridTemplateColumns: `repeat(${columnas}, minmax(0, 1fr))`,
             }}
           >
-            {productos.slice(fila.index * columnas, fila.index * columnas + columnas).map((p) => (
-              <Ficha key={p.id} item={p} enCarrito={cantidades[p.id] ?? 0} alTocar={alTocar} />
+            {/* Las fichas van por su lugar en la fila, no por producto: al filtrar, cada botón se
+                reutiliza con el producto que le toca en vez de borrarse y crearse otro. */}
+            {productos.slice(fila.index * columnas, fila.index * columnas + columnas).map((p, lugar) => (
+              <Ficha key={lugar} item={p} enCarrito={cantidades[p.id] ?? 0} alTocar={alTocar} />
             ))}
           </div>
         ))}

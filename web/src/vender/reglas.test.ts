@@ -9,6 +9,7 @@ import {
   textosAviso,
   textoStock,
   visibles,
+  crearFiltroVisibles,
   normalizar,
   pareceCodigo,
 } from "./reglas";
@@ -157,6 +158,31 @@ describe("filtro de la cuadrícula", () => {
     ["Todos", "servicio", []],
   ])("chip %s y texto %j", (chip, texto, ids) => {
     expect(visibles(indice, chip, texto).map((i) => i.id)).toEqual(ids);
+  });
+  // El filtro con memoria debe responder lo mismo que `visibles` en cualquier secuencia de tecleo:
+  // alargar, borrar, cambiar de chip, espacios que la normalización quita y un catálogo nuevo.
+  // Cada paso es "chip|texto".
+  it.each([
+    ["escribir letra por letra", ["Todos|c", "Todos|ca", "Todos|caf", "Todos|café t"]],
+    ["borrar y volver a escribir", ["Todos|cafet", "Todos|cafe", "Todos|ar", "Todos|a"]],
+    ["cambiar de chip con texto", ["Todos|a", "Granos|a", "Granos|ar", "Panadería|ar"]],
+    ["espacios y mayúsculas", ["Todos|CAF", "Todos| caf ", "Todos| caf e", "Todos|"]],
+    ["texto que no está y luego sí", ["Todos|x", "Todos|xa", "Todos|a", "Todos|aré"]],
+  ])("%s", (_, pasos) => {
+    const filtro = crearFiltroVisibles();
+    for (const paso of pasos) {
+      const [chip = "", texto = ""] = paso.split("|");
+      expect(
+        filtro(indice, chip, texto).map((i) => i.id),
+        paso,
+      ).toEqual(visibles(indice, chip, texto).map((i) => i.id));
+    }
+  });
+  it("el filtro con memoria vuelve a recorrer todo cuando cambia el catálogo", () => {
+    const filtro = crearFiltroVisibles();
+    expect(filtro(indice, "Todos", "caf").map((i) => i.id)).toEqual(["a", "d"]);
+    const otro = [...indice, { item: item({ id: "e", nombre: "Cafecito" }), nombreNormal: "cafecito" }];
+    expect(filtro(otro, "Todos", "cafe").map((i) => i.id)).toEqual(["a", "d", "e"]);
   });
   it("las categorías salen en orden de primera aparición, sin Servicios", () => {
     expect(categorias(cat)).toEqual(["Todos", "Granos", "Panadería"]);

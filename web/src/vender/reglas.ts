@@ -112,21 +112,70 @@ export function categorias(catalogo: readonly ItemCatalogo[]): string[] {
   return [TODAS, ...vistas];
 }
 
+/** Un producto del catálogo con su nombre ya normalizado, para filtrar sin normalizar en cada tecla. */
+export interface EntradaFiltro {
+  item: ItemCatalogo;
+  nombreNormal: string;
+}
+
+function filtrar(
+  catalogo: readonly EntradaFiltro[],
+  categoria: string,
+  buscado: string,
+  salida: EntradaFiltro[],
+): void {
+  for (const e of catalogo) {
+    const { item } = e;
+    if (item.categoria === CATEGORIA_SERVICIOS || item.libre) continue;
+    if (categoria !== TODAS && item.categoria !== categoria) continue;
+    if (buscado && !e.nombreNormal.includes(buscado)) continue;
+    salida.push(e);
+  }
+}
+
 /** Productos de la cuadrícula: fuera los servicios; por categoría y por nombre. Nunca busca códigos. */
 export function visibles(
-  catalogo: readonly { item: ItemCatalogo; nombreNormal: string }[],
+  catalogo: readonly EntradaFiltro[],
   categoria: string,
   texto: string,
 ): ItemCatalogo[] {
-  const buscado = normalizar(texto);
-  const r: ItemCatalogo[] = [];
-  for (const { item, nombreNormal } of catalogo) {
-    if (item.categoria === CATEGORIA_SERVICIOS || item.libre) continue;
-    if (categoria !== TODAS && item.categoria !== categoria) continue;
-    if (buscado && !nombreNormal.includes(buscado)) continue;
-    r.push(item);
-  }
-  return r;
+  const r: EntradaFiltro[] = [];
+  filtrar(catalogo, categoria, normalizar(texto), r);
+  return r.map((e) => e.item);
+}
+
+/**
+ * `visibles` con memoria de su última respuesta, para el filtro que sigue al teclado: cuando el
+ * catálogo y la categoría son los mismos y el texto normalizado contiene al anterior (se siguió
+ * escribiendo), todo lo que pasa el filtro nuevo ya pasó el anterior, así que basta recorrer el
+ * resultado anterior, que ya está en el orden del catálogo.
+ */
+export function crearFiltroVisibles(): (
+  catalogo: readonly EntradaFiltro[],
+  categoria: string,
+  texto: string,
+) => readonly ItemCatalogo[] {
+  let ultimo: {
+    catalogo: readonly EntradaFiltro[];
+    categoria: string;
+    buscado: string;
+    entradas: EntradaFiltro[];
+  } | null = null;
+  return (catalogo, categoria, texto) => {
+    const buscado = normalizar(texto);
+    const previo = ultimo;
+    const entradas: EntradaFiltro[] = [];
+    const base =
+      previo &&
+      previo.catalogo === catalogo &&
+      previo.categoria === categoria &&
+      buscado.includes(previo.buscado)
+        ? previo.entradas
+        : catalogo;
+    filtrar(base, categoria, buscado, entradas);
+    ultimo = { catalogo, categoria, buscado, entradas };
+    return entradas.map((e) => e.item);
+  };
 }
 
 /** Enter en la búsqueda busca un código cuando el texto recortado tiene seis o más dígitos. */
