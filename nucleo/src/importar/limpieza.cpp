@@ -536,8 +536,11 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
   // Los ítems se arman y se descartan dentro de la memoria `sp`, que solo crece (y se suelta de una
   // vez): sin malloc ni free por cada texto y objeto de cada fila.
   // La memoria de un contenedor se fija al construirlo (asignarle otro no la cambia).
-  ResultadoProcesamiento res{
-      .entidad = entidad, .filas = {}, .salida = json::array(sp), .existenciasDerivadas = json::array(sp), .resumen = {}};
+  ResultadoProcesamiento res{.entidad = entidad,
+                             .filas = {},
+                             .salida = json::array(sp),
+                             .existenciasDerivadas = json::array(sp),
+                             .resumen = {}};
   res.salida.reserve(unicas.size());
   const auto totalUnicas = static_cast<std::int64_t>(unicas.size());
   std::vector<std::string> categorias;
@@ -570,11 +573,10 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
             std::string bodega = f.texto("bodega");
             if (bodega.empty()) bodega = op.bodegaPorDefecto;
             const Dato* costo = f.dato("costo");
-            ItemCanonico derivado = {
-                {"sku", json::value(item.at("sku"), sp)},
-                {"bodega", json::value(json::string(bodega, sp))},
-                {"cantidad", aJson(*cantidad, sp)},
-                {"costoUnitario", costo ? aJson(*costo, sp) : json::value(json::string("0", sp))}};
+            ItemCanonico derivado = {{"sku", json::value(item.at("sku"), sp)},
+                                     {"bodega", json::value(json::string(bodega, sp))},
+                                     {"cantidad", aJson(*cantidad, sp)},
+                                     {"costoUnitario", costo ? aJson(*costo, sp) : json::value(json::string("0", sp))}};
             std::string idExistencia = idDeterminista("existencia", op.semilla, derivado);
             json::object existencia = comoObjeto(std::move(derivado), sp);
             existencia["id"] = std::move(idExistencia);

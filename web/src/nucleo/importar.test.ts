@@ -91,8 +91,9 @@ describe("mapeo y plantilla", () => {
     for (let i = 0; i < 300; i++)
       filas.push(i < 40 ? [`P-${i}`, `Producto ${i}`, 1000 + i, 700, i] : ["", "", "sin precio", "x", "y"]);
     const hoja = { nombre: "Hoja1", filas, filasOriginales: filas.map((_, i) => i + 1) };
-    const completa = enlaces<{ importarPrepararHoja(h: string, e: string, x: string): string }>()
-      .importarPrepararHoja(JSON.stringify(hoja), "producto", "[]");
+    const completa = enlaces<{
+      importarPrepararHoja(h: string, e: string, x: string): string;
+    }>().importarPrepararHoja(JSON.stringify(hoja), "producto", "[]");
     const h = prepararHoja(hoja, "producto");
     expect(h.filaEncabezado).toBe(28);
     expect(h.propuesta.mapeo.precio).toBe(2);

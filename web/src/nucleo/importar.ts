@@ -267,7 +267,9 @@ export function prepararHoja(
     filas: hoja.filas.slice(0, n),
     filasOriginales: hoja.filasOriginales.slice(0, n),
   };
-  return json<HojaPreparada>(m().importarPrepararHoja(JSON.stringify(inicio), entidad, JSON.stringify(extra)));
+  return json<HojaPreparada>(
+    m().importarPrepararHoja(JSON.stringify(inicio), entidad, JSON.stringify(extra)),
+  );
 }
 
 /**
