@@ -25,7 +25,11 @@ std::string resultado(imp::ResultadoImportacion<T>&& r) {
     o["ok"] = false;
     return escribirJson(o);
   }
-  return escribirJson(bj::object{{"ok", true}, {"resultado", ij::aJson(std::move(r).valor())}});
+  bj::value v = ij::aJson(std::move(r).valor());
+  bj::object o(v.storage());  // la misma memoria: el resultado se entrega sin copiarlo
+  o["ok"] = true;
+  o["resultado"] = std::move(v);
+  return escribirJson(bj::value(std::move(o)));  // como valor por movimiento: pasar `o` lo copiaría
 }
 
 // Cualquier falla inesperada dentro del núcleo se informa como archivo dañado.
@@ -41,6 +45,19 @@ std::string conRespaldo(F&& f) {
   }
 }
 
+// Respuesta grande (megabytes de JSON) como vista de bytes sobre la memoria del módulo: JavaScript
+// la decodifica con TextDecoder (mucho más rápido que la conversión de texto del enlace) y llama a
+// importarSoltarRespuesta. La vista vale hasta la siguiente llamada al módulo.
+std::string& respuestaPendiente() {
+  static std::string r;
+  return r;
+}
+val enBytes(std::string&& texto) {
+  respuestaPendiente() = std::move(texto);
+  const auto& r = respuestaPendiente();
+  return val(emscripten::typed_memory_view(r.size(), reinterpret_cast<const unsigned char*>(r.data())));
+}
+
 imp::AlProgresar aviso(const val& f) {
   if (f.isUndefined() || f.isNull()) return {};
   return [f](const imp::Progreso& p) {
@@ -48,8 +65,17 @@ imp::AlProgresar aviso(const val& f) {
   };
 }
 
-std::string leer(const std::string& bytes, val progreso) {
-  return conRespaldo([&] { return resultado(imp::leer(bytes, aviso(progreso))); });
+val leer(const std::string& bytes, val progreso) {
+  return enBytes(conRespaldo([&] {
+    auto r = imp::leer(bytes, aviso(progreso));
+    if (!r.ok()) return resultado(std::move(r));
+    // Miles de filas de celdas que solo se escriben: en una memoria local que se suelta sin recorrerla.
+    bj::monotonic_resource memoria;
+    bj::object o{bj::storage_ptr(&memoria)};
+    o["ok"] = true;
+    o["resultado"] = ij::aJson(r.valor(), o.storage());
+    return escribirJson(bj::value(std::move(o)));
+  }));
 }
 
 val preparar(const std::string& hojaJson, const std::string& entidad, const std::string& extraJson) {
@@ -61,13 +87,21 @@ val preparar(const std::string& hojaJson, const std::string& entidad, const std:
   });
 }
 
-std::string procesar(const std::string& entradaJson, val progreso, val cancelado) {
-  return conRespaldo([&] {
-    const auto entrada = ij::entradaDeJson(leerJson(entradaJson));
+val procesar(const std::string& entradaJson, val progreso, val cancelado) {
+  return enBytes(conRespaldo([&] {
+    imp::EntradaProcesamiento entrada;
+    {
+      // El JSON de entrada solo se recorre para copiar las filas: se suelta de una vez.
+      bj::monotonic_resource memoriaEntrada;
+      entrada = ij::entradaDeJson(bj::parse(entradaJson, &memoriaEntrada));
+    }
     imp::Cancelado c;
     if (!cancelado.isUndefined() && !cancelado.isNull()) c = [cancelado] { return cancelado().as<bool>(); };
-    return resultado(imp::procesar(entrada, aviso(progreso), c));
-  });
+    // El resultado vive solo hasta escribirlo: sus ítems van en una memoria local que se suelta sin
+    // recorrerlos.
+    bj::monotonic_resource memoria;
+    return resultado(imp::procesarEn(bj::storage_ptr(&memoria), entrada, aviso(progreso), c));
+  }));
 }
 
 std::string catalogo() {
@@ -128,7 +162,11 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
   using emscripten::function;
   function("importarLeer", &leer);
   function("importarPrepararHoja", &preparar);
+  function(
+      "importarFilasParaPreparar", +[] { return static_cast<double>(imp::kFilasParaPreparar); });
   function("importarProcesar", &procesar);
+  function(
+      "importarSoltarRespuesta", +[] { std::string().swap(respuestaPendiente()); });
   function(
       "importarCatalogo", +[] { return protegido([] { return catalogo(); }); });
   function(

@@ -2,6 +2,7 @@
 // validación, existencias derivadas, progreso, cancelación e identificadores deterministas.
 #include <gtest/gtest.h>
 
+#include "tolvena/importar/json.hpp"
 #include "tolvena/importar/limpieza.hpp"
 
 namespace tolvena::importar {
@@ -9,6 +10,7 @@ namespace {
 
 using S = std::string;
 namespace json = boost::json;
+namespace ij = tolvena::importar::json;
 
 EntradaProcesamiento entrada(const S& entidad, std::vector<Fila> filas) {
   EntradaProcesamiento e;
@@ -271,6 +273,46 @@ TEST(Procesar, ProgresoYCancelacion) {
   ASSERT_FALSE(c.ok());
   EXPECT_EQ(c.error(), (ErrorImportacion{"cancelado", "Importación cancelada"}));
   EXPECT_EQ(pausas, 2);
+}
+
+// Filas de todo tipo: fusión, error con su fila original, fila de totales, comillas que se escapan
+// en el texto del id, existencias derivadas y una categoría nueva.
+EntradaProcesamiento variada() {
+  return entrada("producto", {Fila{S("sku"), S("nombre"), S("categoria"), S("precio"), S("costo"), S("cantidad"),
+                                   S("bodega"), S("codigoBarras")},
+                              Fila{S("CAF-1"), S("Café \"especial\""), S("Bebidas"), S("$ 18.500"), 12000.0, S("4"),
+                                   Celda{}, Celda{}},
+                              Fila{S("caf-1"), S("Café"), Celda{}, S("19000"), Celda{}, S("2"), Celda{}, Celda{}},
+                              Fila{S("PAN-1"), S("Pan"), S("Panadería"), S("abc"), Celda{}, Celda{}, Celda{}, Celda{}},
+                              Fila{S("Total"), S("Total general"), Celda{}, S("1"), Celda{}, Celda{}, Celda{}, Celda{}},
+                              Fila{S("ARR-1"), S("Arroz"), Celda{}, 3200.0, Celda{}, S("3"), S("Norte"), Celda{}}});
+}
+
+TEST(Procesar, ResultadoJsonCompleto) {
+  // El texto entero: claves en su orden, valores por omisión, ids y la forma de cada informe.
+  EXPECT_EQ(
+      json::serialize(ij::aJson(procesado(variada()))),
+      R"json({"entidad":"producto","filas":[{"fila":11,"estado":"corregida","correcciones":["Precio de venta con símbolo de moneda quitado","Precio de venta con separador de miles eliminado","Fusionada con la fila 12 (datos repetidos)"],"avisos":["El campo sku difiere en la fila 12: se conservó el primero","El campo nombre difiere en la fila 12: se conservó el primero","El campo precio difiere en la fila 12: se conservó el primero","El campo cantidad difiere en la fila 12: se conservó el primero","IVA vacío: se usó \"19\""],"errores":[]},{"fila":12,"estado":"corregida","correcciones":["Fusionada en la fila 11"],"avisos":[],"errores":[]},{"fila":13,"estado":"error","correcciones":[],"avisos":[],"errores":[{"campo":"precio","motivo":"Precio de venta no es un número","sugerencia":"Escribe solo cifras, por ejemplo 12500"}],"original":["PAN-1","Pan","Panadería","abc",null,null,null,null]},{"fila":14,"estado":"error","correcciones":[],"avisos":[],"errores":[{"campo":"fila","motivo":"Parece una fila de totales: no se importa","sugerencia":"Si es un dato real, cambia la palabra \"Total\" por otro nombre"}],"original":["Total","Total general",null,"1",null,null,null,null]},{"fila":15,"estado":"valida","correcciones":[],"avisos":["Categoría vacío: se usó \"General\"","IVA vacío: se usó \"19\""],"errores":[]}],"salida":[{"id":"d0c87e08-8882-59cc-871c-d600146c4410","campos":{"costoInicial":"12000.0000"},"sku":"CAF-1","nombre":"Café \"especial\"","categoria":"Bebidas","precio":"18500.0000","activo":true,"ivaPorcentaje":"19.0000","precioIncluyeIva":true,"stockMinimo":"0","fila":11,"presentes":["sku","nombre","categoria","precio","costo","cantidad"]},{"id":"87e0aab8-997a-5ea8-92e1-df2ace50ad0a","campos":{},"sku":"ARR-1","nombre":"Arroz","categoria":"General","precio":"3200.0000","activo":true,"ivaPorcentaje":"19.0000","precioIncluyeIva":true,"stockMinimo":"0","fila":15,"presentes":["sku","nombre","precio","cantidad","bodega"]}],"existenciasDerivadas":[{"sku":"CAF-1","bodega":"Principal","cantidad":"4.0000","costoUnitario":"12000.0000","id":"a965b04f-efef-5cb3-a816-487492f2d46a","fila":11},{"sku":"ARR-1","bodega":"Norte","cantidad":"3.0000","costoUnitario":"0","id":"5fce82de-e81e-5ca5-bd26-3b0c3e3e0903","fila":15}],"resumen":{"total":5,"validas":1,"corregidas":2,"conError":2,"fusionadas":1,"categoriasNuevas":["Bebidas","General"]}})json");
+}
+
+TEST(Procesar, ResultadoIgualEnCualquierMemoria) {
+  const auto e = variada();
+  const std::string esperado = json::serialize(ij::aJson(procesado(e)));
+  // Una memoria local que se suelta sin recorrer los ítems (la que usa WebAssembly).
+  {
+    json::monotonic_resource memoria;
+    auto r = procesarEn(json::storage_ptr(&memoria), e);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(json::serialize(ij::aJson(std::move(r).valor())), esperado);
+  }
+  // Una copia del resultado sigue válida después de soltar el original (la memoria es compartida).
+  std::optional<ResultadoProcesamiento> copia;
+  {
+    const auto r = procesado(e);
+    copia.emplace(r);
+  }
+  EXPECT_EQ(json::serialize(ij::aJson(*copia)), esperado);
+  EXPECT_EQ(json::serialize(ij::aJson(std::move(*copia))), esperado);
 }
 
 }  // namespace

@@ -32,12 +32,6 @@ bj::array textos(const std::vector<std::string>& v) {
   for (const auto& s : v) a.emplace_back(s);
   return a;
 }
-bj::value fila(const Fila& f) {
-  bj::array a;
-  a.reserve(f.size());
-  for (const auto& c : f) a.push_back(aJson(c));
-  return a;
-}
 }  // namespace
 
 bj::value aJson(const Celda& c) {
@@ -53,18 +47,31 @@ Celda celdaDeJson(const bj::value& v) {
   return {};
 }
 
-bj::value aJson(const ResultadoLectura& r) {
-  bj::object o;
+bj::value aJson(const ResultadoLectura& r, bj::storage_ptr sp) {
+  bj::object o(sp);
   o["formato"] = r.formato;
-  bj::array hojas;
+  bj::array hojas(sp);
   for (const auto& h : r.hojas) {
-    bj::object ho;
+    bj::object ho(sp);
     ho["nombre"] = h.nombre;
-    bj::array filas;
+    bj::array filas(sp);
     filas.reserve(h.filas.size());
-    for (const auto& f : h.filas) filas.push_back(fila(f));
+    for (const auto& f : h.filas) {
+      // Cada celda se construye ya en la memoria del resultado (igual que aJson(Celda)).
+      bj::array a(sp);
+      a.reserve(f.size());
+      for (const auto& c : f) {
+        if (const double* n = comoNumero(c))
+          a.emplace_back(*n);
+        else if (const std::string* t = comoTexto(c))
+          a.emplace_back(bj::string_view(*t));
+        else
+          a.emplace_back(nullptr);
+      }
+      filas.push_back(std::move(a));
+    }
     ho["filas"] = std::move(filas);
-    bj::array numeros;
+    bj::array numeros(sp);
     for (auto n : h.filasOriginales) numeros.emplace_back(n);
     ho["filasOriginales"] = std::move(numeros);
     hojas.push_back(std::move(ho));
@@ -121,33 +128,47 @@ bj::value aJson(const ResultadoProcesamiento& r) {
 }
 
 bj::value aJson(ResultadoProcesamiento&& r) {
-  bj::object o;
+  // En la memoria de los ítems: entregarlos a un contenedor de otra memoria los copiaría.
+  const bj::storage_ptr sp = r.salida.storage();
+  auto lista = [&](const std::vector<std::string>& v) {
+    bj::array a(sp);
+    a.reserve(v.size());
+    for (const auto& s : v) a.emplace_back(s);
+    return a;
+  };
+  bj::object o(sp);
   o["entidad"] = r.entidad;
-  bj::array filas;
+  bj::array filas(sp);
   filas.reserve(r.filas.size());
   for (const auto& f : r.filas) {
-    bj::object fo;
+    bj::object fo(sp);
+    fo.reserve(6);
     fo["fila"] = f.fila;
     fo["estado"] = f.estado;
-    fo["correcciones"] = textos(f.correcciones);
-    fo["avisos"] = textos(f.avisos);
-    bj::array errores;
+    fo["correcciones"] = lista(f.correcciones);
+    fo["avisos"] = lista(f.avisos);
+    bj::array errores(sp);
     for (const auto& e : f.errores)
-      errores.push_back(bj::object{{"campo", e.campo}, {"motivo", e.motivo}, {"sugerencia", e.sugerencia}});
+      errores.push_back(bj::object({{"campo", e.campo}, {"motivo", e.motivo}, {"sugerencia", e.sugerencia}}, sp));
     fo["errores"] = std::move(errores);
-    if (f.original) fo["original"] = fila(*f.original);
+    if (f.original) {
+      bj::array a(sp);
+      a.reserve(f.original->size());
+      for (const auto& c : *f.original) a.push_back(aJson(c));
+      fo["original"] = std::move(a);
+    }
     filas.push_back(std::move(fo));
   }
   o["filas"] = std::move(filas);
   o["salida"] = std::move(r.salida);
   o["existenciasDerivadas"] = std::move(r.existenciasDerivadas);
-  bj::object res;
+  bj::object res(sp);
   res["total"] = r.resumen.total;
   res["validas"] = r.resumen.validas;
   res["corregidas"] = r.resumen.corregidas;
   res["conError"] = r.resumen.conError;
   res["fusionadas"] = r.resumen.fusionadas;
-  res["categoriasNuevas"] = textos(r.resumen.categoriasNuevas);
+  res["categoriasNuevas"] = lista(r.resumen.categoriasNuevas);
   o["resumen"] = std::move(res);
   return o;
 }

@@ -88,9 +88,9 @@ bool esFilaDeTotales(std::string_view valor) {
 
 std::string hastaGuion(const std::string& s) { return s.substr(0, s.find('-')); }
 
-json::value aJson(const Dato& d) {
-  if (const auto* s = std::get_if<std::string>(&d)) return json::string(*s);
-  return std::get<std::int64_t>(d);
+json::value aJson(const Dato& d, const json::storage_ptr& sp = {}) {
+  if (const auto* s = std::get_if<std::string>(&d)) return json::value(json::string(*s, sp));
+  return json::value(std::get<std::int64_t>(d), sp);
 }
 
 Dato valorPorDefecto(const std::string& v) {
@@ -181,7 +181,17 @@ void compacto(std::string& t, const json::value& v) {
   switch (v.kind()) {
     case json::kind::string: {
       t += '"';
-      for (char c : v.get_string()) {
+      const json::string_view s = v.get_string();
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        // El tramo que no necesita escape va de una vez.
+        std::size_t fin = i;
+        while (fin < s.size() && static_cast<unsigned char>(s[fin]) >= 0x20 && s[fin] != '"' && s[fin] != '\\') ++fin;
+        if (fin > i) {
+          t.append(s.data() + i, fin - i);
+          i = fin;
+          if (i == s.size()) break;
+        }
+        const char c = s[i];
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
           case '"': t += "\\\""; break;
@@ -242,7 +252,9 @@ std::string textoCanonico(std::string_view entidad, std::string_view semilla, co
   for (const auto& kv : item) orden.push_back(&kv);
   // Las claves son ASCII: el orden por bytes coincide con el de unidades UTF-16.
   std::stable_sort(orden.begin(), orden.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  std::string t(entidad);
+  std::string t;
+  t.reserve(256);
+  t += entidad;
   t += '|';
   t += semilla;
   for (const auto* kv : orden) {
@@ -353,14 +365,15 @@ void aplicarValoresPorDefecto(FilaEnProceso& f, const std::string& entidad, cons
   }
 }
 
-ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entidad) {
+// Los valores quedan en la memoria `sp` del ítem que se arma con ellos.
+ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entidad, const json::storage_ptr& sp) {
   auto v = [&](const char* campo) -> std::optional<json::value> {
     const Dato* d = f.dato(campo);
     if (!d) return std::nullopt;
-    return aJson(*d);
+    return aJson(*d, sp);
   };
   if (entidad == "producto") {
-    json::object campos;
+    json::object campos(sp);
     if (auto c = v("costo")) campos["costoInicial"] = *c;
     return {{"sku", v("sku")},
             {"nombre", v("nombre")},
@@ -369,14 +382,14 @@ ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entida
             {"ivaPorcentaje", v("iva")},
             {"stockMinimo", v("stockMinimo")},
             {"codigoBarras", v("codigoBarras")},
-            {"activo", json::value(true)},
+            {"activo", json::value(true, sp)},
             {"campos", json::value(std::move(campos))}};
   }
   if (entidad == "cliente" || entidad == "proveedor") {
-    json::object campos;
+    json::object campos(sp);
     if (auto d = v("direccion")) campos["direccion"] = *d;
     if (auto c = v("ciudad")) campos["ciudad"] = *c;
-    return {{"tipos", json::value(json::array{json::string(entidad)})},
+    return {{"tipos", json::value(json::array({json::string(entidad, sp)}, sp))},
             {"documento", v("documento")},
             {"nombre", v("nombre")},
             {"telefono", v("telefono")},
@@ -390,7 +403,7 @@ ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entida
     return {{"sku", v("sku")},
             {"bodega", v("bodega")},
             {"cantidad", v("cantidad")},
-            {"costoUnitario", costo ? costo : std::optional<json::value>(json::string("0"))}};
+            {"costoUnitario", costo ? costo : std::optional<json::value>(json::string("0", sp))}};
   }
   return {{"documento", v("documento")},
           {"referencia", v("referencia")},
@@ -399,10 +412,12 @@ ItemCanonico construirRegistro(const FilaEnProceso& f, const std::string& entida
           {"vencimiento", v("vencimiento")}};
 }
 
-json::object comoObjeto(const ItemCanonico& item) {
-  json::object o;
-  for (const auto& [k, v] : item)
-    if (v) o[k] = *v;
+// Entrega los valores del ítem (sin copia si ya están en la memoria `sp`).
+json::object comoObjeto(ItemCanonico&& item, const json::storage_ptr& sp) {
+  json::object o(sp);
+  o.reserve(item.size() + 3);  // más id, fila y presentes
+  for (auto& [k, v] : item)
+    if (v) o[k] = std::move(*v);
   return o;
 }
 
@@ -417,6 +432,11 @@ std::vector<std::string> validar(const std::string& entidad, json::object& item)
 
 ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento& entrada,
                                                       const AlProgresar& alProgresar, const Cancelado& cancelado) {
+  return procesarEn(json::make_shared_resource<json::monotonic_resource>(), entrada, alProgresar, cancelado);
+}
+
+ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, const EntradaProcesamiento& entrada,
+                                                        const AlProgresar& alProgresar, const Cancelado& cancelado) {
   const std::string& entidad = entrada.entidad;
   if (!esEntidad(entidad))
     return ErrorImportacion{"entidad_desconocida", "No se reconoce qué se importa: \"" + entidad + "\""};
@@ -513,8 +533,15 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
   }
 
   // 3. Validación.
-  ResultadoProcesamiento res;
-  res.entidad = entidad;
+  // Los ítems se arman y se descartan dentro de la memoria `sp`, que solo crece (y se suelta de una
+  // vez): sin malloc ni free por cada texto y objeto de cada fila.
+  // La memoria de un contenedor se fija al construirlo (asignarle otro no la cambia).
+  ResultadoProcesamiento res{.entidad = entidad,
+                             .filas = {},
+                             .salida = json::array(sp),
+                             .existenciasDerivadas = json::array(sp),
+                             .resumen = {}};
+  res.salida.reserve(unicas.size());
   const auto totalUnicas = static_cast<std::int64_t>(unicas.size());
   std::vector<std::string> categorias;
   std::set<std::string> categoriasVistas;
@@ -523,16 +550,18 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
     auto& f = filas[unicas[n]];
     if (f.errores.empty()) {
       aplicarValoresPorDefecto(f, entidad, op);
-      const ItemCanonico crudo = construirRegistro(f, entidad);
-      json::object item = comoObjeto(crudo);
-      item["id"] = idDeterminista(entidad, op.semilla, crudo);
+      ItemCanonico crudo = construirRegistro(f, entidad, sp);
+      std::string id = idDeterminista(entidad, op.semilla, crudo);
+      json::object item = comoObjeto(std::move(crudo), sp);
+      item["id"] = std::move(id);
       for (const auto& campo : validar(entidad, item))
         f.errores.push_back(
             {campo, "El campo " + campo + " no cumple el formato esperado", "Revisa el valor en el archivo"});
       if (f.errores.empty()) {
         item["fila"] = f.fila;
         if (entidad == "producto" || entidad == "cliente" || entidad == "proveedor") {
-          json::array presentes;
+          json::array presentes(sp);
+          presentes.reserve(f.presentes.size());
           for (const auto& p : f.presentes) presentes.emplace_back(p == "iva" ? "ivaPorcentaje" : p);
           item["presentes"] = std::move(presentes);
         }
@@ -544,12 +573,13 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
             std::string bodega = f.texto("bodega");
             if (bodega.empty()) bodega = op.bodegaPorDefecto;
             const Dato* costo = f.dato("costo");
-            ItemCanonico derivado = {{"sku", item.at("sku")},
-                                     {"bodega", json::value(json::string(bodega))},
-                                     {"cantidad", aJson(*cantidad)},
-                                     {"costoUnitario", costo ? aJson(*costo) : json::value(json::string("0"))}};
-            json::object existencia = comoObjeto(derivado);
-            existencia["id"] = idDeterminista("existencia", op.semilla, derivado);
+            ItemCanonico derivado = {{"sku", json::value(item.at("sku"), sp)},
+                                     {"bodega", json::value(json::string(bodega, sp))},
+                                     {"cantidad", aJson(*cantidad, sp)},
+                                     {"costoUnitario", costo ? aJson(*costo, sp) : json::value(json::string("0", sp))}};
+            std::string idExistencia = idDeterminista("existencia", op.semilla, derivado);
+            json::object existencia = comoObjeto(std::move(derivado), sp);
+            existencia["id"] = std::move(idExistencia);
             if (reglas::validarExistencia(existencia).empty()) {
               existencia["fila"] = f.fila;
               res.existenciasDerivadas.push_back(std::move(existencia));
@@ -567,6 +597,7 @@ ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento
   avisar("validando", totalUnicas, totalUnicas);
 
   // Informes por fila y resumen.
+  res.filas.reserve(filas.size());
   for (auto& f : filas) {
     InformeFila inf;
     inf.fila = f.fila;

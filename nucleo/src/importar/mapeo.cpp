@@ -317,7 +317,7 @@ std::size_t detectarFilaEncabezado(const std::vector<Fila>& filas) {
   const auto& sinonimos = todosLosSinonimos();
   std::size_t mejor = 0;
   double mejorPuntaje = -1e18;
-  for (std::size_t f = 0; f < filas.size() && f < 30; ++f) {
+  for (std::size_t f = 0; f < filas.size() && f < kFilasParaEncabezado; ++f) {
     std::vector<const Celda*> celdas;
     std::vector<std::string> textos;
     for (const auto& c : filas[f]) {
@@ -391,7 +391,7 @@ Propuesta proponerMapeo(const std::vector<Fila>& filas, std::size_t filaEncabeza
   for (std::size_t col = 0; col < encabezados.size(); ++col) {
     const Perfil nombre = perfil(normalizarEncabezado(encabezados[col]));
     std::vector<std::string> muestra;
-    for (std::size_t f = filaEncabezado + 1; f < filas.size() && f <= filaEncabezado + 20; ++f) {
+    for (std::size_t f = filaEncabezado + 1; f < filas.size() && f <= filaEncabezado + kFilasDeMuestra; ++f) {
       if (col >= filas[f].size()) continue;
       std::string t = textoDeCelda(filas[f][col]);
       if (!t.empty()) muestra.push_back(std::move(t));

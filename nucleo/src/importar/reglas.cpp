@@ -3,7 +3,9 @@
 #include "importar/reglas.hpp"
 
 #include "tolvena/dinero/validacion.hpp"
-#include "tolvena/registros/catalogo.hpp"
+#include "tolvena/registros/lector.hpp"
+#include "tolvena/registros/productos.hpp"
+#include "tolvena/registros/terceros.hpp"
 #include "tolvena/texto/texto.hpp"
 
 namespace tolvena::importar::reglas {
@@ -113,12 +115,12 @@ namespace {
 // del registro con una empresa provisional que luego se quita, igual que el costo promedio.
 constexpr std::string_view kEmpresaProvisional = "00000000-0000-4000-8000-000000000000";
 
-std::vector<std::string> conRegistro(std::string_view nombre, json::object& item,
-                                     std::initializer_list<std::string_view> quitar) {
+template <class R>
+std::vector<std::string> conRegistro(json::object& item, std::initializer_list<std::string_view> quitar) {
   // El ítem se entrega: si falla, quien llama lo descarta; si pasa, vuelve con los valores por omisión.
   json::object copia = std::move(item);
   copia["empresaId"] = kEmpresaProvisional;
-  auto r = registros::validarJson(nombre, copia, registros::Contexto{});
+  auto r = registros::leer<R>(json::value(std::move(copia)), registros::Contexto{});
   std::vector<std::string> fallas;
   if (!r) {
     for (const auto& f : r.error().detalles) {
@@ -129,7 +131,8 @@ std::vector<std::string> conRegistro(std::string_view nombre, json::object& item
     if (fallas.empty()) fallas.emplace_back("fila");
     return fallas;
   }
-  json::object salida = std::move(r.valor().as_object());
+  // Escrito en la memoria del ítem: la asignación lo entrega sin copiarlo.
+  json::object salida = registros::escribir(*r, item.storage());
   salida.erase("empresaId");
   for (auto k : quitar) salida.erase(k);
   item = std::move(salida);
@@ -138,10 +141,10 @@ std::vector<std::string> conRegistro(std::string_view nombre, json::object& item
 }  // namespace
 
 std::vector<std::string> validarProducto(json::object& item) {
-  return conRegistro("Producto", item, {"costoPromedio"});
+  return conRegistro<registros::Producto>(item, {"costoPromedio"});
 }
 
-std::vector<std::string> validarTercero(json::object& item) { return conRegistro("Tercero", item, {}); }
+std::vector<std::string> validarTercero(json::object& item) { return conRegistro<registros::Tercero>(item, {}); }
 
 std::vector<std::string> validarExistencia(json::object& item) {
   Revisor r(item);

@@ -22,6 +22,7 @@ import {
   procesar,
   type Progreso,
 } from "./index";
+import { enlaces } from "./modulo";
 
 const datos = (nombre: string) =>
   new Uint8Array(readFileSync(resolve(__dirname, "../../../nucleo/pruebas/importar/datos", nombre)));
@@ -80,6 +81,23 @@ describe("mapeo y plantilla", () => {
     const m = asignarColumna("producto", h.propuesta.mapeo, "costo", 2);
     expect(m.costo).toBe(2);
     expect(m.precio).toBeNull();
+  });
+
+  it("preparar una hoja larga da lo mismo que mandarle la hoja entera al núcleo", () => {
+    // Encabezado tarde (fila 28) y filas de datos que cambian de forma más allá de la muestra.
+    const filas: (string | number | null)[][] = [];
+    for (let i = 0; i < 28; i++) filas.push(i % 3 === 0 ? ["Informe de inventario"] : []);
+    filas.push(["Código", "Descripción", "Precio venta", "Costo", "Existencia"]);
+    for (let i = 0; i < 300; i++)
+      filas.push(i < 40 ? [`P-${i}`, `Producto ${i}`, 1000 + i, 700, i] : ["", "", "sin precio", "x", "y"]);
+    const hoja = { nombre: "Hoja1", filas, filasOriginales: filas.map((_, i) => i + 1) };
+    const completa = enlaces<{
+      importarPrepararHoja(h: string, e: string, x: string): string;
+    }>().importarPrepararHoja(JSON.stringify(hoja), "producto", "[]");
+    const h = prepararHoja(hoja, "producto");
+    expect(h.filaEncabezado).toBe(28);
+    expect(h.propuesta.mapeo.precio).toBe(2);
+    expect(h).toEqual(JSON.parse(completa));
   });
 
   it("la plantilla de productos se lee de vuelta con sus números", () => {

@@ -134,9 +134,13 @@ type T = string | FallaNucleo;
 type Aviso = (fase: string, hecho: number, total: number) => void;
 interface EnlacesImportar {
   importarRegistrarInflador(f: (datos: Uint8Array, tamano: number) => Uint8Array | null): void;
-  importarLeer(bytes: Uint8Array, aviso: Aviso | null): string;
+  // Las respuestas grandes llegan como bytes UTF-8 sobre la memoria del módulo, válidos hasta la
+  // siguiente llamada; importarSoltarRespuesta suelta su memoria.
+  importarLeer(bytes: Uint8Array, aviso: Aviso | null): Uint8Array;
   importarPrepararHoja(hoja: string, entidad: string, extra: string): T;
-  importarProcesar(entrada: string, aviso: Aviso | null, cancelado: (() => boolean) | null): string;
+  importarFilasParaPreparar(): number;
+  importarProcesar(entrada: Uint8Array, aviso: Aviso | null, cancelado: (() => boolean) | null): Uint8Array;
+  importarSoltarRespuesta(): void;
   importarCatalogo(): T;
   importarFaltantes(entidad: string, mapeo: string): T;
   importarAsignarColumna(entidad: string, mapeo: string, clave: string, columna: number): T;
@@ -182,6 +186,24 @@ function respuesta<R>(texto: string): R {
   const r = JSON.parse(texto) as Respuesta<R>;
   if (!r.ok) throw new ErrorImportacion(r.codigo, r.mensaje);
   return r.resultado;
+}
+const decodificador = new TextDecoder();
+const codificador = new TextEncoder();
+/** La respuesta en bytes decodificada de inmediato (antes de otra llamada que mueva la memoria). */
+function respuestaEnBytes<R>(vista: Uint8Array): R {
+  let texto: string;
+  try {
+    texto = decodificador.decode(vista);
+  } finally {
+    m().importarSoltarRespuesta();
+  }
+  return respuesta<R>(texto);
+}
+/** Texto JSON como bytes UTF-8: el enlace los copia tal cual, sin recorrer el texto en JavaScript. */
+function jsonEnBytes(v: unknown): Uint8Array {
+  const b = codificador.encode(JSON.stringify(v));
+  // Una vista propia: los Uint8Array de otro ámbito (jsdom) no pasan el chequeo de tipo del enlace.
+  return new Uint8Array(b.buffer, b.byteOffset, b.byteLength);
 }
 const aviso = (f?: AlProgresar): Aviso | null =>
   f ? (fase, hecho, total) => f({ fase, hecho, total }) : null;
@@ -230,7 +252,7 @@ export function leer(bytes: Uint8Array, progreso?: AlProgresar): ResultadoLectur
   // Una vista propia: los Uint8Array de otro ámbito (un trabajador, jsdom) no pasan el chequeo
   // de tipo del enlace.
   const propio = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  return respuesta<ResultadoLectura>(m().importarLeer(propio, aviso(progreso)));
+  return respuestaEnBytes<ResultadoLectura>(m().importarLeer(propio, aviso(progreso)));
 }
 
 export function prepararHoja(
@@ -238,7 +260,16 @@ export function prepararHoja(
   entidad: Entidad,
   extra: PlantillaOrigen[] = [],
 ): HojaPreparada {
-  return json<HojaPreparada>(m().importarPrepararHoja(JSON.stringify(hoja), entidad, JSON.stringify(extra)));
+  // El núcleo solo mira las primeras filas: no hace falta mandarle la hoja entera.
+  const n = m().importarFilasParaPreparar();
+  const inicio: HojaLeida = {
+    nombre: hoja.nombre,
+    filas: hoja.filas.slice(0, n),
+    filasOriginales: hoja.filasOriginales.slice(0, n),
+  };
+  return json<HojaPreparada>(
+    m().importarPrepararHoja(JSON.stringify(inicio), entidad, JSON.stringify(extra)),
+  );
 }
 
 /**
@@ -250,8 +281,8 @@ export function procesar(
   alProgresar?: AlProgresar,
   cancelado?: () => boolean,
 ): ResultadoProcesamiento {
-  return respuesta<ResultadoProcesamiento>(
-    m().importarProcesar(JSON.stringify(entrada), aviso(alProgresar), cancelado ?? null),
+  return respuestaEnBytes<ResultadoProcesamiento>(
+    m().importarProcesar(jsonEnBytes(entrada), aviso(alProgresar), cancelado ?? null),
   );
 }
 

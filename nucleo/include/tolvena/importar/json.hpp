@@ -11,7 +11,8 @@ namespace tolvena::importar::json {
 
 boost::json::value aJson(const Celda& c);
 Celda celdaDeJson(const boost::json::value& v);
-boost::json::value aJson(const ResultadoLectura& r);
+// En la memoria `sp` (una local que se suelta sin recorrerla, para quien solo lo escribe).
+boost::json::value aJson(const ResultadoLectura& r, boost::json::storage_ptr sp = {});
 boost::json::value aJson(const HojaPreparada& h);
 boost::json::value aJson(const ResultadoProcesamiento& r);
 // Igual, entregando los ítems en vez de copiarlos (20 000 ítems pesan).

@@ -71,9 +71,17 @@ struct ResultadoProcesamiento {
 // "Importación cancelada".
 using Cancelado = std::function<bool()>;
 
+// Los ítems de `salida` y `existenciasDerivadas` quedan en una memoria monotónica propia del
+// resultado (compartida por sus copias), que se suelta con el último de ellos.
 ResultadoImportacion<ResultadoProcesamiento> procesar(const EntradaProcesamiento& entrada,
                                                       const AlProgresar& alProgresar = {},
                                                       const Cancelado& cancelado = {});
+// Igual, con los ítems en la memoria `memoria`, que debe vivir más que el resultado (quien solo lo
+// convierte a texto y lo suelta puede dar un monotonic_resource local, que se suelta sin recorrerlo).
+ResultadoImportacion<ResultadoProcesamiento> procesarEn(boost::json::storage_ptr memoria,
+                                                        const EntradaProcesamiento& entrada,
+                                                        const AlProgresar& alProgresar = {},
+                                                        const Cancelado& cancelado = {});
 
 // Registro tal como se armó, con sus claves en orden; un valor ausente se escribe "undefined".
 using ItemCanonico = std::vector<std::pair<std::string, std::optional<boost::json::value>>>;

@@ -32,6 +32,12 @@ const std::vector<std::string>& todosLosSinonimos();
 
 std::string normalizarEncabezado(std::string_view texto);
 double similitud(std::string_view a, std::string_view b);
+// El encabezado se busca entre las primeras kFilasParaEncabezado filas; la propuesta mira las
+// kFilasDeMuestra siguientes al encabezado. prepararHoja no lee más allá de kFilasParaPreparar
+// (quien le pasa la hoja por JSON puede mandar solo esas).
+inline constexpr std::size_t kFilasParaEncabezado = 30;
+inline constexpr std::size_t kFilasDeMuestra = 20;
+inline constexpr std::size_t kFilasParaPreparar = kFilasParaEncabezado + kFilasDeMuestra;
 std::size_t detectarFilaEncabezado(const std::vector<Fila>& filas);
 std::vector<std::string> nombrarEncabezados(const Fila& encabezado);
 

@@ -88,7 +88,7 @@ template <class R>
 bool leerRegistro(const boost::json::value& j, R& destino, const std::string& prefijo, std::vector<Falla>& fallas,
                   const Contexto& contexto);
 template <class R>
-boost::json::object escribirRegistro(const R& r);
+boost::json::object escribirRegistro(const R& r, boost::json::storage_ptr sp = {});
 
 template <class T, class Rg>
 bool leerValor(const boost::json::value& j, T& destino, const Rg& regla, const Ruta& campo, std::vector<Falla>& fallas,
@@ -246,9 +246,9 @@ class Escritor {
         if (p == Presencia::nulable || p == Presencia::nulableOpcional) o_[nombre] = nullptr;
         return;
       }
-      o_[nombre] = escribirValor(*miembro, regla);
+      poner(nombre, *miembro, regla);
     } else {
-      o_[nombre] = escribirValor(miembro, regla);
+      poner(nombre, miembro, regla);
     }
   }
   void desconocidos(const boost::json::object& otros) {
@@ -257,6 +257,16 @@ class Escritor {
   }
 
  private:
+  // Textos y booleanos directo en la memoria del objeto, sin un valor intermedio que copiar.
+  template <class T, class Rg>
+  void poner(std::string_view nombre, const T& x, const Rg& regla) {
+    if constexpr (std::is_same_v<T, std::string> && std::is_same_v<Rg, ReglaTexto>)
+      o_[nombre] = boost::json::string_view(x);
+    else if constexpr (std::is_same_v<T, bool>)
+      o_[nombre] = x;
+    else
+      o_[nombre] = escribirValor(x, regla);
+  }
   boost::json::object& o_;
 };
 
@@ -281,10 +291,10 @@ bool leerRegistro(const boost::json::value& j, R& destino, const std::string& pr
 }
 
 template <class R>
-boost::json::object escribirRegistro(const R& r) {
+boost::json::object escribirRegistro(const R& r, boost::json::storage_ptr sp) {
   Contador contador;
   describir(contador, const_cast<R&>(r));
-  boost::json::object o;
+  boost::json::object o(std::move(sp));
   o.reserve(contador.n);
   Escritor escritor(o);
   describir(escritor, const_cast<R&>(r));  // describir solo lee a través del Escritor
@@ -307,6 +317,11 @@ Resultado<R> leer(const boost::json::value& json, const Contexto& contexto = {})
 template <class R>
 boost::json::object escribir(const R& r) {
   return detalle::escribirRegistro(r);
+}
+// Igual, con el objeto en la memoria `sp` (para entregarlo sin copia a un contenedor de esa memoria).
+template <class R>
+boost::json::object escribir(const R& r, boost::json::storage_ptr sp) {
+  return detalle::escribirRegistro(r, std::move(sp));
 }
 
 // Valida un registro armado en C++ con las mismas reglas que uno recibido.
