@@ -41,8 +41,11 @@ export const test = base.extend<{ problemas: string[]; servicio: ServicioDemo }>
     await usar(s);
     await s.parar();
   },
+  // Depende del servicio para que este se apague después de revisar la página y de cerrarla: si
+  // se apagara antes, las peticiones que la página aún tiene en curso fallarían como problemas.
   problemas: [
-    async ({ page }, usar) => {
+    // eslint-disable-next-line @typescript-eslint/no-unused-vars
+    async ({ page, servicio }, usar) => {
       const problemas = vigilar(page);
       await usar(problemas);
       const sinConexion = problemas.some((p) => p.includes("ERR_INTERNET_DISCONNECTED"));
