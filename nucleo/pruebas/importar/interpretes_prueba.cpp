@@ -44,6 +44,15 @@ TEST(TextoDeCelda, NumerosYEspacios) {
   EXPECT_EQ(textoDeCelda(1e21), "1000000000000000000000");
   EXPECT_EQ(textoDeCelda(-0.0), "0");
   EXPECT_EQ(textoDeCelda(S("  Café\xC2\xA0\xC2\xA0 molido \n 500 g ")), "Café molido 500 g");
+  // Espacios de Unicode de 3 bytes junto a letras de varios bytes, controles que no son espacio y un
+  // texto de solo espacios.
+  for (const auto& [entrada, esperado] : std::vector<std::pair<S, S>>{
+           {S("\xE2\x80\x83x\xE3\x80\x80\xC3\xB1\xE3\x80\x80"), S("x \xC3\xB1")},
+           {S("a\x01 \x7F b"), S("a\x01 \x7F b")},
+           {S("\t \xC2\x85 "), S("")},
+           {S("SKU-1\xEF\xBB\xBF-2"), S("SKU-1 -2")},
+       })
+    EXPECT_EQ(textoDeCelda(entrada), esperado) << entrada;
 }
 
 TEST(InterpretarDinero, EjemplosDeSeparadoresYMoneda) {

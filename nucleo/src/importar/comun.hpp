@@ -16,6 +16,17 @@ inline std::string normalizarEspacios(std::string_view t) {
   r.reserve(t.size());
   bool pendiente = false;
   for (std::size_t i = 0; i < t.size();) {
+    // Un tramo de ASCII visible nunca tiene espacios: va de una vez.
+    std::size_t fin = i;
+    while (fin < t.size() && static_cast<unsigned char>(t[fin]) > 0x20 && static_cast<unsigned char>(t[fin]) < 0x80)
+      ++fin;
+    if (fin > i) {
+      if (pendiente && !r.empty()) r += ' ';
+      pendiente = false;
+      r.append(t.data() + i, fin - i);
+      i = fin;
+      continue;
+    }
     if (auto n = texto::largoEspacio(t, i)) {
       i += n;
       pendiente = true;

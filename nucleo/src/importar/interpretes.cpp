@@ -317,7 +317,8 @@ std::string textoDeNumero(double n) {
 std::string textoDeCelda(const Celda& celda) {
   if (esVacia(celda)) return {};
   if (const double* n = comoNumero(celda)) return textoDeNumero(*n);
-  return normalizarEspacios(*comoTexto(celda));
+  if (const std::string* t = comoTexto(celda)) return normalizarEspacios(*t);
+  return {};
 }
 
 Interpretacion interpretarDinero(const Celda& celda, std::string_view etiqueta) {

@@ -176,44 +176,45 @@ std::string idDeTexto(std::string_view texto) {
 }
 
 namespace {
+// Texto JSON entre comillas con los escapes de JSON.stringify.
+void textoJson(std::string& t, std::string_view s) {
+  t += '"';
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    // El tramo que no necesita escape va de una vez.
+    std::size_t fin = i;
+    while (fin < s.size() && static_cast<unsigned char>(s[fin]) >= 0x20 && s[fin] != '"' && s[fin] != '\\') ++fin;
+    if (fin > i) {
+      t.append(s.data() + i, fin - i);
+      i = fin;
+      if (i == s.size()) break;
+    }
+    const char c = s[i];
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': t += "\\\""; break;
+      case '\\': t += "\\\\"; break;
+      case '\b': t += "\\b"; break;
+      case '\f': t += "\\f"; break;
+      case '\n': t += "\\n"; break;
+      case '\r': t += "\\r"; break;
+      case '\t': t += "\\t"; break;
+      default:
+        if (u < 0x20) {
+          char b[8];
+          std::snprintf(b, sizeof b, "\\u%04x", u);
+          t += b;
+        } else {
+          t += c;
+        }
+    }
+  }
+  t += '"';
+}
+
 // JSON compacto como lo escribe JSON.stringify (mismos escapes), sin pasar por un serializador.
 void compacto(std::string& t, const json::value& v) {
   switch (v.kind()) {
-    case json::kind::string: {
-      t += '"';
-      const json::string_view s = v.get_string();
-      for (std::size_t i = 0; i < s.size(); ++i) {
-        // El tramo que no necesita escape va de una vez.
-        std::size_t fin = i;
-        while (fin < s.size() && static_cast<unsigned char>(s[fin]) >= 0x20 && s[fin] != '"' && s[fin] != '\\') ++fin;
-        if (fin > i) {
-          t.append(s.data() + i, fin - i);
-          i = fin;
-          if (i == s.size()) break;
-        }
-        const char c = s[i];
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-          case '"': t += "\\\""; break;
-          case '\\': t += "\\\\"; break;
-          case '\b': t += "\\b"; break;
-          case '\f': t += "\\f"; break;
-          case '\n': t += "\\n"; break;
-          case '\r': t += "\\r"; break;
-          case '\t': t += "\\t"; break;
-          default:
-            if (u < 0x20) {
-              char b[8];
-              std::snprintf(b, sizeof b, "\\u%04x", u);
-              t += b;
-            } else {
-              t += c;
-            }
-        }
-      }
-      t += '"';
-      break;
-    }
+    case json::kind::string: textoJson(t, v.get_string()); break;
     case json::kind::bool_: t += v.get_bool() ? "true" : "false"; break;
     case json::kind::int64: t += std::to_string(v.get_int64()); break;
     case json::kind::uint64: t += std::to_string(v.get_uint64()); break;
@@ -235,7 +236,7 @@ void compacto(std::string& t, const json::value& v) {
       for (const auto& kv : v.get_object()) {
         if (!primero) t += ',';
         primero = false;
-        compacto(t, json::value(kv.key()));
+        textoJson(t, kv.key());
         t += ':';
         compacto(t, kv.value());
       }
@@ -249,6 +250,7 @@ void compacto(std::string& t, const json::value& v) {
 
 std::string textoCanonico(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
   std::vector<const std::pair<std::string, std::optional<json::value>>*> orden;
+  orden.reserve(item.size());
   for (const auto& kv : item) orden.push_back(&kv);
   // Las claves son ASCII: el orden por bytes coincide con el de unidades UTF-16.
   std::stable_sort(orden.begin(), orden.end(), [](auto* a, auto* b) { return a->first < b->first; });
