@@ -68,32 +68,14 @@ Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion&
   auto cuenta =
       t.una("SELECT id, saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?", {empresa, n.cuentaId});
   if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por cobrar.");
-  if (auto ya = t.una("SELECT id FROM cobros WHERE id = ?", {id})) {
-    auto saldo = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE id = ?", {n.cuentaId});
+  if (t.una("SELECT id FROM cobros WHERE id = ?", {id}))
     return json::object{{"cobroId", id},
                         {"cuentaId", n.cuentaId},
-                        {"saldo", decimalDe(saldo->entero("saldo"))},
-                        {"estado", saldo->texto("estado")}};
-  }
-  if (cuenta->texto("estado") != "abierta") return Error::conflicto("Esa cuenta ya no está abierta.");
-  const std::int64_t valor = escalado(n.valor);
-  if (auto e = revisarAbono(valor, cuenta->entero("saldo")); !e) return e.error();
-  const auto turno = turnoAbiertoActual(t, empresa);
-  t.ejecutar(
-      "INSERT INTO cobros (id, empresa_id, cuenta_id, valor, metodo, referencia, turno_id, creado_por, creado_en)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {id, empresa, n.cuentaId, valor, n.metodo, n.referencia ? Valor(*n.referencia) : Valor(nullptr),
-       turno ? Valor(turno->id) : Valor(nullptr),
-       p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
-  const std::int64_t saldo = cuenta->entero("saldo") - valor;
-  const std::string estado = saldo <= 0 ? "pagada" : "abierta";
-  t.ejecutar("UPDATE cuentas_cobrar SET saldo = ?, estado = ? WHERE id = ?", {saldo, estado, n.cuentaId});
-  if (turno) {
-    sumarAlTurno(t, turno->id, kConceptoCobros, n.metodo, valor);
-    ctx.registrarEvento(t, p, "caja", turno->id);
-  }
-  ctx.registrarEvento(t, p, "cartera", n.cuentaId);
-  return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(saldo)}, {"estado", estado}};
+                        {"saldo", decimalDe(cuenta->entero("saldo"))},
+                        {"estado", cuenta->texto("estado")}};
+  auto r = abonar(ctx, t, p, kLadoCartera, *cuenta, id, escalado(n.valor), n.metodo, n.referencia);
+  if (!r) return r.error();
+  return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}};
 }
 
 Respuesta listarCuentas(Contexto& ctx, Peticion& p) {

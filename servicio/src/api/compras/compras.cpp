@@ -458,25 +458,9 @@ Respuesta pagar(Contexto& ctx, Peticion& p) {
     if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE id = ?", {n->id}))
       return json::value(json::object{
           {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
-    if (cuenta->texto("estado") != "abierta") return Error::conflicto("Esa cuenta ya no está abierta.");
-    const std::int64_t valor = escalado(n->valor);
-    if (auto e = revisarAbono(valor, cuenta->entero("saldo")); !e) return e.error();
-    const auto turno = turnoAbiertoActual(t, empresa);
-    t.ejecutar(
-        "INSERT INTO pagos_proveedor (id, empresa_id, cuenta_id, valor, metodo, referencia, turno_id, creado_por,"
-        " creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {n->id, empresa, n->cuentaId, valor, n->metodo, n->referencia ? Valor(*n->referencia) : Valor(nullptr),
-         turno ? Valor(turno->id) : Valor(nullptr),
-         p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
-    const std::int64_t saldo = cuenta->entero("saldo") - valor;
-    const std::string estado = saldo <= 0 ? "pagada" : "abierta";
-    t.ejecutar("UPDATE cuentas_pagar SET saldo = ?, estado = ? WHERE id = ?", {saldo, estado, n->cuentaId});
-    if (turno) {
-      sumarAlTurno(t, turno->id, kConceptoPagosProveedores, n->metodo, valor);
-      ctx.registrarEvento(t, p, "caja", turno->id);
-    }
-    ctx.registrarEvento(t, p, "pagar", n->cuentaId);
-    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(saldo)}, {"estado", estado}});
+    auto r = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);
+    if (!r) return r.error();
+    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}});
   });
   return responder(r, 201);
 }
