@@ -5,6 +5,8 @@
 
 #include "api/inventario/comun.hpp"
 #include "api/inventario/sentencia.hpp"
+#include "api/productos/productos.hpp"
+#include "api/terceros/terceros.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio {
@@ -13,12 +15,6 @@ namespace json = boost::json;
 using sql::Sentencia;
 
 namespace {
-
-json::value parsear(const std::string& t) {
-  json::error_code ec;
-  auto v = json::parse(t, ec);
-  return ec ? json::value() : v;
-}
 
 struct Registro {
   std::string actualizadoEn;
@@ -70,57 +66,25 @@ Resultado<PedidoCatalogo> leerPedidoCatalogo(const std::map<std::string, std::st
 Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empresaId, const PedidoCatalogo& p) {
   std::vector<Registro> todos;
   {
-    Sentencia s(t, std::string("SELECT id, empresa_id, sku, nombre, categoria, precio, costo_promedio, "
-                               "iva_porcentaje, precio_incluye_iva, stock_minimo, codigo_barras, activo, campos, "
-                               "actualizado_en, eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "
-                               "WHERE x.empresa_id = p.empresa_id AND x.producto_id = p.id), 0) "
-                               "FROM productos p WHERE empresa_id = ?1") +
+    Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
+                       ", eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "
+                       "WHERE x.empresa_id = p.empresa_id AND x.producto_id = p.id), 0) "
+                       "FROM productos p WHERE empresa_id = ?1" +
                        despues(p));
     enlazar(s, empresaId, p);
     while (s.paso()) {
-      json::object o;
-      o["id"] = s.columnaTexto(0);
-      o["empresaId"] = s.columnaTexto(1);
-      o["sku"] = s.columnaTexto(2);
-      o["nombre"] = s.columnaTexto(3);
-      o["categoria"] = s.columnaTexto(4);
-      o["precio"] = s.columnaTexto(5);
-      o["costoPromedio"] = s.columnaTexto(6);
-      o["ivaPorcentaje"] = s.columnaTexto(7);
-      o["precioIncluyeIva"] = s.columnaEntero(8) != 0;
-      o["stockMinimo"] = s.columnaTexto(9);
-      if (auto c = s.columnaTextoONulo(10)) o["codigoBarras"] = *c;
-      o["activo"] = s.columnaEntero(11) != 0;
-      auto campos = parsear(s.columnaTexto(12));
-      o["campos"] = campos.is_object() ? campos : json::object{};
-      o["actualizadoEn"] = s.columnaTexto(13);
+      json::object o = filaProducto(s);
       o["eliminadoEn"] = s.esNulo(14) ? json::value(nullptr) : json::value(s.columnaTexto(14));
       o["existencias"] = deEscalado(s.columnaEntero(15));
       todos.push_back({s.columnaTexto(13), s.columnaTexto(0), true, std::move(o)});
     }
   }
   {
-    Sentencia s(t, std::string("SELECT id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
-                               "plazo_dias, campos, activo, actualizado_en, eliminado_en "
-                               "FROM terceros WHERE empresa_id = ?1") +
+    Sentencia s(t, std::string("SELECT ") + kColumnasTercero + ", eliminado_en FROM terceros WHERE empresa_id = ?1" +
                        despues(p));
     enlazar(s, empresaId, p);
     while (s.paso()) {
-      json::object o;
-      o["id"] = s.columnaTexto(0);
-      o["empresaId"] = s.columnaTexto(1);
-      auto tipos = parsear(s.columnaTexto(2));
-      o["tipos"] = tipos.is_array() ? tipos : json::array{};
-      if (auto v = s.columnaTextoONulo(3)) o["documento"] = *v;
-      o["nombre"] = s.columnaTexto(4);
-      if (auto v = s.columnaTextoONulo(5)) o["telefono"] = *v;
-      if (auto v = s.columnaTextoONulo(6)) o["correo"] = *v;
-      o["cupoCredito"] = s.columnaTexto(7);
-      o["plazoDias"] = s.columnaEntero(8);
-      auto campos = parsear(s.columnaTexto(9));
-      o["campos"] = campos.is_object() ? campos : json::object{};
-      o["activo"] = s.columnaEntero(10) != 0;
-      o["actualizadoEn"] = s.columnaTexto(11);
+      json::object o = filaTercero(s);
       o["eliminadoEn"] = s.esNulo(12) ? json::value(nullptr) : json::value(s.columnaTexto(12));
       todos.push_back({s.columnaTexto(11), s.columnaTexto(0), false, std::move(o)});
     }

@@ -13,17 +13,19 @@ namespace tolvena::servicio {
 namespace json = boost::json;
 using sql::Sentencia;
 
-namespace {
-
-constexpr const char* kColumnas =
+const char* const kColumnasProducto =
     "id, empresa_id, sku, nombre, categoria, precio, costo_promedio, iva_porcentaje, precio_incluye_iva, "
     "stock_minimo, codigo_barras, activo, campos, actualizado_en";
+
+namespace {
 
 json::object campos(const std::string& texto) {
   json::error_code ec;
   auto v = json::parse(texto, ec);
   return !ec && v.is_object() ? std::move(v.as_object()) : json::object{};
 }
+
+}  // namespace
 
 // Producto tal como se administra (GET /productos, POST, PATCH).
 json::object filaProducto(const Sentencia& s) {
@@ -44,6 +46,8 @@ json::object filaProducto(const Sentencia& s) {
   o["actualizadoEn"] = s.columnaTexto(13);
   return o;
 }
+
+namespace {
 
 std::optional<std::string> claveCodigo(const std::optional<std::string>& codigo) {
   if (!codigo) return std::nullopt;
@@ -103,7 +107,7 @@ Resultado<CuerpoProducto> leerCuerpoProducto(const json::object& o) {
 }
 
 Resultado<json::object> listarProductos(Transaccion& t, const std::string& empresaId, const Pagina& pagina) {
-  Sentencia s(t, std::string("SELECT ") + kColumnas +
+  Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
                      " FROM productos WHERE empresa_id = ?1 AND eliminado_en IS NULL"
                      " ORDER BY nombre COLLATE NOCASE, id LIMIT ?2 OFFSET ?3");
   s.texto(1, empresaId).entero(2, pagina.limite + 1).entero(3, pagina.desplazamiento());
@@ -113,7 +117,7 @@ Resultado<json::object> listarProductos(Transaccion& t, const std::string& empre
 }
 
 Resultado<json::object> productoPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
-  Sentencia s(t, std::string("SELECT ") + kColumnas +
+  Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
                      " FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
   s.texto(1, empresaId).texto(2, id);
   if (!s.paso()) return Error::noEncontrado("No encontramos ese producto.");

@@ -28,6 +28,15 @@ struct CuerpoProducto {
   boost::json::object campos;
 };
 
+namespace sql {
+class Sentencia;
+}
+// Las columnas de un producto en el orden en que las lee filaProducto; una consulta puede agregar
+// otras después de ellas.
+extern const char* const kColumnasProducto;
+// El producto tal como lo ven la administración y la descarga del catálogo.
+boost::json::object filaProducto(const sql::Sentencia& s);
+
 Resultado<CuerpoProducto> leerCuerpoProducto(const boost::json::object& o);
 
 Resultado<boost::json::object> listarProductos(Transaccion& t, const std::string& empresaId, const Pagina& pagina);

@@ -13,17 +13,19 @@ namespace tolvena::servicio {
 namespace json = boost::json;
 using sql::Sentencia;
 
-namespace {
-
-constexpr const char* kColumnas =
+const char* const kColumnasTercero =
     "id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, plazo_dias, campos, activo, "
     "actualizado_en";
+
+namespace {
 
 json::value parsear(const std::string& t) {
   json::error_code ec;
   auto v = json::parse(t, ec);
   return ec ? json::value() : v;
 }
+
+}  // namespace
 
 json::object filaTercero(const Sentencia& s) {
   json::object o;
@@ -43,6 +45,8 @@ json::object filaTercero(const Sentencia& s) {
   o["actualizadoEn"] = s.columnaTexto(11);
   return o;
 }
+
+namespace {
 
 std::string textoTipos(const std::vector<std::string>& tipos) {
   json::array a;
@@ -123,7 +127,7 @@ Resultado<json::object> listarTerceros(Transaccion& t, const std::string& empres
   if (!tipo.empty() && tipo != "cliente" && tipo != "proveedor" && tipo != "empleado")
     return Error::invalido("El tipo debe ser cliente, proveedor o empleado.", {{"tipo", "Valor no válido"}});
   // El filtro por tipo compara contra la lista JSON guardada con su forma fija ("cliente" entre comillas).
-  Sentencia s(t, std::string("SELECT ") + kColumnas +
+  Sentencia s(t, std::string("SELECT ") + kColumnasTercero +
                      " FROM terceros WHERE empresa_id = ?1 AND eliminado_en IS NULL"
                      " AND (?2 = '' OR instr(tipos, '\"' || ?2 || '\"') > 0)"
                      " ORDER BY nombre COLLATE NOCASE, id LIMIT ?3 OFFSET ?4");
@@ -134,7 +138,7 @@ Resultado<json::object> listarTerceros(Transaccion& t, const std::string& empres
 }
 
 Resultado<json::object> terceroPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
-  Sentencia s(t, std::string("SELECT ") + kColumnas +
+  Sentencia s(t, std::string("SELECT ") + kColumnasTercero +
                      " FROM terceros WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
   s.texto(1, empresaId).texto(2, id);
   if (!s.paso()) return Error::noEncontrado("No encontramos ese cliente o proveedor.");
@@ -237,7 +241,7 @@ Resultado<ResultadoLoteTerceros> cargarTerceros(Escritura& e, const std::vector<
   for (const auto& c : lote) {
     std::optional<json::object> actual;
     if (c.documento) {
-      Sentencia s(e.t, std::string("SELECT ") + kColumnas +
+      Sentencia s(e.t, std::string("SELECT ") + kColumnasTercero +
                            " FROM terceros WHERE empresa_id = ?1 AND documento = ?2 AND eliminado_en IS NULL"
                            " ORDER BY creado_en, id LIMIT 1");
       s.texto(1, e.empresaId).texto(2, *c.documento);

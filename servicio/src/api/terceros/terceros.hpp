@@ -28,6 +28,15 @@ struct CuerpoTercero {
   std::optional<bool> activo;
 };
 
+namespace sql {
+class Sentencia;
+}
+// Las columnas de un tercero en el orden en que las lee filaTercero; una consulta puede agregar
+// otras después de ellas.
+extern const char* const kColumnasTercero;
+// El tercero tal como lo ven la administración y la descarga del catálogo.
+boost::json::object filaTercero(const sql::Sentencia& s);
+
 // `nuevo`: exige nombre y tipos (POST y lote); si no, todo es opcional (PATCH).
 Resultado<CuerpoTercero> leerCuerpoTercero(const boost::json::object& o, bool nuevo, std::string prefijo = {});
 
