@@ -78,21 +78,7 @@ Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion&
   return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}};
 }
 
-Respuesta listarCuentas(Contexto& ctx, Peticion& p) {
-  auto pag = leerPaginacion(p);
-  if (!pag) return respuestaError(pag.error());
-  const std::string estado = p.consulta.count("estado") ? p.consulta.at("estado") : "abierta";
-  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
-    json::array datos;
-    for (const auto& f : t.consultar(
-             std::string(kConsultaCuentas) + " WHERE c.empresa_id = ? AND c.estado = ? ORDER BY c.vencimiento, c.orden"
-                                             " LIMIT ? OFFSET ?",
-             {p.llamador->empresaId, estado, std::int64_t{pag->limite + 1}, std::int64_t{pag->desplazamiento()}}))
-      datos.push_back(cuentaJson(f));
-    return json::value(sobrePagina(std::move(datos), *pag));
-  });
-  return responder(r);
-}
+Respuesta listarCuentas(Contexto& ctx, Peticion& p) { return cuentasPorEstado(ctx, p, kConsultaCuentas, &cuentaJson); }
 
 Respuesta verAntiguedad(Contexto& ctx, Peticion& p) {
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) {

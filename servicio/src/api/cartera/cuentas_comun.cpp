@@ -4,7 +4,9 @@
 #include <map>
 
 #include "api/caja/caja.hpp"
+#include "api/comun.hpp"
 #include "api/ventas/ventas.hpp"
+#include "http/errores.hpp"
 #include "reglas/comandos.hpp"
 #include "reglas/zona.hpp"
 
@@ -109,6 +111,23 @@ Resultado<boost::json::value> antiguedadAbiertas(Contexto& ctx, Transaccion& t, 
                                        " ORDER BY tercero_nombre, c." + columnaTercero + ", c.vencimiento",
                                    {empresaId});
   return boost::json::value(antiguedad(cuentas, hoy, clave));
+}
+
+Respuesta cuentasPorEstado(Contexto& ctx, const Peticion& p, const std::string& consulta,
+                           boost::json::object (*fila)(const Fila&)) {
+  auto pag = leerPaginacion(p);
+  if (!pag) return respuestaError(pag.error());
+  const std::string estado = p.consulta.count("estado") ? p.consulta.at("estado") : "abierta";
+  auto r = ctx.almacen.leerValor<boost::json::value>([&](Transaccion& t) -> Resultado<boost::json::value> {
+    boost::json::array datos;
+    for (const auto& f : t.consultar(
+             consulta + " WHERE c.empresa_id = ? AND c.estado = ? ORDER BY c.vencimiento, c.orden"
+                        " LIMIT ? OFFSET ?",
+             {p.llamador->empresaId, estado, std::int64_t{pag->limite + 1}, std::int64_t{pag->desplazamiento()}}))
+      datos.push_back(fila(f));
+    return boost::json::value(sobrePagina(std::move(datos), *pag));
+  });
+  return responder(r);
 }
 
 }  // namespace tolvena::servicio

@@ -55,4 +55,9 @@ Resultado<boost::json::value> antiguedadAbiertas(Contexto& ctx, Transaccion& t, 
                                                  const std::string& consulta, const char* columnaTercero,
                                                  const char* clave);
 
+// Una página de las cuentas de la empresa del llamador en el estado pedido (?estado=, "abierta" por
+// omisión), por vencimiento; `consulta` es la de `antiguedadAbiertas` y `fila` arma cada cuenta.
+Respuesta cuentasPorEstado(Contexto& ctx, const Peticion& p, const std::string& consulta,
+                           boost::json::object (*fila)(const Fila&));
+
 }  // namespace tolvena::servicio

@@ -395,27 +395,17 @@ const char* const kConsultaPagar =
     "SELECT c.id, c.proveedor_id AS tercero_id, COALESCE(t.nombre, '') AS tercero_nombre, c.total, c.saldo,"
     " c.vencimiento, c.estado FROM cuentas_pagar c LEFT JOIN terceros t ON t.id = c.proveedor_id";
 
-Respuesta listarPagar(Contexto& ctx, Peticion& p) {
-  auto pag = leerPaginacion(p);
-  if (!pag) return respuestaError(pag.error());
-  const std::string estado = p.consulta.count("estado") ? p.consulta.at("estado") : "abierta";
-  auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
-    json::array datos;
-    for (const auto& f : t.consultar(
-             std::string(kConsultaPagar) + " WHERE c.empresa_id = ? AND c.estado = ? ORDER BY c.vencimiento, c.orden"
-                                           " LIMIT ? OFFSET ?",
-             {p.llamador->empresaId, estado, std::int64_t{pag->limite + 1}, std::int64_t{pag->desplazamiento()}}))
-      datos.push_back(json::object{{"id", f.texto("id")},
-                                   {"proveedorId", f.texto("tercero_id")},
-                                   {"proveedorNombre", f.texto("tercero_nombre")},
-                                   {"total", decimalDe(f.entero("total"))},
-                                   {"saldo", decimalDe(f.entero("saldo"))},
-                                   {"vencimiento", f.texto("vencimiento")},
-                                   {"estado", f.texto("estado")}});
-    return json::value(sobrePagina(std::move(datos), *pag));
-  });
-  return responder(r);
+json::object cuentaPagarJson(const Fila& f) {
+  return {{"id", f.texto("id")},
+          {"proveedorId", f.texto("tercero_id")},
+          {"proveedorNombre", f.texto("tercero_nombre")},
+          {"total", decimalDe(f.entero("total"))},
+          {"saldo", decimalDe(f.entero("saldo"))},
+          {"vencimiento", f.texto("vencimiento")},
+          {"estado", f.texto("estado")}};
 }
+
+Respuesta listarPagar(Contexto& ctx, Peticion& p) { return cuentasPorEstado(ctx, p, kConsultaPagar, &cuentaPagarJson); }
 
 Respuesta antiguedadPagar(Contexto& ctx, Peticion& p) {
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) {
@@ -458,9 +448,9 @@ Respuesta pagar(Contexto& ctx, Peticion& p) {
     if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE id = ?", {n->id}))
       return json::value(json::object{
           {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
-    auto r = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);
-    if (!r) return r.error();
-    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}});
+    auto abono = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);
+    if (!abono) return abono.error();
+    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(abono->saldo)}, {"estado", abono->estado}});
   });
   return responder(r, 201);
 }
