@@ -4,6 +4,7 @@ export * from "./dinero";
 export * from "./codigos";
 export * from "./ventas";
 export * from "./caja";
+export * from "./devoluciones";
 export * from "./pendientes";
 export * from "./registros";
 // `Cobro` es aquí el cálculo del cobro en caja (ventas.ts); el registro de un cobro de cartera
