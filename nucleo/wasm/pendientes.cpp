@@ -10,7 +10,8 @@ namespace {
 using namespace tolvena::pendientes;
 namespace json = boost::json;
 
-// La proyección tal como la guarda el facade: {ventas: [VentaPendiente], caja: [...], traslados: [...]}.
+// La proyección tal como la guarda el facade:
+// {ventas: [VentaPendiente], anulaciones: [AnulacionPendiente], caja: [...], traslados: [...]}.
 Proyeccion proyeccionDe(const std::string& texto) {
   Proyeccion p;
   const auto v = leerJson(texto);
@@ -19,6 +20,9 @@ Proyeccion proyeccionDe(const std::string& texto) {
   if (const auto* ventas = o.if_contains("ventas"); ventas != nullptr && ventas->is_array())
     for (const auto& x : ventas->as_array())
       if (auto venta = ventaDeJson(x)) p.ventas.push_back(std::move(*venta));
+  if (const auto* a = o.if_contains("anulaciones"); a != nullptr && a->is_array())
+    for (const auto& x : a->as_array())
+      if (auto anulacion = anulacionDeJson(x)) p.anulaciones.push_back(std::move(*anulacion));
   if (const auto* caja = o.if_contains("caja"); caja != nullptr && caja->is_array()) p.caja = caja->as_array();
   if (const auto* t = o.if_contains("traslados"); t != nullptr && t->is_array()) p.traslados = t->as_array();
   return p;
@@ -48,7 +52,8 @@ std::string resumenHoy(const std::string& modelo, const std::string& proyeccion)
   return escribirJson(proyectarResumenHoy(leerJson(modelo), proyeccionDe(proyeccion)));
 }
 std::string existencias(const std::string& productos, const std::string& proyeccion) {
-  return escribirJson(proyectarExistencias(leerJson(productos), proyeccionDe(proyeccion).ventas));
+  const auto p = proyeccionDe(proyeccion);
+  return escribirJson(proyectarExistencias(leerJson(productos), p.ventas, p.anulaciones));
 }
 std::string caja(const std::string& estado, const std::string& proyeccion) {
   return escribirJson(proyectarCaja(leerJson(estado), proyeccionDe(proyeccion)));

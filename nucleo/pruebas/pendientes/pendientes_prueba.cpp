@@ -388,3 +388,38 @@ TEST(ProyectarTraslados, ExistenciaNegativaSeConserva) {
 
 }  // namespace
 }  // namespace tolvena::pendientes
+
+namespace tolvena::pendientes {
+namespace {
+
+TEST(AnulacionPendiente, DevuelveExistenciasYSacaElEfectivoDelTurnoAbierto) {
+  Proyeccion p;
+  p.anulaciones.push_back({"00000000-0000-7000-8000-0000000000c1", "00000000-0000-7000-8000-0000000000c2",
+                           "13000.0000", {{"00000000-0000-7000-8000-000000000005", "2.5000"}}});
+  const auto productos = boost::json::parse(
+      R"([{"id":"00000000-0000-7000-8000-000000000005","stock":"10"},{"id":"00000000-0000-7000-8000-000000000006","stock":"1"}])");
+  const auto r = proyectarExistencias(productos, {}, p.anulaciones).as_array();
+  EXPECT_EQ(r[0].as_object().at("stock"), "12.5000");
+  EXPECT_EQ(r[1].as_object().at("stock"), "1");
+
+  const auto abierto = boost::json::parse(
+      R"({"abierta":true,"turnoId":"t","esperado":"80000.0000","ventasEfectivo":"30000.0000","propinas":{"efectivo":"1000.0000"}})");
+  auto caja = proyectarCaja(abierto, p).as_object();
+  EXPECT_EQ(caja.at("esperado"), "67000.0000");
+  EXPECT_EQ(caja.at("ventasEfectivo"), "17000.0000");
+  EXPECT_EQ(caja.at("propinas").as_object().at("efectivo"), "1000.0000");  // la propina no se toca
+
+  // Sin turno abierto el servicio no saca el efectivo de ningún turno: nada cambia.
+  const auto cerrado = boost::json::parse(R"({"abierta":false,"esperado":"0","ventasEfectivo":"0"})");
+  EXPECT_EQ(proyectarCaja(cerrado, p), cerrado);
+}
+
+TEST(AnulacionPendiente, IdaYVueltaEnJsonYEntradasIncompletasSeDescartan) {
+  const AnulacionPendiente a{"c", "v", "500.0000", {{"p", "1.0000"}}};
+  EXPECT_EQ(anulacionDeJson(anulacionAJson(a)), a);
+  EXPECT_FALSE(anulacionDeJson(boost::json::parse(R"({"ventaId":"v"})")).has_value());
+  EXPECT_FALSE(anulacionDeJson(boost::json::parse("[]")).has_value());
+}
+
+}  // namespace
+}  // namespace tolvena::pendientes

@@ -62,12 +62,27 @@ std::optional<VentaPendiente> resumirVenta(const json::value& v, int hora) {
   return r;
 }
 
+static json::array lineasAJson(const std::vector<LineaPendiente>& lineas) {
+  json::array r;
+  for (const auto& l : lineas) r.push_back(json::object{{"productoId", l.productoId}, {"cantidad", l.cantidad}});
+  return r;
+}
+
+static std::vector<LineaPendiente> lineasDe(const json::object& o) {
+  std::vector<LineaPendiente> r;
+  if (const auto* ls = campo(o, "lineas"); ls != nullptr && ls->is_array())
+    for (const auto& l : ls->as_array()) {
+      if (!l.is_object()) continue;
+      auto pid = textoDe(l.as_object(), "productoId");
+      if (pid) r.push_back({*pid, textoDecimal(campo(l.as_object(), "cantidad"))});
+    }
+  return r;
+}
+
 json::value ventaAJson(const VentaPendiente& venta) {
   json::object propinas;
   for (const auto& [m, v] : venta.propinas) propinas[m] = v;
-  json::array lineas;
-  for (const auto& l : venta.lineas)
-    lineas.push_back(json::object{{"productoId", l.productoId}, {"cantidad", l.cantidad}});
+  const json::array lineas = lineasAJson(venta.lineas);
   return json::object{{"id", venta.id},       {"total", venta.total}, {"efectivo", venta.efectivo},
                       {"propinas", propinas}, {"hora", venta.hora},   {"lineas", lineas}};
 }
@@ -85,12 +100,23 @@ std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
     r.hora = static_cast<int>(h->to_number<double>());
   if (const auto* p = campo(o, "propinas"); p != nullptr && p->is_object())
     for (const auto& [m, valor] : p->as_object()) r.propinas[std::string(m)] = textoDecimal(&valor);
-  if (const auto* ls = campo(o, "lineas"); ls != nullptr && ls->is_array())
-    for (const auto& l : ls->as_array()) {
-      if (!l.is_object()) continue;
-      auto pid = textoDe(l.as_object(), "productoId");
-      if (pid) r.lineas.push_back({*pid, textoDecimal(campo(l.as_object(), "cantidad"))});
-    }
+  r.lineas = lineasDe(o);
+  return r;
+}
+
+json::value anulacionAJson(const AnulacionPendiente& a) {
+  return json::object{
+      {"comandoId", a.comandoId}, {"ventaId", a.ventaId}, {"efectivo", a.efectivo}, {"lineas", lineasAJson(a.lineas)}};
+}
+
+std::optional<AnulacionPendiente> anulacionDeJson(const json::value& v) {
+  if (!v.is_object()) return std::nullopt;
+  const auto& o = v.as_object();
+  auto comando = textoDe(o, "comandoId");
+  auto venta = textoDe(o, "ventaId");
+  if (!comando || !venta) return std::nullopt;
+  AnulacionPendiente r{*comando, *venta, textoDecimal(campo(o, "efectivo")), {}};
+  r.lineas = lineasDe(o);
   return r;
 }
 
@@ -122,13 +148,20 @@ Proyeccion leerProyeccion(const std::vector<EntradaPendiente>& entradas) {
   return r;
 }
 
-boost::json::value proyectarExistencias(const json::value& productos, const std::vector<VentaPendiente>& ventas) {
-  if (ventas.empty() || !productos.is_array()) return productos;
+boost::json::value proyectarExistencias(const json::value& productos, const std::vector<VentaPendiente>& ventas,
+                                        const std::vector<AnulacionPendiente>& anulaciones) {
+  if ((ventas.empty() && anulaciones.empty()) || !productos.is_array()) return productos;
+  // Lo vendido neto por producto: las ventas en cola restan, las anulaciones en cola devuelven.
   std::map<std::string, std::string> vendido;
   for (const auto& v : ventas)
     for (const auto& l : v.lineas) {
       auto& s = vendido[l.productoId];
       s = sumar(s.empty() ? "0" : s, l.cantidad);
+    }
+  for (const auto& a : anulaciones)
+    for (const auto& l : a.lineas) {
+      auto& s = vendido[l.productoId];
+      s = restar(s.empty() ? "0" : s, l.cantidad);
     }
   json::array r = productos.as_array();
   for (auto& p : r) {
@@ -201,7 +234,7 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
     }
   }
 
-  if (!abierta() || proyeccion.ventas.empty()) return e;
+  if (!abierta() || (proyeccion.ventas.empty() && proyeccion.anulaciones.empty())) return e;
   std::string efectivo = "0.0000";
   std::string propinasEfectivo = "0.0000";
   const auto* previas = campo(e, "propinas");
@@ -213,9 +246,13 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
       if (metodo == "efectivo") propinasEfectivo = sumar(propinasEfectivo, monto);
     }
   }
+  // El servicio saca el efectivo de una venta anulada del turno abierto como una devolución en
+  // efectivo: baja lo que debe haber y las ventas en efectivo; las propinas no cambian.
+  std::string anulado = "0.0000";
+  for (const auto& a : proyeccion.anulaciones) anulado = sumar(anulado, a.efectivo);
   e["propinas"] = std::move(propinas);
-  sumarA("esperado", efectivo);
-  sumarA("ventasEfectivo", restar(efectivo, propinasEfectivo));
+  sumarA("esperado", restar(efectivo, anulado));
+  sumarA("ventasEfectivo", restar(restar(efectivo, propinasEfectivo), anulado));
   return e;
 }
 

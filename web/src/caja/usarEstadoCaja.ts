@@ -29,10 +29,7 @@ export function usarEstadoCaja(sistema: SistemaSync, persona: string) {
   });
   const version = useSyncExternalStore(
     (o) => sistema.pendientes.suscribir(o),
-    () => {
-      const p = sistema.pendientes.obtener();
-      return `${p.caja.length}:${p.ventas.length}`;
-    },
+    () => sistema.pendientes.version(),
   );
   const estado = useMemo(
     () => (consulta.data ? sistema.pendientes.proyectarCaja(consulta.data.estado) : null),

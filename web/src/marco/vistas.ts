@@ -114,6 +114,8 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   sincronizacion: vistaPerezosa(() => import("./VistaSincronizacion")),
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),
   caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
+  anular: vistaPerezosa(() => import("../ventas/PaginaAnularVenta")),
+  devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

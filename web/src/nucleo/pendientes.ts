@@ -23,6 +23,15 @@ export interface VentaPendiente {
   lineas: { productoId: string; cantidad: string }[];
 }
 
+/** Una anulación en cola con lo que su venta había movido (lo que se revierte al instante). */
+export interface AnulacionPendiente {
+  comandoId: string;
+  ventaId: string;
+  /** Lo que la venta dejó en el cajón. */
+  efectivo: string;
+  lineas: { productoId: string; cantidad: string }[];
+}
+
 /** Un comando tal como se guarda en la cola (forma mínima que el núcleo lee). */
 export interface ComandoPendiente {
   id: string;
@@ -37,6 +46,8 @@ export type TrasladoPendiente = Record<string, unknown> & { comandoId: string };
 
 export interface ProyeccionPendientes {
   ventas: VentaPendiente[];
+  /** Solo en memoria: la cola guarda la carga de la anulación, no lo que movió su venta. */
+  anulaciones?: AnulacionPendiente[];
   caja: ComandoPendiente[];
   traslados: TrasladoPendiente[];
 }
@@ -61,7 +72,7 @@ export function superponerResumenHoy<R>(modelo: R, p: ProyeccionPendientes): R {
   return leer<R>(m().pendientesResumenHoy(JSON.stringify(modelo), JSON.stringify(p)));
 }
 export function superponerExistencias<R>(productos: R, p: ProyeccionPendientes): R {
-  return leer<R>(m().pendientesExistencias(JSON.stringify(productos), JSON.stringify({ ventas: p.ventas })));
+  return leer<R>(m().pendientesExistencias(JSON.stringify(productos), JSON.stringify({ ventas: p.ventas, anulaciones: p.anulaciones ?? [] })));
 }
 export function superponerCaja<R>(estado: R, p: ProyeccionPendientes): R {
   return leer<R>(m().pendientesCaja(JSON.stringify(estado), JSON.stringify(p)));

@@ -545,6 +545,7 @@ export interface DetalleVenta {
   metodoPago: string | null;
   motivoAnulacion: string | null;
   lineas: LineaDetalleVenta[];
+  efectivo?: string;
 }
 export interface DetalleVentaEntrada {
   id: string;
@@ -557,6 +558,7 @@ export interface DetalleVentaEntrada {
   metodoPago?: string | null;
   motivoAnulacion?: string | null;
   lineas: LineaDetalleVentaEntrada[];
+  efectivo?: string;
 }
 
 export interface LineaDevolucion {

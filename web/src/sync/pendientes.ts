@@ -7,6 +7,7 @@ import {
   superponerExistencias,
   superponerResumenHoy,
   superponerTraslados,
+  type AnulacionPendiente,
   type ComandoPendiente,
   type ProyeccionPendientes,
   type TrasladoPendiente,
@@ -16,7 +17,7 @@ import type { AlmacenLocal } from "./almacen";
 import type { EstadoSincronizador } from "./sincronizador";
 import type { Command } from "./tipos";
 
-export type { VentaPendiente, TrasladoPendiente } from "../nucleo/pendientes";
+export type { VentaPendiente, TrasladoPendiente, AnulacionPendiente } from "../nucleo/pendientes";
 
 /** Claves de caché que se marcan viejas antes de recargar la proyección. */
 export const CLAVES_AL_RECARGAR = [
@@ -52,7 +53,9 @@ export class Pendientes {
   private ventas: VentaPendiente[] = [];
   private caja: ComandoPendiente[] = [];
   private traslados: TrasladoPendiente[] = [];
+  private anulaciones: AnulacionPendiente[] = [];
   private readonly oyentes = new Set<() => void>();
+  private cambios = 0;
 
   constructor(private readonly almacen: AlmacenLocal) {}
 
@@ -60,12 +63,17 @@ export class Pendientes {
     this.oyentes.add(oyente);
     return () => this.oyentes.delete(oyente);
   }
+  /** Cuenta los cambios de la proyección: la instantánea para useSyncExternalStore. */
+  version(): number {
+    return this.cambios;
+  }
   private avisar(): void {
+    this.cambios += 1;
     for (const o of [...this.oyentes]) o();
   }
 
   obtener(): ProyeccionPendientes {
-    return { ventas: this.ventas, caja: this.caja, traslados: this.traslados };
+    return { ventas: this.ventas, caja: this.caja, traslados: this.traslados, anulaciones: this.anulaciones };
   }
 
   agregar(venta: VentaPendiente): void {
@@ -81,6 +89,12 @@ export class Pendientes {
   agregarTraslado(traslado: TrasladoPendiente): void {
     if (this.traslados.some((t) => t.comandoId === traslado.comandoId)) return;
     this.traslados = [...this.traslados, traslado];
+    this.avisar();
+  }
+  /** Una anulación recién encolada: sus unidades vuelven y su efectivo sale del turno al instante. */
+  agregarAnulacion(anulacion: AnulacionPendiente): void {
+    if (this.anulaciones.some((a) => a.comandoId === anulacion.comandoId)) return;
+    this.anulaciones = [...this.anulaciones, anulacion];
     this.avisar();
   }
   reemplazar(ventas: VentaPendiente[]): void {
@@ -108,6 +122,9 @@ export class Pendientes {
     this.ventas = p.ventas;
     this.caja = p.caja;
     this.traslados = p.traslados;
+    // Lo que movió cada venta anulada no está en la cola: se conserva mientras su comando siga pendiente.
+    const enCola = new Set(entradas.map((e) => e.comando.id));
+    this.anulaciones = this.anulaciones.filter((a) => enCola.has(a.comandoId));
     this.avisar();
   }
 
@@ -116,11 +133,11 @@ export class Pendientes {
     return superponerResumenHoy(modelo, this.obtener());
   }
   proyectarExistencias<R>(productos: R): R {
-    if (this.ventas.length === 0) return productos;
+    if (this.ventas.length === 0 && this.anulaciones.length === 0) return productos;
     return superponerExistencias(productos, this.obtener());
   }
   proyectarCaja<R>(estado: R): R {
-    if (this.ventas.length === 0 && this.caja.length === 0) return estado;
+    if (this.ventas.length === 0 && this.caja.length === 0 && this.anulaciones.length === 0) return estado;
     return superponerCaja(estado, this.obtener());
   }
   proyectarTraslados<R>(distribucion: R): R {

@@ -18,15 +18,15 @@ export function usarCatalogo(sistema: SistemaSync) {
       return items;
     },
   });
-  const ventas = useSyncExternalStore(
+  const version = useSyncExternalStore(
     (o) => sistema.pendientes.suscribir(o),
-    () => sistema.pendientes.obtener().ventas,
+    () => sistema.pendientes.version(),
   );
   const productos = useMemo<ItemCatalogo[]>(
     () => (consulta.data ? sistema.pendientes.proyectarExistencias(consulta.data) : []),
-    // la proyección cambia cuando cambia la lista de ventas pendientes
+    // la proyección cambia con cada venta o anulación pendiente
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [consulta.data, ventas, sistema],
+    [consulta.data, version, sistema],
   );
   return { consulta, productos };
 }

@@ -33,9 +33,21 @@ struct VentaPendiente {
   bool operator==(const VentaPendiente&) const = default;
 };
 
+// Una anulación en cola con lo que su venta había movido: las unidades vuelven a las existencias y el
+// efectivo sale del turno abierto, como lo hará el servicio al recibirla. La cola guarda solo la
+// carga AnularVenta, así que esto vive en memoria desde que se encola.
+struct AnulacionPendiente {
+  std::string comandoId;
+  std::string ventaId;
+  std::string efectivo;  // lo que la venta dejó en el cajón
+  std::vector<LineaPendiente> lineas;
+  bool operator==(const AnulacionPendiente&) const = default;
+};
+
 // Lo que queda en memoria de los comandos pendientes, en orden de cola.
 struct Proyeccion {
   std::vector<VentaPendiente> ventas;
+  std::vector<AnulacionPendiente> anulaciones;
   boost::json::array caja;       // comandos completos cuyo tipo empieza por "caja."
   boost::json::array traslados;  // cargas Traslado válidas, cada una con "comandoId"
 };
@@ -53,12 +65,17 @@ Proyeccion leerProyeccion(const std::vector<EntradaPendiente>& entradas);
 
 boost::json::value ventaAJson(const VentaPendiente& venta);
 std::optional<VentaPendiente> ventaDeJson(const boost::json::value& v);
+boost::json::value anulacionAJson(const AnulacionPendiente& anulacion);
+std::optional<AnulacionPendiente> anulacionDeJson(const boost::json::value& v);
 
 // Modelo del tablero con su resumen del día (ventasHoy, ventasPorHora, meta.actual) y su caja.
 boost::json::value proyectarResumenHoy(const boost::json::value& modelo, const Proyeccion& proyeccion);
-// Lista de productos con "id" y "stock": resta las cantidades de las ventas pendientes.
-boost::json::value proyectarExistencias(const boost::json::value& productos, const std::vector<VentaPendiente>& ventas);
-// EstadoCaja: aplica aperturas, movimientos y cierres pendientes y luego el efectivo de las ventas.
+// Lista de productos con "id" y "stock": resta las cantidades de las ventas pendientes y suma las de
+// las ventas cuya anulación sigue en cola.
+boost::json::value proyectarExistencias(const boost::json::value& productos, const std::vector<VentaPendiente>& ventas,
+                                        const std::vector<AnulacionPendiente>& anulaciones = {});
+// EstadoCaja: aplica aperturas, movimientos y cierres pendientes, luego el efectivo de las ventas y, en
+// sentido contrario, el de las anulaciones.
 boost::json::value proyectarCaja(const boost::json::value& estado, const Proyeccion& proyeccion);
 // Distribucion de una bodega: mueve ubicaciones y existencias según los traslados pendientes.
 boost::json::value proyectarTraslados(const boost::json::value& distribucion, const boost::json::array& traslados);

@@ -196,11 +196,13 @@ void describir(V& v, LineaDetalleVenta& r) {
 struct DetalleVenta : ResumenVenta {
   static constexpr std::string_view kNombre = "DetalleVenta";
   std::vector<LineaDetalleVenta> lineas;
+  std::optional<std::string> efectivo;  // lo que la venta dejó en el cajón (anularla lo saca)
 };
 template <class V>
 void describir(V& v, DetalleVenta& r) {
   describirResumen(v, r);
   v.campo("lineas", r.lineas, lista(registro));
+  v.campo("efectivo", r.efectivo, decimal(), Presencia::opcional);
 }
 
 // El número que se muestra: numeroCompleto, o la serie sola mientras el servicio no la numera.

@@ -134,6 +134,7 @@ Respuesta detalleVenta(Contexto& ctx, Peticion& p) {
     if (!v) return v.error();
     auto o = resumenVentaJson(*v);
     o["lineas"] = lineasVenta(t, v->texto("id"));
+    o["efectivo"] = decimalDe(v->entero("efectivo"));
     return json::value(std::move(o));
   });
   return responder(r);

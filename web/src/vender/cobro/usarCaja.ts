@@ -17,10 +17,7 @@ export function usarCaja(sistema: SistemaSync): EstadoCaja | null {
   });
   const version = useSyncExternalStore(
     (o) => sistema.pendientes.suscribir(o),
-    () => {
-      const p = sistema.pendientes.obtener();
-      return `${p.caja.length}:${p.ventas.length}`;
-    },
+    () => sistema.pendientes.version(),
   );
   return useMemo(
     () => (consulta.data ? sistema.pendientes.proyectarCaja(consulta.data) : null),

@@ -1,0 +1,88 @@
+// Lecturas del servicio que comparten la anulación y la devolución: listas de ventas, el detalle de
+// una venta, sus devoluciones y los nombres de sus clientes (de la lista local de clientes).
+import { useQuery } from "@tanstack/react-query";
+import { useSyncExternalStore } from "react";
+import { nombreCliente } from "../nucleo/devoluciones";
+import { validarDetalleVenta, validarLista, validarResumenVenta } from "../nucleo/registros";
+import type { Devolucion, ResumenVenta } from "../nucleo/registros.tipos";
+import { esquemaPagina, type Esquema } from "../sync/api";
+import type { SistemaSync } from "../sync/sistema";
+
+export const numeroDeVenta = (v: { numeroCompleto?: string | null; serie: string }): string =>
+  v.numeroCompleto ?? v.serie;
+
+/** El día `AAAA-MM-DD` de un instante ISO tal como lo guardó el servicio. */
+export const fechaCorta = (instante: string): string => instante.slice(0, 10);
+
+const devolucionesDelServicio: Esquema<Devolucion[]> = (v) =>
+  Array.isArray(v)
+    ? validarLista("Devolucion", v)
+    : { ok: false, fallas: [{ campo: "", mensaje: "Debe ser una lista" }] };
+
+export interface FiltroVentas {
+  estado: "confirmado" | "anulado";
+  desde?: string;
+  hasta?: string;
+  limite: number;
+}
+
+/** Una página de ventas (la primera) con los nombres de sus clientes ya resueltos. */
+export function usarVentas(sistema: SistemaSync, clave: string, filtro: FiltroVentas) {
+  return useQuery({
+    queryKey: [clave, filtro],
+    queryFn: async () => {
+      const consulta: Record<string, unknown> = { estado: filtro.estado, limite: filtro.limite, pagina: 1 };
+      if (filtro.desde) consulta.desde = filtro.desde;
+      if (filtro.hasta) consulta.hasta = filtro.hasta;
+      const pagina = await sistema.api.pedir("/ventas", {
+        consulta,
+        esquema: esquemaPagina(validarResumenVenta),
+      });
+      return conClientes(sistema, pagina.datos);
+    },
+  });
+}
+
+export type VentaConCliente = ResumenVenta & { cliente: string };
+
+async function conClientes(sistema: SistemaSync, ventas: ResumenVenta[]): Promise<VentaConCliente[]> {
+  const nombres = new Map<string, string | null>();
+  for (const id of new Set(ventas.map((v) => v.terceroId).filter((t): t is string => !!t))) {
+    const t = await sistema.almacen.obtenerTercero(id).catch(() => undefined);
+    nombres.set(id, typeof t?.nombre === "string" ? t.nombre : null);
+  }
+  return ventas.map((v) => ({ ...v, cliente: nombreCliente(v.terceroId, nombres.get(v.terceroId ?? "")) }));
+}
+
+export function usarDetalleVenta(sistema: SistemaSync, id: string | null) {
+  return useQuery({
+    queryKey: ["venta", id],
+    queryFn: async () => {
+      const venta = await sistema.api.pedir(`/ventas/${id}`, { esquema: validarDetalleVenta });
+      const [conCliente] = await conClientes(sistema, [venta]);
+      return { ...venta, cliente: conCliente!.cliente };
+    },
+    enabled: id !== null,
+  });
+}
+
+export function usarDevoluciones(sistema: SistemaSync, ventaId: string | null) {
+  return useQuery({
+    queryKey: ["devoluciones", ventaId],
+    queryFn: () => sistema.api.pedir(`/ventas/${ventaId}/devoluciones`, { esquema: devolucionesDelServicio }),
+    enabled: ventaId !== null,
+  });
+}
+
+/** Las ventas con una anulación en cola; se relee cuando cambia la cola. */
+export function usarAnulacionesPendientes(sistema: SistemaSync) {
+  const pendientes = useSyncExternalStore(
+    (o) => sistema.sincronizador.suscribir(o),
+    () => sistema.sincronizador.obtenerEstado().pendientes,
+  );
+  return useQuery({
+    queryKey: ["anulaciones-pendientes", pendientes],
+    queryFn: () => sistema.pendientes.anulacionesPendientes(),
+    networkMode: "always",
+  });
+}
