@@ -78,6 +78,7 @@ std::string estado(const std::string& entrada) {
       const auto& ro = r->as_object();
       a.cajaEsperada = textoO(ro, "cajaEsperada", a.baseEfectivo.c_str());
       a.propinas = mapa(ro.if_contains("propinas"));
+      a.ventas = mapa(ro.if_contains("ventas"));
       a.ingresos = textoO(ro, "ingresos", "0.0000");
       a.retiros = textoO(ro, "retiros", "0.0000");
       a.gastos = textoO(ro, "gastos", "0.0000");
@@ -112,6 +113,7 @@ std::string estado(const std::string& entrada) {
                  {"esperado", e.esperado},
                  {"ventasEfectivo", e.ventasEfectivo},
                  {"propinas", aJson(e.propinas)},
+                 {"ventasOtrosMedios", aJson(e.ventasOtrosMedios)},
                  {"ingresos", e.ingresos},
                  {"retiros", e.retiros},
                  {"gastos", e.gastos},
@@ -129,6 +131,7 @@ EstadoCaja estadoDesdeJson(const json::object& o) {
   e.esperado = textoO(o, "esperado", "0");
   e.ventasEfectivo = textoO(o, "ventasEfectivo", "0");
   e.propinas = mapa(o.if_contains("propinas"));
+  e.ventasOtrosMedios = mapa(o.if_contains("ventasOtrosMedios"));
   e.ingresos = textoO(o, "ingresos", "0");
   e.retiros = textoO(o, "retiros", "0");
   e.gastos = textoO(o, "gastos", "0");
@@ -152,6 +155,7 @@ json::object cierreJson(const RegistroCierre& c) {
                  {"nota", c.nota}};
   if (c.turnoId) o["turnoId"] = *c.turnoId;
   if (c.redondeo) o["redondeo"] = *c.redondeo;
+  o["ventasOtrosMedios"] = aJson(c.ventasOtrosMedios);
   return o;
 }
 
@@ -162,6 +166,7 @@ RegistroCierre cierreDesdeJson(const json::object& o) {
   c.inicial = textoO(o, "inicial", "0");
   c.ventasEfectivo = textoO(o, "ventasEfectivo", "0");
   c.propinas = mapa(o.if_contains("propinas"));
+  c.ventasOtrosMedios = mapa(o.if_contains("ventasOtrosMedios"));
   c.ingresos = textoO(o, "ingresos", "0");
   c.retiros = textoO(o, "retiros", "0");
   c.gastos = textoO(o, "gastos", "0");

@@ -97,6 +97,21 @@ TEST(Caja, ComprobanteSinPropinasNiNota) {
   EXPECT_FALSE(t.pie.has_value());
 }
 
+TEST(Caja, CierreLlevaTarjetaYTransferenciaAunqueNoEntrenAlCajon) {
+  auto turno = turnoDeEjemplo();
+  turno.ventas = {{"efectivo", "340000.0000"}, {"tarjeta", "45000.0000"}, {"credito", "9000.0000"}};
+  const auto e = estadoCaja(turno, {}, std::nullopt, "Ana", "9:05");
+  const MapaMontos esperado = {{"tarjeta", "45000.0000"}, {"transferencia", "0.0000"}};
+  EXPECT_EQ(e.ventasOtrosMedios, esperado);
+  EXPECT_EQ(e.esperado, "480000.0000");  // no cambian lo que debe haber
+  const auto c = registroCierre(e, "480000", "", "x");
+  EXPECT_EQ(c.ventasOtrosMedios, esperado);
+  const auto t = comprobanteCierre(c, "x");
+  // Solo los medios con ventas, después de la diferencia.
+  EXPECT_EQ(t.lineas.back(), (LineaTiquete{"", "Ventas con tarjeta", "$45.000"}));
+  EXPECT_EQ(t.lineas[t.lineas.size() - 2].descripcion, "Diferencia");
+}
+
 TEST(Caja, AvisoDeVentasQueLlegaronDespuesDelCierre) {
   const auto c = registroCierre(estadoCaja(turnoDeEjemplo(), {}, std::nullopt, "Ana", "9:05"), "480000", "", "x");
   UltimoCierreServicio s{turnoDeEjemplo().id, "480000.0000", {"35000.0000", 2, 1}};

@@ -94,6 +94,33 @@ TEST(ResumirVenta, PropinaConPagosSeRepartePorMetodo) {
   EXPECT_EQ(dinero::sumar(r->propinas.at("efectivo"), r->propinas.at("tarjeta")), "1000.0000");
 }
 
+TEST(ResumirVenta, TarjetaYTransferenciaSinPropinaComoLasCuentaElTurno) {
+  const struct {
+    const char* caso;
+    std::string extra;
+    std::map<std::string, std::string> esperado;
+  } casos[] = {
+      {"pago único con tarjeta: el total sin propina", R"("metodoPago":"tarjeta","propina":"500")",
+       {{"tarjeta", "12000.0000"}}},
+      {"efectivo no cuenta", R"("metodoPago":"efectivo")", {}},
+      {"dividido: cada pago sin su parte de propina",
+       R"("propina":"1000","pagos":[{"metodo":"efectivo","valor":"6500"},{"metodo":"transferencia","valor":"6500"}])",
+       {{"transferencia", "6000.0000"}}},
+  };
+  for (const auto& c : casos) {
+    auto r = resumirVenta(venta(c.extra), 9);
+    ASSERT_TRUE(r.has_value()) << c.caso;
+    EXPECT_EQ(r->otrosMedios, c.esperado) << c.caso;
+    EXPECT_EQ(ventaDeJson(ventaAJson(*r)), r) << c.caso;
+  }
+  Proyeccion p;
+  p.ventas.push_back(*resumirVenta(venta(R"("metodoPago":"tarjeta")"), 9));
+  const auto caja = proyectarCaja(
+      J(R"({"abierta":true,"turnoId":"t","esperado":"1000","ventasEfectivo":"0","ventasOtrosMedios":{"tarjeta":"3000.0000"}})"), p);
+  EXPECT_EQ(caja.as_object().at("ventasOtrosMedios").as_object().at("tarjeta"), "15000.0000");
+  EXPECT_EQ(caja.as_object().at("esperado"), "1000.0000");
+}
+
 TEST(ResumirVenta, CargaQueNoEsVentaSeIgnora) {
   const std::vector<std::string> malas = {
       R"("x")",

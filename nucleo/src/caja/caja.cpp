@@ -78,6 +78,7 @@ EstadoCaja estadoCaja(const std::optional<TurnoAbierto>& turno, std::vector<Movi
   e.retiros = turno->retiros;
   e.gastos = turno->gastos;
   e.redondeo = turno->redondeo;
+  for (const char* medio : kMediosSinCajon) e.ventasOtrosMedios.emplace_back(medio, sumar("0", montoDe(turno->ventas, medio)));
   const Escalado ventas = leerDecimal(turno->cajaEsperada) + leerDecimal(turno->retiros) + leerDecimal(turno->gastos) -
                           leerDecimal(turno->ingresos) - leerDecimal(turno->baseEfectivo) -
                           leerDecimal(montoDe(turno->propinas, "efectivo"));
@@ -103,6 +104,7 @@ RegistroCierre registroCierre(const EstadoCaja& estado, const std::string& conta
   r.nota = std::string(texto::recortar(nota));
   r.turnoId = estado.turnoId;
   r.redondeo = estado.redondeo;
+  r.ventasOtrosMedios = estado.ventasOtrosMedios;
   return r;
 }
 
@@ -149,6 +151,8 @@ ResumenTiquete comprobanteCierre(const RegistroCierre& c, const std::string& fec
   linea("Gastos", c.gastos);
   linea("Debe haber", c.esperado);
   linea("Diferencia", c.diferencia);
+  for (const auto& [medio, valor] : c.ventasOtrosMedios)
+    if (leerDecimal(valor) > 0) linea(medio == "tarjeta" ? "Ventas con tarjeta" : "Ventas por transferencia", valor);
   t.total = formatearPesos(c.contado);
   if (!c.nota.empty()) t.pie = "Nota: " + c.nota;
   return t;

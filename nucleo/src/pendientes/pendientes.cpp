@@ -59,6 +59,19 @@ std::optional<VentaPendiente> resumirVenta(const json::value& v, int hora) {
   r.efectivo = registros::efectivoDeVenta(*venta);
   for (const auto& [metodo, monto] : registros::propinasPorMedio(*venta)) r.propinas[metodo] = sumar("0", monto);
   for (const auto& l : venta->lineas) r.lineas.push_back({l.productoId, sumar("0", l.cantidad)});
+  // Como las cuenta el servicio en el turno: cada pago sin su propina, o el total en un pago único.
+  const auto sinCajon = [](const std::string& m) { return m == "tarjeta" || m == "transferencia"; };
+  if (venta->pagos) {
+    for (const auto& p : *venta->pagos)
+      if (sinCajon(p.metodo)) {
+        auto& s = r.otrosMedios[p.metodo];
+        s = sumar(s.empty() ? "0" : s, p.valor);
+      }
+    for (auto& [m, s] : r.otrosMedios)
+      if (auto it = r.propinas.find(m); it != r.propinas.end()) s = restar(s, it->second);
+  } else if (venta->metodoPago && sinCajon(*venta->metodoPago)) {
+    r.otrosMedios[*venta->metodoPago] = r.total;
+  }
   return r;
 }
 
@@ -82,9 +95,12 @@ static std::vector<LineaPendiente> lineasDe(const json::object& o) {
 json::value ventaAJson(const VentaPendiente& venta) {
   json::object propinas;
   for (const auto& [m, v] : venta.propinas) propinas[m] = v;
+  json::object otros;
+  for (const auto& [m, v] : venta.otrosMedios) otros[m] = v;
   const json::array lineas = lineasAJson(venta.lineas);
   return json::object{{"id", venta.id},       {"total", venta.total}, {"efectivo", venta.efectivo},
-                      {"propinas", propinas}, {"hora", venta.hora},   {"lineas", lineas}};
+                      {"propinas", propinas}, {"hora", venta.hora},   {"lineas", lineas},
+                      {"otrosMedios", otros}};
 }
 
 std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
@@ -101,6 +117,8 @@ std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
   if (const auto* p = campo(o, "propinas"); p != nullptr && p->is_object())
     for (const auto& [m, valor] : p->as_object()) r.propinas[std::string(m)] = textoDecimal(&valor);
   r.lineas = lineasDe(o);
+  if (const auto* p = campo(o, "otrosMedios"); p != nullptr && p->is_object())
+    for (const auto& [m, valor] : p->as_object()) r.otrosMedios[std::string(m)] = textoDecimal(&valor);
   return r;
 }
 
@@ -239,7 +257,10 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
   std::string propinasEfectivo = "0.0000";
   const auto* previas = campo(e, "propinas");
   json::object propinas = previas != nullptr && previas->is_object() ? previas->as_object() : json::object{};
+  const auto* otrosPrevios = campo(e, "ventasOtrosMedios");
+  json::object otros = otrosPrevios != nullptr && otrosPrevios->is_object() ? otrosPrevios->as_object() : json::object{};
   for (const auto& v : proyeccion.ventas) {
+    for (const auto& [medio, monto] : v.otrosMedios) otros[medio] = sumar(textoDecimal(campo(otros, medio)), monto);
     efectivo = sumar(efectivo, v.efectivo);
     for (const auto& [metodo, monto] : v.propinas) {
       propinas[metodo] = sumar(textoDecimal(campo(propinas, metodo)), monto);
@@ -251,6 +272,7 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
   std::string anulado = "0.0000";
   for (const auto& a : proyeccion.anulaciones) anulado = sumar(anulado, a.efectivo);
   e["propinas"] = std::move(propinas);
+  if (!otros.empty()) e["ventasOtrosMedios"] = std::move(otros);
   sumarA("esperado", restar(efectivo, anulado));
   sumarA("ventasEfectivo", restar(restar(efectivo, propinasEfectivo), anulado));
   return e;

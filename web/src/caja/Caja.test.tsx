@@ -14,7 +14,7 @@ import { SistemaSync } from "../sync/sistema";
 import { ContenedorAvisos } from "../ui/Avisos";
 import { Caja } from "./Caja";
 import { contadorVacio, teclaContador, totalDe } from "./ContadorEfectivo";
-import { CLAVE_ULTIMO_CIERRE, guardarUltimoCierre, leerUltimoCierre } from "./ultimoCierre";
+import { CLAVE_ULTIMO_CIERRE, guardarUltimoCierre, leerUltimoCierre } from "../ui/ultimoCierre";
 
 afterEach(cleanup);
 beforeEach(() => localStorage.clear());

@@ -33,7 +33,7 @@ import {
   type EstadoContador,
 } from "./ContadorEfectivo";
 import { agruparMiles, fechaHoraColombiana, horaColombiana } from "./formato";
-import { guardarUltimoCierre, leerUltimoCierre, olvidarUltimoCierre } from "./ultimoCierre";
+import { guardarUltimoCierre, leerUltimoCierre, olvidarUltimoCierre } from "../ui/ultimoCierre";
 import { usarEstadoCaja } from "./usarEstadoCaja";
 import "./caja.css";
 

@@ -65,8 +65,12 @@ struct TurnoAbierto {
   std::string baseEfectivo;
   std::string cajaEsperada;
   MapaMontos propinas;
+  MapaMontos ventas;  // lo vendido por medio, sin propinas
   std::string ingresos = "0.0000", retiros = "0.0000", gastos = "0.0000", redondeo = "0.0000";
 };
+
+// Ventas con tarjeta y por transferencia: no entran al cajón, pero el cajero entrega sus comprobantes.
+inline constexpr const char* kMediosSinCajon[] = {"tarjeta", "transferencia"};
 
 struct EstadoCaja {
   std::string nombre;
@@ -79,6 +83,7 @@ struct EstadoCaja {
   MapaMontos propinas;
   std::string ingresos = "0", retiros = "0", gastos = "0";
   std::optional<std::string> redondeo;
+  MapaMontos ventasOtrosMedios;  // tarjeta y transferencia, en ese orden
   std::vector<MovimientoVista> movimientos;
   std::optional<UltimoCierreServicio> ultimoCierre;
 };
@@ -94,6 +99,7 @@ struct RegistroCierre {
   std::string ingresos, retiros, gastos, esperado, contado, diferencia, nota;
   std::optional<std::string> turnoId;
   std::optional<std::string> redondeo;
+  MapaMontos ventasOtrosMedios;
 };
 RegistroCierre registroCierre(const EstadoCaja& estado, const std::string& contado, const std::string& nota,
                               const std::string& cerradoEn);

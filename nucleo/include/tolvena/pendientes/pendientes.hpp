@@ -30,6 +30,7 @@ struct VentaPendiente {
   std::map<std::string, std::string> propinas;  // propinasPorMedio
   int hora = 0;                                 // hora local 0–23 de su creadoEn
   std::vector<LineaPendiente> lineas;
+  std::map<std::string, std::string> otrosMedios;  // tarjeta y transferencia cobradas, sin propina
   bool operator==(const VentaPendiente&) const = default;
 };
 

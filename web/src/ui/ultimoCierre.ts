@@ -37,13 +37,26 @@ export function leerUltimoCierre(almacen: Storage = localStorage): RegistroCierr
   }
 }
 
-/** Guarda el cierre con los campos listados (el id del turno y el redondeo viven solo en memoria). */
-export function guardarUltimoCierre(cierre: RegistroCierre, almacen: Storage = localStorage): void {
+/**
+ * Guarda el cierre con los campos listados (el id del turno, el redondeo, las ventas por otros medios y
+ * los movimientos viven solo en memoria). Devuelve false si el navegador no lo dejó guardar (almacenamiento
+ * lleno o negado): el cierre ya quedó en la cola y se sigue mostrando; solo no sobrevive a una recarga.
+ */
+export function guardarUltimoCierre(cierre: RegistroCierre, almacen: Storage = localStorage): boolean {
   const r: Record<string, unknown> = { propinas: cierre.propinas };
   for (const c of CAMPOS) r[c] = cierre[c];
-  almacen.setItem(CLAVE_ULTIMO_CIERRE, JSON.stringify(r));
+  try {
+    almacen.setItem(CLAVE_ULTIMO_CIERRE, JSON.stringify(r));
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 export function olvidarUltimoCierre(almacen: Storage = localStorage): void {
-  almacen.removeItem(CLAVE_ULTIMO_CIERRE);
+  try {
+    almacen.removeItem(CLAVE_ULTIMO_CIERRE);
+  } catch {
+    // sin acceso al almacenamiento no hay cierre guardado que olvidar
+  }
 }
