@@ -11,17 +11,18 @@ import {
   type MapaMontos,
   type RegistroCierre,
 } from "../nucleo/caja";
-import { formatearPesos, soloDigitos } from "../nucleo/dinero";
+import { comparar, formatearPesos, soloDigitos, sumarLista } from "../nucleo/dinero";
 import {
   motivosCaja,
   nuevoId,
-  validarAbrirCaja,
   validarCerrarCaja,
   validarComandoMovimientoCaja,
   type TipoMovimientoCaja,
 } from "../nucleo/registros";
 import type { SistemaSync } from "../sync/sistema";
 import type { TipoComando } from "../sync/tipos";
+import { abrirTurno as abrirTurnoEnCola } from "../ui/abrirTurno";
+import { usarAccionUnica } from "../ui/accionUnica";
 import { avisar } from "../ui/avisos";
 import { impresoraSimple } from "../marco/puenteEscritorio";
 import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
@@ -49,8 +50,12 @@ const TIPOS: { valor: TipoMovimientoCaja; etiqueta: string }[] = [
   { valor: "gasto", etiqueta: "Gasto" },
 ];
 
-const esPositivo = (v: string | undefined) => Number(v ?? "0") > 0;
-const sumaMontos = (m: MapaMontos) => Object.values(m).reduce((s, v) => s + Number(v), 0);
+const esPositivo = (v: string | undefined) => comparar(v ?? "0", "0") > 0;
+const sumaMontos = (m: MapaMontos) => sumarLista(Object.values(m));
+const NOMBRES_VENTAS_SIN_CAJON: Record<string, string> = {
+  tarjeta: "Ventas con tarjeta",
+  transferencia: "Ventas por transferencia",
+};
 
 function Fila({ etiqueta, valor, fuerte }: { etiqueta: string; valor: string; fuerte?: boolean }) {
   return (
@@ -63,11 +68,11 @@ function Fila({ etiqueta, valor, fuerte }: { etiqueta: string; valor: string; fu
 
 function Propinas({ propinas, corta }: { propinas: MapaMontos; corta?: boolean }) {
   const total = sumaMontos(propinas);
-  if (!(total > 0)) return null;
+  if (!esPositivo(total)) return null;
   const otros = Object.keys(propinas).filter((k) => !ORDEN_METODOS.includes(k));
   return (
     <div className="caja__propinas">
-      <Fila etiqueta="Propina cobrada" valor={String(total)} />
+      <Fila etiqueta="Propina cobrada" valor={total} />
       {[...ORDEN_METODOS, ...otros]
         .filter((m) => esPositivo(propinas[m]))
         .map((m) => (
@@ -83,23 +88,51 @@ function Propinas({ propinas, corta }: { propinas: MapaMontos; corta?: boolean }
   );
 }
 
-function Diferencia({ esperado, contado }: { esperado: string; contado: string }) {
+/** La diferencia del conteo; ya cerrado el turno no se invita a revisar el conteo. */
+function Diferencia({ esperado, contado, cerrado }: { esperado: string; contado: string; cerrado?: boolean }) {
   const c = cuadre(esperado, contado);
   if (c.estado === "cuadra") return <p className="caja__cuadra">✓ Cuadra, sin diferencia</p>;
   return (
     <div className={c.estado === "faltan" ? "caja__diferencia caja__diferencia--faltan" : "caja__diferencia"}>
       <Fila etiqueta={c.estado === "faltan" ? "Faltan" : "Sobran"} valor={c.monto} fuerte />
-      <p>Revisa el conteo antes de cerrar.</p>
+      {!cerrado && <p>Revisa el conteo antes de cerrar.</p>}
     </div>
   );
 }
 
-function Resumen({ e }: { e: EstadoCaja }) {
+/** Las ventas que no entran al cajón, con comprobante aparte (solo las que hubo). */
+function VentasSinCajon({ ventas }: { ventas: MapaMontos | undefined }) {
+  return (
+    <>
+      {Object.entries(ventas ?? {})
+        .filter(([, v]) => esPositivo(v))
+        .map(([m, v]) => (
+          <Fila key={m} etiqueta={NOMBRES_VENTAS_SIN_CAJON[m] ?? m} valor={v} />
+        ))}
+    </>
+  );
+}
+
+/** Cifras del resumen: las del turno abierto o las del cierre guardado. */
+interface CifrasTurno {
+  inicial: string;
+  ventasEfectivo: string;
+  redondeo?: string;
+  propinas: MapaMontos;
+  ingresos: string;
+  retiros: string;
+  gastos: string;
+  esperado: string;
+  ventasOtrosMedios?: MapaMontos;
+}
+const cifrasDe = (e: EstadoCaja): CifrasTurno => ({ ...e, inicial: e.contadoInicial });
+
+function Resumen({ e }: { e: CifrasTurno }) {
   return (
     <section className="caja__tarjeta" aria-label="Resumen del turno">
       <h2>Resumen del turno</h2>
       <p className="texto-suave">Efectivo</p>
-      <Fila etiqueta="Efectivo inicial" valor={e.contadoInicial} />
+      <Fila etiqueta="Efectivo inicial" valor={e.inicial} />
       <Fila etiqueta="Ventas en efectivo" valor={e.ventasEfectivo} />
       {e.redondeo && Number(e.redondeo) !== 0 && (
         <p className="texto-suave">Incluye ajuste por redondeo de {formatearPesos(e.redondeo)}.</p>
@@ -112,13 +145,20 @@ function Resumen({ e }: { e: EstadoCaja }) {
       <Fila etiqueta="Gastos" valor={e.gastos} />
       <Fila etiqueta="Debe haber" valor={e.esperado} fuerte />
       <Propinas propinas={e.propinas} />
+      <VentasSinCajon ventas={e.ventasOtrosMedios} />
       <p className="texto-suave">Tarjeta y transferencia no entran al cajón, por eso no se suman aquí.</p>
     </section>
   );
 }
 
-function Movimientos({ e, alRegistrar }: { e: EstadoCaja; alRegistrar?: () => void }) {
-  const n = e.movimientos.length;
+function Movimientos({
+  movimientos,
+  alRegistrar,
+}: {
+  movimientos: EstadoCaja["movimientos"];
+  alRegistrar?: () => void;
+}) {
+  const n = movimientos.length;
   return (
     <section className="caja__tarjeta" aria-label="Movimientos del turno">
       <h2>Movimientos del turno</h2>
@@ -127,7 +167,7 @@ function Movimientos({ e, alRegistrar }: { e: EstadoCaja; alRegistrar?: () => vo
         <p>Aún no hay retiros ni ingresos en este turno.</p>
       ) : (
         <ul className="caja__movimientos">
-          {e.movimientos.map((m) => (
+          {movimientos.map((m) => (
             <li key={m.id}>
               <span>{horaColombiana(m.creadoEn)}</span>
               <span>{TIPOS.find((t) => t.valor === m.tipo)?.etiqueta}</span>
@@ -151,12 +191,20 @@ function Movimientos({ e, alRegistrar }: { e: EstadoCaja; alRegistrar?: () => vo
 
 function DialogoMovimiento({
   abierto,
+  ocupado,
   cerrar,
   guardar,
 }: {
   abierto: boolean;
+  ocupado: boolean;
   cerrar: () => void;
-  guardar: (m: { tipo: TipoMovimientoCaja; valor: string; motivo: string; motivoCodigo: string }) => void;
+  /** Devuelve true cuando el movimiento quedó en la cola. */
+  guardar: (m: {
+    tipo: TipoMovimientoCaja;
+    valor: string;
+    motivo: string;
+    motivoCodigo: string;
+  }) => Promise<boolean | undefined>;
 }) {
   const [tipo, setTipo] = useState<TipoMovimientoCaja>("retiro");
   const [valor, setValor] = useState("0");
@@ -233,13 +281,16 @@ function DialogoMovimiento({
             </button>
             <button
               type="button"
+              disabled={ocupado}
               onClick={() => {
                 setIntentado(true);
                 if (errorValor || errorMotivo) return;
-                guardar({ tipo, valor, motivo, motivoCodigo: codigo });
-                setValor("0");
-                setDetalle("");
-                setIntentado(false);
+                void guardar({ tipo, valor, motivo, motivoCodigo: codigo }).then((guardado) => {
+                  if (!guardado) return;
+                  setValor("0");
+                  setDetalle("");
+                  setIntentado(false);
+                });
               }}
             >
               Guardar movimiento
@@ -255,12 +306,14 @@ function DialogoCierre({
   e,
   contado,
   abierto,
+  ocupado,
   cerrar,
   confirmar,
 }: {
   e: EstadoCaja;
   contado: string;
   abierto: boolean;
+  ocupado: boolean;
   cerrar: () => void;
   confirmar: (nota: string) => void;
 }) {
@@ -300,7 +353,7 @@ function DialogoCierre({
             <button type="button" onClick={cerrar}>
               Volver al conteo
             </button>
-            <button type="button" disabled={falta} onClick={() => confirmar(nota.trim())}>
+            <button type="button" disabled={falta || ocupado} onClick={() => confirmar(nota.trim())}>
               Confirmar cierre
             </button>
           </div>
@@ -331,9 +384,10 @@ function CierreGuardado({
       <Fila etiqueta="Retiros" valor={cierre.retiros} />
       <Fila etiqueta="Gastos" valor={cierre.gastos} />
       <Propinas propinas={cierre.propinas} corta />
+      <VentasSinCajon ventas={cierre.ventasOtrosMedios} />
       <Fila etiqueta="Debía haber" valor={cierre.esperado} fuerte />
       <Fila etiqueta="Contaste" valor={cierre.contado} fuerte />
-      <Diferencia esperado={cierre.esperado} contado={cierre.contado} />
+      <Diferencia esperado={cierre.esperado} contado={cierre.contado} cerrado />
       {aviso && (
         <div className="caja__posterior">
           <strong>Ventas sincronizadas después del cierre</strong>
@@ -363,7 +417,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
   const { consulta, estado, ultimoCierre } = usarEstadoCaja(sistema, persona);
   const [contador, setContador] = useState<EstadoContador>(contadorVacio);
   const [cierre, setCierre] = useState<RegistroCierre | null>(() => leerUltimoCierre());
-  const [ocupado, setOcupado] = useState(false);
+  const { ocupado, ejecutar } = usarAccionUnica();
   const [dialogo, setDialogo] = useState<"movimiento" | "cierre" | null>(null);
 
   const refrescar = () => {
@@ -383,55 +437,47 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
   const { total } = totalDe(contador);
   const fase = estado.abierta ? "abierto" : cierre ? "cerrado" : "sin-turno";
 
-  const abrirTurno = async () => {
-    setOcupado(true);
-    try {
-      olvidarUltimoCierre();
+  // Cada acción que encola queda tomada desde el primer toque hasta que su comando está en la cola.
+  const abrirTurno = () =>
+    ejecutar(async () => {
+      await abrirTurnoEnCola(sistema, cache, total);
       setCierre(null);
-      const id = nuevoId();
-      const v = validarAbrirCaja({ id, caja: "Principal", baseEfectivo: total });
-      if (!v.ok) throw new Error(v.fallas[0]?.mensaje);
-      await encolarCaja("caja.abrir", v.valor, id);
       setContador(contadorVacio());
-      avisar("Turno abierto. Buen día de ventas.");
-    } finally {
-      setOcupado(false);
-    }
-  };
+    });
 
-  const registrarMovimiento = async (m: {
-    tipo: TipoMovimientoCaja;
-    valor: string;
-    motivo: string;
-    motivoCodigo: string;
-  }) => {
-    if (!estado.turnoId) return;
-    const id = nuevoId();
-    const v = validarComandoMovimientoCaja({ id, turnoId: estado.turnoId, ...m });
-    if (!v.ok) return avisar(v.fallas[0]?.mensaje ?? "No pudimos registrar el movimiento.");
-    await encolarCaja("caja.movimiento", v.valor, id);
-    setDialogo(null);
-  };
+  const registrarMovimiento = (m: { tipo: TipoMovimientoCaja; valor: string; motivo: string; motivoCodigo: string }) =>
+    ejecutar(async () => {
+      if (!estado.turnoId) return false;
+      const id = nuevoId();
+      const v = validarComandoMovimientoCaja({ id, turnoId: estado.turnoId, ...m });
+      if (!v.ok) {
+        avisar(v.fallas[0]?.mensaje ?? "No pudimos registrar el movimiento.");
+        return false;
+      }
+      await encolarCaja("caja.movimiento", v.valor, id);
+      setDialogo(null);
+      return true;
+    });
 
-  const cerrarTurno = async (nota: string) => {
-    if (!estado.turnoId) return;
-    setOcupado(true);
-    try {
+  const cerrarTurno = (nota: string) =>
+    ejecutar(async () => {
+      if (!estado.turnoId) return;
       const payload: Record<string, string> = { turnoId: estado.turnoId, valorContado: total };
       if (nota) payload.nota = nota;
       const v = validarCerrarCaja(payload);
       if (!v.ok) throw new Error(v.fallas[0]?.mensaje);
-      const registro = registroCierre(estado, total, nota, new Date().toISOString());
+      const registro = {
+        ...registroCierre(estado, total, nota, new Date().toISOString()),
+        movimientos: estado.movimientos,
+      };
       await encolarCaja("caja.cerrar", v.valor);
+      // El cierre ya está en la cola: se muestra aunque el navegador no lo deje guardar.
       guardarUltimoCierre(registro);
       setCierre(registro);
       setContador(contadorVacio());
       setDialogo(null);
       avisar("Turno cerrado. Ya puedes imprimir el comprobante.");
-    } finally {
-      setOcupado(false);
-    }
-  };
+    });
 
   return (
     <div className="caja">
@@ -476,26 +522,32 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
             />
           )}
         </div>
-        {fase !== "sin-turno" && (
+        {fase === "abierto" && (
           <div>
-            {fase === "abierto" && <Resumen e={estado} />}
-            <Movimientos
-              e={estado}
-              alRegistrar={fase === "abierto" ? () => setDialogo("movimiento") : undefined}
-            />
+            <Resumen e={cifrasDe(estado)} />
+            <Movimientos movimientos={estado.movimientos} alRegistrar={() => setDialogo("movimiento")} />
+          </div>
+        )}
+        {/* Cerrado: las cifras y movimientos son los del cierre, no los del estado sin turno. */}
+        {fase === "cerrado" && cierre && (
+          <div>
+            <Resumen e={cierre} />
+            {cierre.movimientos && <Movimientos movimientos={cierre.movimientos} />}
           </div>
         )}
       </div>
       <DialogoMovimiento
         abierto={dialogo === "movimiento"}
+        ocupado={ocupado}
         cerrar={() => setDialogo(null)}
-        guardar={(m) => void registrarMovimiento(m)}
+        guardar={registrarMovimiento}
       />
       {fase === "abierto" && (
         <DialogoCierre
           e={estado}
           contado={total}
           abierto={dialogo === "cierre"}
+          ocupado={ocupado}
           cerrar={() => setDialogo(null)}
           confirmar={(n) => void cerrarTurno(n)}
         />

@@ -46,6 +46,8 @@ export interface EstadoCaja {
   retiros: string;
   gastos: string;
   redondeo?: string;
+  /** Ventas con tarjeta y por transferencia: no entran al cajón. */
+  ventasOtrosMedios?: MapaMontos;
   movimientos: MovimientoVista[];
   ultimoCierre: UltimoCierreServicio | null;
 }
@@ -64,6 +66,9 @@ export interface RegistroCierre {
   nota: string;
   turnoId?: string;
   redondeo?: string;
+  ventasOtrosMedios?: MapaMontos;
+  /** Solo en memoria: los movimientos del turno cerrado (el registro guardado no los lleva). */
+  movimientos?: MovimientoVista[];
 }
 export interface ResumenTiquete {
   empresa: string;

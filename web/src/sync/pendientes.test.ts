@@ -170,11 +170,40 @@ describe("Pendientes", () => {
       comando(uuid(0x62), "venta.anular", { motivo: "sin venta" }),
       comando(uuid(0x51), "inventario.trasladar", { productoId: uuid(0x11) }),
     ]);
-    expect(p.obtener()).toEqual({ ventas: [], caja: [], traslados: [] });
+    expect(p.obtener()).toEqual({ ventas: [], caja: [], traslados: [], anulaciones: [] });
     expect(p.proyectarExistencias([{ id: uuid(0x11), stock: "1" }])).toEqual([
       { id: uuid(0x11), stock: "1" },
     ]);
     expect([...(await p.anulacionesPendientes())]).toEqual([uuid(0x7)]);
+  });
+
+  it("una anulación en cola devuelve las unidades y saca el efectivo hasta que su comando sale de la cola", async () => {
+    const { almacen, p } = await conCola([]);
+    const c = comando(uuid(0x63), "venta.anular", { ventaId: uuid(0x7), motivo: "Se cobró dos veces" });
+    await almacen.agregarComando(c);
+    const anulacion = {
+      comandoId: c.id,
+      ventaId: uuid(0x7),
+      efectivo: "12000.0000",
+      lineas: [{ productoId: uuid(0x11), cantidad: "3.0000" }],
+    };
+    p.agregarAnulacion(anulacion);
+    p.agregarAnulacion(anulacion);
+    expect(p.obtener().anulaciones).toHaveLength(1);
+    expect(p.proyectarExistencias([{ id: uuid(0x11), stock: "1" }])).toEqual([
+      { id: uuid(0x11), stock: "4.0000" },
+    ]);
+    expect(p.proyectarCaja(estadoCajaAbierta)).toMatchObject({
+      esperado: "38000.0000",
+      ventasEfectivo: "-12000.0000",
+    });
+    // Mientras siga pendiente, recargar la conserva (la cola no guarda lo que movió la venta).
+    await p.recargarPendientes();
+    expect(p.obtener().anulaciones).toHaveLength(1);
+    await almacen.actualizarEntrada(c.id, { estado: "aplicado" });
+    await p.recargarPendientes();
+    expect(p.obtener().anulaciones).toEqual([]);
+    expect(p.proyectarCaja(estadoCajaAbierta)).toEqual(estadoCajaAbierta);
   });
 
   it("agregar ignora claves repetidas y avisa a los oyentes", async () => {

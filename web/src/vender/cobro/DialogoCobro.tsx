@@ -22,6 +22,7 @@ import { requiereTurno, usarAbrirTurno } from "./usarCaja";
 import { BloquePosventa } from "../documentos/BloquePosventa";
 import type { ModosVenta } from "../../nucleo/documentos";
 import { ContadorEfectivo, contadorVacio, totalDe, type EstadoContador } from "../../caja/ContadorEfectivo";
+import { usarAccionUnica } from "../../ui/accionUnica";
 
 export function usarEstadoEnviador(sistema: SistemaSync) {
   return useSyncExternalStore(
@@ -50,20 +51,19 @@ function DialogoTurno({
   alAbrir: (base: string) => Promise<void>;
   alCerrar: () => void;
 }) {
-  const [abriendo, setAbriendo] = useState(false);
+  const { ocupado: abriendo, ejecutar } = usarAccionUnica();
   const [error, setError] = useState<string | null>(null);
   const [contador, setContador] = useState<EstadoContador>(contadorVacio);
-  const abrir = async (base: string) => {
-    setAbriendo(true);
-    setError(null);
-    try {
-      await alAbrir(base);
-      setContador(contadorVacio());
-    } catch (e) {
-      setError(mensajeDeError(e));
-      setAbriendo(false);
-    }
-  };
+  const abrir = (base: string) =>
+    ejecutar(async () => {
+      setError(null);
+      try {
+        await alAbrir(base);
+        setContador(contadorVacio());
+      } catch (e) {
+        setError(mensajeDeError(e));
+      }
+    });
   return (
     <Dialogo.Root open onOpenChange={(a) => !a && alCerrar()}>
       <Dialogo.Portal>
@@ -180,7 +180,7 @@ export function DialogoCobro({
   );
   const turnoAbierto = useRef<string | undefined>(undefined);
   const [pago, setPago] = useState<EstadoPago>(pagoInicial);
-  const [guardando, setGuardando] = useState(false);
+  const { ocupado: guardando, ejecutar } = usarAccionUnica();
   const [grabada, setGrabada] = useState<VentaGrabada | null>(null);
   const [error, setError] = useState<string | null>(null);
   // El total de la venta guardada se conserva: el carrito ya quedó vacío.
@@ -199,21 +199,20 @@ export function DialogoCobro({
     [datos.totales.total, pago, empresa.redondeoEfectivo, guardando],
   );
 
-  const confirmar = async (x: number, y: number) => {
-    setGuardando(true);
-    setError(null);
-    try {
-      const turnoId = turnoAbierto.current ?? (caja?.abierta ? caja.turnoId : undefined);
-      const r = await grabarVenta(datos, cobro, pago.recibido, turnoId, puerto ?? puertoDeSistema(sistema));
-      setGrabada(r);
-      alLimpiar();
-      celebrar(x, y);
-    } catch (e) {
-      setError(e instanceof FallaRegistro ? e.message : mensajeDeError(e));
-    } finally {
-      setGuardando(false);
-    }
-  };
+  // Un segundo toque mientras se graba se ignora: una sola venta y un solo comando.
+  const confirmar = (x: number, y: number) =>
+    ejecutar(async () => {
+      setError(null);
+      try {
+        const turnoId = turnoAbierto.current ?? (caja?.abierta ? caja.turnoId : undefined);
+        const r = await grabarVenta(datos, cobro, pago.recibido, turnoId, puerto ?? puertoDeSistema(sistema));
+        setGrabada(r);
+        alLimpiar();
+        celebrar(x, y);
+      } catch (e) {
+        setError(e instanceof FallaRegistro ? e.message : mensajeDeError(e));
+      }
+    });
 
   if (fase === "turno")
     return (

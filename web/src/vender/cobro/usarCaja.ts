@@ -3,8 +3,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
 import { estadoCaja, type EstadoCaja } from "../../nucleo/caja";
-import { nuevoId, validarAbrirCaja, validarEstadoTurno } from "../../nucleo/registros";
+import { validarEstadoTurno } from "../../nucleo/registros";
 import type { SistemaSync } from "../../sync/sistema";
+import { abrirTurno } from "../../ui/abrirTurno";
 
 export const CLAVE_CAJA = ["caja", "turno-actual"] as const;
 
@@ -30,17 +31,8 @@ export function usarCaja(sistema: SistemaSync): EstadoCaja | null {
 export const requiereTurno = (caja: EstadoCaja | null, permitirVentaSinTurno: boolean): boolean =>
   caja !== null && !caja.abierta && !permitirVentaSinTurno;
 
-/** Abre el turno en el dispositivo (comando `caja.abrir`); devuelve el id del turno nuevo. */
+/** Abre el turno en el dispositivo como la vista de caja (aviso y cierre guardado olvidado). */
 export function usarAbrirTurno(sistema: SistemaSync) {
   const cache = useQueryClient();
-  return async (baseEfectivo: string): Promise<string> => {
-    const id = nuevoId();
-    const v = validarAbrirCaja({ id, caja: "Principal", baseEfectivo });
-    if (!v.ok) throw new Error(v.fallas[0]?.mensaje ?? "No pudimos abrir la caja.");
-    const comando = await sistema.sincronizador.encolar("caja.abrir", v.valor, id);
-    sistema.pendientes.agregarCaja(comando);
-    void cache.invalidateQueries({ queryKey: ["caja"] });
-    void cache.invalidateQueries({ queryKey: ["resumen"] });
-    return id;
-  };
+  return (baseEfectivo: string): Promise<string> => abrirTurno(sistema, cache, baseEfectivo);
 }
