@@ -2,7 +2,7 @@
 import "fake-indexeddb/auto";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter } from "react-router";
 import { crearCacheConsultas } from "../marco/Aplicacion";
 import { json } from "../pruebas/fetch-falso";
@@ -161,5 +161,75 @@ describe("vista de caja", () => {
       motivoCodigo: "consignacion",
     });
     expect(cola[2]!.comando.payload).toMatchObject({ valorContado: "129000.0000", nota: "vuelto mal dado" });
+  });
+});
+
+describe("acciones que encolan y fase cerrada", () => {
+  it("doble toque en abrir, guardar movimiento y confirmar cierre encola un comando cada uno", async () => {
+    const m = montar();
+    const abrir = await screen.findByRole("region", { name: "Abrir turno" });
+    fireEvent.click(within(abrir).getByRole("button", { name: "$50.000" }));
+    const botonAbrir = within(abrir).getByRole("button", { name: "Abrir turno" });
+    fireEvent.click(botonAbrir);
+    fireEvent.click(botonAbrir);
+    const tarjeta = await screen.findByRole("region", { name: "Caja" });
+
+    fireEvent.click(screen.getByRole("button", { name: "Registrar retiro o ingreso" }));
+    const dialogo = within(await screen.findByRole("dialog", { name: "Retiro o ingreso de caja" }));
+    fireEvent.change(dialogo.getByLabelText("Valor"), { target: { value: "5000" } });
+    const guardar = dialogo.getByRole("button", { name: "Guardar movimiento" });
+    fireEvent.click(guardar);
+    fireEvent.click(guardar);
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+
+    fireEvent.change(within(tarjeta).getByLabelText("Cuenta lo que hay"), { target: { value: "45000" } });
+    fireEvent.click(within(tarjeta).getByRole("button", { name: "Cerrar turno" }));
+    const cierre = within(await screen.findByRole("dialog", { name: "Cerrar turno" }));
+    const confirmar = cierre.getByRole("button", { name: "Confirmar cierre" });
+    fireEvent.click(confirmar);
+    fireEvent.click(confirmar);
+    await screen.findByRole("region", { name: "Turno cerrado" });
+
+    const cola = await m.sistema.almacen.listarCola("pendiente");
+    expect(cola.map((e) => e.comando.tipo)).toEqual(["caja.abrir", "caja.movimiento", "caja.cerrar"]);
+  });
+
+  it("cerrado, el resumen y los movimientos son los del cierre y uno sin espacio para guardarse se muestra igual", async () => {
+    const m = montar();
+    const abrir = await screen.findByRole("region", { name: "Abrir turno" });
+    fireEvent.click(within(abrir).getByRole("button", { name: "$100.000" }));
+    fireEvent.click(within(abrir).getByRole("button", { name: "Abrir turno" }));
+    const tarjeta = await screen.findByRole("region", { name: "Caja" });
+    fireEvent.click(screen.getByRole("button", { name: "Registrar retiro o ingreso" }));
+    const dialogo = within(await screen.findByRole("dialog", { name: "Retiro o ingreso de caja" }));
+    fireEvent.change(dialogo.getByLabelText("Valor"), { target: { value: "55000" } });
+    fireEvent.click(dialogo.getByRole("button", { name: "Guardar movimiento" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+
+    // El almacenamiento está lleno justo al guardar el cierre.
+    const lleno = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("lleno", "QuotaExceededError");
+    });
+    try {
+      fireEvent.change(within(tarjeta).getByLabelText("Cuenta lo que hay"), { target: { value: "44000" } });
+      fireEvent.click(within(tarjeta).getByRole("button", { name: "Cerrar turno" }));
+      const cierre = within(await screen.findByRole("dialog", { name: "Cerrar turno" }));
+      fireEvent.change(cierre.getByLabelText("Nota de la diferencia"), { target: { value: "faltó vuelto" } });
+      fireEvent.click(cierre.getByRole("button", { name: "Confirmar cierre" }));
+      const cerrado = await screen.findByRole("region", { name: "Turno cerrado" });
+      expect(within(cerrado).getByRole("button", { name: "Imprimir comprobante" })).toBeEnabled();
+      expect(within(cerrado).getByText("Faltan")).toBeInTheDocument();
+      expect(screen.queryByText("Revisa el conteo antes de cerrar.")).toBeNull();
+    } finally {
+      lleno.mockRestore();
+    }
+    expect(localStorage.getItem(CLAVE_ULTIMO_CIERRE)).toBeNull();
+
+    const resumen = screen.getByRole("region", { name: "Resumen del turno" });
+    const movimientos = screen.getByRole("region", { name: "Movimientos del turno" });
+    expect(within(resumen).getByText("Retiros").nextSibling).toHaveTextContent("$55.000");
+    expect(within(movimientos).getByText("1 registrados")).toBeInTheDocument();
+    expect(within(movimientos).queryByText("Aún no hay retiros ni ingresos en este turno.")).toBeNull();
+    expect((await m.sistema.almacen.listarCola("pendiente")).map((e) => e.comando.tipo)).toContain("caja.cerrar");
   });
 });
