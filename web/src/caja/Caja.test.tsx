@@ -82,13 +82,32 @@ describe("cierre guardado", () => {
   });
 });
 
-function montar() {
+const SIN_TURNO = { turno: null, resumen: null, movimientos: [], ultimoCierre: null };
+const TURNO_DEL_SERVICIO = "00000000-0000-7000-8000-0000000000a1";
+const turnoAbiertoEnServicio = {
+  ...SIN_TURNO,
+  turno: {
+    id: TURNO_DEL_SERVICIO,
+    caja: "Principal",
+    estado: "abierto",
+    abiertoPor: "00000000-0000-7000-8000-0000000000a2",
+    abiertoEn: "2026-01-01T12:00:00.000Z",
+    baseEfectivo: "20000.0000",
+    cerradoPor: null,
+    cerradoEn: null,
+    valorEsperado: null,
+    valorContado: null,
+    diferencia: null,
+    nota: null,
+  },
+};
+
+function montar(estadoTurno: unknown = SIN_TURNO) {
   const conectividad = conectividadManual(true);
   const fetch = (async (url: string) => {
     if (!conectividad.estaEnLinea()) throw new TypeError("Failed to fetch");
     const p = new URL(url).pathname.replace(/^\/api/, "");
-    if (p === "/caja/turnos/actual")
-      return json({ turno: null, resumen: null, movimientos: [], ultimoCierre: null });
+    if (p === "/caja/turnos/actual") return json(estadoTurno);
     return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
   }) as typeof globalThis.fetch;
   const sistema = new SistemaSync({
@@ -231,5 +250,21 @@ describe("acciones que encolan y fase cerrada", () => {
     expect(within(movimientos).getByText("1 registrados")).toBeInTheDocument();
     expect(within(movimientos).queryByText("Aún no hay retiros ni ingresos en este turno.")).toBeNull();
     expect((await m.sistema.almacen.listarCola("pendiente")).map((e) => e.comando.tipo)).toContain("caja.cerrar");
+  });
+
+  it("un turno cerrado aquí sigue cerrado aunque la lectura del servicio aún lo traiga abierto", async () => {
+    const m = montar(turnoAbiertoEnServicio);
+    const tarjeta = await screen.findByRole("region", { name: "Caja" });
+    fireEvent.change(within(tarjeta).getByLabelText("Cuenta lo que hay"), { target: { value: "20000" } });
+    fireEvent.click(within(tarjeta).getByRole("button", { name: "Cerrar turno" }));
+    const cierre = within(await screen.findByRole("dialog", { name: "Cerrar turno" }));
+    fireEvent.click(cierre.getByRole("button", { name: "Confirmar cierre" }));
+    await screen.findByRole("region", { name: "Turno cerrado" });
+    // El cierre se entregó (sale de la cola) y el servicio todavía responde con el turno abierto.
+    const [entrada] = await m.sistema.almacen.listarCola("pendiente");
+    await m.sistema.almacen.actualizarEntrada(entrada!.comando.id, { estado: "aplicado" });
+    await act(() => m.sistema.pendientes.recargarPendientes());
+    expect(screen.getByRole("region", { name: "Turno cerrado" })).toBeInTheDocument();
+    expect(screen.queryByLabelText("Cuenta lo que hay")).toBeNull();
   });
 });

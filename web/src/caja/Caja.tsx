@@ -435,7 +435,10 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
     return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
 
   const { total } = totalDe(contador);
-  const fase = estado.abierta ? "abierto" : cierre ? "cerrado" : "sin-turno";
+  // Un turno que este dispositivo ya cerró está cerrado aunque la lectura del servicio todavía lo traiga
+  // abierto: entre la entrega del cierre y la nueva lectura no se vuelve a mostrar el conteo.
+  const cerradoAqui = !!cierre?.turnoId && cierre.turnoId === estado.turnoId;
+  const fase = estado.abierta && !cerradoAqui ? "abierto" : cierre ? "cerrado" : "sin-turno";
 
   // Cada acción que encola queda tomada desde el primer toque hasta que su comando está en la cola.
   const abrirTurno = () =>

@@ -3,9 +3,9 @@
 import { useQuery } from "@tanstack/react-query";
 import { useSyncExternalStore } from "react";
 import { nombreCliente } from "../nucleo/devoluciones";
-import { validarDetalleVenta, validarLista, validarResumenVenta } from "../nucleo/registros";
+import { validarDetalleVenta, validarLista, validarResumenVenta, validarTercero } from "../nucleo/registros";
 import type { Devolucion, ResumenVenta } from "../nucleo/registros.tipos";
-import { esquemaPagina, type Esquema } from "../sync/api";
+import { esquemaPagina, listarTodo, type Esquema } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
 
 export const numeroDeVenta = (v: { numeroCompleto?: string | null; serie: string }): string =>
@@ -45,11 +45,21 @@ export function usarVentas(sistema: SistemaSync, clave: string, filtro: FiltroVe
 
 export type VentaConCliente = ResumenVenta & { cliente: string };
 
+/**
+ * Nombres de los clientes de las ventas: de la lista local de clientes y, si alguno falta (el catálogo
+ * todavía se descarga o el cliente es nuevo), de la lista del servicio. Sin ninguna, "Cliente".
+ */
 async function conClientes(sistema: SistemaSync, ventas: ResumenVenta[]): Promise<VentaConCliente[]> {
-  const nombres = new Map<string, string | null>();
+  const nombres = new Map<string, string>();
+  const faltan: string[] = [];
   for (const id of new Set(ventas.map((v) => v.terceroId).filter((t): t is string => !!t))) {
     const t = await sistema.almacen.obtenerTercero(id).catch(() => undefined);
-    nombres.set(id, typeof t?.nombre === "string" ? t.nombre : null);
+    if (typeof t?.nombre === "string") nombres.set(id, t.nombre);
+    else faltan.push(id);
+  }
+  if (faltan.length > 0) {
+    const delServicio = await listarTodo(sistema.api, "/terceros", validarTercero).catch(() => []);
+    for (const t of delServicio) if (faltan.includes(t.id)) nombres.set(t.id, t.nombre);
   }
   return ventas.map((v) => ({ ...v, cliente: nombreCliente(v.terceroId, nombres.get(v.terceroId ?? "")) }));
 }
