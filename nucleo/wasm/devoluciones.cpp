@@ -47,9 +47,8 @@ std::string revisar(const std::string& entrada) {
   if (auto m = texto(o, "medio"); !m.empty()) f.medio = m;
   for (const auto& v : o.at("lineas").as_array()) {
     const auto& l = v.as_object();
-    f.lineas.push_back(
-        {texto(l, "lineaId"), texto(l, "descripcion"), texto(l, "precioUnitario"), texto(l, "disponible"),
-         texto(l, "cantidad")});
+    f.lineas.push_back({texto(l, "lineaId"), texto(l, "descripcion"), texto(l, "precioUnitario"),
+                        texto(l, "disponible"), texto(l, "cantidad")});
   }
   const auto r = revisarDevolucion(f);
   json::array lineas;

@@ -59,7 +59,12 @@ test("capturas de anular, devoluciones y caja cerrada", async ({ page, servicio 
       bodegaId: bodega.id,
       turnoId,
       lineas: [
-        { productoId: de("Gaseosa 400 ml"), cantidad: String(i + 1), precioUnitario: "2800", precioIncluyeIva: true },
+        {
+          productoId: de("Gaseosa 400 ml"),
+          cantidad: String(i + 1),
+          precioUnitario: "2800",
+          precioIncluyeIva: true,
+        },
         { productoId: de("Croissant"), cantidad: "2", precioUnitario: "3500", precioIncluyeIva: true },
       ],
       metodoPago: metodo,
@@ -72,7 +77,12 @@ test("capturas de anular, devoluciones y caja cerrada", async ({ page, servicio 
       id: crypto.randomUUID(),
       motivo: "Llegó sin gas",
       reembolsoMetodo: "efectivo",
-      lineas: [{ lineaId: (await api.pedir<{ lineas: { id: string }[] }>(`/ventas/${ventas[1]}`)).lineas[0]!.id, cantidad: "1" }],
+      lineas: [
+        {
+          lineaId: (await api.pedir<{ lineas: { id: string }[] }>(`/ventas/${ventas[1]}`)).lineas[0]!.id,
+          cantidad: "1",
+        },
+      ],
     }),
   });
 

@@ -62,7 +62,10 @@ async function aplicar(api: ClienteApi, tipo: string, payload: Record<string, un
 
 /** Va a un módulo desde "Más", sin recargar: lo que ya se leyó del servicio sigue en memoria. */
 async function irPorMas(page: Page, modulo: string) {
-  await page.getByRole("navigation", { name: "Navegación principal" }).getByRole("link", { name: "Más" }).click();
+  await page
+    .getByRole("navigation", { name: "Navegación principal" })
+    .getByRole("link", { name: "Más" })
+    .click();
   await page.getByRole("link", { name: new RegExp(`^${modulo}`) }).click();
 }
 
@@ -182,7 +185,10 @@ test("anular sin conexión y doble clic en cada botón que encola: cobro, caja y
 
   // Abrir otro turno desde la caja, también con doble clic.
   await cerrado.getByRole("button", { name: "Abrir otro turno" }).click();
-  await page.getByRole("region", { name: "Abrir turno" }).getByRole("button", { name: "Abrir turno" }).dblclick();
+  await page
+    .getByRole("region", { name: "Abrir turno" })
+    .getByRole("button", { name: "Abrir turno" })
+    .dblclick();
   await expect(tarjeta).toBeVisible();
 
   // La lista de anuladas muestra la venta con su motivo.
@@ -191,14 +197,22 @@ test("anular sin conexión y doble clic en cada botón que encola: cobro, caja y
   await lista.getByRole("button", { name: new RegExp(`^Venta ${numero}`) }).click();
   await expect(dialogo.getByText("Venta anulada. Motivo: Se cobró dos veces")).toBeVisible();
 
-  await expect.poll(async () => (await api.pedir<{ turno: unknown }>("/caja/turnos/actual")).turno).toBeTruthy();
+  await expect
+    .poll(async () => (await api.pedir<{ turno: unknown }>("/caja/turnos/actual")).turno)
+    .toBeTruthy();
   expect({
     "caja.abrir": enviados("caja.abrir"),
     "venta.crear": enviados("venta.crear"),
     "caja.movimiento": enviados("caja.movimiento"),
     "venta.anular": enviados("venta.anular"),
     "caja.cerrar": enviados("caja.cerrar"),
-  }).toEqual({ "caja.abrir": 2, "venta.crear": 1, "caja.movimiento": 1, "venta.anular": 1, "caja.cerrar": 1 });
+  }).toEqual({
+    "caja.abrir": 2,
+    "venta.crear": 1,
+    "caja.movimiento": 1,
+    "venta.anular": 1,
+    "caja.cerrar": 1,
+  });
 });
 
 async function idDe(api: ClienteApi, numero: string): Promise<string> {
@@ -263,7 +277,9 @@ test("una venta a crédito con devolución parcial: reintegra en efectivo y ya n
   await expect(dialogo.getByRole("alert")).toHaveText("Indica qué producto se devuelve y cuántas unidades.");
   await campo.fill("4");
   await registrar.click();
-  await expect(dialogo.getByRole("alert")).toHaveText("No puedes devolver más de lo vendido de Gaseosa 400 ml.");
+  await expect(dialogo.getByRole("alert")).toHaveText(
+    "No puedes devolver más de lo vendido de Gaseosa 400 ml.",
+  );
   await campo.fill("1");
   await expect(dialogo.getByText("A reintegrar $2.800")).toBeVisible();
   await registrar.click();

@@ -100,7 +100,8 @@ TEST(ResumirVenta, TarjetaYTransferenciaSinPropinaComoLasCuentaElTurno) {
     std::string extra;
     std::map<std::string, std::string> esperado;
   } casos[] = {
-      {"pago único con tarjeta: el total sin propina", R"("metodoPago":"tarjeta","propina":"500")",
+      {"pago único con tarjeta: el total sin propina",
+       R"("metodoPago":"tarjeta","propina":"500")",
        {{"tarjeta", "12000.0000"}}},
       {"efectivo no cuenta", R"("metodoPago":"efectivo")", {}},
       {"dividido: cada pago sin su parte de propina",
@@ -116,7 +117,8 @@ TEST(ResumirVenta, TarjetaYTransferenciaSinPropinaComoLasCuentaElTurno) {
   Proyeccion p;
   p.ventas.push_back(*resumirVenta(venta(R"("metodoPago":"tarjeta")"), 9));
   const auto caja = proyectarCaja(
-      J(R"({"abierta":true,"turnoId":"t","esperado":"1000","ventasEfectivo":"0","ventasOtrosMedios":{"tarjeta":"3000.0000"}})"), p);
+      J(R"({"abierta":true,"turnoId":"t","esperado":"1000","ventasEfectivo":"0","ventasOtrosMedios":{"tarjeta":"3000.0000"}})"),
+      p);
   EXPECT_EQ(caja.as_object().at("ventasOtrosMedios").as_object().at("tarjeta"), "15000.0000");
   EXPECT_EQ(caja.as_object().at("esperado"), "1000.0000");
 }
@@ -421,8 +423,10 @@ namespace {
 
 TEST(AnulacionPendiente, DevuelveExistenciasYSacaElEfectivoDelTurnoAbierto) {
   Proyeccion p;
-  p.anulaciones.push_back({"00000000-0000-7000-8000-0000000000c1", "00000000-0000-7000-8000-0000000000c2",
-                           "13000.0000", {{"00000000-0000-7000-8000-000000000005", "2.5000"}}});
+  p.anulaciones.push_back({"00000000-0000-7000-8000-0000000000c1",
+                           "00000000-0000-7000-8000-0000000000c2",
+                           "13000.0000",
+                           {{"00000000-0000-7000-8000-000000000005", "2.5000"}}});
   const auto productos = boost::json::parse(
       R"([{"id":"00000000-0000-7000-8000-000000000005","stock":"10"},{"id":"00000000-0000-7000-8000-000000000006","stock":"1"}])");
   const auto r = proyectarExistencias(productos, {}, p.anulaciones).as_array();

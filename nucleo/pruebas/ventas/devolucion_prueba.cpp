@@ -35,9 +35,8 @@ TEST(DisponiblesPorLinea, SumaLasDevolucionesDeCadaLineaYNoBajaDeCero) {
   sinOrigen.lineas.back().cantidad = "9";
   const auto d = disponiblesPorLinea(
       lineas, {devolucion({{"a", "1.0000"}, {"b", "3.0000"}}), devolucion({{"a", "0.5000"}}), sinOrigen});
-  const std::vector<DisponibleLinea> esperado = {{"a", "1.5000", "1.5000"},
-                                                 {"b", "3.0000", "0.0000"},
-                                                 {"c", "0.0000", "1.0000"}};
+  const std::vector<DisponibleLinea> esperado = {
+      {"a", "1.5000", "1.5000"}, {"b", "3.0000", "0.0000"}, {"c", "0.0000", "1.0000"}};
   EXPECT_EQ(d, esperado);
   EXPECT_FALSE(devueltaPorCompleto(d));
 }
@@ -53,10 +52,10 @@ TEST(CantidadDevolucion, DigitosConHastaCuatroDecimalesYMayorQueCero) {
     const char* entrada;
     std::optional<std::string> esperado;
   } casos[] = {
-      {"2.5", "2.5000"},     {"2,5", "2.5000"},      {" 3 ", "3.0000"},   {"0.0001", "0.0001"},
-      {"2.5555", "2.5555"},  {"2.55555", std::nullopt}, {"0", std::nullopt}, {"0.0000", std::nullopt},
-      {"", std::nullopt},    {"-1", std::nullopt},   {"1e3", std::nullopt}, {"2.", std::nullopt},
-      {".5", std::nullopt},  {"1.2.3", std::nullopt}, {"dos", std::nullopt}, {"123456789012345", std::nullopt},
+      {"2.5", "2.5000"},    {"2,5", "2.5000"},         {" 3 ", "3.0000"},     {"0.0001", "0.0001"},
+      {"2.5555", "2.5555"}, {"2.55555", std::nullopt}, {"0", std::nullopt},   {"0.0000", std::nullopt},
+      {"", std::nullopt},   {"-1", std::nullopt},      {"1e3", std::nullopt}, {"2.", std::nullopt},
+      {".5", std::nullopt}, {"1.2.3", std::nullopt},   {"dos", std::nullopt}, {"123456789012345", std::nullopt},
   };
   for (const auto& c : casos) EXPECT_EQ(cantidadDevolucion(c.entrada), c.esperado) << '"' << c.entrada << '"';
 }
@@ -84,20 +83,49 @@ TEST(RevisarDevolucion, MensajesEnOrdenYLineasValidas) {
     std::vector<LineaPedida> pedidas;
     const char* estimado;
   } casos[] = {
-      {"toda la venta toma lo disponible", true, "9", "", "dañado", std::nullopt,
-       {{"a", "2.0000"}, {"b", "1.0000"}}, "18000.0000"},
+      {"toda la venta toma lo disponible",
+       true,
+       "9",
+       "",
+       "dañado",
+       std::nullopt,
+       {{"a", "2.0000"}, {"b", "1.0000"}},
+       "18000.0000"},
       {"nada escrito", false, "", "0", "dañado", "Indica qué producto se devuelve y cuántas unidades.", {}, "0.0000"},
-      {"solo cantidades inválidas", false, "2.55555", "abc", "dañado",
-       "Indica qué producto se devuelve y cuántas unidades.", {}, "0.0000"},
+      {"solo cantidades inválidas",
+       false,
+       "2.55555",
+       "abc",
+       "dañado",
+       "Indica qué producto se devuelve y cuántas unidades.",
+       {},
+       "0.0000"},
       {"peso con decimales válido", false, "1.5", "", "dañado", std::nullopt, {{"a", "1.5000"}}, "4500.0000"},
-      {"la línea inválida queda fuera", false, "2.55555", "1", "dañado", std::nullopt, {{"b", "1.0000"}},
-       "12000.0000"},
-      {"más de lo vendido nombra la primera", false, "3", "2", "dañado",
-       "No puedes devolver más de lo vendido de Arroz.", {{"a", "3.0000"}, {"b", "2.0000"}}, "33000.0000"},
-      {"lo excedido va antes que el motivo", false, "1", "2", "", "No puedes devolver más de lo vendido de Queso.",
-       {{"a", "1.0000"}, {"b", "2.0000"}}, "27000.0000"},
-      {"motivo corto tras recortar", false, "1", "", "  ab  ", "Explica el motivo de la devolución.",
-       {{"a", "1.0000"}}, "3000.0000"},
+      {"la línea inválida queda fuera", false, "2.55555", "1", "dañado", std::nullopt, {{"b", "1.0000"}}, "12000.0000"},
+      {"más de lo vendido nombra la primera",
+       false,
+       "3",
+       "2",
+       "dañado",
+       "No puedes devolver más de lo vendido de Arroz.",
+       {{"a", "3.0000"}, {"b", "2.0000"}},
+       "33000.0000"},
+      {"lo excedido va antes que el motivo",
+       false,
+       "1",
+       "2",
+       "",
+       "No puedes devolver más de lo vendido de Queso.",
+       {{"a", "1.0000"}, {"b", "2.0000"}},
+       "27000.0000"},
+      {"motivo corto tras recortar",
+       false,
+       "1",
+       "",
+       "  ab  ",
+       "Explica el motivo de la devolución.",
+       {{"a", "1.0000"}},
+       "3000.0000"},
       {"motivo de tres con tilde", false, "1", "", " ñaé ", std::nullopt, {{"a", "1.0000"}}, "3000.0000"},
   };
   for (const auto& c : casos) {
@@ -120,9 +148,8 @@ TEST(RevisarDevolucion, MedioDelReintegroYCredito) {
     bool credito;
     std::optional<std::string> esperado;
   } casos[] = {
-      {"como_pago", false, std::nullopt},      {"como_pago", true, "efectivo"},
-      {"efectivo", true, "efectivo"},          {"transferencia", false, "transferencia"},
-      {"tarjeta", true, "tarjeta"},
+      {"como_pago", false, std::nullopt},        {"como_pago", true, "efectivo"}, {"efectivo", true, "efectivo"},
+      {"transferencia", false, "transferencia"}, {"tarjeta", true, "tarjeta"},
   };
   for (const auto& c : casos) {
     FormularioDevolucion f;

@@ -78,7 +78,8 @@ EstadoCaja estadoCaja(const std::optional<TurnoAbierto>& turno, std::vector<Movi
   e.retiros = turno->retiros;
   e.gastos = turno->gastos;
   e.redondeo = turno->redondeo;
-  for (const char* medio : kMediosSinCajon) e.ventasOtrosMedios.emplace_back(medio, sumar("0", montoDe(turno->ventas, medio)));
+  for (const char* medio : kMediosSinCajon)
+    e.ventasOtrosMedios.emplace_back(medio, sumar("0", montoDe(turno->ventas, medio)));
   const Escalado ventas = leerDecimal(turno->cajaEsperada) + leerDecimal(turno->retiros) + leerDecimal(turno->gastos) -
                           leerDecimal(turno->ingresos) - leerDecimal(turno->baseEfectivo) -
                           leerDecimal(montoDe(turno->propinas, "efectivo"));

@@ -258,7 +258,8 @@ boost::json::value proyectarCaja(const json::value& estadoJson, const Proyeccion
   const auto* previas = campo(e, "propinas");
   json::object propinas = previas != nullptr && previas->is_object() ? previas->as_object() : json::object{};
   const auto* otrosPrevios = campo(e, "ventasOtrosMedios");
-  json::object otros = otrosPrevios != nullptr && otrosPrevios->is_object() ? otrosPrevios->as_object() : json::object{};
+  json::object otros =
+      otrosPrevios != nullptr && otrosPrevios->is_object() ? otrosPrevios->as_object() : json::object{};
   for (const auto& v : proyeccion.ventas) {
     for (const auto& [medio, monto] : v.otrosMedios) otros[medio] = sumar(textoDecimal(campo(otros, medio)), monto);
     efectivo = sumar(efectivo, v.efectivo);

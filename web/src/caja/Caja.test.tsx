@@ -249,7 +249,9 @@ describe("acciones que encolan y fase cerrada", () => {
     expect(within(resumen).getByText("Retiros").nextSibling).toHaveTextContent("$55.000");
     expect(within(movimientos).getByText("1 registrados")).toBeInTheDocument();
     expect(within(movimientos).queryByText("Aún no hay retiros ni ingresos en este turno.")).toBeNull();
-    expect((await m.sistema.almacen.listarCola("pendiente")).map((e) => e.comando.tipo)).toContain("caja.cerrar");
+    expect((await m.sistema.almacen.listarCola("pendiente")).map((e) => e.comando.tipo)).toContain(
+      "caja.cerrar",
+    );
   });
 
   it("un turno cerrado aquí sigue cerrado aunque la lectura del servicio aún lo traiga abierto", async () => {

@@ -89,7 +89,15 @@ function Propinas({ propinas, corta }: { propinas: MapaMontos; corta?: boolean }
 }
 
 /** La diferencia del conteo; ya cerrado el turno no se invita a revisar el conteo. */
-function Diferencia({ esperado, contado, cerrado }: { esperado: string; contado: string; cerrado?: boolean }) {
+function Diferencia({
+  esperado,
+  contado,
+  cerrado,
+}: {
+  esperado: string;
+  contado: string;
+  cerrado?: boolean;
+}) {
   const c = cuadre(esperado, contado);
   if (c.estado === "cuadra") return <p className="caja__cuadra">✓ Cuadra, sin diferencia</p>;
   return (
@@ -448,7 +456,12 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
       setContador(contadorVacio());
     });
 
-  const registrarMovimiento = (m: { tipo: TipoMovimientoCaja; valor: string; motivo: string; motivoCodigo: string }) =>
+  const registrarMovimiento = (m: {
+    tipo: TipoMovimientoCaja;
+    valor: string;
+    motivo: string;
+    motivoCodigo: string;
+  }) =>
     ejecutar(async () => {
       if (!estado.turnoId) return false;
       const id = nuevoId();

@@ -40,12 +40,23 @@ describe("corrección de ventas en WebAssembly", () => {
   it.each([
     ["2.5", undefined, [{ lineaId: "a", cantidad: "2.5000" }], "7500.0000"],
     ["2.55555", "Indica qué producto se devuelve y cuántas unidades.", [], "0.0000"],
-    ["3.5", "No puedes devolver más de lo vendido de Queso por kilo.", [{ lineaId: "a", cantidad: "3.5000" }], "10500.0000"],
+    [
+      "3.5",
+      "No puedes devolver más de lo vendido de Queso por kilo.",
+      [{ lineaId: "a", cantidad: "3.5000" }],
+      "10500.0000",
+    ],
   ])("por productos, %s unidades", (cantidad, error, lineas, estimado) => {
     const r = revisarDevolucion({
       todaLaVenta: false,
       lineas: [
-        { lineaId: "a", descripcion: "Queso por kilo", precioUnitario: "3000", disponible: "3.0000", cantidad },
+        {
+          lineaId: "a",
+          descripcion: "Queso por kilo",
+          precioUnitario: "3000",
+          disponible: "3.0000",
+          cantidad,
+        },
       ],
       motivo: "Llegó dañado",
       medio: "como_pago",

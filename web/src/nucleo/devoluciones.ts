@@ -31,7 +31,13 @@ export function disponiblesDevolucion(
 export type MedioReintegro = "como_pago" | "efectivo" | "transferencia" | "tarjeta";
 export interface FormularioDevolucion {
   todaLaVenta: boolean;
-  lineas: { lineaId: string; descripcion: string; precioUnitario: string; disponible: string; cantidad: string }[];
+  lineas: {
+    lineaId: string;
+    descripcion: string;
+    precioUnitario: string;
+    disponible: string;
+    cantidad: string;
+  }[];
   motivo: string;
   medio: MedioReintegro;
   credito: boolean;
@@ -52,5 +58,10 @@ export const revisarDevolucion = (f: FormularioDevolucion): RevisionDevolucion =
 export const cantidadSimple = (decimal: string): string => valor(m().cantidadSimple(decimal));
 
 /** "Mostrador" sin cliente, el nombre hallado, o "Cliente" cuando no está en la lista. */
-export const nombreCliente = (terceroId: string | null | undefined, nombre: string | null | undefined): string =>
-  valor(m().nombreCliente(JSON.stringify({ terceroId: terceroId ?? undefined, nombre: nombre ?? undefined })));
+export const nombreCliente = (
+  terceroId: string | null | undefined,
+  nombre: string | null | undefined,
+): string =>
+  valor(
+    m().nombreCliente(JSON.stringify({ terceroId: terceroId ?? undefined, nombre: nombre ?? undefined })),
+  );

@@ -72,7 +72,12 @@ export function superponerResumenHoy<R>(modelo: R, p: ProyeccionPendientes): R {
   return leer<R>(m().pendientesResumenHoy(JSON.stringify(modelo), JSON.stringify(p)));
 }
 export function superponerExistencias<R>(productos: R, p: ProyeccionPendientes): R {
-  return leer<R>(m().pendientesExistencias(JSON.stringify(productos), JSON.stringify({ ventas: p.ventas, anulaciones: p.anulaciones ?? [] })));
+  return leer<R>(
+    m().pendientesExistencias(
+      JSON.stringify(productos),
+      JSON.stringify({ ventas: p.ventas, anulaciones: p.anulaciones ?? [] }),
+    ),
+  );
 }
 export function superponerCaja<R>(estado: R, p: ProyeccionPendientes): R {
   return leer<R>(m().pendientesCaja(JSON.stringify(estado), JSON.stringify(p)));

@@ -7,7 +7,11 @@ import type { SistemaSync } from "../sync/sistema";
 import { avisar } from "./avisos";
 import { olvidarUltimoCierre } from "./ultimoCierre";
 
-export async function abrirTurno(sistema: SistemaSync, cache: QueryClient, baseEfectivo: string): Promise<string> {
+export async function abrirTurno(
+  sistema: SistemaSync,
+  cache: QueryClient,
+  baseEfectivo: string,
+): Promise<string> {
   const id = nuevoId();
   const v = validarAbrirCaja({ id, caja: "Principal", baseEfectivo });
   if (!v.ok) throw new Error(v.fallas[0]?.mensaje ?? "No pudimos abrir la caja.");

@@ -10,7 +10,7 @@ export function usarAccionUnica(): {
 } {
   const enCurso = useRef(false);
   const [ocupado, setOcupado] = useState(false);
-  const ejecutar = useCallback(async <T,>(accion: () => Promise<T>): Promise<T | undefined> => {
+  const ejecutar = useCallback(async <T>(accion: () => Promise<T>): Promise<T | undefined> => {
     if (enCurso.current) return undefined;
     enCurso.current = true;
     setOcupado(true);

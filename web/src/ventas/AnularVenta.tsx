@@ -13,7 +13,8 @@ import "./ventas.css";
 const DIA_MS = 86_400_000;
 
 /** La fecha calendario UTC de hace siete días, `AAAA-MM-DD`. */
-export const haceSieteDias = (ahora: number): string => new Date(ahora - 7 * DIA_MS).toISOString().slice(0, 10);
+export const haceSieteDias = (ahora: number): string =>
+  new Date(ahora - 7 * DIA_MS).toISOString().slice(0, 10);
 
 export function AnularVenta({ sistema, ahora = Date.now }: { sistema: SistemaSync; ahora?: () => number }) {
   const navegar = useNavigate();

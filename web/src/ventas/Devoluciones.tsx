@@ -35,7 +35,11 @@ export function Devoluciones({ sistema, puedeAnular }: { sistema: SistemaSync; p
         <ul className="ventas__lista" aria-label="Ventas">
           {ventas.data.map((v) => (
             <li key={v.id}>
-              <button type="button" className="ventas__fila ventas__fila--corta" onClick={() => setAbierta(v.id)}>
+              <button
+                type="button"
+                className="ventas__fila ventas__fila--corta"
+                onClick={() => setAbierta(v.id)}
+              >
                 <span className="ventas__numero">{`Venta ${numeroDeVenta(v)}`}</span>
                 <span className="texto-suave">{fechaCorta(v.creadoEn)}</span>
                 <span className="ventas__monto">{formatearPesos(v.total)}</span>

@@ -94,8 +94,8 @@ export function DialogoAnular({
                 <section className="ventas__confirmacion" aria-label="Confirmar anulación">
                   <h3>{`¿Anular la venta ${numeroDeVenta(d!)}?`}</h3>
                   <p>
-                    Vuelve el inventario a la bodega y se revierten la caja y la cartera. Nada se borra: queda el
-                    registro con tu motivo. No se puede deshacer.
+                    Vuelve el inventario a la bodega y se revierten la caja y la cartera. Nada se borra: queda
+                    el registro con tu motivo. No se puede deshacer.
                   </p>
                   <label>
                     Motivo de la anulación
@@ -112,7 +112,12 @@ export function DialogoAnular({
                     </p>
                   )}
                   <div className="ventas__botones">
-                    <button type="button" className="boton" disabled={ocupado} onClick={() => setConfirmando(false)}>
+                    <button
+                      type="button"
+                      className="boton"
+                      disabled={ocupado}
+                      onClick={() => setConfirmando(false)}
+                    >
                       Volver
                     </button>
                     <button

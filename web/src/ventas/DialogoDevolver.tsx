@@ -27,7 +27,16 @@ const MEDIOS: { valor: MedioReintegro; etiqueta: string }[] = [
 ];
 
 /** Claves que cambian con una devolución registrada. */
-const TRAS_DEVOLVER = ["venta", "devoluciones", "productos", "bodega", "cuentas", "resumen", "caja", "ventas-devolver"];
+const TRAS_DEVOLVER = [
+  "venta",
+  "devoluciones",
+  "productos",
+  "bodega",
+  "cuentas",
+  "resumen",
+  "caja",
+  "ventas-devolver",
+];
 
 function Formulario({
   sistema,
@@ -51,7 +60,8 @@ function Formulario({
   const [id] = useState(() => nuevoIdAleatorio());
   const { ocupado, ejecutar } = usarAccionUnica();
   const disponibles = useMemo(() => disponiblesDevolucion(venta.lineas, devoluciones), [venta, devoluciones]);
-  const disponible = (lineaId: string) => disponibles.lineas.find((d) => d.lineaId === lineaId)?.disponible ?? "0";
+  const disponible = (lineaId: string) =>
+    disponibles.lineas.find((d) => d.lineaId === lineaId)?.disponible ?? "0";
   const revision = revisarDevolucion({
     todaLaVenta: toda,
     lineas: venta.lineas.map((l) => ({

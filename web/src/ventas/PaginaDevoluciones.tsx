@@ -9,6 +9,7 @@ export default function PaginaDevoluciones() {
   const { usuario, empresa } = useEstadoSesion();
   const sistema = usarSistemaDelDiseno();
   if (!sistema) return <MarcadorCarga />;
-  const puedeAnular = !!usuario && puedeAbrir("anular", { rol: usuario.rol, modulos: empresa?.modulos ?? [] });
+  const puedeAnular =
+    !!usuario && puedeAbrir("anular", { rol: usuario.rol, modulos: empresa?.modulos ?? [] });
   return <Devoluciones sistema={sistema} puedeAnular={puedeAnular} />;
 }

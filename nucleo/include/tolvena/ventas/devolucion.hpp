@@ -56,8 +56,8 @@ struct LineaPedida {
 };
 
 struct RevisionDevolucion {
-  std::vector<LineaPedida> lineas;  // solo las de cantidad válida, en orden
-  std::string estimado;             // suma de cantidad × precio unitario de esas líneas
+  std::vector<LineaPedida> lineas;   // solo las de cantidad válida, en orden
+  std::string estimado;              // suma de cantidad × precio unitario de esas líneas
   std::optional<std::string> error;  // el primer mensaje que impide registrar
   std::string motivo;                // recortado
   std::optional<std::string> reembolsoMetodo;
