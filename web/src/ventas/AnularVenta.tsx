@@ -84,8 +84,8 @@ export function AnularVenta({ sistema, ahora = Date.now }: { sistema: SistemaSyn
             <li key={v.id}>
               <button type="button" className="ventas__fila" onClick={() => setAbierta(v.id)}>
                 <span className="ventas__numero">{`Venta ${numeroDeVenta(v)}`}</span>
-                <span>{v.cliente}</span>
-                <span className="texto-suave">
+                <span className="ventas__cliente">{v.cliente}</span>
+                <span className="ventas__fecha texto-suave">
                   {fechaCorta(v.creadoEn)}
                   {enCola.has(v.id) && " · Anulación pendiente"}
                 </span>

@@ -41,7 +41,7 @@ export function Devoluciones({ sistema, puedeAnular }: { sistema: SistemaSync; p
                 onClick={() => setAbierta(v.id)}
               >
                 <span className="ventas__numero">{`Venta ${numeroDeVenta(v)}`}</span>
-                <span className="texto-suave">{fechaCorta(v.creadoEn)}</span>
+                <span className="ventas__fecha texto-suave">{fechaCorta(v.creadoEn)}</span>
                 <span className="ventas__monto">{formatearPesos(v.total)}</span>
               </button>
             </li>
