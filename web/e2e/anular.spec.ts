@@ -123,14 +123,24 @@ test("anular sin conexión y doble clic en cada botón que encola: cobro, caja y
   const venta = lista.getByRole("button", { name: new RegExp(`^Venta ${numero}`) });
   await expect(venta).toContainText("Mostrador");
   await expect(venta).toContainText("$5.600");
+
+  // Pasar el puntero lee la venta de antemano: la conexión se cae y la venta igual se abre.
+  const lecturas = Promise.all([
+    page.waitForResponse((r) => /\/api\/ventas\/[^/]+$/.test(new URL(r.url()).pathname) && r.ok()),
+    page.waitForResponse(
+      (r) => /\/api\/ventas\/[^/]+\/devoluciones$/.test(new URL(r.url()).pathname) && r.ok(),
+    ),
+  ]);
+  await venta.hover();
+  await lecturas;
+  await context.setOffline(true);
+  await expect(page.getByText(/^Sin conexión/)).toBeVisible();
   await venta.click();
   const dialogo = page.getByRole("dialog", { name: "Anular venta" });
   await expect(dialogo.getByText("2 × Gaseosa 400 ml")).toBeVisible();
   await expect(dialogo.getByText(/^Mostrador · \d{4}-\d{2}-\d{2} · \$5\.600$/)).toBeVisible();
 
   // Sin conexión: la anulación se encola con su motivo.
-  await context.setOffline(true);
-  await expect(page.getByText(/^Sin conexión/)).toBeVisible();
   await dialogo.getByRole("button", { name: "Anular esta venta" }).click();
   await expect(dialogo.getByText(`¿Anular la venta ${numero}?`)).toBeVisible();
   const confirmar = dialogo.getByRole("button", { name: "Sí, anular venta" });

@@ -7,7 +7,13 @@ import { normalizarBusqueda } from "../sync/almacen";
 import type { SistemaSync } from "../sync/sistema";
 import { EncabezadoPagina, ErrorConsulta, EstadoVacio, MarcadorCarga } from "../ui/piezas";
 import { DialogoAnular } from "./DialogoAnular";
-import { fechaCorta, numeroDeVenta, usarAnulacionesPendientes, usarVentas } from "./consultas";
+import {
+  fechaCorta,
+  numeroDeVenta,
+  usarAnulacionesPendientes,
+  usarPrecargaVenta,
+  usarVentas,
+} from "./consultas";
 import "./ventas.css";
 
 const DIA_MS = 86_400_000;
@@ -25,6 +31,7 @@ export function AnularVenta({ sistema, ahora = Date.now }: { sistema: SistemaSyn
   const [abierta, setAbierta] = useState<string | null>(null);
   const ventas = usarVentas(sistema, "ventas-recientes", { estado, desde, hasta, limite: 100 });
   const pendientes = usarAnulacionesPendientes(sistema);
+  const precargar = usarPrecargaVenta(sistema);
   const enCola = pendientes.data ?? new Set<string>();
 
   const visibles = useMemo(() => {
@@ -82,7 +89,13 @@ export function AnularVenta({ sistema, ahora = Date.now }: { sistema: SistemaSyn
         <ul className="ventas__lista" aria-label="Ventas">
           {visibles.map((v) => (
             <li key={v.id}>
-              <button type="button" className="ventas__fila" onClick={() => setAbierta(v.id)}>
+              <button
+                type="button"
+                className="ventas__fila"
+                onPointerEnter={() => precargar(v.id)}
+                onFocus={() => precargar(v.id)}
+                onClick={() => setAbierta(v.id)}
+              >
                 <span className="ventas__numero">{`Venta ${numeroDeVenta(v)}`}</span>
                 <span className="ventas__cliente">{v.cliente}</span>
                 <span className="ventas__fecha texto-suave">

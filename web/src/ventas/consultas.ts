@@ -1,6 +1,6 @@
 // Lecturas del servicio que comparten la anulación y la devolución: listas de ventas, el detalle de
 // una venta, sus devoluciones y los nombres de sus clientes (de la lista local de clientes).
-import { useQuery } from "@tanstack/react-query";
+import { queryOptions, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useSyncExternalStore } from "react";
 import { nombreCliente } from "../nucleo/devoluciones";
 import { validarDetalleVenta, validarLista, validarResumenVenta, validarTercero } from "../nucleo/registros";
@@ -64,24 +64,36 @@ async function conClientes(sistema: SistemaSync, ventas: ResumenVenta[]): Promis
   return ventas.map((v) => ({ ...v, cliente: nombreCliente(v.terceroId, nombres.get(v.terceroId ?? "")) }));
 }
 
-export function usarDetalleVenta(sistema: SistemaSync, id: string | null) {
-  return useQuery({
+const consultaDetalle = (sistema: SistemaSync, id: string) =>
+  queryOptions({
     queryKey: ["venta", id],
     queryFn: async () => {
       const venta = await sistema.api.pedir(`/ventas/${id}`, { esquema: validarDetalleVenta });
       const [conCliente] = await conClientes(sistema, [venta]);
       return { ...venta, cliente: conCliente!.cliente };
     },
-    enabled: id !== null,
   });
-}
 
-export function usarDevoluciones(sistema: SistemaSync, ventaId: string | null) {
-  return useQuery({
+const consultaDevoluciones = (sistema: SistemaSync, ventaId: string) =>
+  queryOptions({
     queryKey: ["devoluciones", ventaId],
     queryFn: () => sistema.api.pedir(`/ventas/${ventaId}/devoluciones`, { esquema: devolucionesDelServicio }),
-    enabled: ventaId !== null,
   });
+
+export const usarDetalleVenta = (sistema: SistemaSync, id: string) => useQuery(consultaDetalle(sistema, id));
+export const usarDevoluciones = (sistema: SistemaSync, ventaId: string) =>
+  useQuery(consultaDevoluciones(sistema, ventaId));
+
+/**
+ * Lee de antemano una venta y sus devoluciones (al pasar el puntero o el foco por su fila): si la
+ * conexión se cae justo después, la venta todavía se puede abrir y anular.
+ */
+export function usarPrecargaVenta(sistema: SistemaSync): (id: string) => void {
+  const cache = useQueryClient();
+  return (id) => {
+    void cache.prefetchQuery(consultaDetalle(sistema, id));
+    void cache.prefetchQuery(consultaDevoluciones(sistema, id));
+  };
 }
 
 /** Las ventas con una anulación en cola; se relee cuando cambia la cola. */
