@@ -31,6 +31,7 @@ export interface AlmacenLocal {
   siguienteContador(clave: string): Promise<number>;
   leerMeta(clave: string): Promise<string | null>;
   escribirMeta(clave: string, valor: string): Promise<void>;
+  borrarMeta(clave: string): Promise<void>;
   guardarProductos(productos: readonly RegistroCatalogo[]): Promise<void>;
   guardarTerceros(terceros: readonly RegistroCatalogo[]): Promise<void>;
   eliminarProductos(ids: readonly string[]): Promise<void>;
@@ -160,6 +161,10 @@ class AlmacenIndexado implements AlmacenLocal {
     await this.db.put("meta", { clave, valor });
   }
 
+  async borrarMeta(clave: string): Promise<void> {
+    await this.db.delete("meta", clave);
+  }
+
   guardarProductos(productos: readonly RegistroCatalogo[]): Promise<void> {
     return this.ponerTodos("productos", productos);
   }
@@ -258,6 +263,7 @@ export function crearAlmacenPerezoso(abrir: () => Promise<AlmacenLocal>): Almace
     "siguienteContador",
     "leerMeta",
     "escribirMeta",
+    "borrarMeta",
     "guardarProductos",
     "guardarTerceros",
     "eliminarProductos",

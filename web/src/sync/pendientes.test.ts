@@ -1,7 +1,8 @@
 import "fake-indexeddb/auto";
+import { waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { abrirAlmacen } from "./almacen";
-import { Pendientes, seguirEnviador, ventaPendienteDe } from "./pendientes";
+import { claveAnulacion, Pendientes, seguirEnviador, ventaPendienteDe } from "./pendientes";
 import type { EstadoSincronizador } from "./sincronizador";
 import type { Command } from "./tipos";
 import { uuid } from "../pruebas/registros-prueba";
@@ -197,13 +198,19 @@ describe("Pendientes", () => {
       esperado: "38000.0000",
       ventasEfectivo: "-12000.0000",
     });
-    // Mientras siga pendiente, recargar la conserva (la cola no guarda lo que movió la venta).
+    // Mientras siga pendiente, recargar la conserva, también en otra página (la cola no guarda lo que
+    // movió la venta: se guarda aparte).
     await p.recargarPendientes();
     expect(p.obtener().anulaciones).toHaveLength(1);
+    await waitFor(async () => expect(await almacen.leerMeta(claveAnulacion(c.id))).not.toBeNull());
+    const recargada = new Pendientes(almacen);
+    await recargada.recargarPendientes();
+    expect(recargada.obtener().anulaciones).toEqual([anulacion]);
     await almacen.actualizarEntrada(c.id, { estado: "aplicado" });
-    await p.recargarPendientes();
-    expect(p.obtener().anulaciones).toEqual([]);
-    expect(p.proyectarCaja(estadoCajaAbierta)).toEqual(estadoCajaAbierta);
+    await recargada.recargarPendientes();
+    expect(recargada.obtener().anulaciones).toEqual([]);
+    expect(recargada.proyectarCaja(estadoCajaAbierta)).toEqual(estadoCajaAbierta);
+    await waitFor(async () => expect(await almacen.leerMeta(claveAnulacion(c.id))).toBeNull());
   });
 
   it("agregar ignora claves repetidas y avisa a los oyentes", async () => {

@@ -34,6 +34,9 @@ export const CLAVES_AL_RECARGAR = [
   "anulaciones-pendientes",
 ] as const;
 
+/** Clave de meta con lo que movió la venta de una anulación en cola (sobrevive a una recarga). */
+export const claveAnulacion = (comandoId: string): string => `anulacion.${comandoId}`;
+
 /** Hora local (0–23) de un instante en texto; 0 si no se puede leer. */
 export function horaLocal(instante: unknown): number {
   const t = typeof instante === "string" ? Date.parse(instante) : NaN;
@@ -47,6 +50,23 @@ export function ventaPendienteDe(nuevaVenta: unknown): VentaPendiente | null {
       ? (nuevaVenta as { creadoEn?: unknown }).creadoEn
       : undefined;
   return resumirVentaPendiente(nuevaVenta, horaLocal(creado));
+}
+
+function leerAnulacion(texto: string | null): AnulacionPendiente | null {
+  if (!texto) return null;
+  try {
+    const a = JSON.parse(texto) as Partial<AnulacionPendiente>;
+    if (typeof a.comandoId !== "string" || typeof a.ventaId !== "string" || !Array.isArray(a.lineas))
+      return null;
+    return {
+      comandoId: a.comandoId,
+      ventaId: a.ventaId,
+      efectivo: String(a.efectivo ?? "0"),
+      lineas: a.lineas,
+    };
+  } catch {
+    return null;
+  }
 }
 
 export class Pendientes {
@@ -91,11 +111,18 @@ export class Pendientes {
     this.traslados = [...this.traslados, traslado];
     this.avisar();
   }
-  /** Una anulación recién encolada: sus unidades vuelven y su efectivo sale del turno al instante. */
+  /**
+   * Una anulación recién encolada: sus unidades vuelven y su efectivo sale del turno al instante. La
+   * cola guarda solo la carga de la anulación; lo que movió la venta se guarda aparte en meta para
+   * que una recarga sin conexión lo siga mostrando. Si esa escritura falla, vale hasta la recarga.
+   */
   agregarAnulacion(anulacion: AnulacionPendiente): void {
     if (this.anulaciones.some((a) => a.comandoId === anulacion.comandoId)) return;
     this.anulaciones = [...this.anulaciones, anulacion];
     this.avisar();
+    void this.almacen
+      .escribirMeta(claveAnulacion(anulacion.comandoId), JSON.stringify(anulacion))
+      .catch(() => undefined);
   }
   reemplazar(ventas: VentaPendiente[]): void {
     this.ventas = [...ventas];
@@ -119,12 +146,25 @@ export class Pendientes {
         hora: horaLocal((e.comando.payload as { creadoEn?: unknown } | null)?.creadoEn),
       })),
     );
+    // Lo que movió cada venta anulada no está en la cola: se toma de memoria o de meta mientras su
+    // comando siga pendiente, y se olvida cuando sale de la cola.
+    const anulaciones: AnulacionPendiente[] = [];
+    for (const e of entradas) {
+      if (e.comando.tipo !== "venta.anular") continue;
+      const id = e.comando.id;
+      const enMemoria = this.anulaciones.find((a) => a.comandoId === id);
+      const guardada =
+        enMemoria ?? leerAnulacion(await this.almacen.leerMeta(claveAnulacion(id)).catch(() => null));
+      if (guardada) anulaciones.push(guardada);
+    }
+    const siguen = new Set(anulaciones.map((a) => a.comandoId));
+    for (const a of this.anulaciones)
+      if (!siguen.has(a.comandoId))
+        void this.almacen.borrarMeta(claveAnulacion(a.comandoId)).catch(() => undefined);
     this.ventas = p.ventas;
     this.caja = p.caja;
     this.traslados = p.traslados;
-    // Lo que movió cada venta anulada no está en la cola: se conserva mientras su comando siga pendiente.
-    const enCola = new Set(entradas.map((e) => e.comando.id));
-    this.anulaciones = this.anulaciones.filter((a) => enCola.has(a.comandoId));
+    this.anulaciones = anulaciones;
     this.avisar();
   }
 
