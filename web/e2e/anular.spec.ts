@@ -201,28 +201,46 @@ test("anular sin conexión y doble clic en cada botón que encola: cobro, caja y
     .dblclick();
   await expect(tarjeta).toBeVisible();
 
+  // Se cierra (sobra una moneda) y queda el cierre guardado; abrir desde el cobro avisa y lo olvida,
+  // igual que desde la caja.
+  await tarjeta.getByRole("button", { name: "Agregar una moneda de $1.000" }).click();
+  await tarjeta.getByRole("button", { name: "Cerrar turno" }).click();
+  await cierre.getByLabel("Nota de la diferencia").fill("Sobró una moneda");
+  await cierre.getByRole("button", { name: "Confirmar cierre" }).click();
+  await expect(cerrado).toBeVisible();
+  const guardado = () => page.evaluate(() => localStorage.getItem("tolvena.caja.ultimoCierre"));
+  expect(await guardado()).not.toBeNull();
+  await page.keyboard.press("F2");
+  await tocar(page, "Gaseosa 400 ml");
+  await page.getByRole("button", { name: /^Cobrar \$/ }).click();
+  await turno.getByRole("button", { name: "Abrir caja y cobrar" }).click();
+  await expect(page.getByText("Turno abierto. Buen día de ventas.")).toBeVisible();
+  await expect(hoja).toBeVisible();
+  expect(await guardado()).toBeNull();
+  await hoja.getByRole("button", { name: "Cancelar" }).click();
+
   // La lista de anuladas muestra la venta con su motivo.
   await irPorMas(page, "Anular venta");
   await page.getByLabel("Estado").selectOption("anulado");
   await lista.getByRole("button", { name: new RegExp(`^Venta ${numero}`) }).click();
   await expect(dialogo.getByText("Venta anulada. Motivo: Se cobró dos veces")).toBeVisible();
 
+  // Cada botón tocado dos veces entregó un solo comando.
   await expect
-    .poll(async () => (await api.pedir<{ turno: unknown }>("/caja/turnos/actual")).turno)
-    .toBeTruthy();
-  expect({
-    "caja.abrir": enviados("caja.abrir"),
-    "venta.crear": enviados("venta.crear"),
-    "caja.movimiento": enviados("caja.movimiento"),
-    "venta.anular": enviados("venta.anular"),
-    "caja.cerrar": enviados("caja.cerrar"),
-  }).toEqual({
-    "caja.abrir": 2,
-    "venta.crear": 1,
-    "caja.movimiento": 1,
-    "venta.anular": 1,
-    "caja.cerrar": 1,
-  });
+    .poll(() => ({
+      "caja.abrir": enviados("caja.abrir"),
+      "venta.crear": enviados("venta.crear"),
+      "caja.movimiento": enviados("caja.movimiento"),
+      "venta.anular": enviados("venta.anular"),
+      "caja.cerrar": enviados("caja.cerrar"),
+    }))
+    .toEqual({
+      "caja.abrir": 3,
+      "venta.crear": 1,
+      "caja.movimiento": 1,
+      "venta.anular": 1,
+      "caja.cerrar": 2,
+    });
 });
 
 async function idDe(api: ClienteApi, numero: string): Promise<string> {
