@@ -126,6 +126,8 @@ TEST(Comandos, LosTotalesSonLosDelNucleoYElNumeroEsConsecutivo) {
         ventas::totalesDeLineas({{"11900", "2", "900", "19"}, {"2000", "1", std::nullopt, "0"}}, "1000");
     EXPECT_EQ(detalle.at("total"), esperado.total.c_str());
     EXPECT_EQ(detalle.at("lineas").as_array().size(), 2u);
+    // Lo que la venta dejó en el cajón (lo que una anulación en cola saca al instante del turno).
+    EXPECT_EQ(detalle.at("efectivo"), detalle.at("total"));
   }
   EXPECT_EQ(numeros, (std::vector<std::string>{"CAJA-000001", "CAJA-000002", "CAJA-000003"}));
 }
