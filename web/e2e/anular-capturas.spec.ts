@@ -97,7 +97,12 @@ test("capturas de anular, devoluciones y caja cerrada", async ({ page, servicio 
   await dialogo.getByRole("button", { name: "Anular esta venta" }).click();
   await dialogo.getByLabel("Motivo de la anulación").fill("Se cobró dos veces");
   await capturar(page, "anular-confirmacion");
-  await page.keyboard.press("Escape");
+  await page.context().setOffline(true);
+  await dialogo.getByRole("button", { name: "Sí, anular venta" }).click();
+  await expect(lista.getByText(/Anulación pendiente/)).toBeVisible();
+  await capturar(page, "anular-pendiente-sin-conexion");
+  await page.context().setOffline(false);
+  await expect(page.getByText("En línea", { exact: true })).toBeVisible();
   await lista.getByRole("button").filter({ hasText: "María" }).click();
   await expect(dialogo.getByText(/^Esta venta tiene devoluciones/)).toBeVisible();
   await capturar(page, "anular-con-devoluciones");
@@ -126,4 +131,16 @@ test("capturas de anular, devoluciones y caja cerrada", async ({ page, servicio 
   await cierre.getByRole("button", { name: "Confirmar cierre" }).click();
   await expect(page.getByRole("region", { name: "Turno cerrado" })).toBeVisible();
   await capturar(page, "caja-cerrada");
+});
+
+test("capturas de las listas vacías de la empresa de demostración sin ventas", async ({ page, servicio }) => {
+  test.skip(!carpeta, "solo con TOLVENA_CAPTURAS");
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${servicio.url}/devoluciones`);
+  await ingresar(page, servicio.cuentas.get("dueno")!);
+  await expect(page.getByText("No hay ventas recientes para devolver.")).toBeVisible();
+  await capturar(page, "devoluciones-sin-ventas");
+  await page.getByRole("button", { name: "Anular una venta" }).click();
+  await expect(page.getByText("No hay ventas con esos datos")).toBeVisible();
+  await capturar(page, "anular-sin-ventas");
 });
