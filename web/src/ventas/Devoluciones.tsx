@@ -11,7 +11,11 @@ import "./ventas.css";
 export function Devoluciones({ sistema, puedeAnular }: { sistema: SistemaSync; puedeAnular: boolean }) {
   const navegar = useNavigate();
   const [abierta, setAbierta] = useState<string | null>(null);
-  const ventas = usarVentas(sistema, "ventas-devolver", { estado: "confirmado", limite: 30 });
+  const ventas = usarVentas(sistema, "ventas-devolver", {
+    estado: "confirmado",
+    limite: 30,
+    conClientes: false,
+  });
   return (
     <div className="ventas">
       <EncabezadoPagina

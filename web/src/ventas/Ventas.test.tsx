@@ -143,6 +143,13 @@ describe("devoluciones", () => {
   it("una venta a crédito empieza en efectivo sin 'Como pagó', y una falla deja el formulario lleno", async () => {
     const m = await montar("devoluciones");
     const lista = await screen.findByRole("list", { name: "Ventas" });
+    // Las 30 últimas confirmadas; sus clientes no se muestran y no se buscan.
+    expect(Object.fromEntries(m.pedidos.find((p) => p.ruta === "/ventas")!.consulta)).toEqual({
+      estado: "confirmado",
+      limite: "30",
+      pagina: "1",
+    });
+    expect(m.pedidos.some((p) => p.ruta === "/terceros")).toBe(false);
     fireEvent.click(within(lista).getByRole("button", { name: /CAJA-000002/ }));
     const dialogo = within(await screen.findByRole("dialog", { name: "Devolver venta" }));
     const medio = await dialogo.findByLabelText("Medio del reintegro");

@@ -24,6 +24,8 @@ export interface FiltroVentas {
   desde?: string;
   hasta?: string;
   limite: number;
+  /** Resolver el nombre del cliente de cada venta (la lista de devoluciones no lo muestra). */
+  conClientes?: boolean;
 }
 
 /** Una página de ventas (la primera) con los nombres de sus clientes ya resueltos. */
@@ -38,6 +40,7 @@ export function usarVentas(sistema: SistemaSync, clave: string, filtro: FiltroVe
         consulta,
         esquema: esquemaPagina(validarResumenVenta),
       });
+      if (filtro.conClientes === false) return pagina.datos.map((v) => ({ ...v, cliente: "" }));
       return conClientes(sistema, pagina.datos);
     },
   });
