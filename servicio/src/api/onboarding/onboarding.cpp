@@ -13,6 +13,8 @@ namespace json = boost::json;
 namespace {
 
 constexpr int kTotalPasos = 7;
+// El asistente ofrece de 1 a 20 cajas; el formulario acepta las mismas.
+constexpr std::size_t kMaximoCajas = 20;
 
 struct Plantilla {
   const char* clave;
@@ -109,8 +111,8 @@ Resultado<json::object> validarFormulario(const json::value& v) {
   }
   texto(o, "bodegaPrincipal", 1, 80, "datos.bodegaPrincipal", fallas, f, true);
   if (const auto* c = o.if_contains("cajas"); c && !c->is_null()) {
-    if (!c->is_array() || c->as_array().size() > 10) {
-      fallas.push_back({"datos.cajas", "Hasta 10 cajas."});
+    if (!c->is_array() || c->as_array().size() > kMaximoCajas) {
+      fallas.push_back({"datos.cajas", "Hasta 20 cajas."});
     } else {
       for (const auto& k : c->as_array()) {
         if (!k.is_string() || largoUtf8(k.as_string()) < 1 || largoUtf8(k.as_string()) > 60) {
