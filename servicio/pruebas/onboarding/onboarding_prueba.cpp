@@ -51,7 +51,7 @@ TEST_F(Onboarding, ElAvanceSeGuardaYSeRetomaConBodegaYCajas) {
   EXPECT_EQ(leido.at("datos").at("cajas"), json::parse(R"(["Caja 1","Caja 2"])"));
   EXPECT_EQ(leido.at("datos").at("nombreNegocio"), "Café La Loma");
   EXPECT_EQ(leido.at("modulosSugeridos"),
-            json::parse(R"(["pos","mesas","recetas","inventario","compras","caja","reportes"])"));
+            json::parse(R"(["pos","ventas","mesas","recetas","inventario","compras","caja","reportes"])"));
   EXPECT_EQ(s.cliente().get("/api/empresas/actual", duena.cabeceras()).json().at("onboardingCompleto"), false);
 }
 
