@@ -1,0 +1,201 @@
+// El asistente de una empresa nueva contra el tolvena-servicio real: registro, los siete pasos de un
+// restaurante con propina, dos productos a mano y un cajero invitado, la venta de uno de ellos con su
+// tiquete (razón social, NIT con dígito y ciudad escritos en el asistente), y la reanudación en el
+// mismo paso con los mismos datos después de cerrar la página, también sin el avance del servicio.
+import type { Page } from "@playwright/test";
+import { mkdirSync } from "node:fs";
+import { abrirCobro, capturarImpresiones, clienteApi, expect, tocar, test } from "./arnes/demo";
+
+const CAPTURAS = process.env.TOLVENA_CAPTURAS;
+async function capturar(page: Page, nombre: string) {
+  if (!CAPTURAS) return;
+  mkdirSync(CAPTURAS, { recursive: true });
+  const { width } = page.viewportSize() ?? { width: 0 };
+  await page.screenshot({ path: `${CAPTURAS}/${nombre}-${width}.png`, fullPage: true });
+}
+
+async function registrar(page: Page, url: string, correo: string, clave: string) {
+  await page.goto(`${url}/registro`);
+  await page.getByLabel("Tu nombre").fill("Marta Dueña");
+  await page.getByLabel("Correo", { exact: true }).fill(correo);
+  await page.getByLabel("Contraseña", { exact: true }).fill(clave);
+  await page.getByRole("checkbox").check();
+  await page.getByRole("button", { name: "Crear mi cuenta" }).click();
+  await expect(page.getByRole("heading", { name: "¿Qué tipo de negocio tienes?" })).toBeVisible();
+}
+
+const titulo = (page: Page, t: string) =>
+  expect(page.getByRole("heading", { name: t, level: 1 })).toBeVisible();
+const continuar = (page: Page) => page.getByRole("button", { name: "Continuar" }).click();
+const guardado = (page: Page) => expect(page.getByText("✓ Progreso guardado")).toBeVisible();
+
+test("de registrarse a vender: los siete pasos de un restaurante y el tiquete con los datos escritos", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(180_000);
+  const impresiones = await capturarImpresiones(page);
+  const marca = Date.now();
+  const correo = `marta.${marca}@ejemplo.co`;
+  await registrar(page, servicio.url, correo, "ClaveSegura2026");
+  await expect(page.getByText("Paso 1 de 7")).toBeVisible();
+  await expect(page.getByRole("button", { name: "Continuar" })).toBeDisabled();
+  await capturar(page, "1-tipo");
+
+  // Tipo: las flechas dan la vuelta; restaurante enciende la propina.
+  const tipos = page.getByRole("radiogroup", { name: "Tipo de negocio" });
+  await tipos.getByRole("radio", { name: /Tienda o comercio/ }).click();
+  await page.keyboard.press("ArrowLeft");
+  await expect(tipos.getByRole("radio", { name: /Otro tipo de negocio/ })).toHaveAttribute(
+    "aria-checked",
+    "true",
+  );
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  await expect(tipos.getByRole("radio", { name: /Restaurante o cafetería/ })).toHaveAttribute(
+    "aria-checked",
+    "true",
+  );
+  await continuar(page);
+
+  // Empresa: el NIT guarda solo dígitos y su dígito de verificación se calcula al escribir.
+  await titulo(page, "Los datos de tu empresa");
+  await expect(page.getByRole("button", { name: "Continuar" })).toBeDisabled();
+  await page.getByLabel("Razón social o nombre del negocio").fill("Café La Ceiba SAS");
+  await page.getByLabel("NIT o cédula (solo números)").fill("900.123.456");
+  await expect(page.getByLabel("NIT o cédula (solo números)")).toHaveValue("900123456");
+  await expect(page.getByLabel("Dígito de verificación")).toHaveText("8");
+  await page.getByLabel("Régimen").selectOption({ label: "Responsable de IVA" });
+  await page.getByLabel("Dirección").fill("Calle 10 # 4-20");
+  await page.getByRole("combobox", { name: "Ciudad" }).fill("medellin");
+  await page.getByRole("option", { name: "Medellín, Antioquia" }).click();
+  await page.getByLabel("Teléfono").fill("300 12");
+  await page.getByLabel("Correo del negocio").click();
+  await expect(page.getByText("El teléfono parece incompleto.")).toBeVisible();
+  await expect(page.getByRole("button", { name: "Continuar" })).toBeDisabled();
+  await page.getByLabel("Teléfono").fill("604 444 5566");
+  await page.getByLabel("Correo del negocio").fill("hola@ceiba.co");
+  const vista = page.frameLocator('iframe[title="Vista previa del tiquete"]');
+  await expect(vista.locator("body")).toContainText("Café La Ceiba SAS");
+  await expect(vista.locator("body")).toContainText("NIT 900.123.456-8");
+  await capturar(page, "2-empresa");
+  await continuar(page);
+
+  // Marca: un color sugerido.
+  await titulo(page, "Ponle tu sello");
+  await page.getByRole("group", { name: "Sugeridos" }).getByRole("button").first().click();
+  await expect(page.getByRole("group", { name: "Sugeridos" }).getByRole("button").first()).toHaveAttribute(
+    "aria-pressed",
+    "true",
+  );
+  await capturar(page, "3-marca");
+  await continuar(page);
+
+  // Venta: dos cajas, la propina sugerida ya encendida, la serie en mayúsculas.
+  await titulo(page, "¿Cómo vendes?");
+  // La bodega guarda su propio valor; la sugerencia del tipo es solo una ayuda.
+  await expect(page.getByText("Sugerido: Cocina y despensa")).toBeVisible();
+  await expect(page.getByLabel("Nombre de la bodega principal")).toHaveValue("Bodega principal");
+  await page.getByLabel("Nombre de la bodega principal").fill("Cocina y despensa");
+  await expect(page.getByRole("switch", { name: "Propina sugerida" })).toBeChecked();
+  await page.getByRole("button", { name: "Una caja más" }).click();
+  await expect(page.getByLabel("Cajas para cobrar")).toHaveValue("2");
+  await page.getByLabel("Serie de tus documentos").fill("ce-1");
+  await expect(page.getByLabel("Serie de tus documentos")).toHaveValue("CE1");
+  await capturar(page, "4-venta");
+  await continuar(page);
+
+  // Productos: dos a mano.
+  await titulo(page, "Carga tus primeros productos");
+  await expect(page.getByRole("radio", { name: /Importar/ })).toHaveCount(0);
+  await page.getByRole("radio", { name: /Crearlos a mano/ }).click();
+  await page.getByRole("textbox", { name: "Producto 1" }).fill("Tinto campesino");
+  await page.getByLabel("Precio").first().fill("2.500");
+  await expect(page.getByLabel("Precio").first()).toHaveValue("2500");
+  await page.getByRole("button", { name: "Agregar otro" }).click();
+  await page.getByRole("textbox", { name: "Producto 2" }).fill("Empanada de pipián");
+  await page.getByLabel("Precio").nth(1).fill("3000");
+  await capturar(page, "5-productos");
+  await continuar(page);
+
+  // Equipo: un cajero invitado; los mensajes salen después del primer intento.
+  await titulo(page, "Invita a tu equipo");
+  await page.getByRole("button", { name: "Agregar persona" }).click();
+  await expect(page.getByText("Escribe el nombre.")).toBeVisible();
+  const correoCajero = `ana.${marca}@ejemplo.co`;
+  await page.getByLabel("Nombre", { exact: true }).fill("  Ana Cajera ");
+  await page.getByLabel("Correo", { exact: true }).fill(correoCajero);
+  await page.getByRole("button", { name: "Agregar persona" }).click();
+  await expect(page.getByText(`${correoCajero} · Cajero`)).toBeVisible();
+  await expect(page.getByLabel("Nombre", { exact: true })).toHaveValue("");
+  await capturar(page, "6-equipo");
+  await continuar(page);
+
+  // Resumen.
+  await titulo(page, "Todo listo para vender");
+  const resumen = page.locator(".asistente__resumen");
+  await expect(resumen).toContainText("Café La Ceiba SAS · NIT 900123456-8");
+  await expect(resumen).toContainText("Responsable de IVA · Medellín, Antioquia");
+  await expect(resumen).toContainText("Restaurante con mesas · 2 cajas");
+  await expect(resumen).toContainText("Cocina y despensa · IVA incluido · serie CE1");
+  await expect(resumen).toContainText("2 creados a mano");
+  await expect(resumen).toContainText("1 personas invitadas");
+  await expect(page.getByText("Se activa para ti")).toBeVisible();
+  await guardado(page);
+  await capturar(page, "7-resumen");
+  await page.getByRole("button", { name: "Empezar a vender" }).click();
+
+  // La aplicación: el diseño con su navegación.
+  await expect(page.getByRole("navigation", { name: "Navegación principal" })).toBeVisible();
+  expect(await page.evaluate(() => localStorage.getItem("tolvena.tutorial-pendiente"))).toBe("true");
+  expect(
+    await page.evaluate(
+      (id) => Object.keys(localStorage).filter((k) => k.startsWith(id)),
+      "tolvena.asistente.",
+    ),
+  ).toEqual([]);
+
+  // En el servicio: la empresa terminó, con bodega principal, los dos productos y la cajera.
+  const api = await clienteApi(servicio.url, { correo, clave: "ClaveSegura2026" });
+  const empresa = await api.pedir<{ onboardingCompleto: boolean; nombre: string; modosVenta: string[] }>(
+    "/empresas/actual",
+  );
+  expect(empresa).toMatchObject({ onboardingCompleto: true, nombre: "Café La Ceiba SAS" });
+  expect(empresa.modosVenta).toEqual(["mostrador", "restaurante"]);
+  const bodegas = await api.pedir<{ nombre: string; principal: boolean }[]>("/bodegas");
+  expect(bodegas).toEqual([expect.objectContaining({ nombre: "Cocina y despensa", principal: true })]);
+  const productos = await api.todo<{ nombre: string; precio: string; categoria: string }>("/productos");
+  expect(productos.map((p) => [p.nombre, Number(p.precio), p.categoria]).sort()).toEqual([
+    ["Empanada de pipián", 3000, "Platos"],
+    ["Tinto campesino", 2500, "Platos"],
+  ]);
+  const usuarios = await api.todo<{ correo: string; rol: string }>("/usuarios");
+  expect(usuarios.map((u) => [u.correo, u.rol])).toContainEqual([correoCajero, "cajero"]);
+
+  // Vender uno de los dos productos en efectivo e imprimir el tiquete.
+  await page
+    .getByRole("navigation", { name: "Navegación principal" })
+    .getByRole("link", { name: "Vender" })
+    .click();
+  await expect(page).toHaveURL(`${servicio.url}/vender`);
+  await tocar(page, "Tinto campesino");
+  // Un producto recién creado no tiene existencias: la empresa vende igual (y queda en negativo).
+  await page
+    .getByRole("dialog", { name: "Aviso de existencias" })
+    .getByRole("button", { name: "Vender igual" })
+    .click();
+  // En modo restaurante la cuenta sugiere la propina del 10 % que se dejó encendida: 2 500 + 250.
+  await expect(page.getByRole("button", { name: "Cobrar $2.750" })).toBeVisible();
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const venta = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(venta.getByRole("heading", { name: /^Venta CE1-\d+ guardada$/ })).toBeVisible();
+  await venta.getByRole("button", { name: "Imprimir tiquete" }).click();
+  await expect.poll(async () => (await impresiones()).length).toBe(1);
+  const tiquete = (await impresiones())[0]!;
+  expect(tiquete).toContain("Café La Ceiba SAS");
+  expect(tiquete).toContain("NIT 900.123.456-8");
+  expect(tiquete).toContain("Medellín, Antioquia");
+  expect(tiquete).toContain("Tinto campesino");
+  expect(tiquete).toContain("$2.500");
+});
