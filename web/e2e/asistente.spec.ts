@@ -199,3 +199,82 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   expect(tiquete).toContain("Tinto campesino");
   expect(tiquete).toContain("$2.500");
 });
+
+test("cerrar la página a mitad del asistente y volver: mismo paso y mismos datos, también sin el avance del servicio", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const correo = `tornillo.${Date.now()}@ejemplo.co`;
+  await registrar(page, servicio.url, correo, "ClaveSegura2026");
+  await page.getByRole("radio", { name: /Tienda o comercio/ }).click();
+  await continuar(page);
+  await page.getByLabel("Razón social o nombre del negocio").fill("Ferretería El Tornillo");
+  await page.getByRole("combobox", { name: "Ciudad" }).fill("cucuta");
+  await page.getByRole("option", { name: "Cúcuta, Norte de Santander" }).click();
+  await continuar(page);
+  await page.getByRole("button", { name: "Saltar por ahora" }).click();
+  await titulo(page, "¿Cómo vendes?");
+  await expect(page.getByRole("switch", { name: "Propina sugerida" })).toHaveCount(0);
+  await page.getByRole("button", { name: "Una caja más" }).click();
+  await page.getByRole("button", { name: "Una caja más" }).click();
+  await page.getByLabel("Serie de tus documentos").fill("F7");
+  await guardado(page);
+  const copia = await page.evaluate(() =>
+    Object.entries(localStorage).find(([k]) => k.startsWith("tolvena.asistente.")),
+  );
+  expect(copia).toBeDefined();
+  await page.close();
+
+  const enVenta = async (p: Page, serie: string) => {
+    await expect(p.getByRole("heading", { name: "¿Cómo vendes?", level: 1 })).toBeVisible();
+    await expect(p.getByText("Paso 4 de 7")).toBeVisible();
+    await expect(p.getByLabel("Cajas para cobrar")).toHaveValue("3");
+    await expect(p.getByLabel("Serie de tus documentos")).toHaveValue(serie);
+    await expect(p.getByRole("button", { name: "Datos", exact: true })).toBeVisible();
+  };
+
+  // Vuelve con la copia del dispositivo.
+  let otra = await context.newPage();
+  await otra.goto(`${servicio.url}/`);
+  await enVenta(otra, "F7");
+  await otra.getByRole("button", { name: "Datos", exact: true }).click();
+  await expect(otra.getByLabel("Razón social o nombre del negocio")).toHaveValue("Ferretería El Tornillo");
+  await expect(otra.getByRole("combobox", { name: "Ciudad" })).toHaveValue("Cúcuta, Norte de Santander");
+  await continuar(otra);
+  await continuar(otra);
+  await enVenta(otra, "F7");
+  await guardado(otra);
+  await otra.close();
+
+  // Con el avance del servicio inalcanzable (ni leerlo ni guardarlo), la copia del dispositivo basta.
+  otra = await context.newPage();
+  let pedidosAvance = 0;
+  await otra.route("**/api/onboarding", (r) => {
+    pedidosAvance++;
+    return r.abort("internetdisconnected");
+  });
+  await otra.goto(`${servicio.url}/`);
+  await enVenta(otra, "F7");
+  await otra.getByRole("button", { name: "Una caja menos" }).click();
+  await otra.getByRole("button", { name: "Una caja más" }).click();
+  // La falla al guardar en el servicio no bloquea: el avance queda en el dispositivo.
+  await guardado(otra);
+  expect(pedidosAvance).toBeGreaterThan(0);
+  await otra.close();
+
+  // Sin copia en el dispositivo, el avance del servicio rehace los datos (la serie vuelve a C1).
+  otra = await context.newPage();
+  await otra.goto(`${servicio.url}/`);
+  await enVenta(otra, "F7");
+  await otra.evaluate(() => {
+    for (const k of Object.keys(localStorage))
+      if (k.startsWith("tolvena.asistente.")) localStorage.removeItem(k);
+  });
+  await otra.reload();
+  await enVenta(otra, "C1");
+  await otra.getByRole("button", { name: "Datos", exact: true }).click();
+  await expect(otra.getByLabel("Razón social o nombre del negocio")).toHaveValue("Ferretería El Tornillo");
+  await capturar(otra, "retomado");
+});
