@@ -108,7 +108,6 @@ export default function AsistenteConfiguracion() {
   const [terminando, setTerminando] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const cargado = useRef(false);
-  const arriba = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     let vivo = true;
@@ -140,10 +139,10 @@ export default function AsistenteConfiguracion() {
     };
   }, [actual, api, empresaId]);
 
+  // Cada cambio de paso vuelve al principio de la página.
   const paso = actual?.paso;
   useEffect(() => {
-    if (paso) window.scrollTo?.({ top: 0 });
-    arriba.current?.scrollTo?.({ top: 0 });
+    if (paso) document.scrollingElement?.scrollTo?.({ top: 0 });
   }, [paso]);
 
   const encabezado = (
@@ -231,7 +230,7 @@ export default function AsistenteConfiguracion() {
   })();
 
   return (
-    <div className="asistente" ref={arriba}>
+    <div className="asistente">
       {encabezado}
       <nav className="asistente__progreso" aria-label="Pasos del asistente">
         <p className="asistente__cuenta">{`Paso ${indice + 1} de ${PASOS.length}`}</p>
