@@ -6,12 +6,22 @@ import type { Page } from "@playwright/test";
 import { mkdirSync } from "node:fs";
 import { abrirCobro, capturarImpresiones, clienteApi, expect, tocar, test } from "./arnes/demo";
 
+// Con TOLVENA_CAPTURAS, cada paso se fotografía a 1280×800, 1024×640 y 390×844 en esa carpeta.
 const CAPTURAS = process.env.TOLVENA_CAPTURAS;
+const TAMANOS = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 640 },
+  { width: 390, height: 844 },
+];
 async function capturar(page: Page, nombre: string) {
   if (!CAPTURAS) return;
   mkdirSync(CAPTURAS, { recursive: true });
-  const { width } = page.viewportSize() ?? { width: 0 };
-  await page.screenshot({ path: `${CAPTURAS}/${nombre}-${width}.png`, fullPage: true });
+  const antes = page.viewportSize();
+  for (const t of TAMANOS) {
+    await page.setViewportSize(t);
+    await page.screenshot({ path: `${CAPTURAS}/${nombre}-${t.width}x${t.height}.png`, fullPage: true });
+  }
+  if (antes) await page.setViewportSize(antes);
 }
 
 async function registrar(page: Page, url: string, correo: string, clave: string) {
@@ -79,6 +89,10 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await expect(vista.locator("body")).toContainText("Café La Ceiba SAS");
   await expect(vista.locator("body")).toContainText("NIT 900.123.456-8");
   await capturar(page, "2-empresa");
+  await page.getByRole("button", { name: "Ver mi tiquete" }).click();
+  await expect(page.getByRole("dialog", { name: "Así se verá tu tiquete" })).toBeVisible();
+  await capturar(page, "2-empresa-tiquete");
+  await page.getByRole("dialog").getByRole("button", { name: "Cerrar" }).click();
   await continuar(page);
 
   // Marca: un color sugerido.
@@ -198,6 +212,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   expect(tiquete).toContain("Medellín, Antioquia");
   expect(tiquete).toContain("Tinto campesino");
   expect(tiquete).toContain("$2.500");
+  await capturar(page, "8-vender");
 });
 
 test("cerrar la página a mitad del asistente y volver: mismo paso y mismos datos, también sin el avance del servicio", async ({

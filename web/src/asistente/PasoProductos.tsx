@@ -2,6 +2,7 @@
 // una hoja de cálculo se ofrece cuando exista la página de importación.
 import { useId } from "react";
 import type { DatosAsistente, ProductoManual } from "../nucleo/asistente";
+import { ICONOS_TIPO } from "./Iconos";
 
 export const MAXIMO_MANUALES = 8;
 
@@ -36,9 +37,7 @@ export function PasoProductos({
           className="asistente__tarjeta"
           onClick={() => cambiar({ ...datos, productos: { ...p, modo: "manual" } })}
         >
-          <span className="asistente__icono" aria-hidden="true">
-            ✍️
-          </span>
+          {ICONOS_TIPO.manual}
           <span className="asistente__tarjeta-titulo">Crearlos a mano</span>
           <span className="texto-suave">Escribe los primeros, uno por uno.</span>
         </button>

@@ -1,13 +1,7 @@
 // Paso "Tu negocio": cuatro tarjetas en un grupo de opciones; las flechas mueven la elección y dan la vuelta.
 import { useRef, type KeyboardEvent } from "react";
-import { elegirTipo, tiposNegocio, type ClaveTipoNegocio, type DatosAsistente } from "../nucleo/asistente";
-
-const ICONOS: Record<ClaveTipoNegocio, string> = {
-  comercio: "🏪",
-  restaurante: "🍽️",
-  taller: "🔧",
-  otro: "✨",
-};
+import { elegirTipo, tiposNegocio, type DatosAsistente } from "../nucleo/asistente";
+import { ICONOS_TIPO } from "./Iconos";
 
 export function PasoTipo({
   datos,
@@ -46,9 +40,7 @@ export function PasoTipo({
           onClick={() => elegir(i)}
           onKeyDown={(e) => teclas(e, i)}
         >
-          <span className="asistente__icono" aria-hidden="true">
-            {ICONOS[t.clave]}
-          </span>
+          {ICONOS_TIPO[t.clave]}
           <span className="asistente__tarjeta-titulo">{t.titulo}</span>
           <span className="texto-suave">{t.descripcion}</span>
         </button>
