@@ -81,8 +81,7 @@ EMSCRIPTEN_BINDINGS(tolvena_asistente) {
       });
   function(
       "asistenteConfigDocumentos", +[](const std::string& actual, const std::string& d) {
-        return protegido(
-            [&] { return escribirJson(as::mezclarConfigDocumentos(leerSuave(actual), leerSuave(d))); });
+        return protegido([&] { return escribirJson(as::mezclarConfigDocumentos(leerSuave(actual), leerSuave(d))); });
       });
   function(
       "asistenteAlTerminar", +[](const std::string& d) { return protegido([&] { return alTerminar(d); }); });
@@ -90,7 +89,8 @@ EMSCRIPTEN_BINDINGS(tolvena_asistente) {
   function(
       "asistenteMunicipios", +[](const std::string& consulta, int limite) {
         return protegido([&] {
-          return escribirJson(listaTextos(as::buscarMunicipios(consulta, static_cast<std::size_t>(std::max(limite, 0)))));
+          return escribirJson(
+              listaTextos(as::buscarMunicipios(consulta, static_cast<std::size_t>(std::max(limite, 0)))));
         });
       });
 }

@@ -266,8 +266,8 @@ TEST(Asistente, TextosDelResumen) {
        {"", "Régimen simple · ", "Taller con órdenes · 1 caja", "Bodega principal · IVA incluido · serie C1",
         "12 importados", "Solo tú por ahora"}},
   };
-  const std::vector<std::string> etiquetas = {"Negocio",  "Régimen y ciudad", "Forma de vender", "Bodega y precios",
-                                              "Productos", "Equipo"};
+  const std::vector<std::string> etiquetas = {"Negocio",          "Régimen y ciudad", "Forma de vender",
+                                              "Bodega y precios", "Productos",        "Equipo"};
   for (const auto& c : casos) {
     const auto r = resumen(j(c.datos));
     ASSERT_EQ(r.filas.size(), 6u);
@@ -311,8 +311,8 @@ TEST(Asistente, ProductosYModosAlTerminar) {
      "stockMinimo":"0","campos":{}},
     {"nombre":"Agua","categoria":"Platos","precio":"0","ivaPorcentaje":"0","precioIncluyeIva":false,
      "stockMinimo":"0","campos":{}}])"));
-  EXPECT_TRUE(productosAlTerminar(j(R"({"productos":{"modo":"luego","manuales":[{"nombre":"X","precio":"1"}]}})"))
-                  .empty());
+  EXPECT_TRUE(
+      productosAlTerminar(j(R"({"productos":{"modo":"luego","manuales":[{"nombre":"X","precio":"1"}]}})")).empty());
   EXPECT_EQ(productosAlTerminar(j(R"({"productos":{"modo":"manual","manuales":[{"nombre":"Pan","precio":"1"}]}})"))
                 .at(0)
                 .at("categoria"),
@@ -363,12 +363,9 @@ TEST(Asistente, BusquedaDeMunicipiosSinTildes) {
     std::string_view consulta;
     std::string_view primera;
   };
-  const Caso casos[] = {{"medellin", "Medellín, Antioquia"},
-                        {"BOGOTA", "Bogotá, D.C."},
-                        {"  cucuta ", "Cúcuta, Norte de Santander"},
-                        {"itagui", "Itagüí, Antioquia"},
-                        {"arauca", "Arauca"},
-                        {"leticia", "Leticia, Amazonas"}};
+  const Caso casos[] = {
+      {"medellin", "Medellín, Antioquia"}, {"BOGOTA", "Bogotá, D.C."}, {"  cucuta ", "Cúcuta, Norte de Santander"},
+      {"itagui", "Itagüí, Antioquia"},     {"arauca", "Arauca"},       {"leticia", "Leticia, Amazonas"}};
   for (const auto& c : casos) {
     const auto r = buscarMunicipios(c.consulta, 10);
     ASSERT_FALSE(r.empty()) << c.consulta;

@@ -68,17 +68,42 @@ int indicePaso(std::string_view paso) {
 
 const std::vector<TipoNegocio>& tiposNegocio() {
   static const std::vector<TipoNegocio> t = {
-      {"comercio", "Tienda o comercio", "Vendes productos en un mostrador: abarrotes, ropa, ferretería, papelería.",
-       "comercio-y-tienda", "mostrador", "tienda", false, "Bodega principal",
+      {"comercio",
+       "Tienda o comercio",
+       "Vendes productos en un mostrador: abarrotes, ropa, ferretería, papelería.",
+       "comercio-y-tienda",
+       "mostrador",
+       "tienda",
+       false,
+       "Bodega principal",
        {"Abarrotes", "Bebidas", "Aseo", "Snacks"}},
-      {"restaurante", "Restaurante o cafetería", "Atiendes mesas o domicilios: comidas, bebidas, postres y propina.",
-       "restaurante-y-cafe", "restaurante", "restaurante", true, "Cocina y despensa",
+      {"restaurante",
+       "Restaurante o cafetería",
+       "Atiendes mesas o domicilios: comidas, bebidas, postres y propina.",
+       "restaurante-y-cafe",
+       "restaurante",
+       "restaurante",
+       true,
+       "Cocina y despensa",
        {"Platos", "Bebidas", "Postres", "Adicionales"}},
-      {"taller", "Taller o servicios", "Recibes equipos o trabajos, cobras mano de obra y repuestos.",
-       "servicios-y-taller", "taller", "taller", false, "Bodega de repuestos",
+      {"taller",
+       "Taller o servicios",
+       "Recibes equipos o trabajos, cobras mano de obra y repuestos.",
+       "servicios-y-taller",
+       "taller",
+       "taller",
+       false,
+       "Bodega de repuestos",
        {"Servicios", "Repuestos", "Mano de obra"}},
-      {"otro", "Otro tipo de negocio", "Distribución, venta por catálogo o algo distinto. Lo ajustas a tu medida.",
-       "comercio-y-tienda", "mostrador", "servicios", false, "Bodega principal", {"Productos", "Servicios"}},
+      {"otro",
+       "Otro tipo de negocio",
+       "Distribución, venta por catálogo o algo distinto. Lo ajustas a tu medida.",
+       "comercio-y-tienda",
+       "mostrador",
+       "servicios",
+       false,
+       "Bodega principal",
+       {"Productos", "Servicios"}},
   };
   return t;
 }
@@ -264,7 +289,8 @@ json::object erroresEmpresa(const json::value& datos) {
   const json::object d = leerDatos(datos);
   const auto& e = d.at("empresa").as_object();
   json::object r;
-  if (largo(texto::recortar(e.at("razonSocial").as_string())) < 2) r["razonSocial"] = "Escribe el nombre de tu negocio.";
+  if (largo(texto::recortar(e.at("razonSocial").as_string())) < 2)
+    r["razonSocial"] = "Escribe el nombre de tu negocio.";
   const std::string nit(e.at("nit").as_string());
   const bool soloDigitos = std::all_of(nit.begin(), nit.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!nit.empty() && (!soloDigitos || nit.size() < 5 || nit.size() > 10))
@@ -310,7 +336,8 @@ Resumen resumen(const json::value& v) {
   Resumen r;
   std::string negocio(e.at("razonSocial").as_string());
   if (!e.at("nit").as_string().empty())
-    negocio += " · NIT " + std::string(e.at("nit").as_string()) + "-" + std::string(e.at("digitoVerificacion").as_string());
+    negocio +=
+        " · NIT " + std::string(e.at("nit").as_string()) + "-" + std::string(e.at("digitoVerificacion").as_string());
   r.filas.emplace_back("Negocio", negocio);
   const std::string_view regimen = e.at("regimen").as_string();
   const char* textoRegimen = regimen == "responsable_iva" ? "Responsable de IVA"
@@ -318,7 +345,9 @@ Resumen resumen(const json::value& v) {
                                                           : "No responsable de IVA";
   r.filas.emplace_back("Régimen y ciudad", std::string(textoRegimen) + " · " + std::string(e.at("ciudad").as_string()));
   const std::string_view modo = tipo ? tipo->modoVenta : "mostrador";
-  const char* textoModo = modo == "restaurante" ? "Restaurante con mesas" : modo == "taller" ? "Taller con órdenes" : "Mostrador";
+  const char* textoModo = modo == "restaurante" ? "Restaurante con mesas"
+                          : modo == "taller"    ? "Taller con órdenes"
+                                                : "Mostrador";
   const auto cajas = venta.at("cajas").as_int64();
   r.filas.emplace_back("Forma de vender",
                        std::string(textoModo) + " · " + std::to_string(cajas) + (cajas == 1 ? " caja" : " cajas"));
@@ -337,7 +366,8 @@ Resumen resumen(const json::value& v) {
   }
   r.filas.emplace_back("Productos", textoProductos);
   const auto invitados = d.at("equipo").as_object().at("invitados").as_array().size();
-  r.filas.emplace_back("Equipo", invitados > 0 ? std::to_string(invitados) + " personas invitadas" : "Solo tú por ahora");
+  r.filas.emplace_back("Equipo",
+                       invitados > 0 ? std::to_string(invitados) + " personas invitadas" : "Solo tú por ahora");
   if (tipo) {
     if (const auto* p = plantillas::plantillaPorClave(tipo->plantilla)) {
       std::string modulos;

@@ -130,7 +130,8 @@ TEST_F(Onboarding, ElFormularioRespetaSusLimites) {
   for (int i = 1; i <= 20; ++i) veinteCajas.push_back(json::string("Caja " + std::to_string(i)));
   const auto veinte = poner({{"paso", 3}, {"datos", con("cajas", veinteCajas)}}, duena);
   ASSERT_EQ(veinte.estado, 200) << veinte.cuerpo;
-  EXPECT_EQ(s.cliente().get("/api/onboarding", duena.cabeceras()).json().at("datos").at("cajas").as_array().size(), 20u);
+  EXPECT_EQ(s.cliente().get("/api/onboarding", duena.cabeceras()).json().at("datos").at("cajas").as_array().size(),
+            20u);
   EXPECT_EQ(poner({{"paso", 2}, {"datos", con("logo", json::string(std::string(300000, 'x')))}}, duena).estado, 200);
 }
 
