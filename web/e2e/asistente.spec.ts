@@ -3,6 +3,7 @@
 // tiquete (razón social, NIT con dígito y ciudad escritos en el asistente), y la reanudación en el
 // mismo paso con los mismos datos después de cerrar la página, también sin el avance del servicio.
 import type { Page } from "@playwright/test";
+import AxeBuilder from "@axe-core/playwright";
 import { mkdirSync } from "node:fs";
 import { abrirCobro, capturarImpresiones, clienteApi, expect, tocar, test } from "./arnes/demo";
 
@@ -22,6 +23,17 @@ async function capturar(page: Page, nombre: string) {
     await page.screenshot({ path: `${CAPTURAS}/${nombre}-${t.width}x${t.height}.png`, fullPage: true });
   }
   if (antes) await page.setViewportSize(antes);
+}
+
+/** Revisión de accesibilidad de la pantalla actual (axe-core): sin violaciones. */
+async function accesible(page: Page, donde: string) {
+  // El tiquete de muestra es un documento aislado sin scripts: queda por fuera.
+  const r = await new AxeBuilder({ page })
+    .exclude("iframe.asistente__tiquete")
+    .options({ iframes: false })
+    .analyze();
+  const v = r.violations.map((x) => `${x.id}: ${x.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  expect(v, `accesibilidad en ${donde}`).toEqual([]);
 }
 
 async function registrar(page: Page, url: string, correo: string, clave: string) {
@@ -51,6 +63,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await expect(page.getByText("Paso 1 de 7")).toBeVisible();
   await expect(page.getByRole("button", { name: "Continuar" })).toBeDisabled();
   await capturar(page, "1-tipo");
+  await accesible(page, "1-tipo");
 
   // Tipo: las flechas dan la vuelta; restaurante enciende la propina.
   const tipos = page.getByRole("radiogroup", { name: "Tipo de negocio" });
@@ -89,6 +102,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await expect(vista.locator("body")).toContainText("Café La Ceiba SAS");
   await expect(vista.locator("body")).toContainText("NIT 900.123.456-8");
   await capturar(page, "2-empresa");
+  await accesible(page, "2-empresa");
   await page.getByRole("button", { name: "Ver mi tiquete" }).click();
   await expect(page.getByRole("dialog", { name: "Así se verá tu tiquete" })).toBeVisible();
   await capturar(page, "2-empresa-tiquete");
@@ -103,6 +117,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
     "true",
   );
   await capturar(page, "3-marca");
+  await accesible(page, "3-marca");
   await continuar(page);
 
   // Venta: dos cajas, la propina sugerida ya encendida, la serie en mayúsculas.
@@ -117,6 +132,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await page.getByLabel("Serie de tus documentos").fill("ce-1");
   await expect(page.getByLabel("Serie de tus documentos")).toHaveValue("CE1");
   await capturar(page, "4-venta");
+  await accesible(page, "4-venta");
   await continuar(page);
 
   // Productos: dos a mano.
@@ -130,6 +146,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await page.getByRole("textbox", { name: "Producto 2" }).fill("Empanada de pipián");
   await page.getByLabel("Precio").nth(1).fill("3000");
   await capturar(page, "5-productos");
+  await accesible(page, "5-productos");
   await continuar(page);
 
   // Equipo: un cajero invitado; los mensajes salen después del primer intento.
@@ -143,6 +160,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await expect(page.getByText(`${correoCajero} · Cajero`)).toBeVisible();
   await expect(page.getByLabel("Nombre", { exact: true })).toHaveValue("");
   await capturar(page, "6-equipo");
+  await accesible(page, "6-equipo");
   await continuar(page);
 
   // Resumen.
@@ -157,6 +175,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await expect(page.getByText("Se activa para ti")).toBeVisible();
   await guardado(page);
   await capturar(page, "7-resumen");
+  await accesible(page, "7-resumen");
   await page.getByRole("button", { name: "Empezar a vender" }).click();
 
   // La aplicación: el diseño con su navegación.

@@ -34,7 +34,8 @@ export function VistaPrevia({ datos }: { datos: DatosAsistente }) {
   return (
     <aside className="asistente__vista" aria-labelledby="asistente-vista-titulo">
       <h2 id="asistente-vista-titulo">Así se verá tu tiquete</h2>
-      <div className="asistente__vista-papel">
+      {/* El papel se desplaza con el teclado: por eso recibe el foco. */}
+      <div className="asistente__vista-papel" role="region" aria-label="Tiquete de muestra" tabIndex={0}>
         <Tiquete html={html} etiqueta="Vista previa del tiquete" />
       </div>
       <p className="texto-suave">{NOTA}</p>

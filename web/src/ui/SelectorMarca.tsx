@@ -49,13 +49,17 @@ function Muestras({
   );
 }
 
+/** `nivel` es el nivel de los títulos "Color de tu empresa" y "Logo" donde se muestra (2 por omisión). */
 export function SelectorMarca({
   valor,
   alCambiar,
+  nivel = 2,
 }: {
   valor: ValorMarca;
   alCambiar: (v: ValorMarca) => void;
+  nivel?: 2 | 3 | 4;
 }) {
+  const Titulo = `h${nivel}` as const;
   const idExacto = useId();
   const idLogo = useId();
   const [exacto, setExacto] = useState("");
@@ -85,7 +89,7 @@ export function SelectorMarca({
   return (
     <div className="marca">
       <section className="marca__seccion" aria-labelledby={`${idExacto}-t`}>
-        <h3 id={`${idExacto}-t`}>Color de tu empresa</h3>
+        <Titulo id={`${idExacto}-t`}>Color de tu empresa</Titulo>
         {tonos.length > 0 && (
           <Muestras titulo="Tonos del tema" colores={tonos} actual={valor.color} elegir={elegirColor} />
         )}
@@ -119,7 +123,7 @@ export function SelectorMarca({
         </div>
       </section>
       <section className="marca__seccion" aria-labelledby={`${idLogo}-t`}>
-        <h3 id={`${idLogo}-t`}>Logo</h3>
+        <Titulo id={`${idLogo}-t`}>Logo</Titulo>
         <label
           className="marca__zona"
           htmlFor={idLogo}
