@@ -5,7 +5,7 @@
 import type { Page } from "@playwright/test";
 import AxeBuilder from "@axe-core/playwright";
 import { mkdirSync } from "node:fs";
-import { abrirCobro, capturarImpresiones, clienteApi, expect, tocar, test } from "./arnes/demo";
+import { abrirCobro, capturarImpresiones, clienteApi, expect, ingresar, tocar, test } from "./arnes/demo";
 
 // Con TOLVENA_CAPTURAS, cada paso se fotografía a 1280×800, 1024×640 y 390×844 en esa carpeta.
 const CAPTURAS = process.env.TOLVENA_CAPTURAS;
@@ -311,4 +311,13 @@ test("cerrar la página a mitad del asistente y volver: mismo paso y mismos dato
   await otra.getByRole("button", { name: "Datos", exact: true }).click();
   await expect(otra.getByLabel("Razón social o nombre del negocio")).toHaveValue("Ferretería El Tornillo");
   await capturar(otra, "retomado");
+
+  // Cerrar sesión conserva el avance: al volver a entrar sigue en el mismo paso.
+  await guardado(otra);
+  await otra.getByRole("button", { name: "Cerrar sesión" }).click();
+  await expect(otra).toHaveURL(`${servicio.url}/portada`);
+  await otra.goto(`${servicio.url}/ingreso`);
+  await ingresar(otra, { correo, clave: "ClaveSegura2026" });
+  await expect(otra.getByRole("heading", { name: "Los datos de tu empresa", level: 1 })).toBeVisible();
+  await expect(otra.getByLabel("Razón social o nombre del negocio")).toHaveValue("Ferretería El Tornillo");
 });

@@ -108,6 +108,8 @@ export default function AsistenteConfiguracion() {
   const [terminando, setTerminando] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const cargado = useRef(false);
+  // Mientras se cierra el asistente no se guarda avance: la copia del dispositivo ya se borró.
+  const cerrando = useRef(false);
 
   useEffect(() => {
     let vivo = true;
@@ -129,6 +131,7 @@ export default function AsistenteConfiguracion() {
     setGuardado("guardando");
     let vivo = true;
     const reloj = setTimeout(() => {
+      if (cerrando.current) return;
       void guardarAvance(almacenLocal(), empresaId, api, actual).then(() => {
         if (vivo) setGuardado("guardado");
       });
@@ -176,6 +179,7 @@ export default function AsistenteConfiguracion() {
   const listo = puedeContinuar(actual.paso, datos);
 
   async function empezar() {
+    cerrando.current = true;
     setTerminando(true);
     setError(null);
     try {
@@ -196,6 +200,7 @@ export default function AsistenteConfiguracion() {
       });
     } catch (e) {
       setError(e instanceof Error ? e.message : mensajeDeError(e));
+      cerrando.current = false;
       setTerminando(false);
     }
   }
