@@ -116,6 +116,19 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
     "aria-pressed",
     "true",
   );
+  // Logo: se reduce en el navegador (WebP) y sale en la vista previa del tiquete.
+  const png = Buffer.from(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==",
+    "base64",
+  );
+  await page
+    .locator('input[type="file"]')
+    .setInputFiles({ name: "logo.png", mimeType: "image/png", buffer: png });
+  await expect(page.getByRole("img", { name: "Logo de tu empresa" })).toHaveAttribute(
+    "src",
+    /^data:image\/webp;base64,/,
+  );
+  await expect(vista.locator("img").first()).toHaveAttribute("src", /^data:image\/webp;base64,/);
   await capturar(page, "3-marca");
   await accesible(page, "3-marca");
   await continuar(page);
@@ -229,6 +242,7 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   expect(tiquete).toContain("Café La Ceiba SAS");
   expect(tiquete).toContain("NIT 900.123.456-8");
   expect(tiquete).toContain("Medellín, Antioquia");
+  expect(tiquete).toMatch(/<img[^>]+src="data:image\//);
   expect(tiquete).toContain("Tinto campesino");
   expect(tiquete).toContain("$2.500");
   await capturar(page, "8-vender");
