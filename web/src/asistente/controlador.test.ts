@@ -238,6 +238,27 @@ describe("terminar", () => {
     expect(refrescos).toBe(1);
   });
 
+  it("si falla el refresco de la cuenta, el reintento tampoco repite lo ya creado", async () => {
+    const { api, rutas } = apiFalsa({ "POST /productos/codigo-interno": () => ({ codigo: "X" }) });
+    const d = dependencias(api);
+    let refrescoFalla = true;
+    d.refrescarCuenta = async () => {
+      if (refrescoFalla) throw sinRed();
+      refrescos++;
+    };
+    await expect(terminar(datosCompletos(), d)).rejects.toThrow("No hay conexión");
+    const antes = rutas().length;
+    refrescoFalla = false;
+    await terminar(datosCompletos(), d);
+    expect(
+      rutas()
+        .slice(antes)
+        .filter((r) => r.startsWith("POST")),
+    ).toEqual([]);
+    expect(refrescos).toBe(1);
+    expect(a.getItem(claveCierre(EMPRESA))).toBeNull();
+  });
+
   it("una serie que el dispositivo no acepta detiene todo antes de tocar el servicio", async () => {
     const { api, llamadas } = apiFalsa({});
     const d = dependencias(api);

@@ -143,13 +143,18 @@ export async function terminar(datos: DatosAsistente, d: DependenciasTerminar): 
   });
   try {
     d.almacen.removeItem(claveCopia(d.empresaId));
-    d.almacen.removeItem(claveCierre(d.empresaId));
     d.almacen.setItem(CLAVE_TUTORIAL, "true");
   } catch {
     // sin almacenamiento: el servicio ya sabe que el asistente terminó
   }
   if (fallidos.length > 0) d.avisar(`No pudimos crear: ${fallidos.join(", ")}. Agrégalos desde Productos.`);
   await d.refrescarCuenta();
+  // Hasta que la cuenta se refresca, un nuevo intento debe saber qué ya se creó.
+  try {
+    d.almacen.removeItem(claveCierre(d.empresaId));
+  } catch {
+    // sin almacenamiento: no quedó nada anotado
+  }
 }
 
 function leerCierre(almacen: Almacen, empresaId: string): Set<string> {
