@@ -267,8 +267,11 @@ test("cerrar la página a mitad del asistente y volver: mismo paso y mismos dato
   await expect(page.getByRole("switch", { name: "Propina sugerida" })).toHaveCount(0);
   await page.getByRole("button", { name: "Una caja más" }).click();
   await page.getByRole("button", { name: "Una caja más" }).click();
+  // Sin conexión el avance igual queda en el dispositivo.
+  await context.setOffline(true);
   await page.getByLabel("Serie de tus documentos").fill("F7");
   await guardado(page);
+  await context.setOffline(false);
   const copia = await page.evaluate(() =>
     Object.entries(localStorage).find(([k]) => k.startsWith("tolvena.asistente.")),
   );
