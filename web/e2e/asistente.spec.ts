@@ -36,6 +36,13 @@ async function accesible(page: Page, donde: string) {
   expect(v, `accesibilidad en ${donde}`).toEqual([]);
 }
 
+/** El paso guardado en la copia del dispositivo, o null si no hay copia. */
+const pasoDeLaCopia = (page: Page) =>
+  page.evaluate(() => {
+    const copia = Object.entries(localStorage).find(([k]) => k.startsWith("tolvena.asistente."))?.[1];
+    return copia ? (JSON.parse(copia) as { paso: string }).paso : null;
+  });
+
 async function registrar(page: Page, url: string, correo: string, clave: string) {
   await page.goto(`${url}/registro`);
   await page.getByLabel("Tu nombre").fill("Marta Dueña");
@@ -270,12 +277,20 @@ test("cerrar la página a mitad del asistente y volver: mismo paso y mismos dato
   // Sin conexión el avance igual queda en el dispositivo.
   await context.setOffline(true);
   await page.getByLabel("Serie de tus documentos").fill("F7");
+  // La copia del dispositivo ya tiene la serie nueva y las tres cajas.
+  await expect
+    .poll(() =>
+      page.evaluate(() => {
+        const copia = Object.entries(localStorage).find(([k]) => k.startsWith("tolvena.asistente."))?.[1];
+        const v = copia
+          ? (JSON.parse(copia) as { datos: { venta: { serie: string; cajas: number } } })
+          : null;
+        return v && `${v.datos.venta.serie}/${v.datos.venta.cajas}`;
+      }),
+    )
+    .toBe("F7/3");
   await guardado(page);
   await context.setOffline(false);
-  const copia = await page.evaluate(() =>
-    Object.entries(localStorage).find(([k]) => k.startsWith("tolvena.asistente.")),
-  );
-  expect(copia).toBeDefined();
   await page.close();
 
   const enVenta = async (p: Page, serie: string) => {
@@ -296,6 +311,8 @@ test("cerrar la página a mitad del asistente y volver: mismo paso y mismos dato
   await continuar(otra);
   await continuar(otra);
   await enVenta(otra, "F7");
+  // Copia escrita y, después, el avance aceptado por el servicio (lo usa la parte sin copia).
+  await expect.poll(() => pasoDeLaCopia(otra)).toBe("venta");
   await guardado(otra);
   await otra.close();
 
@@ -330,7 +347,7 @@ test("cerrar la página a mitad del asistente y volver: mismo paso y mismos dato
   await capturar(otra, "retomado");
 
   // Cerrar sesión conserva el avance: al volver a entrar sigue en el mismo paso.
-  await guardado(otra);
+  await expect.poll(() => pasoDeLaCopia(otra)).toBe("empresa");
   await otra.getByRole("button", { name: "Cerrar sesión" }).click();
   await expect(otra).toHaveURL(`${servicio.url}/portada`);
   await otra.goto(`${servicio.url}/ingreso`);
