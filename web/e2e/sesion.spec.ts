@@ -25,8 +25,8 @@ test("crear una cuenta nueva, salir y entrar con la dueña de la demostración",
   await page.getByRole("checkbox").check();
   await page.getByRole("button", { name: "Crear mi cuenta" }).click();
   await expect(page).toHaveURL(`${servicio.url}/`);
-  // Una empresa recién creada todavía no termina su asistente.
-  await expect(page.getByText("Preparando tu asistente")).toBeVisible();
+  // Una empresa recién creada todavía no termina su asistente: lo ve en lugar de la aplicación.
+  await expect(page.getByRole("heading", { name: "¿Qué tipo de negocio tienes?" })).toBeVisible();
 
   await page.getByRole("button", { name: "Cerrar sesión" }).click();
   await expect(page).toHaveURL(`${servicio.url}/portada`);

@@ -54,7 +54,7 @@ TEST(Plantillas, LasCuatroConSusModulosYEntidades) {
        {"pedido", "ruta", "visita", "cobro_ruta"}},
       {"restaurante-y-cafe",
        "Restaurante y café",
-       {"pos", "mesas", "recetas", "inventario", "compras", "caja", "reportes"},
+       {"pos", "ventas", "mesas", "recetas", "inventario", "compras", "caja", "reportes"},
        {"mesa", "comanda", "receta", "turno_caja"}},
   };
   ASSERT_EQ(plantillas().size(), 4u);

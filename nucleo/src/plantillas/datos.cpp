@@ -250,7 +250,7 @@ const char* const kDatosPlantillas = R"json([
   "clave": "restaurante-y-cafe",
   "nombre": "Restaurante y café",
   "descripcion": "Mesas, comandas, recetas con costo por plato y turnos de caja.",
-  "modulos": ["pos", "mesas", "recetas", "inventario", "compras", "caja", "reportes"],
+  "modulos": ["pos", "ventas", "mesas", "recetas", "inventario", "compras", "caja", "reportes"],
   "entidades": [
     {
       "clave": "mesa", "etiqueta": "Mesa", "etiquetaPlural": "Mesas",

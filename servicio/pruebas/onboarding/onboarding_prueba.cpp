@@ -51,7 +51,7 @@ TEST_F(Onboarding, ElAvanceSeGuardaYSeRetomaConBodegaYCajas) {
   EXPECT_EQ(leido.at("datos").at("cajas"), json::parse(R"(["Caja 1","Caja 2"])"));
   EXPECT_EQ(leido.at("datos").at("nombreNegocio"), "Café La Loma");
   EXPECT_EQ(leido.at("modulosSugeridos"),
-            json::parse(R"(["pos","mesas","recetas","inventario","compras","caja","reportes"])"));
+            json::parse(R"(["pos","ventas","mesas","recetas","inventario","compras","caja","reportes"])"));
   EXPECT_EQ(s.cliente().get("/api/empresas/actual", duena.cabeceras()).json().at("onboardingCompleto"), false);
 }
 
@@ -84,9 +84,9 @@ TEST_F(Onboarding, ElFormularioRespetaSusLimites) {
     f["datosFiscales"].as_object()[campo] = std::move(valor);
     return f;
   };
-  json::array veintiuno, once;
+  json::array veintiuno, veintiunaCajas;
   for (int i = 0; i < 21; ++i) veintiuno.push_back(json::string("m" + std::to_string(i)));
-  for (int i = 0; i < 11; ++i) once.push_back(json::string("Caja " + std::to_string(i)));
+  for (int i = 1; i <= 21; ++i) veintiunaCajas.push_back(json::string("Caja " + std::to_string(i)));
   struct Caso {
     json::value datos;
     std::string campo;
@@ -101,7 +101,7 @@ TEST_F(Onboarding, ElFormularioRespetaSusLimites) {
       {con("modulos", json::parse(R"(["1pos"])")), "datos.modulos"},
       {con("bodegaPrincipal", "   "), "datos.bodegaPrincipal"},
       {con("bodegaPrincipal", json::string(std::string(81, 'b'))), "datos.bodegaPrincipal"},
-      {con("cajas", once), "datos.cajas"},
+      {con("cajas", veintiunaCajas), "datos.cajas"},
       {con("cajas", json::parse(R"([""])")), "datos.cajas"},
       {con("cajas", json::array{json::string(std::string(61, 'c'))}), "datos.cajas"},
       {fiscal("razonSocial", std::string(121, 'r')), "datos.datosFiscales.razonSocial"},
@@ -125,7 +125,13 @@ TEST_F(Onboarding, ElFormularioRespetaSusLimites) {
     EXPECT_EQ(r.estado, 400) << json::serialize(paso);
   }
   EXPECT_EQ(s.cliente().get("/api/onboarding", duena.cabeceras()).json().at("paso"), 0) << "nada se guardó";
-  // Un logo en el límite sí cabe.
+  // Las 20 cajas que ofrece el asistente y un logo en el límite sí caben.
+  json::array veinteCajas;
+  for (int i = 1; i <= 20; ++i) veinteCajas.push_back(json::string("Caja " + std::to_string(i)));
+  const auto veinte = poner({{"paso", 3}, {"datos", con("cajas", veinteCajas)}}, duena);
+  ASSERT_EQ(veinte.estado, 200) << veinte.cuerpo;
+  EXPECT_EQ(s.cliente().get("/api/onboarding", duena.cabeceras()).json().at("datos").at("cajas").as_array().size(),
+            20u);
   EXPECT_EQ(poner({{"paso", 2}, {"datos", con("logo", json::string(std::string(300000, 'x')))}}, duena).estado, 200);
 }
 

@@ -2,7 +2,7 @@
 import { Suspense } from "react";
 import { MarcadorCarga } from "../ui/piezas";
 import { useEstadoSesion, useSesion } from "./contexto";
-import { VISTA_CAMBIAR_CLAVE, VISTA_DISENO } from "./vistas";
+import { VISTA_ASISTENTE, VISTA_CAMBIAR_CLAVE, VISTA_DISENO } from "./vistas";
 
 export function DisenoConSesion() {
   const estado = useEstadoSesion();
@@ -13,9 +13,13 @@ export function DisenoConSesion() {
         <VISTA_CAMBIAR_CLAVE.Componente />
       </Suspense>
     );
-  // El asistente de una empresa nueva llega con su propia vista; hasta entonces, su marcador de carga.
-  // El asistente de una empresa nueva llega con su propia vista; hasta entonces, su marcador de carga.
-  if (!estado.cuenta.onboardingCompleto && !estado.soporte) return <EsperaAsistente />;
+  // Una empresa nueva ve el asistente en lugar de la aplicación hasta terminarlo.
+  if (!estado.cuenta.onboardingCompleto && !estado.soporte)
+    return (
+      <Suspense fallback={<EsperaAsistente />}>
+        <VISTA_ASISTENTE.Componente />
+      </Suspense>
+    );
   return (
     <Suspense fallback={<MarcadorCarga retrasoMs={200} />}>
       <VISTA_DISENO.Componente />
@@ -25,7 +29,7 @@ export function DisenoConSesion() {
 
 /**
  * Encabezado del asistente de una empresa nueva ("Configura tu negocio" y "Cerrar sesión") con el
- * marcador de carga de su vista, que llega por separado.
+ * marcador de carga mientras llega el código de su vista.
  */
 function EsperaAsistente() {
   const sesion = useSesion();

@@ -76,11 +76,11 @@ describe("guardas", () => {
     expect(screen.getByText("Escribe la clave nueva.")).toBeInTheDocument();
   });
 
-  it("con el asistente sin completar se muestra su marcador y se puede cerrar la sesión", async () => {
+  it("con el asistente sin completar se muestra el asistente y se puede cerrar la sesión", async () => {
     montarApp("/", cuenta("dueno", EMPRESA.modulos, { onboardingCompleto: false }), {
       conSesionPrevia: true,
     });
-    expect(await screen.findByText("Preparando tu asistente")).toBeInTheDocument();
+    expect(await screen.findByRole("heading", { name: "¿Qué tipo de negocio tienes?" })).toBeInTheDocument();
     expect(screen.queryByRole("navigation", { name: "Navegación principal" })).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Cerrar sesión" }));
     await waitFor(() => expect(ubicacion()).toBe("/portada"));

@@ -104,6 +104,7 @@ export const VISTA_RETORNO = vistaPerezosa(() => import("../sesion/PaginaRetorno
 export const VISTA_CAMBIAR_CLAVE = vistaPerezosa(() => import("../sesion/PaginaCambiarClave"));
 export const VISTA_LEGAL = vistaPerezosa(() => import("./PaginaLegal"));
 export const VISTA_DISENO = vistaPerezosa(() => import("./LayoutPrincipal"));
+export const VISTA_ASISTENTE = vistaPerezosa(() => import("../asistente/AsistenteConfiguracion"));
 
 /**
  * Vista de cada ruta de la tabla. Las rutas cuya vista todavía no existe quedan en `null`: muestran el

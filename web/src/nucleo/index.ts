@@ -15,3 +15,4 @@ export * from "./plantillas";
 export * from "./documentos";
 export * from "./estantes";
 export * from "./importar";
+export * from "./asistente";

@@ -5,6 +5,7 @@
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "http/errores.hpp"
+#include "tolvena/plantillas/plantillas.hpp"
 
 namespace tolvena::servicio {
 
@@ -13,26 +14,14 @@ namespace json = boost::json;
 namespace {
 
 constexpr int kTotalPasos = 7;
+// El asistente ofrece de 1 a 20 cajas; el formulario acepta las mismas.
+constexpr std::size_t kMaximoCajas = 20;
 
-struct Plantilla {
-  const char* clave;
-  std::vector<const char*> modulos;
-};
-const std::vector<Plantilla>& plantillas() {
-  static const std::vector<Plantilla> p = {
-      {"comercio-y-tienda", {"pos", "ventas", "inventario", "compras", "cartera", "caja", "reportes"}},
-      {"servicios-y-taller", {"ordenes_servicio", "ventas", "inventario", "compras", "cartera", "caja", "reportes"}},
-      {"distribucion", {"pedidos", "rutas", "ventas", "inventario", "compras", "cartera", "reportes"}},
-      {"restaurante-y-cafe", {"pos", "mesas", "recetas", "inventario", "compras", "caja", "reportes"}},
-  };
-  return p;
-}
-
+// Los módulos de la plantilla de negocio; los de la plantilla por omisión si la clave no es de ninguna.
 json::array modulosDe(const std::string& tipo) {
-  for (const auto& p : plantillas()) {
-    if (tipo == p.clave) return json::array(p.modulos.begin(), p.modulos.end());
-  }
-  return modulosDe("comercio-y-tienda");
+  const auto* p = plantillas::plantillaPorClave(tipo);
+  if (!p) p = plantillas::plantillaPorClave(plantillas::kPlantillaPorOmision);
+  return json::array(p->modulos.begin(), p->modulos.end());
 }
 
 // Texto opcional de a lo sumo `maximo` caracteres (y al menos `minimo` si viene).
@@ -63,12 +52,10 @@ Resultado<json::object> validarFormulario(const json::value& v) {
   if (!v.is_object()) return invalido({{"datos", "Debe ser un objeto."}});
   const auto& o = v.as_object();
   if (const auto* t = o.if_contains("tipoNegocio"); t && !t->is_null()) {
-    bool conocida = false;
-    for (const auto& p : plantillas()) conocida = conocida || (t->is_string() && t->as_string() == p.clave);
-    if (conocida) {
+    if (t->is_string() && plantillas::plantillaPorClave(t->as_string())) {
       f["tipoNegocio"] = *t;
     } else {
-      fallas.push_back({"datos.tipoNegocio", "Elige una plantilla."});
+      fallas.push_back({"datos.tipoNegocio", std::string(plantillas::kMensajeElegirPlantilla)});
     }
   }
   texto(o, "nombreNegocio", 2, 120, "datos.nombreNegocio", fallas, f, true);
@@ -109,8 +96,8 @@ Resultado<json::object> validarFormulario(const json::value& v) {
   }
   texto(o, "bodegaPrincipal", 1, 80, "datos.bodegaPrincipal", fallas, f, true);
   if (const auto* c = o.if_contains("cajas"); c && !c->is_null()) {
-    if (!c->is_array() || c->as_array().size() > 10) {
-      fallas.push_back({"datos.cajas", "Hasta 10 cajas."});
+    if (!c->is_array() || c->as_array().size() > kMaximoCajas) {
+      fallas.push_back({"datos.cajas", "Hasta 20 cajas."});
     } else {
       for (const auto& k : c->as_array()) {
         if (!k.is_string() || largoUtf8(k.as_string()) < 1 || largoUtf8(k.as_string()) > 60) {
