@@ -6,6 +6,7 @@
 // modo que el enviador y las vistas nunca ven dos seq iguales ni dos números repetidos.
 import { openDB, type DBSchema, type IDBPDatabase } from "idb";
 import type { Command, ConteoCola, EntradaCola, EstadoEntrada, RegistroCatalogo } from "./tipos";
+import { normalizarBusqueda as normalizarTexto } from "../nucleo/texto";
 
 interface EsquemaTolvena extends DBSchema {
   cola: { key: string; value: EntradaCola; indexes: { seq: number; estado: EstadoEntrada } };
@@ -48,14 +49,9 @@ export function nombreBaseDatos(empresaId: string | null | undefined): string {
   return `tolvena-${empresaId ? empresaId : "sin-empresa"}`;
 }
 
-/** Normaliza para buscar: descomposición canónica, sin marcas U+0300–U+036F, recortado, minúsculas. */
+/** Normaliza para buscar con la forma del núcleo: recortado, sin tildes y en minúsculas. */
 export function normalizarBusqueda(texto: unknown): string {
-  const t = typeof texto === "string" ? texto : "";
-  return t
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .trim()
-    .toLowerCase();
+  return normalizarTexto(typeof texto === "string" ? texto : "");
 }
 
 /** Si alguno de los campos contiene la búsqueda ya normalizada (vacía coincide con todo). */

@@ -6,7 +6,7 @@ import { formatearPesos } from "../nucleo/dinero";
 import { textoStock } from "./reglas";
 import type { ItemCatalogo } from "./tipos";
 
-export const ALTO_FILA = 236;
+export const ALTO_FILA = 120;
 export const ANCHO_TRES_COLUMNAS = 560;
 
 /** Medida del contenedor; sin medida (ventana oculta o pruebas) se usa la de la ventana. */

@@ -1,7 +1,8 @@
 // Panel "La venta": las líneas en orden de catálogo con su faltante, nota y descuento; los totales;
 // "Vaciar" y "Cobrar {total}", y debajo los documentos antes de cobrar.
 import { useState, type ReactNode } from "react";
-import { formatearPesos, soloDigitos } from "../nucleo/dinero";
+import { formatearPesos } from "../nucleo/dinero";
+import { CampoNumero } from "../ui/CampoNumero";
 import type { TotalesCarrito } from "../nucleo/ventas";
 import { textoFaltante } from "./reglas";
 import type { Extras, ItemCatalogo } from "./tipos";
@@ -9,36 +10,42 @@ import type { Extras, ItemCatalogo } from "./tipos";
 const textoUnidades = (n: number) => (n === 1 ? "1 producto" : `${n} productos`);
 export { textoUnidades };
 
-/** Campo de pesos enteros: guarda solo dígitos y muestra "0" como vacío con marcador "0". */
+/**
+ * Campo de pesos enteros escrito a la colombiana ("4.200"); lo que no se puede leer se rechaza con
+ * su mensaje bajo el campo. Con `base`, "10%" vale el 10 % de la base; con `maximo`, más que eso se
+ * rechaza. "0" se muestra vacío con marcador "0".
+ */
 export function CampoPesos({
   etiqueta,
   valor,
   alCambiar,
   id,
+  base,
+  maximo,
 }: {
   etiqueta: string;
   valor: string;
   alCambiar: (v: string) => void;
   id: string;
+  base?: string;
+  maximo?: string;
 }) {
-  const visible = valor === "0" || valor === "" ? "" : valor;
   return (
-    <label className="vender-campo" htmlFor={id}>
-      <span>{etiqueta}</span>
-      <input
-        id={id}
-        inputMode="numeric"
-        placeholder="0"
-        value={visible}
-        onChange={(e) => alCambiar(soloDigitos(e.target.value) || "0")}
-      />
-    </label>
+    <CampoNumero
+      id={id}
+      etiqueta={etiqueta}
+      valor={valor}
+      alCambiar={alCambiar}
+      {...(base !== undefined ? { base } : {})}
+      {...(maximo !== undefined ? { maximo } : {})}
+    />
   );
 }
 
 function Linea({
   item,
   cantidad,
+  bruto,
   extras,
   alSumar,
   alQuitar,
@@ -47,6 +54,8 @@ function Linea({
 }: {
   item: ItemCatalogo;
   cantidad: number;
+  /** Lo que vale la línea antes de descuentos: tope del descuento y base de un porcentaje. */
+  bruto: string;
   extras: Extras;
   alSumar: () => void;
   alQuitar: () => void;
@@ -109,6 +118,8 @@ function Linea({
             etiqueta="Descuento en pesos"
             valor={descuento}
             alCambiar={alDescuento}
+            base={bruto}
+            maximo={bruto}
           />
         </div>
       )}
@@ -160,6 +171,7 @@ export function PanelVenta({
                 key={item.id}
                 item={item}
                 cantidad={l.cantidad}
+                bruto={l.bruto}
                 extras={extras}
                 alSumar={() => alSumar(item)}
                 alQuitar={() => alQuitar(item.id)}

@@ -47,7 +47,7 @@ describe("carrito", () => {
     fireEvent.change(screen.getByPlaceholderText("Nota, por ejemplo sin cebolla"), {
       target: { value: "tostado" },
     });
-    fireEvent.change(screen.getByLabelText("Descuento en pesos"), { target: { value: "$1.500" } });
+    fireEvent.change(screen.getByLabelText("Descuento en pesos"), { target: { value: "$1.000" } });
     expect(screen.getByTestId("total-venta")).toHaveTextContent("$0");
     fireEvent.click(screen.getByRole("button", { name: "Listo" }));
     expect(panel().getByText("tostado · con descuento")).toBeInTheDocument();

@@ -10,7 +10,7 @@ import {
   useSyncExternalStore,
 } from "react";
 import { buscarPorCodigo, normalizarCodigo } from "../nucleo/codigos";
-import { formatearPesos } from "../nucleo/dinero";
+import { formatearPesos, restar, sumarLista } from "../nucleo/dinero";
 import { nuevoId } from "../nucleo/registros";
 import { calcularTotales } from "../nucleo/ventas";
 import type { Empresa } from "../sesion/tipos";
@@ -114,6 +114,11 @@ export function Vender({
     [enCarrito, estado.cantidades, efectivos],
   );
   useLayoutEffect(() => medirDesde("vender:toque-total", "vender:toque"), [totales]);
+  // Base (y tope) del descuento a toda la venta: las líneas después de sus propios descuentos.
+  const baseDescuento = useMemo(
+    () => sumarLista(totales.lineas.map((l) => restar(l.bruto, l.descuentoLinea))),
+    [totales.lineas],
+  );
 
   const [aviso, setAviso] = useState<Aviso | null>(null);
   const permitir = empresa.permitirVentaSinStock !== false;
@@ -170,6 +175,19 @@ export function Vender({
   const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
   const caja = usarCaja(sistema);
   const angosta = usarAngosta();
+  const raiz = useRef<HTMLDivElement>(null);
+  // En pantallas anchas la vista se ajusta al alto que queda bajo el encabezado de la aplicación.
+  useLayoutEffect(() => {
+    const el = raiz.current;
+    if (!el || angosta) return;
+    const medir = () => {
+      const arriba = el.getBoundingClientRect().top + globalThis.scrollY;
+      el.style.setProperty("--vender-arriba", `${Math.max(0, Math.round(arriba))}px`);
+    };
+    medir();
+    globalThis.addEventListener("resize", medir);
+    return () => globalThis.removeEventListener("resize", medir);
+  }, [angosta]);
   const hayUnidades = totales.unidades > 0;
 
   const hayUltimo = ultimo !== null || documentos.historial.length > 0;
@@ -204,7 +222,7 @@ export function Vender({
     });
 
   return (
-    <div className="vender">
+    <div className={angosta ? "vender" : "vender vender--ajustada"} ref={raiz}>
       <EncabezadoPagina
         titulo="Vender"
         descripcion="Toca un producto y se suma. Sin menús, sin pasos de más."
@@ -301,6 +319,7 @@ export function Vender({
             propina={totales.propina}
             sugerido={sugerido}
             servicio={servicio}
+            baseDescuento={baseDescuento}
             alCambiar={(f) => venta.cambiarExtras(f)}
             alAgregarLibre={(l) => {
               venta.cambiarExtras((x) => ({ ...x, libres: [...x.libres, l] }));

@@ -1,5 +1,6 @@
 // Reglas puras de la vista de venta: textos de existencias, el chequeo al sumar una unidad y los
 // textos de su aviso, el filtro de la cuadrícula, los modos de venta y el faltante de una línea.
+import { normalizarBusqueda } from "../nucleo/texto";
 import { CATEGORIA_SERVICIOS, MODOS, type ItemCatalogo, type ModoVenta } from "./tipos";
 
 const numero = (t: string): number => {
@@ -95,13 +96,8 @@ export function textoFaltante(item: ItemCatalogo, cantidad: number): string | nu
   return n > 0 ? `${mostrar(n)} sin existencias` : null;
 }
 
-/** Forma de comparar nombres: sin tildes, en minúsculas y sin espacios a los lados. */
-export const normalizar = (t: string): string =>
-  t
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .toLowerCase()
-    .trim();
+/** Forma de comparar nombres: la del núcleo para toda búsqueda (sin tildes, minúsculas, recortado). */
+export const normalizar = (t: string): string => normalizarBusqueda(t);
 
 export const TODAS = "Todos";
 

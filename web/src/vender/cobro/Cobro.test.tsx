@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { NuevaVenta } from "../../nucleo/registros";
 import { avisos } from "../../ui/avisos";
@@ -44,7 +44,8 @@ describe("cobro en efectivo", () => {
     expect(d.getByText("Sin conexión: se guarda aquí y se envía sola.")).toBeInTheDocument();
     expect(d.getByText("Efectivo a recibir $12.550, con ajuste por redondeo de +$20.")).toBeInTheDocument();
     const rapidos = within(d.getByRole("group", { name: "Montos rápidos" })).getAllByRole("button");
-    expect(rapidos.map((b) => b.textContent)).toEqual(["Exacto", "$50.000", "$100.000", "$200.000"]);
+    // Los billetes con que probablemente pagan $12.550: a lo sumo cuatro botones con "Exacto".
+    expect(rapidos.map((b) => b.textContent)).toEqual(["Exacto", "$13.000", "$15.000", "$20.000"]);
     expect(rapidos[0]).toHaveAttribute("aria-pressed", "true");
 
     fireEvent.change(otroMonto(), { target: { value: "10.000" } });
@@ -52,7 +53,11 @@ describe("cobro en efectivo", () => {
     expect(d.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
     fireEvent.change(otroMonto(), { target: { value: "" } });
     expect(d.getByRole("button", { name: "Confirmar venta" })).toBeEnabled();
+    act(() => otroMonto().focus());
     fireEvent.change(otroMonto(), { target: { value: "20000" } });
+    // Mientras se escribe queda lo tecleado; al salir del campo se ve con sus puntos de miles.
+    expect(otroMonto()).toHaveValue("20000");
+    fireEvent.blur(otroMonto());
     expect(otroMonto()).toHaveValue("20.000");
     expect(d.getByText("Vuelto").parentElement).toHaveTextContent("Vuelto $7.450");
     fireEvent.click(d.getByRole("button", { name: "Confirmar venta" }));
