@@ -11,7 +11,8 @@ import {
   type MapaMontos,
   type RegistroCierre,
 } from "../nucleo/caja";
-import { formatearPesos, soloDigitos } from "../nucleo/dinero";
+import { formatearPesos } from "../nucleo/dinero";
+import { CampoNumero } from "../ui/CampoNumero";
 import {
   motivosCaja,
   nuevoId,
@@ -32,7 +33,7 @@ import {
   totalDe,
   type EstadoContador,
 } from "./ContadorEfectivo";
-import { agruparMiles, fechaHoraColombiana, horaColombiana } from "./formato";
+import { fechaHoraColombiana, horaColombiana } from "./formato";
 import { guardarUltimoCierre, leerUltimoCierre, olvidarUltimoCierre } from "./ultimoCierre";
 import { usarEstadoCaja } from "./usarEstadoCaja";
 import "./caja.css";
@@ -141,7 +142,7 @@ function Movimientos({ e, alRegistrar }: { e: EstadoCaja; alRegistrar?: () => vo
         </ul>
       )}
       {alRegistrar && (
-        <button type="button" onClick={alRegistrar}>
+        <button className="boton" type="button" onClick={alRegistrar}>
           Registrar retiro o ingreso
         </button>
       )}
@@ -163,6 +164,8 @@ function DialogoMovimiento({
   const [codigo, setCodigo] = useState(() => motivosCaja("retiro")[0]?.codigo ?? "");
   const [detalle, setDetalle] = useState("");
   const [intentado, setIntentado] = useState(false);
+  // Un valor que no se puede leer ("-5000") muestra su mensaje bajo el campo y no se guarda.
+  const [legible, setLegible] = useState(true);
   const motivos = motivosCaja(tipo);
   const etiqueta = motivos.find((m) => m.codigo === codigo)?.etiqueta ?? "";
   const motivo = detalle.trim() ? `${etiqueta}: ${detalle.trim()}` : etiqueta;
@@ -194,16 +197,8 @@ function DialogoMovimiento({
               ))}
             </select>
           </label>
-          <label>
-            Valor
-            <input
-              inputMode="numeric"
-              value={valor === "0" ? "" : agruparMiles(valor)}
-              placeholder="0"
-              onChange={(e) => setValor(soloDigitos(e.target.value))}
-            />
-          </label>
-          {intentado && errorValor && <p role="alert">{errorValor}</p>}
+          <CampoNumero etiqueta="Valor" valor={valor} alCambiar={setValor} alValidez={setLegible} />
+          {intentado && legible && errorValor && <p role="alert">{errorValor}</p>}
           <label>
             ¿Para qué es?
             <select value={codigo} onChange={(e) => setCodigo(e.target.value)}>
@@ -228,14 +223,15 @@ function DialogoMovimiento({
           </label>
           {intentado && errorMotivo && <p role="alert">{errorMotivo}</p>}
           <div className="caja__botones">
-            <button type="button" onClick={cerrar}>
+            <button className="boton" type="button" onClick={cerrar}>
               Cancelar
             </button>
             <button
+              className="boton boton--principal"
               type="button"
               onClick={() => {
                 setIntentado(true);
-                if (errorValor || errorMotivo) return;
+                if (!legible || errorValor || errorMotivo) return;
                 guardar({ tipo, valor, motivo, motivoCodigo: codigo });
                 setValor("0");
                 setDetalle("");
@@ -297,10 +293,10 @@ function DialogoCierre({
             </>
           )}
           <div className="caja__botones">
-            <button type="button" onClick={cerrar}>
+            <button className="boton" type="button" onClick={cerrar}>
               Volver al conteo
             </button>
-            <button type="button" disabled={falta} onClick={() => confirmar(nota.trim())}>
+            <button className="boton" type="button" disabled={falta} onClick={() => confirmar(nota.trim())}>
               Confirmar cierre
             </button>
           </div>
@@ -343,6 +339,7 @@ function CierreGuardado({
       {cierre.nota && <p>Nota: {cierre.nota}</p>}
       <div className="caja__botones">
         <button
+          className="boton"
           type="button"
           onClick={() =>
             void impresoraSimple().imprimir(comprobanteCierre(cierre, fechaHoraColombiana(cierre.cerradoEn)))
@@ -350,7 +347,7 @@ function CierreGuardado({
         >
           Imprimir comprobante
         </button>
-        <button type="button" onClick={abrirOtro}>
+        <button className="boton" type="button" onClick={abrirOtro}>
           Abrir otro turno
         </button>
       </div>
@@ -444,7 +441,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
               <p className="texto-suave">La caja está cerrada</p>
               <p>Cuenta la base con la que empieza el turno. Si empiezas sin base, abre en cero.</p>
               <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Efectivo inicial" />
-              <button type="button" disabled={ocupado} onClick={() => void abrirTurno()}>
+              <button className="boton" type="button" disabled={ocupado} onClick={() => void abrirTurno()}>
                 Abrir turno
               </button>
             </section>
@@ -457,6 +454,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
               <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Cuenta lo que hay" />
               {algoContado(contador) && <Diferencia esperado={estado.esperado} contado={total} />}
               <button
+                className="boton"
                 type="button"
                 disabled={!algoContado(contador) || ocupado}
                 onClick={() => setDialogo("cierre")}

@@ -20,11 +20,11 @@ export function sinCeros(valor: string): string {
 }
 
 /** Cómo se ve un valor guardado en el campo: "4.200" o "2,5"; el cero, vacío. */
-export function mostrarNumero(valor: string): string {
+export function mostrarNumero(valor: string, conMiles = true): string {
   const v = sinCeros(valor || "0");
   if (v === "0") return "";
   const [entera = "0", fraccion] = v.split(".");
-  const miles = entera.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
+  const miles = conMiles ? entera.replace(/\B(?=(\d{3})+(?!\d))/g, ".") : entera;
   return fraccion ? `${miles},${fraccion}` : miles;
 }
 
@@ -79,6 +79,10 @@ export interface PropsCampoNumero extends OpcionesCampoNumero {
   id?: string;
   className?: string;
   autoFocus?: boolean;
+  /** Si el valor guardado se muestra con puntos de miles (sí por omisión; no para conteos cortos). */
+  miles?: boolean;
+  /** Largo máximo de lo tecleado (lo que pasa se corta, como en un campo con maxLength). */
+  largoMaximo?: number;
   onKeyDown?: InputHTMLAttributes<HTMLInputElement>["onKeyDown"];
 }
 
@@ -92,6 +96,8 @@ export function CampoNumero({
   id: idDado,
   className = "campo-numero",
   autoFocus,
+  largoMaximo,
+  miles = true,
   onKeyDown,
   ...opciones
 }: PropsCampoNumero) {
@@ -105,7 +111,8 @@ export function CampoNumero({
 
   // La última validez avisada, para avisar solo los cambios.
   const valido = useRef(true);
-  const cambiar = (t: string) => {
+  const cambiar = (tecleado: string) => {
+    const t = largoMaximo !== undefined ? tecleado.slice(0, largoMaximo) : tecleado;
     setTexto(t);
     const l = leerCampo(t, opciones);
     if (l.valor !== null && l.vistaPrevia === undefined) alCambiar(l.valor);
@@ -132,7 +139,7 @@ export function CampoNumero({
   const aplicar = () => {
     if (lectura?.valor != null && porAplicar) {
       alCambiar(lectura.valor);
-      setTexto(mostrarNumero(lectura.valor));
+      setTexto(mostrarNumero(lectura.valor, miles));
     }
   };
 
@@ -148,9 +155,10 @@ export function CampoNumero({
       aria-invalid={mensaje ? true : undefined}
       aria-describedby={mensaje || porAplicar ? `${id}-nota` : undefined}
       autoFocus={autoFocus}
-      value={texto ?? mostrarNumero(valor)}
+      maxLength={largoMaximo}
+      value={texto ?? mostrarNumero(valor, miles)}
       // Lo tecleado con error se conserva al volver al campo, para corregirlo.
-      onFocus={() => setTexto((t) => t ?? mostrarNumero(valor))}
+      onFocus={() => setTexto((t) => t ?? mostrarNumero(valor, miles))}
       onChange={(e) => cambiar(e.target.value)}
       onBlur={() => {
         aplicar();
