@@ -78,6 +78,13 @@ function Linea({
           <span className="texto-suave">{formatearPesos(item.precio)}</span>
           {faltante && <span className="texto-peligro">{faltante}</span>}
           {!abierta && resumen && <span className="texto-suave">{resumen}</span>}
+          <button
+            type="button"
+            className="boton boton--enlace linea-venta__alternar"
+            onClick={() => setAbierta(!abierta)}
+          >
+            {abierta ? "Listo" : "Nota o descuento"}
+          </button>
         </div>
         <div className="paso-cantidad">
           <button
@@ -99,9 +106,6 @@ function Linea({
           </button>
         </div>
       </div>
-      <button type="button" className="boton boton--enlace" onClick={() => setAbierta(!abierta)}>
-        {abierta ? "Listo" : "Nota o descuento"}
-      </button>
       {abierta && (
         <div className="linea-venta__extras">
           <label className="vender-campo">

@@ -1,0 +1,242 @@
+// El mostrador como lo usa un cajero nuevo, contra el tolvena-servicio real con la empresa de
+// demostración: nueve líneas a 1024×640 con "Cobrar" a la vista, montos escritos a la colombiana,
+// clientes sin tildes, el vuelto en la venta guardada, el número de la venta en sus documentos en dos
+// navegadores nuevos y un retiro negativo rechazado.
+import { readFileSync } from "node:fs";
+import type { Browser, Page } from "@playwright/test";
+import { vigilar } from "./servicio";
+import {
+  abrirCobro,
+  capturarImpresiones,
+  clienteApi,
+  esperada,
+  expect,
+  ingresar,
+  test,
+  tocar,
+  type CuentaDemo,
+} from "./arnes/demo";
+
+/** Lo que se ve de un elemento dentro de la ventana, sin desplazar nada. */
+async function dentroDeLaVentana(
+  page: Page,
+  caja: { x: number; y: number; width: number; height: number } | null,
+) {
+  const v = page.viewportSize()!;
+  return (
+    caja !== null &&
+    caja.y >= 0 &&
+    caja.x >= 0 &&
+    caja.y + caja.height <= v.height &&
+    caja.x + caja.width <= v.width
+  );
+}
+
+test("nueve líneas a 1024×640: totales y Cobrar a la vista; montos, descuentos, maria y el vuelto", async ({
+  browser,
+  servicio,
+}) => {
+  test.setTimeout(180_000);
+  const contexto = await browser.newContext({ viewport: { width: 1024, height: 640 } });
+  const page = await contexto.newPage();
+  const problemas = vigilar(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+
+  const nombres = await page.locator(".ficha-producto__nombre").allTextContents();
+  expect(nombres.length).toBeGreaterThanOrEqual(9);
+  for (const n of nombres.slice(0, 9)) await tocar(page, n);
+  await expect(page.locator("#panel-venta").getByText("9 productos")).toBeVisible();
+  const cobrar = page.getByRole("button", { name: /^Cobrar \$/ });
+  // Sin desplazar la página: "Cobrar" y el total están dentro de la ventana.
+  expect(await page.evaluate(() => scrollY)).toBe(0);
+  expect(await dentroDeLaVentana(page, await cobrar.boundingBox())).toBe(true);
+  expect(await dentroDeLaVentana(page, await page.getByTestId("total-venta").boundingBox())).toBe(true);
+  // Las líneas se desplazan dentro de la columna: la última se alcanza con la rueda sobre ellas.
+  const lineas = page.locator(".lineas-venta");
+  await lineas.hover();
+  await page.mouse.wheel(0, 2000);
+  await expect(page.getByRole("button", { name: `Agregar uno de ${nombres[8]}` })).toBeInViewport();
+  expect(await page.evaluate(() => scrollY)).toBe(0);
+
+  // Abrir las opciones no saca el total ni "Cobrar" de la ventana.
+  await page.getByRole("button", { name: "Cliente, descuento y propina" }).click();
+  expect(await dentroDeLaVentana(page, await cobrar.boundingBox())).toBe(true);
+  // "maria" encuentra a María Fernanda Rojas.
+  await page.getByLabel("Cliente", { exact: true }).fill("maria");
+  await expect(page.getByRole("button", { name: /^María Fernanda Rojas/ })).toBeVisible();
+
+  // Descuento a toda la venta: "10%" es el diez por ciento, mostrado antes de aplicarse.
+  const total = async () =>
+    Number(((await page.getByTestId("total-venta").textContent()) ?? "").replace(/\D/g, ""));
+  const bruto = await total();
+  const global = page.getByLabel("Descuento a toda la venta, en pesos");
+  await global.fill("10%");
+  const diezPorCiento = Math.round(bruto / 10);
+  await expect(
+    page.getByText(`10 % = $${diezPorCiento.toLocaleString("es-CO")}`, { exact: false }),
+  ).toBeVisible();
+  await global.press("Enter");
+  await expect.poll(total).toBe(bruto - diezPorCiento);
+  await global.fill("");
+  await global.blur();
+  await expect.poll(total).toBe(bruto);
+
+  // Un descuento de línea mayor que la línea se rechaza con su mensaje y no cambia el total.
+  const primera = nombres[0]!;
+  await page
+    .locator(".linea-venta", { hasText: primera })
+    .getByRole("button", { name: "Nota o descuento" })
+    .click();
+  const descuento = page.getByLabel("Descuento en pesos");
+  await descuento.fill("999999");
+  await expect(page.getByRole("alert").filter({ hasText: /^No puede pasar de \$/ })).toBeVisible();
+  expect(await total()).toBe(bruto);
+  await descuento.fill("");
+
+  // Lo recibido escrito a la gringa no se vuelve otra cifra: se rechaza y no deja confirmar.
+  const hoja = await abrirCobro(page);
+  const otro = hoja.getByLabel("Otro monto");
+  await otro.fill("4,200.50");
+  await expect(hoja.getByRole("alert")).toHaveText(/^No se entiende el número/);
+  await expect(hoja.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
+  const recibido = Math.ceil((bruto + 1) / 100000) * 100000;
+  await otro.fill(recibido.toLocaleString("es-CO"));
+  await expect(hoja.getByRole("alert")).toBeHidden();
+  const vuelto = ((await hoja.locator(".cobro-vuelto strong").textContent()) ?? "").trim();
+  expect(vuelto).toMatch(/^\$[\d.]+$/);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByTestId("vuelto-guardado")).toHaveText(`Vuelto ${vuelto}`);
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+
+  await contexto.close();
+  expect(problemas.filter((p) => !esperada(p))).toEqual([]);
+});
+
+/** Una venta en un navegador nuevo: el número del encabezado, del tiquete, del texto y del registro. */
+async function venderEnNavegadorNuevo(browser: Browser, url: string, cajero: CuentaDemo, producto: string) {
+  const contexto = await browser.newContext({
+    viewport: { width: 1280, height: 800 },
+    acceptDownloads: true,
+  });
+  const page = await contexto.newPage();
+  const problemas = vigilar(page);
+  const impresiones = await capturarImpresiones(page);
+  await page.goto(`${url}/vender`);
+  await ingresar(page, cajero);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await tocar(page, producto);
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByText("Número definitivo confirmado por el servidor.")).toBeVisible();
+  const titulo = (await guardada.getByRole("heading", { name: /^Venta .+ guardada$/ }).textContent()) ?? "";
+  const numero = /^Venta (\S+) guardada$/.exec(titulo)![1]!;
+
+  const registro = page.waitForRequest(
+    (r) => r.method() === "POST" && r.url().endsWith("/api/documentos/emitidos"),
+  );
+  await guardada.getByRole("button", { name: "Imprimir tiquete" }).click();
+  const enviado = await registro;
+  expect((await enviado.response())?.ok()).toBe(true);
+  await expect.poll(async () => (await impresiones()).length).toBe(1);
+  await guardada.getByRole("button", { name: "Otras opciones" }).click();
+  const [descarga] = await Promise.all([
+    page.waitForEvent("download"),
+    guardada.getByRole("button", { name: "Descargar texto" }).click(),
+  ]);
+  const r = {
+    numero,
+    registrado: (enviado.postDataJSON() as { numero: string }).numero,
+    tiquete: (await impresiones())[0]!,
+    archivo: descarga.suggestedFilename(),
+    texto: readFileSync((await descarga.path())!, "utf8"),
+  };
+  await contexto.close();
+  expect(problemas.filter((p) => !esperada(p))).toEqual([]);
+  return r;
+}
+
+test("en dos navegadores nuevos cada venta lleva su propio número en el tiquete, el texto y el registro", async ({
+  browser,
+  servicio,
+}) => {
+  test.setTimeout(180_000);
+  const cajero = servicio.cuentas.get("cajero")!;
+  const primera = await venderEnNavegadorNuevo(browser, servicio.url, cajero, "Chocolatina");
+  const segunda = await venderEnNavegadorNuevo(browser, servicio.url, cajero, "Croissant");
+  for (const v of [primera, segunda]) {
+    expect(v.registrado).toBe(v.numero);
+    expect(v.archivo).toBe(`${v.numero}.txt`);
+    expect(v.texto).toContain(v.numero);
+    expect(v.tiquete).toContain(v.numero);
+  }
+  // Dos ventas distintas nunca quedan registradas con el mismo número.
+  expect(primera.numero).not.toBe(segunda.numero);
+});
+
+test("un retiro de -5000 se rechaza con su mensaje y no se guarda", async ({ page, servicio }) => {
+  test.setTimeout(120_000);
+  await page.goto(`${servicio.url}/caja`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  const abrir = page.getByRole("region", { name: "Abrir turno" });
+  await abrir.getByRole("button", { name: "Abrir turno" }).click();
+  await expect(page.getByText("Turno abierto. Buen día de ventas.")).toBeVisible();
+  const movimientos = page.getByRole("region", { name: "Movimientos del turno" });
+  await movimientos.getByRole("button", { name: "Registrar retiro o ingreso" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Retiro o ingreso de caja" });
+  await dialogo.getByLabel("Valor").fill("-5000");
+  await expect(dialogo.getByRole("alert")).toHaveText("No puede ser negativo");
+  await dialogo.getByRole("button", { name: "Guardar movimiento" }).click();
+  // Sigue abierto, con lo escrito y su mensaje: nada se guardó como un retiro de $5.000.
+  await expect(dialogo).toBeVisible();
+  await expect(dialogo.getByLabel("Valor")).toHaveValue("-5000");
+  await dialogo.getByRole("button", { name: "Cancelar" }).click();
+  await expect(movimientos.getByText("0 registrados")).toBeVisible();
+});
+
+test("la cuadrícula llega a todos los productos desplazándose y a 1280×800 muestra al menos 12 fichas", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  const enVista = await page.evaluate(
+    () =>
+      Array.from(document.querySelectorAll(".ficha-producto")).filter((e) => {
+        const r = e.getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+      }).length,
+  );
+  expect(enVista).toBeGreaterThanOrEqual(12);
+  // Los chips de categoría ocupan una sola fila.
+  const alturas = await page
+    .locator(".vender-chip")
+    .evaluateAll((cs) => new Set(cs.map((c) => c.getBoundingClientRect().top)).size);
+  expect(alturas).toBe(1);
+  // Con la rueda sobre la cuadrícula se llega hasta el último producto de "Todos".
+  const cuadricula = page.locator(".cuadricula");
+  await cuadricula.hover();
+  const vistos = new Set<string>();
+  for (let i = 0; i < 60; i++) {
+    for (const n of await page.locator(".ficha-producto__nombre").allTextContents()) vistos.add(n);
+    const alFinal = await cuadricula.evaluate((g) => g.scrollTop + g.clientHeight >= g.scrollHeight - 1);
+    if (alFinal) break;
+    await page.mouse.wheel(0, 400);
+    await expect.poll(() => cuadricula.evaluate((g) => g.scrollTop)).toBeGreaterThan(0);
+  }
+  for (const n of await page.locator(".ficha-producto__nombre").allTextContents()) vistos.add(n);
+  await page.getByLabel("Buscar un producto").fill("");
+  // Todos los vendibles (activos y fuera de "Servicios") pasaron por la cuadrícula.
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const vendibles = (await api.todo<{ nombre: string; activo: boolean; categoria?: string }>("/productos"))
+    .filter((p) => p.activo && p.categoria !== "Servicios")
+    .map((p) => p.nombre);
+  expect(vendibles.length).toBeGreaterThan(18);
+  expect([...vistos].sort()).toEqual([...new Set(vendibles)].sort());
+});
