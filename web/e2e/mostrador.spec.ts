@@ -240,3 +240,64 @@ test("la cuadrícula llega a todos los productos desplazándose y a 1280×800 mu
   expect(vendibles.length).toBeGreaterThan(18);
   expect([...vistos].sort()).toEqual([...new Set(vendibles)].sort());
 });
+
+test("con 20 000 productos uno más allá de los primeros 5 000 se encuentra por nombre y se vende", async ({
+  browser,
+  servicio,
+}) => {
+  test.setTimeout(600_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const total = 20_000;
+  const ids = new Map<number, string>();
+  for (let i = 0; i < total; i += 32)
+    await Promise.all(
+      Array.from({ length: Math.min(32, total - i) }, (_, k) => i + k).map(async (n) => {
+        const p = await api.pedir<{ id: string }>("/productos", {
+          method: "POST",
+          body: JSON.stringify({
+            sku: `GR-${n}`,
+            nombre: `Cuaderno rayado ${n}`,
+            categoria: `Papelería ${n % 12}`,
+            precio: "3000",
+            ivaPorcentaje: "19",
+            stockMinimo: "0",
+            activo: true,
+          }),
+        });
+        ids.set(n, p.id);
+      }),
+    );
+  const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await contexto.newPage();
+  const problemas = vigilar(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible({ timeout: 120_000 });
+  // La vista tiene en memoria 5 000 productos; en la copia local están todos. Se buscan nombres
+  // repartidos por todo el catálogo, y cada uno aparece en la cuadrícula.
+  const buscar = page.getByLabel("Buscar un producto");
+  for (const n of [19_999, 15_321, 11_007, 7_777, 2_024]) {
+    await buscar.fill(`cuaderno rayado ${n}`);
+    await expect(page.getByRole("button", { name: new RegExp(`^Cuaderno rayado ${n}(,|$)`) })).toBeVisible();
+  }
+  // Y se vende: el último encontrado pasa al carrito y al registro de la venta.
+  await buscar.fill("cuaderno rayado 19999");
+  const f = page.getByRole("button", { name: /^Cuaderno rayado 19999(,|$)/ });
+  await f.click();
+  const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
+  if (await aviso.isVisible()) await aviso.getByRole("button", { name: "Vender igual" }).click();
+  await expect(page.locator("#panel-venta").getByText("Cuaderno rayado 19999")).toBeVisible();
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByText("Número definitivo confirmado por el servidor.")).toBeVisible({
+    timeout: 60_000,
+  });
+  // El servicio registró una sola venta, con ese producto.
+  const ventas = await api.pedir<{ datos: { id: string }[] }>("/ventas?limite=5&pagina=1");
+  expect(ventas.datos).toHaveLength(1);
+  const detalle = await api.pedir<{ lineas: { productoId: string }[] }>(`/ventas/${ventas.datos[0]!.id}`);
+  expect(detalle.lineas.map((l) => l.productoId)).toEqual([ids.get(19_999)]);
+  await contexto.close();
+  expect(problemas.filter((p) => !esperada(p))).toEqual([]);
+});

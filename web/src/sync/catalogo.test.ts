@@ -37,6 +37,30 @@ async function preparar(paginas: PaginaCatalogo[], meta: Record<string, string> 
 }
 
 describe("descarga del catálogo", () => {
+  it("dos pedidos a la vez comparten una sola descarga; terminada, la siguiente vuelve a pedir", async () => {
+    const { catalogo, pedidos } = await preparar([
+      pagina({ productos: [{ id: "p1", activo: true }], cursor: "T1", cursorId: "p1", hayMas: true }),
+      pagina({ productos: [{ id: "p2", activo: true }], cursor: "T2", cursorId: "p2", hayMas: false }),
+      pagina({ cursor: null, hayMas: false }),
+    ]);
+    const [a, b] = await Promise.all([catalogo.descargar(), catalogo.descargar()]);
+    expect(a).toEqual({ productos: 2, terceros: 0, cursor: "T2" });
+    expect(b).toBe(a);
+    expect(pedidos).toEqual([
+      [null, null],
+      ["T1", "p1"],
+    ]);
+    await catalogo.descargar();
+    expect(pedidos).toHaveLength(3);
+  });
+
+  it("una descarga que falla no deja trabada a la siguiente", async () => {
+    const { catalogo, pedidos } = await preparar([]);
+    await expect(catalogo.descargar()).rejects.toThrow("sin más páginas");
+    await expect(catalogo.descargar()).rejects.toThrow("sin más páginas");
+    expect(pedidos).toHaveLength(2);
+  });
+
   it("pagina con cursor y desempate, aplica y guarda el cursor tras cada página", async () => {
     const { almacen, catalogo, pedidos } = await preparar(
       [

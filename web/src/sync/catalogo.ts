@@ -48,7 +48,17 @@ export class Catalogo {
     return this.leerDelServicio();
   }
 
-  async descargar(): Promise<ResultadoDescarga> {
+  /** La descarga en curso: quien pide otra mientras tanto espera esa misma (una sola a la vez). */
+  private enCurso: Promise<ResultadoDescarga> | null = null;
+
+  descargar(): Promise<ResultadoDescarga> {
+    this.enCurso ??= this.descargarPaginas().finally(() => {
+      this.enCurso = null;
+    });
+    return this.enCurso;
+  }
+
+  private async descargarPaginas(): Promise<ResultadoDescarga> {
     let cursor = await this.almacen.leerMeta("catalogo.cursor");
     let cursorId = (await this.almacen.leerMeta("catalogo.cursorId")) || null;
     const r: ResultadoDescarga = { productos: 0, terceros: 0, cursor };

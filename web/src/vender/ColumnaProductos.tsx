@@ -15,11 +15,19 @@ import { ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { dejarCodigoPendiente } from "./codigoPendiente";
 import { Cuadricula } from "./Cuadricula";
 import { marcar, medirDesde } from "./marcas";
-import { categorias as categoriasDe, crearFiltroVisibles, normalizar, pareceCodigo, TODAS } from "./reglas";
+import {
+  categorias as categoriasDe,
+  crearFiltroVisibles,
+  normalizar,
+  pareceCodigo,
+  TODAS,
+  visibles,
+} from "./reglas";
 import type { ItemCatalogo } from "./tipos";
 
 export const ColumnaProductos = memo(function ColumnaProductos({
   productos,
+  buscarFuera,
   cantidades,
   estadoConsulta,
   error,
@@ -30,6 +38,8 @@ export const ColumnaProductos = memo(function ColumnaProductos({
   alDescartar,
 }: {
   productos: readonly ItemCatalogo[];
+  /** Búsqueda en la copia local más allá de los productos en memoria (solo con la memoria llena). */
+  buscarFuera?: ((texto: string) => Promise<ItemCatalogo[]>) | undefined;
   cantidades: Readonly<Record<string, number>>;
   estadoConsulta: "cargando" | "error" | "lista";
   error: unknown;
@@ -50,7 +60,32 @@ export const ColumnaProductos = memo(function ColumnaProductos({
   const chips = useMemo(() => categoriasDe(productos), [productos]);
   // El filtro recuerda su último resultado: al seguir escribiendo recorre solo lo que ya pasaba.
   const [filtro] = useState(crearFiltroVisibles);
-  const enGrilla = useMemo(() => filtro(indice, categoria, diferido), [filtro, indice, categoria, diferido]);
+  const enMemoria = useMemo(() => filtro(indice, categoria, diferido), [filtro, indice, categoria, diferido]);
+  // Lo que la copia local encontró fuera de la memoria para el texto buscado (la última respuesta).
+  const [fuera, setFuera] = useState<{ texto: string; items: ItemCatalogo[] } | null>(null);
+  useEffect(() => {
+    if (!buscarFuera || normalizar(diferido) === "") return;
+    let vigente = true;
+    buscarFuera(diferido).then(
+      (items) => vigente && setFuera({ texto: diferido, items }),
+      () => undefined,
+    );
+    return () => {
+      vigente = false;
+    };
+  }, [buscarFuera, diferido]);
+  const enGrilla = useMemo(() => {
+    if (!fuera || fuera.texto !== diferido || fuera.items.length === 0) return enMemoria;
+    const vistos = new Set(enMemoria.map((p) => p.id));
+    const extra = visibles(
+      fuera.items
+        .filter((p) => !vistos.has(p.id))
+        .map((item) => ({ item, nombreNormal: normalizar(item.nombre) })),
+      categoria,
+      diferido,
+    );
+    return extra.length > 0 ? [...enMemoria, ...extra] : enMemoria;
+  }, [enMemoria, fuera, diferido, categoria]);
   useLayoutEffect(() => medirDesde("vender:filtro", "vender:tecla"), [enGrilla]);
   useEffect(() => {
     if (categoria !== TODAS && !chips.includes(categoria)) setCategoria(TODAS);

@@ -95,20 +95,35 @@ export function Vender({
   // La propina sugerida es la de la configuración de documentos (10 % cuando no dice otra).
   const sugerido = sugeridoDado ?? (documentos.config.impuestos?.propinaPorcentaje || PROPINA_SUGERIDA);
 
-  const { consulta, productos } = usarCatalogo(sistema);
+  const { consulta, productos, buscarFuera } = usarCatalogo(sistema);
+  // Productos tocados que la búsqueda trajo de la copia local más allá de los que hay en memoria:
+  // forman líneas como los demás (después de ellos, en el orden en que se tocaron).
+  const [deFuera, setDeFuera] = useState<readonly ItemCatalogo[]>([]);
+  const enMemoria = useMemo(() => new Set(productos.map((p) => p.id)), [productos]);
+  const fuera = useMemo(() => deFuera.filter((p) => !enMemoria.has(p.id)), [deFuera, enMemoria]);
   const catalogo = useMemo(
-    () => [...productos, ...estado.extras.libres.map(itemDeLibre)],
-    [productos, estado.extras.libres],
+    () => [...productos, ...fuera, ...estado.extras.libres.map(itemDeLibre)],
+    [productos, fuera, estado.extras.libres],
   );
+  // Lugar de cada ítem en el catálogo: las líneas se arman recorriendo el carrito, no el catálogo.
+  const porId = useMemo(() => {
+    const m = new Map<string, { item: ItemCatalogo; lugar: number }>();
+    catalogo.forEach((item, lugar) => m.set(item.id, { item, lugar }));
+    return m;
+  }, [catalogo]);
   const efectivos = useMemo(
     () => extrasEfectivos(estado.extras, modo, sugerido),
     [estado.extras, modo, sugerido],
   );
   // Solo los ítems con unidades forman líneas: el núcleo recibe esos, en orden de catálogo.
-  const enCarrito = useMemo(
-    () => catalogo.filter((i) => (estado.cantidades[i.id] ?? 0) > 0),
-    [catalogo, estado.cantidades],
-  );
+  const enCarrito = useMemo(() => {
+    const l: { item: ItemCatalogo; lugar: number }[] = [];
+    for (const [id, n] of Object.entries(estado.cantidades)) {
+      const e = porId.get(id);
+      if (e && n > 0) l.push(e);
+    }
+    return l.sort((a, b) => a.lugar - b.lugar).map((e) => e.item);
+  }, [porId, estado.cantidades]);
   const totales = useMemo(
     () => calcularTotales(enCarrito, estado.cantidades, efectivos),
     [enCarrito, estado.cantidades, efectivos],
@@ -136,9 +151,10 @@ export function Vender({
   const tocar = useCallback(
     (item: ItemCatalogo) => {
       marcar("vender:toque");
+      if (!enMemoria.has(item.id)) setDeFuera((l) => (l.some((p) => p.id === item.id) ? l : [...l, item]));
       sumar(item);
     },
-    [sumar],
+    [sumar, enMemoria],
   );
 
   // Códigos: Enter en la búsqueda, el lector de teclado y (con su tarea) la cámara.
@@ -244,6 +260,7 @@ export function Vender({
       <div className={`vender__columnas${angosta ? " vender__columnas--apiladas" : ""}`}>
         <ColumnaProductos
           productos={productos}
+          buscarFuera={buscarFuera}
           cantidades={estado.cantidades}
           estadoConsulta={consulta.isPending ? "cargando" : consulta.isError ? "error" : "lista"}
           error={consulta.error}
