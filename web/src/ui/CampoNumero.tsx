@@ -73,6 +73,8 @@ export interface PropsCampoNumero extends OpcionesCampoNumero {
   valor: string;
   /** Se llama con cada valor que se pudo leer ("0" cuando el campo queda vacío). */
   alCambiar: (valor: string) => void;
+  /** Se llama con el valor leído al pulsar Enter o al salir del campo (para lo que se fija al terminar). */
+  alConfirmar?: (valor: string) => void;
   /** Se llama cuando el campo pasa de legible a ilegible o al revés (para deshabilitar un botón). */
   alValidez?: (valido: boolean) => void;
   marcador?: string;
@@ -91,6 +93,7 @@ export function CampoNumero({
   etiquetaAccesible,
   valor,
   alCambiar,
+  alConfirmar,
   alValidez,
   marcador = "0",
   id: idDado,
@@ -162,6 +165,7 @@ export function CampoNumero({
       onChange={(e) => cambiar(e.target.value)}
       onBlur={() => {
         aplicar();
+        if (texto !== null && lectura?.valor != null && !porAplicar) alConfirmar?.(lectura.valor);
         // Sin error, el campo vuelve a mostrar el valor guardado (ya con sus puntos de miles).
         if (!mensaje) setTexto(null);
       }}
@@ -169,6 +173,12 @@ export function CampoNumero({
         if (e.key === "Enter" && porAplicar) {
           e.preventDefault();
           aplicar();
+          return;
+        }
+        if (e.key === "Enter" && alConfirmar && lectura?.valor != null) {
+          e.preventDefault();
+          alConfirmar(lectura.valor);
+          setTexto(null);
           return;
         }
         onKeyDown?.(e);

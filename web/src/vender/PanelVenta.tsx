@@ -49,6 +49,7 @@ function Linea({
   extras,
   alSumar,
   alQuitar,
+  alCantidad,
   alNota,
   alDescuento,
 }: {
@@ -59,6 +60,7 @@ function Linea({
   extras: Extras;
   alSumar: () => void;
   alQuitar: () => void;
+  alCantidad?: ((n: number) => void) | undefined;
   alNota: (t: string) => void;
   alDescuento: (t: string) => void;
 }) {
@@ -95,7 +97,20 @@ function Linea({
           >
             −
           </button>
-          <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+          {alCantidad ? (
+            // Las unidades se pueden escribir: Enter o salir del campo las fija (0 quita la línea).
+            <CampoNumero
+              className="campo-numero paso-cantidad__campo"
+              etiquetaAccesible={`Unidades de ${item.nombre}`}
+              valor={String(cantidad)}
+              miles={false}
+              largoMaximo={4}
+              alCambiar={() => undefined}
+              alConfirmar={(v) => alCantidad(Number(v))}
+            />
+          ) : (
+            <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+          )}
           <button
             type="button"
             className="boton boton--icono"
@@ -137,6 +152,7 @@ export function PanelVenta({
   totales,
   alSumar,
   alQuitar,
+  alCantidad,
   alNota,
   alDescuento,
   alVaciar,
@@ -148,6 +164,8 @@ export function PanelVenta({
   totales: TotalesCarrito;
   alSumar: (item: ItemCatalogo) => void;
   alQuitar: (id: string) => void;
+  /** Unidades escritas en una línea. */
+  alCantidad?: (item: ItemCatalogo, n: number) => void;
   alNota: (id: string, t: string) => void;
   alDescuento: (id: string, t: string) => void;
   alVaciar: () => void;
@@ -179,6 +197,7 @@ export function PanelVenta({
                 extras={extras}
                 alSumar={() => alSumar(item)}
                 alQuitar={() => alQuitar(item.id)}
+                alCantidad={alCantidad ? (n) => alCantidad(item, n) : undefined}
                 alNota={(t) => alNota(item.id, t)}
                 alDescuento={(t) => alDescuento(item.id, t)}
               />

@@ -138,31 +138,41 @@ export function Vender({
   const [aviso, setAviso] = useState<Aviso | null>(null);
   const permitir = empresa.permitirVentaSinStock !== false;
   /** Suma una unidad pasando por el chequeo de existencias; devuelve si la sumó. */
+  /** Suma `cuantas` unidades (una por omisión) pasando por el chequeo de existencias; dice si las sumó. */
   const sumar = useCallback(
-    (item: ItemCatalogo): boolean => {
+    (item: ItemCatalogo, cuantas = 1): boolean => {
       const e = venta.obtener();
-      const r = chequearSumar(item, e.cantidades[item.id] ?? 0, e.noVolverAPreguntar, permitir);
-      if (r.agregar) venta.sumar(item.id);
-      else setAviso(r.aviso);
+      const q = e.cantidades[item.id] ?? 0;
+      const r = chequearSumar(item, q, e.noVolverAPreguntar, permitir, cuantas);
+      if (r.agregar) {
+        if (cuantas === 1) venta.sumar(item.id);
+        else venta.fijarCantidad(item.id, q + cuantas);
+      } else setAviso(r.aviso);
       return r.agregar;
     },
     [venta, permitir],
   );
   const tocar = useCallback(
-    (item: ItemCatalogo) => {
+    (item: ItemCatalogo, cuantas = 1) => {
       marcar("vender:toque");
       if (!enMemoria.has(item.id)) setDeFuera((l) => (l.some((p) => p.id === item.id) ? l : [...l, item]));
-      sumar(item);
+      sumar(item, cuantas);
     },
     [sumar, enMemoria],
   );
+  /** Una cantidad escrita en la línea: más unidades pasan por el chequeo; menos, o 0, se fijan. */
+  const fijarCantidad = (item: ItemCatalogo, n: number) => {
+    const q = venta.obtener().cantidades[item.id] ?? 0;
+    if (n > q) sumar(item, n - q);
+    else venta.fijarCantidad(item.id, n);
+  };
 
   // Códigos: Enter en la búsqueda, el lector de teclado y (con su tarea) la cámara.
   const [desconocido, setDesconocido] = useState<string | null>(null);
   const productosRef = useRef(productos);
   productosRef.current = productos;
   const leerCodigo = useCallback(
-    (codigo: string) => {
+    (codigo: string, cuantas = 1) => {
       const item = buscarPorCodigo(productosRef.current, codigo);
       if (!item) {
         avisarLectura("error");
@@ -170,7 +180,7 @@ export function Vender({
         return;
       }
       setDesconocido(null);
-      const agregado = sumar(item);
+      const agregado = sumar(item, cuantas);
       avisarLectura(agregado ? "ok" : "error");
       if (agregado) avisar(`Agregado: ${item.nombre}`);
     },
@@ -301,6 +311,7 @@ export function Vender({
             totales={totales}
             alSumar={sumar}
             alQuitar={(id) => venta.quitar(id)}
+            alCantidad={fijarCantidad}
             alNota={(id, t) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } }))}
             alDescuento={(id, t) =>
               venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } }))
@@ -362,7 +373,10 @@ export function Vender({
         aviso={aviso}
         alCerrar={() => setAviso(null)}
         alVenderIgual={(noPreguntar) => {
-          if (aviso) venta.sumar(aviso.producto.id);
+          if (aviso) {
+            const q = venta.obtener().cantidades[aviso.producto.id] ?? 0;
+            venta.fijarCantidad(aviso.producto.id, q + (aviso.unidades ?? 1));
+          }
           if (noPreguntar) venta.fijarNoVolverAPreguntar();
           setAviso(null);
         }}

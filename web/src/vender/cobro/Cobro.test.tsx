@@ -127,7 +127,7 @@ describe("cobro en efectivo", () => {
       "Tu empresa todavía no tiene una bodega. Crea una para poder vender.",
     );
     expect(await cola(m)).toEqual([]);
-    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveTextContent("1");
+    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveValue("1");
     expect(await m.sistema.numerador.siguiente()).toBe("CAJA-000002");
   });
 });
@@ -201,7 +201,7 @@ describe("turno de caja", () => {
     fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await cola(m)).toEqual([]);
-    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveTextContent("1");
+    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveValue("1");
   });
 
   it("con venta sin turno permitida se cobra directo y la venta va sin turno", async () => {
