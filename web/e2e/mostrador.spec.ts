@@ -241,13 +241,8 @@ test("la cuadrícula llega a todos los productos desplazándose y a 1280×800 mu
   expect([...vistos].sort()).toEqual([...new Set(vendibles)].sort());
 });
 
-test("con 20 000 productos uno más allá de los primeros 5 000 se encuentra por nombre y se vende", async ({
-  browser,
-  servicio,
-}) => {
-  test.setTimeout(600_000);
-  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
-  const total = 20_000;
+/** Crea `total` productos de papelería por la API (de a 32 pedidos a la vez); devuelve sus ids por número. */
+async function llenarCatalogo(api: Awaited<ReturnType<typeof clienteApi>>, total: number) {
   const ids = new Map<number, string>();
   for (let i = 0; i < total; i += 32)
     await Promise.all(
@@ -267,6 +262,79 @@ test("con 20 000 productos uno más allá de los primeros 5 000 se encuentra por
         ids.set(n, p.id);
       }),
     );
+  return ids;
+}
+
+test("medición con 20 000 productos: primer ingreso a la primera ficha, descarga y toque a total", async ({
+  browser,
+  servicio,
+}) => {
+  test.skip(!process.env.TOLVENA_MEDIR, "medición: se corre con TOLVENA_MEDIR=1 (./tolvena medir)");
+  test.setTimeout(900_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  await llenarCatalogo(api, 20_000);
+  const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await contexto.newPage();
+  let pedidos = 0;
+  let bytes = 0;
+  page.on("response", (r) => {
+    if (!r.url().includes("/api/sync/catalogo")) return;
+    pedidos++;
+    void r
+      .body()
+      .then((b) => (bytes += b.length))
+      .catch(() => undefined);
+  });
+  await page.goto(`${servicio.url}/vender`);
+  await page.getByLabel("Correo", { exact: true }).fill(servicio.cuentas.get("cajero")!.correo);
+  await page.getByLabel("Contraseña", { exact: true }).fill(servicio.cuentas.get("cajero")!.clave);
+  const inicio = Date.now();
+  await page.getByRole("button", { name: "Ingresar", exact: true }).click();
+  await expect(page.locator(".ficha-producto").first()).toBeVisible({ timeout: 120_000 });
+  const primeraFicha = Date.now() - inicio;
+  // El último producto creado llega en la última página: cuando la búsqueda lo encuentra, la
+  // descarga ya quedó entera en la copia local.
+  await page.getByLabel("Buscar un producto").fill("cuaderno rayado 19999");
+  await expect(page.getByRole("button", { name: /^Cuaderno rayado 19999(,|$)/ })).toBeVisible({
+    timeout: 120_000,
+  });
+  await page.getByLabel("Buscar un producto").fill("");
+  const descargaCompleta = Date.now() - inicio;
+  const fichas = page.locator(".ficha-producto");
+  await fichas.first().click();
+  const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
+  if (await aviso.isVisible()) {
+    await aviso.getByLabel("No volver a preguntar en esta venta").check();
+    await aviso.getByRole("button", { name: "Vender igual" }).click();
+  }
+  await page.evaluate(() => performance.clearMeasures("vender:toque-total"));
+  for (let i = 0; i < 40; i++) await fichas.nth(i % 9).click();
+  const toques = await page.evaluate(() =>
+    performance.getEntriesByName("vender:toque-total", "measure").map((e) => e.duration),
+  );
+  const o = [...toques].sort((a, b) => a - b);
+  const q = (p: number) => o[Math.min(o.length - 1, Math.floor(p * o.length))]!;
+  console.log(
+    `[medición] primer ingreso con 20 000 productos → primera ficha: ${(primeraFicha / 1000).toFixed(2)} s`,
+  );
+  console.log(
+    `[medición] → el último producto del catálogo ya se encuentra: ${(descargaCompleta / 1000).toFixed(2)} s`,
+  );
+  console.log(`[medición] descarga del catálogo: ${pedidos} pedidos, ${(bytes / 1e6).toFixed(1)} MB`);
+  console.log(
+    `[medición] toque a total: n=${o.length} mediana=${q(0.5).toFixed(2)} ms p90=${q(0.9).toFixed(2)} ms máx=${o.at(-1)!.toFixed(2)} ms`,
+  );
+  expect(toques.length).toBeGreaterThan(0);
+  await contexto.close();
+});
+
+test("con 20 000 productos uno más allá de los primeros 5 000 se encuentra por nombre y se vende", async ({
+  browser,
+  servicio,
+}) => {
+  test.setTimeout(600_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const ids = await llenarCatalogo(api, 20_000);
   const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await contexto.newPage();
   const problemas = vigilar(page);

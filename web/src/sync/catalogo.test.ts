@@ -54,6 +54,42 @@ describe("descarga del catálogo", () => {
     expect(pedidos).toHaveLength(3);
   });
 
+  it("en el primer ingreso la lista para vender sale con la primera página y avisa al completar", async () => {
+    const almacen = await abrirAlmacen(`prueba-catalogo-${++n}`);
+    let soltar!: () => void;
+    const segunda = new Promise<void>((r) => (soltar = r));
+    const paginas = [
+      pagina({ productos: [{ id: "p1", activo: true }], cursor: "T1", cursorId: "p1", hayMas: true }),
+      pagina({ productos: [{ id: "p2", activo: true }], cursor: "T2", cursorId: "p2", hayMas: false }),
+    ];
+    let pedidas = 0;
+    const t: TransporteSync = {
+      enviarComandos: () => Promise.reject(new Error("no")),
+      async descargarCatalogo() {
+        if (pedidas++ === 1) await segunda;
+        return structuredClone(paginas.shift() ?? pagina({}));
+      },
+    };
+    const catalogo = new Catalogo(almacen, t);
+    let completa = false;
+    const primera = await catalogo.productosParaVender({ alCompletar: () => (completa = true) });
+    expect(primera.map((p) => p.producto.id)).toEqual(["p1"]);
+    expect(completa).toBe(false);
+    soltar();
+    await expect.poll(() => completa).toBe(true);
+    // Con la copia ya llena se espera la descarga (incremental) y sale todo.
+    const todo = await catalogo.productosParaVender({ alCompletar: () => undefined });
+    expect(todo.map((p) => p.producto.id).sort()).toEqual(["p1", "p2"]);
+  });
+
+  it("sin aviso de completar, la lista espera la descarga entera", async () => {
+    const { catalogo } = await preparar([
+      pagina({ productos: [{ id: "p1", activo: true }], cursor: "T1", cursorId: "p1", hayMas: true }),
+      pagina({ productos: [{ id: "p2", activo: true }], cursor: "T2", cursorId: "p2", hayMas: false }),
+    ]);
+    expect((await catalogo.productosParaVender()).map((p) => p.producto.id).sort()).toEqual(["p1", "p2"]);
+  });
+
   it("una descarga que falla no deja trabada a la siguiente", async () => {
     const { catalogo, pedidos } = await preparar([]);
     await expect(catalogo.descargar()).rejects.toThrow("sin más páginas");

@@ -1,6 +1,6 @@
 // Lectura del catálogo de la vista (clave `productos`): descarga primero, luego la copia local (o el
 // servicio sin copia), con el stock de las ventas que esperan en la cola ya descontado.
-import { useQuery } from "@tanstack/react-query";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
 import { MAXIMO_PARA_VENDER, stockDeCatalogo } from "../sync/catalogo";
 import type { SistemaSync } from "../sync/sistema";
@@ -13,10 +13,16 @@ export const CLAVE_PRODUCTOS = ["productos"] as const;
 export const MAXIMO_BUSQUEDA_FUERA = 60;
 
 export function usarCatalogo(sistema: SistemaSync) {
+  const cache = useQueryClient();
   const consulta = useQuery({
     queryKey: CLAVE_PRODUCTOS,
     queryFn: async () => {
-      const items = (await sistema.catalogo.productosParaVender()).map(itemDeProducto);
+      // En el primer ingreso la cuadrícula se dibuja con las primeras páginas guardadas; al terminar la
+      // descarga la lista se vuelve a leer de la copia local.
+      const productos = await sistema.catalogo.productosParaVender({
+        alCompletar: () => void cache.invalidateQueries({ queryKey: CLAVE_PRODUCTOS }),
+      });
+      const items = productos.map(itemDeProducto);
       marcar("vender:datos");
       return items;
     },
