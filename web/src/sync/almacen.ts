@@ -30,6 +30,8 @@ export interface AlmacenLocal {
   eliminarEntrada(id: string): Promise<void>;
   contarPorEstado(): Promise<ConteoCola>;
   siguienteContador(clave: string): Promise<number>;
+  /** Sube el contador hasta `minimo` cuando está por debajo; nunca lo baja. */
+  alcanzarContador(clave: string, minimo: number): Promise<void>;
   leerMeta(clave: string): Promise<string | null>;
   escribirMeta(clave: string, valor: string): Promise<void>;
   guardarProductos(productos: readonly RegistroCatalogo[]): Promise<void>;
@@ -146,6 +148,13 @@ class AlmacenIndexado implements AlmacenLocal {
     await tx.store.put({ clave, valor });
     await tx.done;
     return valor;
+  }
+
+  async alcanzarContador(clave: string, minimo: number): Promise<void> {
+    const tx = this.db.transaction("contadores", "readwrite");
+    const actual = await tx.store.get(clave);
+    if ((actual?.valor ?? 0) < minimo) await tx.store.put({ clave, valor: minimo });
+    await tx.done;
   }
 
   async leerMeta(clave: string): Promise<string | null> {

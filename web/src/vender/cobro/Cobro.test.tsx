@@ -114,6 +114,10 @@ describe("cobro en efectivo", () => {
     expect(g.getByRole("heading", { name: "Venta CAJA-41 guardada" })).toBeInTheDocument();
     expect(g.getByText("Ya descontó del inventario y sumó a la caja.")).toBeInTheDocument();
     expect(m.comandos.filter((c) => c.tipo === "venta.crear")).toHaveLength(1);
+    // La próxima venta de este dispositivo va después del número que ya dio el servicio.
+    await waitFor(async () =>
+      expect(await m.sistema.numerador.siguiente()).toMatch(/^CAJA-0000(4[2-9]|[5-9]\d)$/),
+    );
   });
 
   it("una grabación que falla deja la venta en el carrito y el diálogo abierto; el número queda con hueco", async () => {

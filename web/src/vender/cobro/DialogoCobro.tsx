@@ -2,7 +2,7 @@
 // guardada con su número provisional (y el definitivo cuando el servicio ya la numeró).
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useQuery } from "@tanstack/react-query";
-import { useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { formatearPesos } from "../../nucleo/dinero";
 import { calcularCobro } from "../../nucleo/ventas";
 import { validarDetalleVenta } from "../../nucleo/registros";
@@ -128,6 +128,11 @@ function VentaGuardada({
   });
   const venta = definitivo.data;
   const mostrado = venta ? (venta.numeroCompleto ?? venta.serie) : numero;
+  // El número definitivo de la serie de este dispositivo adelanta su numeración local.
+  const definitivoRecibido = venta?.numeroCompleto ?? null;
+  useEffect(() => {
+    if (definitivoRecibido) void sistema.numerador.alcanzar(definitivoRecibido).catch(() => undefined);
+  }, [definitivoRecibido, sistema]);
   // Los documentos llevan el número de esta venta: el provisional y, en cuanto llega, el definitivo.
   const detalle = useMemo(() => ({ ...grabada.detalle, numero: mostrado }), [grabada.detalle, mostrado]);
   return (
