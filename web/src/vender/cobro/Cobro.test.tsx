@@ -48,6 +48,13 @@ describe("cobro en efectivo", () => {
     expect(rapidos.map((b) => b.textContent)).toEqual(["Exacto", "$13.000", "$15.000", "$20.000"]);
     expect(rapidos[0]).toHaveAttribute("aria-pressed", "true");
 
+    // Lo que no se puede leer no cambia el monto: se dice bajo el campo y no deja confirmar.
+    act(() => otroMonto().focus());
+    fireEvent.change(otroMonto(), { target: { value: "4,200.50" } });
+    expect(d.getByRole("alert")).toHaveTextContent(/^No se entiende el número/);
+    expect(d.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
+    expect(rapidos[0]).toHaveAttribute("aria-pressed", "false");
+    expect(d.queryByText("Vuelto")).toBeNull();
     fireEvent.change(otroMonto(), { target: { value: "10.000" } });
     expect(d.getByText("Falta").parentElement).toHaveTextContent("Falta $2.550");
     expect(d.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();

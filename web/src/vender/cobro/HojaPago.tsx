@@ -59,11 +59,14 @@ function BloqueEfectivo({
   recibido,
   alRecibir,
   alValidez,
+  ilegible,
 }: {
   cobro: Cobro;
   recibido: string;
   alRecibir: (v: string) => void;
   alValidez: AlValidez;
+  /** Con lo recibido escrito sin poderse leer, "Exacto" no se marca. */
+  ilegible: boolean;
 }) {
   const ajuste = cobro.ajusteRedondeo;
   const negativo = ajuste.startsWith("-");
@@ -79,7 +82,7 @@ function BloqueEfectivo({
           <button
             type="button"
             className="vender-chip"
-            aria-pressed={esCero(recibido)}
+            aria-pressed={esCero(recibido) && !ilegible}
             onClick={() => alRecibir("0")}
           >
             Exacto
@@ -176,7 +179,13 @@ export function HojaPago({
             ))}
           </div>
           {pago.metodo === "efectivo" && (
-            <BloqueEfectivo cobro={cobro} recibido={pago.recibido} alRecibir={recibir} alValidez={validez} />
+            <BloqueEfectivo
+              cobro={cobro}
+              recibido={pago.recibido}
+              alRecibir={recibir}
+              alValidez={validez}
+              ilegible={hayIlegibles}
+            />
           )}
           {pago.metodo === "tarjeta" && <p>Pasa la tarjeta por el datáfono y confirma.</p>}
           {pago.metodo === "transferencia" && <p>Muestra el QR o el número y confirma cuando llegue.</p>}
@@ -228,7 +237,13 @@ export function HojaPago({
             )}
           </p>
           {!esCero(pago.montos.efectivo) && (
-            <BloqueEfectivo cobro={cobro} recibido={pago.recibido} alRecibir={recibir} alValidez={validez} />
+            <BloqueEfectivo
+              cobro={cobro}
+              recibido={pago.recibido}
+              alRecibir={recibir}
+              alValidez={validez}
+              ilegible={hayIlegibles}
+            />
           )}
         </>
       )}
