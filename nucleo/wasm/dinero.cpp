@@ -5,6 +5,7 @@
 #include "enlace.hpp"
 #include "tolvena/codigos/codigos.hpp"
 #include "tolvena/dinero/decimal.hpp"
+#include "tolvena/dinero/lectura.hpp"
 #include "tolvena/dinero/validacion.hpp"
 
 namespace tolvena::wasm {
@@ -115,6 +116,19 @@ int buscar(const std::string& codigosJson, const std::string& leido) {
   return r ? static_cast<int>(*r) : -1;
 }
 
+val escrito(const std::string& texto, int decimales, bool porcentaje) {
+  const auto l = leerNumeroEscrito(texto, {decimales, porcentaje});
+  val o = val::object();
+  o.set("ok", l.ok);
+  if (l.ok) {
+    o.set("valor", l.valor);
+    o.set("esPorcentaje", l.esPorcentaje);
+  } else {
+    o.set("mensaje", l.mensaje);
+  }
+  return o;
+}
+
 val regla(std::optional<std::string> (*f)(std::string_view), const std::string& texto) {
   auto m = f(texto);
   return m ? val(*m) : val::null();
@@ -149,6 +163,7 @@ EMSCRIPTEN_BINDINGS(tolvena_dinero) {
   function(
       "formatearPesos", +[](const std::string& a) { return protegido([&] { return formatearPesos(a); }); });
   function("separarIva", &separar);
+  function("leerNumeroEscrito", &escrito);
   function(
       "precioConIva", +[](const std::string& json) { return protegido([&] { return precio(json); }); });
   function(

@@ -134,6 +134,7 @@ test("turno de caja: base contada, venta con propina, retiro sin conexión, cier
   await dialogo.getByRole("button", { name: "Guardar movimiento" }).click();
   await expect(dialogo.getByText("Escribe un valor mayor a cero.")).toBeVisible();
   await dialogo.getByLabel("Valor").fill("20000");
+  await dialogo.getByLabel("Valor").blur();
   await expect(dialogo.getByLabel("Valor")).toHaveValue("20.000");
   await dialogo.getByLabel("Detalle (opcional)").fill("al banco");
   await dialogo.getByRole("button", { name: "Guardar movimiento" }).click();

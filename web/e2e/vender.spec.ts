@@ -72,8 +72,11 @@ test("cajero: venta en efectivo en línea, dos ventas sin conexión con pago div
   // 2 800 + 2 500 + 2 000 + 4 800 = 12 100
   await expect(page.getByRole("button", { name: "Cobrar $12.100" })).toBeVisible();
   let hoja = await abrirCobro(page);
-  await hoja.getByRole("button", { name: "$50.000" }).click();
-  await expect(hoja.locator(".cobro-vuelto")).toHaveText("Vuelto $37.900");
+  // Los montos rápidos siguen los billetes con que probablemente pagan $12.100.
+  const rapidos = hoja.getByRole("group", { name: "Montos rápidos" }).getByRole("button");
+  await expect(rapidos).toHaveText(["Exacto", "$13.000", "$15.000", "$20.000"]);
+  await hoja.getByRole("button", { name: "$20.000" }).click();
+  await expect(hoja.locator(".cobro-vuelto")).toHaveText("Vuelto $7.900");
   await hoja.getByRole("button", { name: "Confirmar venta" }).click();
   const guardada = page.getByRole("dialog", { name: "Venta guardada" });
   await expect(guardada.getByRole("heading", { name: /^Venta .+ guardada$/ })).toBeVisible();

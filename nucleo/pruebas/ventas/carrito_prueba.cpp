@@ -178,6 +178,25 @@ TEST(Cobro, MontosRapidos) {
   EXPECT_EQ(calcularCobro(e).montosRapidos.size(), 4u);
 }
 
+TEST(Cobro, MontosRapidosSiguenLosBilletesQueProbablementeEntregan) {
+  const struct {
+    const char* total;
+    std::vector<std::string> montos;
+  } casos[] = {
+      {"11400", {"11400.0000", "12000.0000", "15000.0000", "20000.0000"}},
+      {"12550", {"12550.0000", "13000.0000", "15000.0000", "20000.0000"}},
+      {"25000", {"25000.0000", "30000.0000", "50000.0000", "100000.0000"}},
+      {"87300", {"87300.0000", "88000.0000", "90000.0000", "100000.0000"}},
+      {"150000", {"150000.0000", "200000.0000"}},
+      {"250000", {"250000.0000", "300000.0000"}},
+  };
+  for (const auto& c : casos) {
+    EntradaCobro e;
+    e.total = c.total;
+    EXPECT_EQ(calcularCobro(e).montosRapidos, c.montos) << c.total;
+  }
+}
+
 TEST(Cobro, NoSeConfirmaMientrasSeGuarda) {
   EntradaCobro e;
   e.total = "1000";

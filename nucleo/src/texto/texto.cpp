@@ -76,6 +76,25 @@ std::string sinTildes(std::string_view texto) {
   return r;
 }
 
+std::string normalizarBusqueda(std::string_view texto) {
+  const std::string_view t = recortar(texto);
+  std::string sinMarcas;
+  sinMarcas.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if ((c == 0xCC || c == 0xCD) && i + 1 < t.size()) {
+      const auto b = static_cast<unsigned char>(t[i + 1]);
+      // U+0300–U+033F van como CC 80–BF; U+0340–U+036F como CD 80–AF.
+      if (b >= 0x80 && (c == 0xCC ? b <= 0xBF : b <= 0xAF)) {
+        ++i;
+        continue;
+      }
+    }
+    sinMarcas.push_back(t[i]);
+  }
+  return aMinusculas(sinTildes(sinMarcas));
+}
+
 std::size_t longitudUtf16(std::string_view texto) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < texto.size();) {

@@ -1,5 +1,7 @@
 #include "tolvena/ventas/cobro.hpp"
 
+#include <algorithm>
+
 namespace tolvena::ventas {
 
 using namespace tolvena::dinero;
@@ -54,8 +56,24 @@ Cobro calcularCobro(const EntradaCobro& e) {
 
   const Escalado aRecibir = leerDecimal(c.efectivo);
   c.montosRapidos.push_back(c.efectivo);
+  // Lo que el cliente probablemente entrega: el monto subido al siguiente múltiplo de los billetes
+  // colombianos (y los billetes de 50 000, 100 000 y 200 000 que lo superan), de menor a mayor y sin
+  // repetir; con "Exacto", a lo sumo cuatro botones.
+  constexpr std::size_t kMaxMontos = 4;
+  std::vector<Escalado> candidatos;
+  for (const std::int64_t billete : {1'000, 5'000, 10'000, 50'000, 100'000}) {
+    const Escalado b = static_cast<Escalado>(billete) * kEscala;
+    // Un monto que ya es múltiplo de un billete se paga justo con ellos: ese billete no sugiere nada.
+    if (aRecibir % b != 0) candidatos.push_back((aRecibir / b + 1) * b);
+  }
   for (const std::int64_t billete : {50'000, 100'000, 200'000}) {
     const Escalado v = static_cast<Escalado>(billete) * kEscala;
+    if (v > aRecibir) candidatos.push_back(v);
+  }
+  std::sort(candidatos.begin(), candidatos.end());
+  candidatos.erase(std::unique(candidatos.begin(), candidatos.end()), candidatos.end());
+  for (const Escalado v : candidatos) {
+    if (c.montosRapidos.size() >= kMaxMontos) break;
     if (v > aRecibir) c.montosRapidos.push_back(escribirDecimal(v));
   }
 

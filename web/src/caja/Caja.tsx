@@ -12,6 +12,7 @@ import {
   type RegistroCierre,
 } from "../nucleo/caja";
 import { comparar, formatearPesos, soloDigitos, sumarLista } from "../nucleo/dinero";
+import { CampoNumero } from "../ui/CampoNumero";
 import {
   motivosCaja,
   nuevoId,
@@ -189,7 +190,7 @@ function Movimientos({
         </ul>
       )}
       {alRegistrar && (
-        <button type="button" onClick={alRegistrar}>
+        <button className="boton" type="button" onClick={alRegistrar}>
           Registrar retiro o ingreso
         </button>
       )}
@@ -219,6 +220,8 @@ function DialogoMovimiento({
   const [codigo, setCodigo] = useState(() => motivosCaja("retiro")[0]?.codigo ?? "");
   const [detalle, setDetalle] = useState("");
   const [intentado, setIntentado] = useState(false);
+  // Un valor que no se puede leer ("-5000") muestra su mensaje bajo el campo y no se guarda.
+  const [legible, setLegible] = useState(true);
   const motivos = motivosCaja(tipo);
   const etiqueta = motivos.find((m) => m.codigo === codigo)?.etiqueta ?? "";
   const motivo = detalle.trim() ? `${etiqueta}: ${detalle.trim()}` : etiqueta;
@@ -250,16 +253,8 @@ function DialogoMovimiento({
               ))}
             </select>
           </label>
-          <label>
-            Valor
-            <input
-              inputMode="numeric"
-              value={valor === "0" ? "" : agruparMiles(valor)}
-              placeholder="0"
-              onChange={(e) => setValor(soloDigitos(e.target.value))}
-            />
-          </label>
-          {intentado && errorValor && <p role="alert">{errorValor}</p>}
+          <CampoNumero etiqueta="Valor" valor={valor} alCambiar={setValor} alValidez={setLegible} />
+          {intentado && legible && errorValor && <p role="alert">{errorValor}</p>}
           <label>
             ¿Para qué es?
             <select value={codigo} onChange={(e) => setCodigo(e.target.value)}>
@@ -284,15 +279,16 @@ function DialogoMovimiento({
           </label>
           {intentado && errorMotivo && <p role="alert">{errorMotivo}</p>}
           <div className="caja__botones">
-            <button type="button" onClick={cerrar}>
+            <button className="boton" type="button" onClick={cerrar}>
               Cancelar
             </button>
             <button
+              className="boton boton--principal"
               type="button"
               disabled={ocupado}
               onClick={() => {
                 setIntentado(true);
-                if (errorValor || errorMotivo) return;
+                if (!legible || errorValor || errorMotivo) return;
                 void guardar({ tipo, valor, motivo, motivoCodigo: codigo }).then((guardado) => {
                   if (!guardado) return;
                   setValor("0");
@@ -358,10 +354,10 @@ function DialogoCierre({
             </>
           )}
           <div className="caja__botones">
-            <button type="button" onClick={cerrar}>
+            <button className="boton" type="button" onClick={cerrar}>
               Volver al conteo
             </button>
-            <button type="button" disabled={falta || ocupado} onClick={() => confirmar(nota.trim())}>
+            <button className="boton" type="button" disabled={falta || ocupado} onClick={() => confirmar(nota.trim())}>
               Confirmar cierre
             </button>
           </div>
@@ -405,6 +401,7 @@ function CierreGuardado({
       {cierre.nota && <p>Nota: {cierre.nota}</p>}
       <div className="caja__botones">
         <button
+          className="boton"
           type="button"
           onClick={() =>
             void impresoraSimple().imprimir(comprobanteCierre(cierre, fechaHoraColombiana(cierre.cerradoEn)))
@@ -412,7 +409,7 @@ function CierreGuardado({
         >
           Imprimir comprobante
         </button>
-        <button type="button" onClick={abrirOtro}>
+        <button className="boton" type="button" onClick={abrirOtro}>
           Abrir otro turno
         </button>
       </div>
@@ -506,7 +503,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
               <p className="texto-suave">La caja está cerrada</p>
               <p>Cuenta la base con la que empieza el turno. Si empiezas sin base, abre en cero.</p>
               <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Efectivo inicial" />
-              <button type="button" disabled={ocupado} onClick={() => void abrirTurno()}>
+              <button className="boton" type="button" disabled={ocupado} onClick={() => void abrirTurno()}>
                 Abrir turno
               </button>
             </section>
@@ -519,6 +516,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
               <ContadorEfectivo estado={contador} cambiar={setContador} etiquetaTotal="Cuenta lo que hay" />
               {algoContado(contador) && <Diferencia esperado={estado.esperado} contado={total} />}
               <button
+                className="boton"
                 type="button"
                 disabled={!algoContado(contador) || ocupado}
                 onClick={() => setDialogo("cierre")}

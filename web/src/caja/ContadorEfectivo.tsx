@@ -7,8 +7,9 @@ import {
   conteoDesdeTexto,
   totalContador,
 } from "../nucleo/caja";
-import { formatearPesos, soloDigitos } from "../nucleo/dinero";
-import { agruparMiles } from "./formato";
+import { formatearPesos } from "../nucleo/dinero";
+import { CampoNumero } from "../ui/CampoNumero";
+import "./contador.css";
 
 export interface EstadoContador {
   conteos: number[];
@@ -138,20 +139,23 @@ export function ContadorEfectivo({
             <div className="contador__paso">
               <button
                 type="button"
+                className="boton boton--icono"
                 aria-label={etiquetaPieza("Quitar", i)}
                 onClick={() => fijar(i, ajustarConteo(estado.conteos[i] ?? 0, -1))}
               >
                 −
               </button>
-              <input
-                inputMode="numeric"
-                aria-label={`Cantidad de ${formatearPesos(String(valor))}`}
-                value={String(estado.conteos[i] ?? 0)}
-                onChange={(e) => fijar(i, conteoDesdeTexto(e.target.value))}
+              <CampoNumero
+                etiquetaAccesible={`Cantidad de ${formatearPesos(String(valor))}`}
+                valor={String(estado.conteos[i] ?? 0)}
+                alCambiar={(v) => fijar(i, conteoDesdeTexto(v))}
+                largoMaximo={4}
+                miles={false}
                 onKeyDown={alTeclear(i, true)}
               />
               <button
                 type="button"
+                className="boton boton--icono"
                 aria-label={etiquetaPieza("Agregar", i)}
                 onClick={() => fijar(i, ajustarConteo(estado.conteos[i] ?? 0, 1))}
               >
@@ -165,29 +169,25 @@ export function ContadorEfectivo({
         ))}
       </ul>
       <div className="contador__total">
-        <label>
-          {etiquetaTotal}
-          <input
-            inputMode="numeric"
-            value={
-              estado.totalEscrito !== null
-                ? agruparMiles(estado.totalEscrito)
-                : agruparMiles(String(mostrado))
-            }
-            onChange={(e) => {
-              const digitos = soloDigitos(e.target.value);
-              cambiar({ conteos: estado.conteos, totalEscrito: digitos });
-            }}
-            aria-describedby="ayuda-contador"
-          />
-        </label>
+        {/* Mientras se escribe el total, el campo muestra lo tecleado: la animación es solo para
+            el total que suman los toques. */}
+        <CampoNumero
+          etiqueta={etiquetaTotal}
+          valor={estado.totalEscrito ?? String(mostrado)}
+          alCambiar={(v) => cambiar({ conteos: estado.conteos, totalEscrito: v })}
+        />
         <p id="ayuda-contador" className="texto-suave">
           Toca los billetes o escribe el total.
         </p>
         <p className="contador__piezas">
           Total contado: {piezas} {piezas === 1 ? "pieza" : "piezas"} contadas
         </p>
-        <button type="button" disabled={!algoContado(estado)} onClick={() => cambiar(contadorVacio())}>
+        <button
+          type="button"
+          className="boton"
+          disabled={!algoContado(estado)}
+          onClick={() => cambiar(contadorVacio())}
+        >
           Limpiar
         </button>
       </div>

@@ -16,6 +16,7 @@ interface EnlacesDinero {
   redondearPeso(a: string): T;
   formatearPesos(a: string): T;
   separarIva(p: string, iva: string): BaseIva;
+  leerNumeroEscrito(t: string, decimales: number, porcentaje: boolean): NumeroEscrito;
   precioConIva(json: string): T;
   totalLinea(p: string, cantidad: number): T;
   topeDescuento(d: string | null, linea: string): T;
@@ -103,6 +104,22 @@ export const porcentajeEntero = (parte: string, todo: string): number =>
 export const contarBloques = (monto: string, valorBloque: string): number =>
   valor(m().contarBloques(monto, valorBloque));
 export const soloDigitos = (texto: string): string => m().soloDigitos(texto);
+
+/** Lo que resulta de leer un campo escrito por una persona. */
+export type NumeroEscrito =
+  { ok: true; valor: string; esPorcentaje: boolean } | { ok: false; mensaje: string };
+export interface OpcionesNumeroEscrito {
+  /** Decimales aceptados (0 por omisión: pesos enteros o unidades). */
+  decimales?: number;
+  /** Si se acepta "10%" como porcentaje. */
+  porcentaje?: boolean;
+}
+/**
+ * Lee un campo de dinero o de cantidad escrito a la colombiana ("4.200,50"): el valor decimal
+ * canónico, o el mensaje para mostrar bajo el campo cuando no se puede leer sin adivinar.
+ */
+export const leerNumeroEscrito = (texto: string, opciones: OpcionesNumeroEscrito = {}): NumeroEscrito =>
+  m().leerNumeroEscrito(texto, opciones.decimales ?? 0, opciones.porcentaje ?? false);
 
 /** Reglas de validación: el mensaje de la regla que falla, o null. */
 export const reglaDecimal = (t: string): string | null => m().reglaDecimal(t);

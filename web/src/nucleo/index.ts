@@ -2,6 +2,7 @@
 export { cargarNucleo, nucleoCargado } from "./modulo";
 export * from "./dinero";
 export * from "./codigos";
+export * from "./texto";
 export * from "./ventas";
 export * from "./caja";
 export * from "./devoluciones";

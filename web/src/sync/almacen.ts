@@ -6,6 +6,7 @@
 // modo que el enviador y las vistas nunca ven dos seq iguales ni dos números repetidos.
 import { openDB, type DBSchema, type IDBPDatabase } from "idb";
 import type { Command, ConteoCola, EntradaCola, EstadoEntrada, RegistroCatalogo } from "./tipos";
+import { normalizarBusqueda as normalizarTexto } from "../nucleo/texto";
 
 interface EsquemaTolvena extends DBSchema {
   cola: { key: string; value: EntradaCola; indexes: { seq: number; estado: EstadoEntrada } };
@@ -29,6 +30,8 @@ export interface AlmacenLocal {
   eliminarEntrada(id: string): Promise<void>;
   contarPorEstado(): Promise<ConteoCola>;
   siguienteContador(clave: string): Promise<number>;
+  /** Sube el contador hasta `minimo` cuando está por debajo; nunca lo baja. */
+  alcanzarContador(clave: string, minimo: number): Promise<void>;
   leerMeta(clave: string): Promise<string | null>;
   escribirMeta(clave: string, valor: string): Promise<void>;
   borrarMeta(clave: string): Promise<void>;
@@ -49,14 +52,9 @@ export function nombreBaseDatos(empresaId: string | null | undefined): string {
   return `tolvena-${empresaId ? empresaId : "sin-empresa"}`;
 }
 
-/** Normaliza para buscar: descomposición canónica, sin marcas U+0300–U+036F, recortado, minúsculas. */
+/** Normaliza para buscar con la forma del núcleo: recortado, sin tildes y en minúsculas. */
 export function normalizarBusqueda(texto: unknown): string {
-  const t = typeof texto === "string" ? texto : "";
-  return t
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .trim()
-    .toLowerCase();
+  return normalizarTexto(typeof texto === "string" ? texto : "");
 }
 
 /** Si alguno de los campos contiene la búsqueda ya normalizada (vacía coincide con todo). */
@@ -151,6 +149,13 @@ class AlmacenIndexado implements AlmacenLocal {
     await tx.store.put({ clave, valor });
     await tx.done;
     return valor;
+  }
+
+  async alcanzarContador(clave: string, minimo: number): Promise<void> {
+    const tx = this.db.transaction("contadores", "readwrite");
+    const actual = await tx.store.get(clave);
+    if ((actual?.valor ?? 0) < minimo) await tx.store.put({ clave, valor: minimo });
+    await tx.done;
   }
 
   async leerMeta(clave: string): Promise<string | null> {

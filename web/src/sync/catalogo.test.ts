@@ -37,6 +37,66 @@ async function preparar(paginas: PaginaCatalogo[], meta: Record<string, string> 
 }
 
 describe("descarga del catálogo", () => {
+  it("dos pedidos a la vez comparten una sola descarga; terminada, la siguiente vuelve a pedir", async () => {
+    const { catalogo, pedidos } = await preparar([
+      pagina({ productos: [{ id: "p1", activo: true }], cursor: "T1", cursorId: "p1", hayMas: true }),
+      pagina({ productos: [{ id: "p2", activo: true }], cursor: "T2", cursorId: "p2", hayMas: false }),
+      pagina({ cursor: null, hayMas: false }),
+    ]);
+    const [a, b] = await Promise.all([catalogo.descargar(), catalogo.descargar()]);
+    expect(a).toEqual({ productos: 2, terceros: 0, cursor: "T2" });
+    expect(b).toBe(a);
+    expect(pedidos).toEqual([
+      [null, null],
+      ["T1", "p1"],
+    ]);
+    await catalogo.descargar();
+    expect(pedidos).toHaveLength(3);
+  });
+
+  it("en el primer ingreso la lista para vender sale con la primera página y avisa al completar", async () => {
+    const almacen = await abrirAlmacen(`prueba-catalogo-${++n}`);
+    let soltar!: () => void;
+    const segunda = new Promise<void>((r) => (soltar = r));
+    const paginas = [
+      pagina({ productos: [{ id: "p1", activo: true }], cursor: "T1", cursorId: "p1", hayMas: true }),
+      pagina({ productos: [{ id: "p2", activo: true }], cursor: "T2", cursorId: "p2", hayMas: false }),
+    ];
+    let pedidas = 0;
+    const t: TransporteSync = {
+      enviarComandos: () => Promise.reject(new Error("no")),
+      async descargarCatalogo() {
+        if (pedidas++ === 1) await segunda;
+        return structuredClone(paginas.shift() ?? pagina({}));
+      },
+    };
+    const catalogo = new Catalogo(almacen, t);
+    let completa = false;
+    const primera = await catalogo.productosParaVender({ alCompletar: () => (completa = true) });
+    expect(primera.map((p) => p.producto.id)).toEqual(["p1"]);
+    expect(completa).toBe(false);
+    soltar();
+    await expect.poll(() => completa).toBe(true);
+    // Con la copia ya llena se espera la descarga (incremental) y sale todo.
+    const todo = await catalogo.productosParaVender({ alCompletar: () => undefined });
+    expect(todo.map((p) => p.producto.id).sort()).toEqual(["p1", "p2"]);
+  });
+
+  it("sin aviso de completar, la lista espera la descarga entera", async () => {
+    const { catalogo } = await preparar([
+      pagina({ productos: [{ id: "p1", activo: true }], cursor: "T1", cursorId: "p1", hayMas: true }),
+      pagina({ productos: [{ id: "p2", activo: true }], cursor: "T2", cursorId: "p2", hayMas: false }),
+    ]);
+    expect((await catalogo.productosParaVender()).map((p) => p.producto.id).sort()).toEqual(["p1", "p2"]);
+  });
+
+  it("una descarga que falla no deja trabada a la siguiente", async () => {
+    const { catalogo, pedidos } = await preparar([]);
+    await expect(catalogo.descargar()).rejects.toThrow("sin más páginas");
+    await expect(catalogo.descargar()).rejects.toThrow("sin más páginas");
+    expect(pedidos).toHaveLength(2);
+  });
+
   it("pagina con cursor y desempate, aplica y guarda el cursor tras cada página", async () => {
     const { almacen, catalogo, pedidos } = await preparar(
       [

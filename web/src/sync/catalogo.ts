@@ -40,15 +40,54 @@ export class Catalogo {
    * La lista de la pantalla de venta: primero una descarga (su falla se ignora), luego hasta 5 000
    * productos activos de la copia local; sin ninguno, la lista se lee del servicio.
    */
-  async productosParaVender(): Promise<ProductoParaVender[]> {
-    await this.descargar().catch(() => undefined);
+  async productosParaVender(
+    o: {
+      /**
+       * Con la copia local todavía vacía (el primer ingreso) no se espera la descarga entera: basta la
+       * primera página guardada, y `alCompletar` avisa cuando termina de llegar el resto.
+       */
+      alCompletar?: () => void;
+    } = {},
+  ): Promise<ProductoParaVender[]> {
+    let terminada = false;
+    const descarga = this.descargar()
+      .catch(() => undefined)
+      .finally(() => {
+        terminada = true;
+      });
+    if (o.alCompletar && (await this.almacen.buscarProductos("", 1)).length === 0) {
+      await Promise.race([descarga, this.paginaGuardada()]);
+      if (!terminada) void descarga.then(o.alCompletar);
+    } else await descarga;
     const locales = await this.almacen.buscarProductos("", MAXIMO_PARA_VENDER);
     if (locales.length > 0 || !this.leerDelServicio)
       return locales.map((p) => ({ producto: p, stock: stockDeCatalogo(p) }));
     return this.leerDelServicio();
   }
 
-  async descargar(): Promise<ResultadoDescarga> {
+  /** La descarga en curso: quien pide otra mientras tanto espera esa misma (una sola a la vez). */
+  private enCurso: Promise<ResultadoDescarga> | null = null;
+  private readonly alGuardarPagina = new Set<() => void>();
+
+  /** Se cumple cuando la descarga en curso guarda su próxima página con productos. */
+  private paginaGuardada(): Promise<void> {
+    return new Promise((listo) => {
+      const o = () => {
+        this.alGuardarPagina.delete(o);
+        listo();
+      };
+      this.alGuardarPagina.add(o);
+    });
+  }
+
+  descargar(): Promise<ResultadoDescarga> {
+    this.enCurso ??= this.descargarPaginas().finally(() => {
+      this.enCurso = null;
+    });
+    return this.enCurso;
+  }
+
+  private async descargarPaginas(): Promise<ResultadoDescarga> {
     let cursor = await this.almacen.leerMeta("catalogo.cursor");
     let cursorId = (await this.almacen.leerMeta("catalogo.cursorId")) || null;
     const r: ResultadoDescarga = { productos: 0, terceros: 0, cursor };
@@ -57,6 +96,7 @@ export class Catalogo {
       const pedidoId = cursorId;
       const pagina = await this.transporte.descargarCatalogo(pedidoCursor, pedidoId);
       await this.aplicar(pagina);
+      if (pagina.productos.length > 0) for (const o of [...this.alGuardarPagina]) o();
       r.productos += pagina.productos.length;
       r.terceros += pagina.terceros.length;
       [cursor, cursorId] = await this.avanzar(pagina, pedidoCursor, pedidoId);

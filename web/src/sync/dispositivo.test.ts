@@ -75,6 +75,17 @@ describe("Numerador", () => {
     const otra = crearNumerador({ ...a, siguienteContador: async () => 1_000_000 } as typeof a, "CAJA");
     expect(await otra.siguiente()).toBe("CAJA-1000000");
   });
+
+  it("un número definitivo de su serie adelanta la numeración local, nunca la atrasa", async () => {
+    const a = await abrirAlmacen("prueba-numerador-alcanzar");
+    const num = crearNumerador(a, "CAJA");
+    expect(await num.siguiente()).toBe("CAJA-000001");
+    await num.alcanzar("CAJA-000012");
+    expect(await num.siguiente()).toBe("CAJA-000013");
+    // Uno menor, de otra serie o que no es un número de venta no cambia nada.
+    for (const n of ["CAJA-000005", "CAJA2-000900", "DEV-000900", "CAJA-12a", ""]) await num.alcanzar(n);
+    expect(await num.siguiente()).toBe("CAJA-000014");
+  });
 });
 
 describe("memoria de la bodega principal", () => {

@@ -80,6 +80,11 @@ export function cambiarSerie(
 export interface Numerador {
   /** El siguiente número local: "{serie}-{n con 6 dígitos}". */
   siguiente(): Promise<string>;
+  /**
+   * Un número definitivo que el servicio dio a una venta de esta serie ("CAJA-000012"): los números
+   * locales siguientes van después de él, así un dispositivo nuevo no repite los que ya se usaron.
+   */
+  alcanzar(definitivo: string): Promise<void>;
 }
 
 export function crearNumerador(almacen: AlmacenLocal, serie: string): Numerador {
@@ -87,6 +92,11 @@ export function crearNumerador(almacen: AlmacenLocal, serie: string): Numerador 
     async siguiente() {
       const n = await almacen.siguienteContador(`serie:${serie}`);
       return `${serie}-${String(n).padStart(6, "0")}`;
+    },
+    async alcanzar(definitivo: string) {
+      const m = /^([A-Z0-9]{1,8})-(\d{1,12})$/.exec(definitivo);
+      if (!m || m[1] !== serie) return;
+      await almacen.alcanzarContador(`serie:${serie}`, Number(m[2]));
     },
   };
 }

@@ -15,11 +15,20 @@ import { ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { dejarCodigoPendiente } from "./codigoPendiente";
 import { Cuadricula } from "./Cuadricula";
 import { marcar, medirDesde } from "./marcas";
-import { categorias as categoriasDe, crearFiltroVisibles, normalizar, pareceCodigo, TODAS } from "./reglas";
+import {
+  categorias as categoriasDe,
+  crearFiltroVisibles,
+  normalizar,
+  pareceCodigo,
+  separarCantidad,
+  TODAS,
+  visibles,
+} from "./reglas";
 import type { ItemCatalogo } from "./tipos";
 
 export const ColumnaProductos = memo(function ColumnaProductos({
   productos,
+  buscarFuera,
   cantidades,
   estadoConsulta,
   error,
@@ -30,18 +39,22 @@ export const ColumnaProductos = memo(function ColumnaProductos({
   alDescartar,
 }: {
   productos: readonly ItemCatalogo[];
+  /** Búsqueda en la copia local más allá de los productos en memoria (solo con la memoria llena). */
+  buscarFuera?: ((texto: string) => Promise<ItemCatalogo[]>) | undefined;
   cantidades: Readonly<Record<string, number>>;
   estadoConsulta: "cargando" | "error" | "lista";
   error: unknown;
   reintentar: () => unknown;
-  alTocar: (item: ItemCatalogo) => void;
-  alLeerCodigo: (codigo: string) => void;
+  alTocar: (item: ItemCatalogo, cuantas?: number) => void;
+  alLeerCodigo: (codigo: string, cuantas?: number) => void;
   desconocido: string | null;
   alDescartar: () => void;
 }) {
   const navegar = useNavigate();
   const [texto, setTexto] = useState("");
-  const diferido = useDeferredValue(texto);
+  // "3*" (o "3×") antes del texto o del código multiplica lo que se suma; el resto es lo buscado.
+  const { cuantas, texto: buscado } = separarCantidad(texto);
+  const diferido = useDeferredValue(buscado);
   const [categoria, setCategoria] = useState(TODAS);
   const indice = useMemo(
     () => productos.map((item) => ({ item, nombreNormal: normalizar(item.nombre) })),
@@ -50,7 +63,76 @@ export const ColumnaProductos = memo(function ColumnaProductos({
   const chips = useMemo(() => categoriasDe(productos), [productos]);
   // El filtro recuerda su último resultado: al seguir escribiendo recorre solo lo que ya pasaba.
   const [filtro] = useState(crearFiltroVisibles);
-  const enGrilla = useMemo(() => filtro(indice, categoria, diferido), [filtro, indice, categoria, diferido]);
+  const enMemoria = useMemo(() => filtro(indice, categoria, diferido), [filtro, indice, categoria, diferido]);
+  // Lo que la copia local encontró fuera de la memoria para el texto buscado (la última respuesta).
+  const [fuera, setFuera] = useState<{ texto: string; items: ItemCatalogo[] } | null>(null);
+  useEffect(() => {
+    if (!buscarFuera || normalizar(diferido) === "") return;
+    let vigente = true;
+    buscarFuera(diferido).then(
+      (items) => vigente && setFuera({ texto: diferido, items }),
+      () => undefined,
+    );
+    return () => {
+      vigente = false;
+    };
+  }, [buscarFuera, diferido]);
+  const enGrilla = useMemo(() => {
+    if (!fuera || fuera.texto !== diferido || fuera.items.length === 0) return enMemoria;
+    const vistos = new Set(enMemoria.map((p) => p.id));
+    const extra = visibles(
+      fuera.items
+        .filter((p) => !vistos.has(p.id))
+        .map((item) => ({ item, nombreNormal: normalizar(item.nombre) })),
+      categoria,
+      diferido,
+    );
+    return extra.length > 0 ? [...enMemoria, ...extra] : enMemoria;
+  }, [enMemoria, fuera, diferido, categoria]);
+
+  // Venta por teclado: las flechas resaltan un resultado y Enter suma el resaltado o el único.
+  const [resaltado, setResaltado] = useState<number | null>(null);
+  useEffect(() => setResaltado(null), [enGrilla]);
+  const cuantasRef = useRef(cuantas);
+  cuantasRef.current = cuantas;
+  // Un toque con "3*" escrito suma esas unidades y deja la búsqueda limpia.
+  const tocar = useCallback(
+    (item: ItemCatalogo) => {
+      const n = cuantasRef.current;
+      alTocar(item, n);
+      if (n > 1) setTexto("");
+    },
+    [alTocar],
+  );
+  const alTeclear = (e: React.KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+      if (enGrilla.length === 0) return;
+      e.preventDefault();
+      const paso = e.key === "ArrowDown" ? 1 : -1;
+      setResaltado((r) => Math.min(enGrilla.length - 1, Math.max(0, r === null ? 0 : r + paso)));
+      return;
+    }
+    if (e.key !== "Enter") return;
+    if (pareceCodigo(buscado)) {
+      e.preventDefault();
+      alLeerCodigo(buscado.trim(), cuantas);
+      setTexto("");
+      return;
+    }
+    if (normalizar(buscado) === "") return;
+    // Con lo diferido todavía atrasado se filtra lo que hay escrito ahora mismo.
+    const lista = buscado === diferido ? enGrilla : visibles(indice, categoria, buscado);
+    const elegido =
+      resaltado !== null && buscado === diferido
+        ? lista[resaltado]
+        : lista.length === 1
+          ? lista[0]
+          : undefined;
+    if (!elegido) return;
+    e.preventDefault();
+    alTocar(elegido, cuantas);
+    setTexto("");
+  };
   useLayoutEffect(() => medirDesde("vender:filtro", "vender:tecla"), [enGrilla]);
   useEffect(() => {
     if (categoria !== TODAS && !chips.includes(categoria)) setCategoria(TODAS);
@@ -76,13 +158,14 @@ export const ColumnaProductos = memo(function ColumnaProductos({
           marcar("vender:tecla");
           setTexto(e.target.value);
         }}
-        onKeyDown={(e) => {
-          if (e.key !== "Enter" || !pareceCodigo(texto)) return;
-          e.preventDefault();
-          alLeerCodigo(texto.trim());
-          setTexto("");
-        }}
+        aria-describedby={cuantas > 1 ? "vender-multiplica" : undefined}
+        onKeyDown={alTeclear}
       />
+      {cuantas > 1 && (
+        <p id="vender-multiplica" className="texto-suave vender-multiplica">
+          {`Se suman ${cuantas} unidades con Enter o con un toque.`}
+        </p>
+      )}
       {desconocido && (
         <div className="vender-desconocido" role="alert">
           <span>{`El código ${desconocido} no está en tu catálogo.`}</span>
@@ -119,7 +202,13 @@ export const ColumnaProductos = memo(function ColumnaProductos({
       ) : estadoConsulta === "error" ? (
         <ErrorConsulta error={error} reintentar={() => void reintentar()} />
       ) : (
-        <Cuadricula productos={enGrilla} cantidades={cantidades} alTocar={alTocar} alDibujar={alDibujar} />
+        <Cuadricula
+          productos={enGrilla}
+          cantidades={cantidades}
+          alTocar={tocar}
+          alDibujar={alDibujar}
+          resaltado={resaltado}
+        />
       )}
     </section>
   );

@@ -6,7 +6,7 @@ import { formatearPesos } from "../nucleo/dinero";
 import { textoStock } from "./reglas";
 import type { ItemCatalogo } from "./tipos";
 
-export const ALTO_FILA = 236;
+export const ALTO_FILA = 120;
 export const ANCHO_TRES_COLUMNAS = 560;
 
 /** Medida del contenedor; sin medida (ventana oculta o pruebas) se usa la de la ventana. */
@@ -46,16 +46,19 @@ function textosDe(item: ItemCatalogo) {
 const Ficha = memo(function Ficha({
   item,
   enCarrito,
+  resaltada,
   alTocar,
 }: {
   item: ItemCatalogo;
   enCarrito: number;
+  resaltada: boolean;
   alTocar: (item: ItemCatalogo) => void;
 }) {
   return (
     <button
       type="button"
-      className={`ficha-producto tono-${item.tono}`}
+      className={`ficha-producto tono-${item.tono}${resaltada ? " ficha-producto--resaltada" : ""}`}
+      aria-current={resaltada ? "true" : undefined}
       onClick={() => alTocar(item)}
       aria-label={enCarrito > 0 ? `${item.nombre}, ${enCarrito} en la venta` : item.nombre}
     >
@@ -79,10 +82,13 @@ export const Cuadricula = memo(function Cuadricula({
   cantidades,
   alTocar,
   alDibujar,
+  resaltado = null,
 }: {
   productos: readonly ItemCatalogo[];
   cantidades: Readonly<Record<string, number>>;
   alTocar: (item: ItemCatalogo) => void;
+  /** Lugar en `productos` del resultado resaltado con las flechas del teclado. */
+  resaltado?: number | null;
   /** Se llama después de cada dibujo con fichas (marcas de rendimiento). */
   alDibujar?: () => void;
 }) {
@@ -99,6 +105,10 @@ export const Cuadricula = memo(function Cuadricula({
   useEffect(() => {
     if (productos.length > 0) alDibujar?.();
   });
+  // El resaltado siempre a la vista.
+  useEffect(() => {
+    if (resaltado !== null) virtual.scrollToIndex(Math.floor(resaltado / columnas), { align: "auto" });
+  }, [resaltado, columnas, virtual]);
 
   if (productos.length === 0)
     return (
@@ -126,7 +136,13 @@ export const Cuadricula = memo(function Cuadricula({
             {/* Las fichas van por su lugar en la fila, no por producto: al filtrar, cada botón se
                 reutiliza con el producto que le toca en vez de borrarse y crearse otro. */}
             {productos.slice(fila.index * columnas, fila.index * columnas + columnas).map((p, lugar) => (
-              <Ficha key={lugar} item={p} enCarrito={cantidades[p.id] ?? 0} alTocar={alTocar} />
+              <Ficha
+                key={lugar}
+                item={p}
+                enCarrito={cantidades[p.id] ?? 0}
+                resaltada={resaltado === fila.index * columnas + lugar}
+                alTocar={alTocar}
+              />
             ))}
           </div>
         ))}

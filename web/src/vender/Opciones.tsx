@@ -7,6 +7,7 @@ import { listarTodo, mensajeDeError } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
 import { CampoPesos } from "./PanelVenta";
 import type { Extras, ItemCatalogo, ItemLibre } from "./tipos";
+import { normalizarBusqueda } from "../nucleo/texto";
 
 export const CLAVE_CLIENTES = ["vender", "clientes"] as const;
 const enteros = (d: string) => d.split(".")[0] ?? "0";
@@ -121,11 +122,13 @@ function SelectorCliente({
         </button>
       </div>
     );
-  const buscado = texto.trim().toLowerCase();
+  const buscado = normalizarBusqueda(texto);
   const sugeridos = buscado
     ? (consulta.data ?? [])
         .filter((c) =>
-          [c.nombre, c.documento ?? "", c.telefono ?? ""].some((v) => v.toLowerCase().includes(buscado)),
+          [c.nombre, c.documento ?? "", c.telefono ?? ""].some((v) =>
+            normalizarBusqueda(v).includes(buscado),
+          ),
         )
         .slice(0, 5)
     : [];
@@ -265,6 +268,7 @@ export function OpcionesVenta({
   propina,
   sugerido,
   servicio,
+  baseDescuento,
   alCambiar,
   alAgregarLibre,
 }: {
@@ -274,6 +278,8 @@ export function OpcionesVenta({
   propina: string;
   sugerido: string;
   servicio: ItemCatalogo | undefined;
+  /** Lo que suman las líneas después de sus propios descuentos: tope y base del descuento global. */
+  baseDescuento: string;
   alCambiar: (f: (x: Extras) => Extras) => void;
   alAgregarLibre: (l: ItemLibre) => void;
 }) {
@@ -304,8 +310,10 @@ export function OpcionesVenta({
           />
           <CampoPesos
             id="descuento-global"
-            etiqueta="Descuento a toda la venta"
+            etiqueta="Descuento a toda la venta, en pesos"
             valor={extras.descuentoGlobal}
+            base={baseDescuento}
+            maximo={baseDescuento}
             alCambiar={(v) => alCambiar((x) => ({ ...x, descuentoGlobal: v }))}
           />
           {modo !== "restaurante" && (

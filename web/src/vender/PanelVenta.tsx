@@ -1,7 +1,8 @@
 // Panel "La venta": las líneas en orden de catálogo con su faltante, nota y descuento; los totales;
 // "Vaciar" y "Cobrar {total}", y debajo los documentos antes de cobrar.
 import { useState, type ReactNode } from "react";
-import { formatearPesos, soloDigitos } from "../nucleo/dinero";
+import { formatearPesos } from "../nucleo/dinero";
+import { CampoNumero } from "../ui/CampoNumero";
 import type { TotalesCarrito } from "../nucleo/ventas";
 import { textoFaltante } from "./reglas";
 import type { Extras, ItemCatalogo } from "./tipos";
@@ -9,47 +10,57 @@ import type { Extras, ItemCatalogo } from "./tipos";
 const textoUnidades = (n: number) => (n === 1 ? "1 producto" : `${n} productos`);
 export { textoUnidades };
 
-/** Campo de pesos enteros: guarda solo dígitos y muestra "0" como vacío con marcador "0". */
+/**
+ * Campo de pesos enteros escrito a la colombiana ("4.200"); lo que no se puede leer se rechaza con
+ * su mensaje bajo el campo. Con `base`, "10%" vale el 10 % de la base; con `maximo`, más que eso se
+ * rechaza. "0" se muestra vacío con marcador "0".
+ */
 export function CampoPesos({
   etiqueta,
   valor,
   alCambiar,
   id,
+  base,
+  maximo,
 }: {
   etiqueta: string;
   valor: string;
   alCambiar: (v: string) => void;
   id: string;
+  base?: string;
+  maximo?: string;
 }) {
-  const visible = valor === "0" || valor === "" ? "" : valor;
   return (
-    <label className="vender-campo" htmlFor={id}>
-      <span>{etiqueta}</span>
-      <input
-        id={id}
-        inputMode="numeric"
-        placeholder="0"
-        value={visible}
-        onChange={(e) => alCambiar(soloDigitos(e.target.value) || "0")}
-      />
-    </label>
+    <CampoNumero
+      id={id}
+      etiqueta={etiqueta}
+      valor={valor}
+      alCambiar={alCambiar}
+      {...(base !== undefined ? { base } : {})}
+      {...(maximo !== undefined ? { maximo } : {})}
+    />
   );
 }
 
 function Linea({
   item,
   cantidad,
+  bruto,
   extras,
   alSumar,
   alQuitar,
+  alCantidad,
   alNota,
   alDescuento,
 }: {
   item: ItemCatalogo;
   cantidad: number;
+  /** Lo que vale la línea antes de descuentos: tope del descuento y base de un porcentaje. */
+  bruto: string;
   extras: Extras;
   alSumar: () => void;
   alQuitar: () => void;
+  alCantidad?: ((n: number) => void) | undefined;
   alNota: (t: string) => void;
   alDescuento: (t: string) => void;
 }) {
@@ -69,6 +80,13 @@ function Linea({
           <span className="texto-suave">{formatearPesos(item.precio)}</span>
           {faltante && <span className="texto-peligro">{faltante}</span>}
           {!abierta && resumen && <span className="texto-suave">{resumen}</span>}
+          <button
+            type="button"
+            className="boton boton--enlace linea-venta__alternar"
+            onClick={() => setAbierta(!abierta)}
+          >
+            {abierta ? "Listo" : "Nota o descuento"}
+          </button>
         </div>
         <div className="paso-cantidad">
           <button
@@ -79,7 +97,20 @@ function Linea({
           >
             −
           </button>
-          <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+          {alCantidad ? (
+            // Las unidades se pueden escribir: Enter o salir del campo las fija (0 quita la línea).
+            <CampoNumero
+              className="campo-numero paso-cantidad__campo"
+              etiquetaAccesible={`Unidades de ${item.nombre}`}
+              valor={String(cantidad)}
+              miles={false}
+              largoMaximo={4}
+              alCambiar={() => undefined}
+              alConfirmar={(v) => alCantidad(Number(v))}
+            />
+          ) : (
+            <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+          )}
           <button
             type="button"
             className="boton boton--icono"
@@ -90,9 +121,6 @@ function Linea({
           </button>
         </div>
       </div>
-      <button type="button" className="boton boton--enlace" onClick={() => setAbierta(!abierta)}>
-        {abierta ? "Listo" : "Nota o descuento"}
-      </button>
       {abierta && (
         <div className="linea-venta__extras">
           <label className="vender-campo">
@@ -109,6 +137,8 @@ function Linea({
             etiqueta="Descuento en pesos"
             valor={descuento}
             alCambiar={alDescuento}
+            base={bruto}
+            maximo={bruto}
           />
         </div>
       )}
@@ -122,6 +152,7 @@ export function PanelVenta({
   totales,
   alSumar,
   alQuitar,
+  alCantidad,
   alNota,
   alDescuento,
   alVaciar,
@@ -133,6 +164,8 @@ export function PanelVenta({
   totales: TotalesCarrito;
   alSumar: (item: ItemCatalogo) => void;
   alQuitar: (id: string) => void;
+  /** Unidades escritas en una línea. */
+  alCantidad?: (item: ItemCatalogo, n: number) => void;
   alNota: (id: string, t: string) => void;
   alDescuento: (id: string, t: string) => void;
   alVaciar: () => void;
@@ -160,9 +193,11 @@ export function PanelVenta({
                 key={item.id}
                 item={item}
                 cantidad={l.cantidad}
+                bruto={l.bruto}
                 extras={extras}
                 alSumar={() => alSumar(item)}
                 alQuitar={() => alQuitar(item.id)}
+                alCantidad={alCantidad ? (n) => alCantidad(item, n) : undefined}
                 alNota={(t) => alNota(item.id, t)}
                 alDescuento={(t) => alDescuento(item.id, t)}
               />

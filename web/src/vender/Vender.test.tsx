@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { digitoVerificador } from "../nucleo/codigos";
 import { avisos } from "../ui/avisos";
@@ -14,11 +14,98 @@ afterEach(() => {
 });
 
 const ficha = (nombre: string) => screen.findByRole("button", { name: new RegExp(`^${nombre}(,|$)`) });
-const unidades = (nombre: string) => screen.getByLabelText(`Unidades de ${nombre}`).textContent;
+const unidades = (nombre: string) =>
+  (screen.getByLabelText(`Unidades de ${nombre}`) as HTMLInputElement).value;
 const panel = () => within(document.getElementById("panel-venta")!);
 
 const PAN = producto(1, { nombre: "Pan", precio: "1000.0000", existencias: "5.0000", stockMinimo: "1" });
 const GASEOSA = producto(2, { nombre: "Gaseosa", precio: "2500.0000", existencias: "10.0000" });
+
+describe("venta por teclado", () => {
+  const buscar = () => screen.getByLabelText("Buscar un producto");
+  const escribir = (t: string) => fireEvent.change(buscar(), { target: { value: t } });
+  const enter = () => fireEvent.keyDown(buscar(), { key: "Enter" });
+  const CATALOGO = [
+    PAN,
+    GASEOSA,
+    producto(3, { nombre: "Pan integral", precio: "3000.0000", existencias: "9" }),
+  ];
+
+  it("Enter suma el único resultado y limpia la búsqueda; con varios no suma nada", async () => {
+    montarVender({ catalogo: CATALOGO });
+    await ficha("Pan");
+    escribir("pan");
+    await waitFor(() => expect(screen.queryByRole("button", { name: /^Gaseosa/ })).toBeNull());
+    enter();
+    expect(screen.getByText("Todavía no hay nada. Toca un producto para empezar.")).toBeInTheDocument();
+    expect(buscar()).toHaveValue("pan");
+    escribir("gaseo");
+    await waitFor(() => expect(screen.queryByRole("button", { name: /^Pan/ })).toBeNull());
+    enter();
+    expect(unidades("Gaseosa")).toBe("1");
+    expect(buscar()).toHaveValue("");
+  });
+
+  it("las flechas resaltan un resultado y Enter suma el resaltado", async () => {
+    montarVender({ catalogo: CATALOGO });
+    await ficha("Pan");
+    escribir("pan");
+    await waitFor(() => expect(screen.queryByRole("button", { name: /^Gaseosa/ })).toBeNull());
+    fireEvent.keyDown(buscar(), { key: "ArrowDown" });
+    fireEvent.keyDown(buscar(), { key: "ArrowDown" });
+    fireEvent.keyDown(buscar(), { key: "ArrowDown" });
+    expect(await ficha("Pan integral")).toHaveAttribute("aria-current", "true");
+    fireEvent.keyDown(buscar(), { key: "ArrowUp" });
+    expect(await ficha("Pan")).toHaveAttribute("aria-current", "true");
+    fireEvent.keyDown(buscar(), { key: "ArrowDown" });
+    enter();
+    expect(unidades("Pan integral")).toBe("1");
+    expect(screen.queryByLabelText("Unidades de Pan")).toBeNull();
+  });
+
+  it.each([
+    ["3*gaseosa", "3"],
+    ["3 × gaseosa", "3"],
+    ["12*gaseo", "12"],
+  ])("una cantidad antes del texto multiplica: %j suma %s", async (escrito, esperadas) => {
+    montarVender({ catalogo: CATALOGO });
+    await ficha("Pan");
+    escribir(escrito);
+    await waitFor(() => expect(screen.queryByRole("button", { name: /^Pan/ })).toBeNull());
+    enter();
+    // Gaseosa tiene 10 en existencias: pasar de ahí pide confirmar y "Vender igual" suma todas.
+    const aviso = screen.queryByRole("dialog", { name: "Aviso de existencias" });
+    if (aviso) fireEvent.click(within(aviso).getByRole("button", { name: "Vender igual" }));
+    expect(unidades("Gaseosa")).toBe(esperadas);
+  });
+
+  it("una cantidad antes de un código lo suma esas veces", async () => {
+    const codigo = `770123456789${digitoVerificador("770123456789")}`;
+    montarVender({ catalogo: [producto(1, { nombre: "Pan", codigoBarras: codigo, existencias: "9" })] });
+    await ficha("Pan");
+    escribir(`4*${codigo}`);
+    enter();
+    expect(await screen.findByText("Agregado: Pan")).toBeInTheDocument();
+    expect(unidades("Pan")).toBe("4");
+  });
+
+  it("las unidades de una línea se escriben: Enter las fija y 0 quita la línea", async () => {
+    montarVender({ catalogo: CATALOGO });
+    fireEvent.click(await ficha("Gaseosa"));
+    const campo = screen.getByLabelText("Unidades de Gaseosa");
+    act(() => campo.focus());
+    fireEvent.change(campo, { target: { value: "7" } });
+    fireEvent.keyDown(campo, { key: "Enter" });
+    expect(unidades("Gaseosa")).toBe("7");
+    expect(screen.getByRole("button", { name: "Cobrar $17.500" })).toBeEnabled();
+    act(() => campo.focus());
+    fireEvent.change(campo, { target: { value: "2,5" } });
+    expect(screen.getByRole("alert")).toHaveTextContent("Escribe un número entero, sin decimales");
+    fireEvent.change(campo, { target: { value: "0" } });
+    fireEvent.keyDown(campo, { key: "Enter" });
+    expect(screen.queryByLabelText("Unidades de Gaseosa")).toBeNull();
+  });
+});
 
 describe("carrito", () => {
   it("un toque suma una unidad; las líneas van en orden de catálogo, no de llegada", async () => {
@@ -47,7 +134,7 @@ describe("carrito", () => {
     fireEvent.change(screen.getByPlaceholderText("Nota, por ejemplo sin cebolla"), {
       target: { value: "tostado" },
     });
-    fireEvent.change(screen.getByLabelText("Descuento en pesos"), { target: { value: "$1.500" } });
+    fireEvent.change(screen.getByLabelText("Descuento en pesos"), { target: { value: "$1.000" } });
     expect(screen.getByTestId("total-venta")).toHaveTextContent("$0");
     fireEvent.click(screen.getByRole("button", { name: "Listo" }));
     expect(panel().getByText("tostado · con descuento")).toBeInTheDocument();
@@ -343,6 +430,25 @@ describe("cliente de la venta", () => {
     expect(screen.getByRole("button", { name: "Ocultar opciones" })).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Quitar cliente" }));
     expect(screen.getByPlaceholderText("Nombre, documento o teléfono")).toBeInTheDocument();
+  });
+
+  it.each([
+    ["maria", "María Fernanda Rojas"],
+    ["MARIA fernanda", "María Fernanda Rojas"],
+    ["rios", "Lucía Ríos"],
+    ["nunez", "Ñuñez Peña"],
+  ])("el cliente se busca sin tildes ni mayúsculas: %j encuentra a %j", async (buscado, nombre) => {
+    montarVender({
+      catalogo: [PAN],
+      terceros: [cliente(1, "María Fernanda Rojas"), cliente(2, "Lucía Ríos"), cliente(3, "Ñuñez Peña")],
+    });
+    await ficha("Pan");
+    fireEvent.click(screen.getByRole("button", { name: "Cliente, descuento y propina" }));
+    fireEvent.change(screen.getByPlaceholderText("Nombre, documento o teléfono"), {
+      target: { value: buscado },
+    });
+    const sugeridos = await screen.findAllByRole("button", { name: /^(María|Lucía|Ñuñez)/ });
+    expect(sugeridos.map((b) => b.textContent)).toEqual([nombre]);
   });
 
   it("el alta rápida crea el cliente sin los campos vacíos y lo elige", async () => {

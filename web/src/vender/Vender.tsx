@@ -10,7 +10,7 @@ import {
   useSyncExternalStore,
 } from "react";
 import { buscarPorCodigo, normalizarCodigo } from "../nucleo/codigos";
-import { formatearPesos } from "../nucleo/dinero";
+import { formatearPesos, restar, sumarLista } from "../nucleo/dinero";
 import { nuevoId } from "../nucleo/registros";
 import { calcularTotales } from "../nucleo/ventas";
 import type { Empresa } from "../sesion/tipos";
@@ -95,53 +95,84 @@ export function Vender({
   // La propina sugerida es la de la configuración de documentos (10 % cuando no dice otra).
   const sugerido = sugeridoDado ?? (documentos.config.impuestos?.propinaPorcentaje || PROPINA_SUGERIDA);
 
-  const { consulta, productos } = usarCatalogo(sistema);
+  const { consulta, productos, buscarFuera } = usarCatalogo(sistema);
+  // Productos tocados que la búsqueda trajo de la copia local más allá de los que hay en memoria:
+  // forman líneas como los demás (después de ellos, en el orden en que se tocaron).
+  const [deFuera, setDeFuera] = useState<readonly ItemCatalogo[]>([]);
+  const enMemoria = useMemo(() => new Set(productos.map((p) => p.id)), [productos]);
+  const fuera = useMemo(() => deFuera.filter((p) => !enMemoria.has(p.id)), [deFuera, enMemoria]);
   const catalogo = useMemo(
-    () => [...productos, ...estado.extras.libres.map(itemDeLibre)],
-    [productos, estado.extras.libres],
+    () => [...productos, ...fuera, ...estado.extras.libres.map(itemDeLibre)],
+    [productos, fuera, estado.extras.libres],
   );
+  // Lugar de cada ítem en el catálogo: las líneas se arman recorriendo el carrito, no el catálogo.
+  const porId = useMemo(() => {
+    const m = new Map<string, { item: ItemCatalogo; lugar: number }>();
+    catalogo.forEach((item, lugar) => m.set(item.id, { item, lugar }));
+    return m;
+  }, [catalogo]);
   const efectivos = useMemo(
     () => extrasEfectivos(estado.extras, modo, sugerido),
     [estado.extras, modo, sugerido],
   );
   // Solo los ítems con unidades forman líneas: el núcleo recibe esos, en orden de catálogo.
-  const enCarrito = useMemo(
-    () => catalogo.filter((i) => (estado.cantidades[i.id] ?? 0) > 0),
-    [catalogo, estado.cantidades],
-  );
+  const enCarrito = useMemo(() => {
+    const l: { item: ItemCatalogo; lugar: number }[] = [];
+    for (const [id, n] of Object.entries(estado.cantidades)) {
+      const e = porId.get(id);
+      if (e && n > 0) l.push(e);
+    }
+    return l.sort((a, b) => a.lugar - b.lugar).map((e) => e.item);
+  }, [porId, estado.cantidades]);
   const totales = useMemo(
     () => calcularTotales(enCarrito, estado.cantidades, efectivos),
     [enCarrito, estado.cantidades, efectivos],
   );
   useLayoutEffect(() => medirDesde("vender:toque-total", "vender:toque"), [totales]);
+  // Base (y tope) del descuento a toda la venta: las líneas después de sus propios descuentos.
+  const baseDescuento = useMemo(
+    () => sumarLista(totales.lineas.map((l) => restar(l.bruto, l.descuentoLinea))),
+    [totales.lineas],
+  );
 
   const [aviso, setAviso] = useState<Aviso | null>(null);
   const permitir = empresa.permitirVentaSinStock !== false;
   /** Suma una unidad pasando por el chequeo de existencias; devuelve si la sumó. */
+  /** Suma `cuantas` unidades (una por omisión) pasando por el chequeo de existencias; dice si las sumó. */
   const sumar = useCallback(
-    (item: ItemCatalogo): boolean => {
+    (item: ItemCatalogo, cuantas = 1): boolean => {
       const e = venta.obtener();
-      const r = chequearSumar(item, e.cantidades[item.id] ?? 0, e.noVolverAPreguntar, permitir);
-      if (r.agregar) venta.sumar(item.id);
-      else setAviso(r.aviso);
+      const q = e.cantidades[item.id] ?? 0;
+      const r = chequearSumar(item, q, e.noVolverAPreguntar, permitir, cuantas);
+      if (r.agregar) {
+        if (cuantas === 1) venta.sumar(item.id);
+        else venta.fijarCantidad(item.id, q + cuantas);
+      } else setAviso(r.aviso);
       return r.agregar;
     },
     [venta, permitir],
   );
   const tocar = useCallback(
-    (item: ItemCatalogo) => {
+    (item: ItemCatalogo, cuantas = 1) => {
       marcar("vender:toque");
-      sumar(item);
+      if (!enMemoria.has(item.id)) setDeFuera((l) => (l.some((p) => p.id === item.id) ? l : [...l, item]));
+      sumar(item, cuantas);
     },
-    [sumar],
+    [sumar, enMemoria],
   );
+  /** Una cantidad escrita en la línea: más unidades pasan por el chequeo; menos, o 0, se fijan. */
+  const fijarCantidad = (item: ItemCatalogo, n: number) => {
+    const q = venta.obtener().cantidades[item.id] ?? 0;
+    if (n > q) sumar(item, n - q);
+    else venta.fijarCantidad(item.id, n);
+  };
 
   // Códigos: Enter en la búsqueda, el lector de teclado y (con su tarea) la cámara.
   const [desconocido, setDesconocido] = useState<string | null>(null);
   const productosRef = useRef(productos);
   productosRef.current = productos;
   const leerCodigo = useCallback(
-    (codigo: string) => {
+    (codigo: string, cuantas = 1) => {
       const item = buscarPorCodigo(productosRef.current, codigo);
       if (!item) {
         avisarLectura("error");
@@ -149,7 +180,7 @@ export function Vender({
         return;
       }
       setDesconocido(null);
-      const agregado = sumar(item);
+      const agregado = sumar(item, cuantas);
       avisarLectura(agregado ? "ok" : "error");
       if (agregado) avisar(`Agregado: ${item.nombre}`);
     },
@@ -170,6 +201,19 @@ export function Vender({
   const cliente = clientes.data?.find((c) => c.id === estado.extras.clienteId) ?? null;
   const caja = usarCaja(sistema);
   const angosta = usarAngosta();
+  const raiz = useRef<HTMLDivElement>(null);
+  // En pantallas anchas la vista se ajusta al alto que queda bajo el encabezado de la aplicación.
+  useLayoutEffect(() => {
+    const el = raiz.current;
+    if (!el || angosta) return;
+    const medir = () => {
+      const arriba = el.getBoundingClientRect().top + globalThis.scrollY;
+      el.style.setProperty("--vender-arriba", `${Math.max(0, Math.round(arriba))}px`);
+    };
+    medir();
+    globalThis.addEventListener("resize", medir);
+    return () => globalThis.removeEventListener("resize", medir);
+  }, [angosta]);
   const hayUnidades = totales.unidades > 0;
 
   const hayUltimo = ultimo !== null || documentos.historial.length > 0;
@@ -204,7 +248,7 @@ export function Vender({
     });
 
   return (
-    <div className="vender">
+    <div className={angosta ? "vender" : "vender vender--ajustada"} ref={raiz}>
       <EncabezadoPagina
         titulo="Vender"
         descripcion="Toca un producto y se suma. Sin menús, sin pasos de más."
@@ -226,6 +270,7 @@ export function Vender({
       <div className={`vender__columnas${angosta ? " vender__columnas--apiladas" : ""}`}>
         <ColumnaProductos
           productos={productos}
+          buscarFuera={buscarFuera}
           cantidades={estado.cantidades}
           estadoConsulta={consulta.isPending ? "cargando" : consulta.isError ? "error" : "lista"}
           error={consulta.error}
@@ -266,6 +311,7 @@ export function Vender({
             totales={totales}
             alSumar={sumar}
             alQuitar={(id) => venta.quitar(id)}
+            alCantidad={fijarCantidad}
             alNota={(id, t) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } }))}
             alDescuento={(id, t) =>
               venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } }))
@@ -301,6 +347,7 @@ export function Vender({
             propina={totales.propina}
             sugerido={sugerido}
             servicio={servicio}
+            baseDescuento={baseDescuento}
             alCambiar={(f) => venta.cambiarExtras(f)}
             alAgregarLibre={(l) => {
               venta.cambiarExtras((x) => ({ ...x, libres: [...x.libres, l] }));
@@ -326,7 +373,10 @@ export function Vender({
         aviso={aviso}
         alCerrar={() => setAviso(null)}
         alVenderIgual={(noPreguntar) => {
-          if (aviso) venta.sumar(aviso.producto.id);
+          if (aviso) {
+            const q = venta.obtener().cantidades[aviso.producto.id] ?? 0;
+            venta.fijarCantidad(aviso.producto.id, q + (aviso.unidades ?? 1));
+          }
           if (noPreguntar) venta.fijarNoVolverAPreguntar();
           setAviso(null);
         }}

@@ -72,6 +72,15 @@ export function crearVenta(kv: Almacen | null = almacenNavegador()) {
         return { ...e, cantidades };
       });
     },
+    /** Deja la línea en `n` unidades enteras (0 la saca; su nota y su descuento se conservan). */
+    fijarCantidad(id: string, n: number) {
+      cambiar((e) => {
+        const cantidades = { ...e.cantidades };
+        if (Number.isInteger(n) && n >= 1) cantidades[id] = n;
+        else delete cantidades[id];
+        return { ...e, cantidades };
+      });
+    },
     fijarNoVolverAPreguntar() {
       cambiar((e) => ({ ...e, noVolverAPreguntar: true }));
     },

@@ -1,5 +1,6 @@
 // Reglas puras de la vista de venta: textos de existencias, el chequeo al sumar una unidad y los
 // textos de su aviso, el filtro de la cuadrícula, los modos de venta y el faltante de una línea.
+import { normalizarBusqueda } from "../nucleo/texto";
 import { CATEGORIA_SERVICIOS, MODOS, type ItemCatalogo, type ModoVenta } from "./tipos";
 
 const numero = (t: string): number => {
@@ -27,6 +28,8 @@ export interface AvisoExistencias {
   enVenta: number;
   falta: number;
   bloqueado: boolean;
+  /** Las unidades que se querían sumar cuando no es una sola. */
+  unidades?: number;
 }
 
 export type ResultadoSumar = { agregar: true } | { agregar: false; aviso: AvisoExistencias };
@@ -40,15 +43,24 @@ export function chequearSumar(
   enVenta: number,
   noVolverAPreguntar: boolean,
   permitirVentaSinStock: boolean,
+  /** Cuántas unidades se suman de una vez ("3*" en la búsqueda, una cantidad escrita). */
+  cuantas = 1,
 ): ResultadoSumar {
   if (esDeServicio(item)) return { agregar: true };
   const d = numero(item.stock);
-  const f = enVenta + 1 - d;
+  const f = enVenta + cuantas - d;
   if (f <= 0) return { agregar: true };
   if (noVolverAPreguntar && permitirVentaSinStock) return { agregar: true };
   return {
     agregar: false,
-    aviso: { producto: item, disponible: d, enVenta, falta: f, bloqueado: !permitirVentaSinStock },
+    aviso: {
+      producto: item,
+      disponible: d,
+      enVenta,
+      falta: f,
+      bloqueado: !permitirVentaSinStock,
+      ...(cuantas !== 1 ? { unidades: cuantas } : {}),
+    },
   };
 }
 
@@ -76,13 +88,13 @@ export function textosAviso(a: AvisoExistencias): TextosAviso {
   const prefijo = q > 0 ? `Ya tienes ${unidades(q)} en esta venta. ` : "";
   const resto = bloqueado
     ? "Tu negocio no deja vender sin existencias, así que no se puede sumar otra. Puedes cambiarlo en Ajustes, Cómo vendes."
-    : `Si vendes igual, el inventario quedará en ${mostrar(d - q - 1)} y lo verás marcado como stock negativo hasta que registres una compra o un ajuste. Faltan ${unidades(f)}.`;
+    : `Si vendes igual, el inventario quedará en ${mostrar(d - q - (a.unidades ?? 1))} y lo verás marcado como stock negativo hasta que registres una compra o un ajuste. Faltan ${unidades(f)}.`;
   return {
     titulo,
     cuerpo: prefijo + resto,
     cifras: [
       { etiqueta: "En inventario", valor: mostrar(Math.max(0, d)) },
-      { etiqueta: "En la venta", valor: mostrar(bloqueado ? q : q + 1) },
+      { etiqueta: "En la venta", valor: mostrar(bloqueado ? q : q + (a.unidades ?? 1)) },
       { etiqueta: "Faltan", valor: mostrar(f) },
     ],
   };
@@ -95,13 +107,8 @@ export function textoFaltante(item: ItemCatalogo, cantidad: number): string | nu
   return n > 0 ? `${mostrar(n)} sin existencias` : null;
 }
 
-/** Forma de comparar nombres: sin tildes, en minúsculas y sin espacios a los lados. */
-export const normalizar = (t: string): string =>
-  t
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .toLowerCase()
-    .trim();
+/** Forma de comparar nombres: la del núcleo para toda búsqueda (sin tildes, minúsculas, recortado). */
+export const normalizar = (t: string): string => normalizarBusqueda(t);
 
 export const TODAS = "Todos";
 
@@ -176,6 +183,17 @@ export function crearFiltroVisibles(): (
     ultimo = { catalogo, categoria, buscado, entradas };
     return entradas.map((e) => e.item);
   };
+}
+
+/** Más unidades de una vez, escritas antes del texto: "3*" o "3×" (de 1 a 9999). */
+export interface Multiplicado {
+  cuantas: number;
+  texto: string;
+}
+export function separarCantidad(escrito: string): Multiplicado {
+  const m = /^\s*(\d{1,4})\s*[*×]\s*(.*)$/s.exec(escrito);
+  const n = m ? Number(m[1]) : 0;
+  return m && n >= 1 ? { cuantas: n, texto: m[2]! } : { cuantas: 1, texto: escrito };
 }
 
 /** Enter en la búsqueda busca un código cuando el texto recortado tiene seis o más dígitos. */

@@ -1,19 +1,28 @@
 // Lectura del catálogo de la vista (clave `productos`): descarga primero, luego la copia local (o el
 // servicio sin copia), con el stock de las ventas que esperan en la cola ya descontado.
-import { useQuery } from "@tanstack/react-query";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
+import { MAXIMO_PARA_VENDER, stockDeCatalogo } from "../sync/catalogo";
 import type { SistemaSync } from "../sync/sistema";
 import { itemDeProducto } from "./catalogoVenta";
 import { marcar } from "./marcas";
 import type { ItemCatalogo } from "./tipos";
 
 export const CLAVE_PRODUCTOS = ["productos"] as const;
+/** Cuántos productos de la copia local trae, como mucho, una búsqueda más allá de la memoria. */
+export const MAXIMO_BUSQUEDA_FUERA = 60;
 
 export function usarCatalogo(sistema: SistemaSync) {
+  const cache = useQueryClient();
   const consulta = useQuery({
     queryKey: CLAVE_PRODUCTOS,
     queryFn: async () => {
-      const items = (await sistema.catalogo.productosParaVender()).map(itemDeProducto);
+      // En el primer ingreso la cuadrícula se dibuja con las primeras páginas guardadas; al terminar la
+      // descarga la lista se vuelve a leer de la copia local.
+      const productos = await sistema.catalogo.productosParaVender({
+        alCompletar: () => void cache.invalidateQueries({ queryKey: CLAVE_PRODUCTOS }),
+      });
+      const items = productos.map(itemDeProducto);
       marcar("vender:datos");
       return items;
     },
@@ -28,5 +37,19 @@ export function usarCatalogo(sistema: SistemaSync) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [consulta.data, version, sistema],
   );
-  return { consulta, productos };
+  // Con la lista en memoria llena, la búsqueda sigue en la copia local del dispositivo: así se
+  // encuentra todo producto activo aunque el catálogo pase de lo que se tiene en memoria.
+  const lleno = (consulta.data?.length ?? 0) >= MAXIMO_PARA_VENDER;
+  const buscarFuera = useMemo(
+    () =>
+      lleno
+        ? async (texto: string): Promise<ItemCatalogo[]> => {
+            const hallados = await sistema.catalogo.buscarProductos(texto, MAXIMO_BUSQUEDA_FUERA);
+            const items = hallados.map((p) => itemDeProducto({ producto: p, stock: stockDeCatalogo(p) }));
+            return sistema.pendientes.proyectarExistencias(items);
+          }
+        : undefined,
+    [lleno, sistema],
+  );
+  return { consulta, productos, buscarFuera };
 }

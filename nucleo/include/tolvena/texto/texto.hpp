@@ -13,6 +13,9 @@ std::string aMayusculas(std::string_view texto);
 std::string aMinusculas(std::string_view texto);
 // Quita tildes y diéresis de las letras latinas (á→a, Ñ→N) dejando el resto igual.
 std::string sinTildes(std::string_view texto);
+// La forma en que toda búsqueda compara textos: recortado, sin tildes (también las que vienen como
+// marcas combinantes U+0300–U+036F, "a" + "́") y en minúsculas. "  María " → "maria".
+std::string normalizarBusqueda(std::string_view texto);
 // Longitud en unidades UTF-16 (como la cuenta un navegador). Bytes inválidos cuentan uno.
 std::size_t longitudUtf16(std::string_view texto);
 // Recorta espacios en blanco (ASCII y Unicode) a ambos lados.

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { NuevaVenta } from "../../nucleo/registros";
 import { avisos } from "../../ui/avisos";
@@ -44,15 +44,27 @@ describe("cobro en efectivo", () => {
     expect(d.getByText("Sin conexión: se guarda aquí y se envía sola.")).toBeInTheDocument();
     expect(d.getByText("Efectivo a recibir $12.550, con ajuste por redondeo de +$20.")).toBeInTheDocument();
     const rapidos = within(d.getByRole("group", { name: "Montos rápidos" })).getAllByRole("button");
-    expect(rapidos.map((b) => b.textContent)).toEqual(["Exacto", "$50.000", "$100.000", "$200.000"]);
+    // Los billetes con que probablemente pagan $12.550: a lo sumo cuatro botones con "Exacto".
+    expect(rapidos.map((b) => b.textContent)).toEqual(["Exacto", "$13.000", "$15.000", "$20.000"]);
     expect(rapidos[0]).toHaveAttribute("aria-pressed", "true");
 
+    // Lo que no se puede leer no cambia el monto: se dice bajo el campo y no deja confirmar.
+    act(() => otroMonto().focus());
+    fireEvent.change(otroMonto(), { target: { value: "4,200.50" } });
+    expect(d.getByRole("alert")).toHaveTextContent(/^No se entiende el número/);
+    expect(d.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
+    expect(rapidos[0]).toHaveAttribute("aria-pressed", "false");
+    expect(d.queryByText("Vuelto")).toBeNull();
     fireEvent.change(otroMonto(), { target: { value: "10.000" } });
     expect(d.getByText("Falta").parentElement).toHaveTextContent("Falta $2.550");
     expect(d.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
     fireEvent.change(otroMonto(), { target: { value: "" } });
     expect(d.getByRole("button", { name: "Confirmar venta" })).toBeEnabled();
+    act(() => otroMonto().focus());
     fireEvent.change(otroMonto(), { target: { value: "20000" } });
+    // Mientras se escribe queda lo tecleado; al salir del campo se ve con sus puntos de miles.
+    expect(otroMonto()).toHaveValue("20000");
+    fireEvent.blur(otroMonto());
     expect(otroMonto()).toHaveValue("20.000");
     expect(d.getByText("Vuelto").parentElement).toHaveTextContent("Vuelto $7.450");
     fireEvent.click(d.getByRole("button", { name: "Confirmar venta" }));
@@ -109,6 +121,10 @@ describe("cobro en efectivo", () => {
     expect(g.getByRole("heading", { name: "Venta CAJA-41 guardada" })).toBeInTheDocument();
     expect(g.getByText("Ya descontó del inventario y sumó a la caja.")).toBeInTheDocument();
     expect(m.comandos.filter((c) => c.tipo === "venta.crear")).toHaveLength(1);
+    // La próxima venta de este dispositivo va después del número que ya dio el servicio.
+    await waitFor(async () =>
+      expect(await m.sistema.numerador.siguiente()).toMatch(/^CAJA-0000(4[2-9]|[5-9]\d)$/),
+    );
   });
 
   it("una grabación que falla deja la venta en el carrito y el diálogo abierto; el número queda con hueco", async () => {
@@ -122,7 +138,7 @@ describe("cobro en efectivo", () => {
       "Tu empresa todavía no tiene una bodega. Crea una para poder vender.",
     );
     expect(await cola(m)).toEqual([]);
-    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveTextContent("1");
+    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveValue("1");
     expect(await m.sistema.numerador.siguiente()).toBe("CAJA-000002");
   });
 });
@@ -196,7 +212,7 @@ describe("turno de caja", () => {
     fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await cola(m)).toEqual([]);
-    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveTextContent("1");
+    expect(screen.getByLabelText("Unidades de Almuerzo")).toHaveValue("1");
   });
 
   it("con venta sin turno permitida se cobra directo y la venta va sin turno", async () => {

@@ -2,7 +2,8 @@
 // guardada con su número provisional (y el definitivo cuando el servicio ya la numeró).
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useQuery } from "@tanstack/react-query";
-import { useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { formatearPesos } from "../../nucleo/dinero";
 import { calcularCobro } from "../../nucleo/ventas";
 import { validarDetalleVenta } from "../../nucleo/registros";
 import type { Empresa } from "../../sesion/tipos";
@@ -127,6 +128,13 @@ function VentaGuardada({
   });
   const venta = definitivo.data;
   const mostrado = venta ? (venta.numeroCompleto ?? venta.serie) : numero;
+  // El número definitivo de la serie de este dispositivo adelanta su numeración local.
+  const definitivoRecibido = venta?.numeroCompleto ?? null;
+  useEffect(() => {
+    if (definitivoRecibido) void sistema.numerador.alcanzar(definitivoRecibido).catch(() => undefined);
+  }, [definitivoRecibido, sistema]);
+  // Los documentos llevan el número de esta venta: el provisional y, en cuanto llega, el definitivo.
+  const detalle = useMemo(() => ({ ...grabada.detalle, numero: mostrado }), [grabada.detalle, mostrado]);
   return (
     <div className="venta-guardada">
       <div className="venta-guardada__marca" aria-hidden="true">
@@ -135,6 +143,11 @@ function VentaGuardada({
         ))}
       </div>
       <h2>{`Venta ${mostrado} guardada`}</h2>
+      {grabada.vuelto !== undefined && (
+        <p className="venta-guardada__vuelto" data-testid="vuelto-guardado">
+          <span>Vuelto</span> <strong>{formatearPesos(grabada.vuelto)}</strong>
+        </p>
+      )}
       <p>
         {venta
           ? "Número definitivo confirmado por el servidor."
@@ -145,7 +158,7 @@ function VentaGuardada({
           ? "Quedó en este dispositivo. Se envía sola cuando vuelva el internet."
           : "Ya descontó del inventario y sumó a la caja."}
       </p>
-      <BloquePosventa sistema={sistema} detalle={grabada.detalle} modos={modos} />
+      <BloquePosventa sistema={sistema} detalle={detalle} modos={modos} />
       <button type="button" className="boton boton--principal" onClick={alNueva}>
         Nueva venta
       </button>
@@ -183,6 +196,7 @@ export function DialogoCobro({
   const { ocupado: guardando, ejecutar } = usarAccionUnica();
   const [grabada, setGrabada] = useState<VentaGrabada | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [ilegible, setIlegible] = useState(false);
   // El total de la venta guardada se conserva: el carrito ya quedó vacío.
   const total = grabada ? grabada.guardada.total : datos.totales.total;
   const cobro = useMemo(
@@ -206,7 +220,9 @@ export function DialogoCobro({
       try {
         const turnoId = turnoAbierto.current ?? (caja?.abierta ? caja.turnoId : undefined);
         const r = await grabarVenta(datos, cobro, pago.recibido, turnoId, puerto ?? puertoDeSistema(sistema));
-        setGrabada(r);
+        // El vuelto que hay que entregar se queda a la vista en la pantalla de la venta guardada.
+        const conVuelto = cobro.vuelto.mostrar && cobro.vuelto.alcanza;
+        setGrabada(conVuelto ? { ...r, vuelto: cobro.vuelto.vuelto } : r);
         alLimpiar();
         celebrar(x, y);
       } catch (e) {
@@ -254,6 +270,7 @@ export function DialogoCobro({
                 pago={pago}
                 sinConexion={sinConexion}
                 alCambiar={setPago}
+                alIlegible={setIlegible}
               />
               {error && (
                 <p className="texto-peligro" role="alert">
@@ -267,7 +284,7 @@ export function DialogoCobro({
                 <button
                   type="button"
                   className="boton boton--principal"
-                  disabled={!cobro.puedeConfirmar || guardando}
+                  disabled={!cobro.puedeConfirmar || guardando || ilegible}
                   onClick={(e) => void confirmar(e.clientX, e.clientY)}
                 >
                   Confirmar venta

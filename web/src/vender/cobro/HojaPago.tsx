@@ -1,6 +1,8 @@
 // Contenido de la hoja "Cobrar la venta": método único o pago dividido, bloque de efectivo con
 // redondeo, montos rápidos, vuelto o faltante, y el estado del reparto.
-import { formatearPesos, soloDigitos, sumar } from "../../nucleo/dinero";
+import { useEffect, useState } from "react";
+import { formatearPesos, sumar } from "../../nucleo/dinero";
+import { CampoNumero } from "../../ui/CampoNumero";
 import type { Cobro, MetodoUnico } from "../../nucleo/ventas";
 
 export const METODOS: readonly { metodo: MetodoUnico; etiqueta: string }[] = [
@@ -23,29 +25,31 @@ export const pagoInicial = (): EstadoPago => ({
 });
 
 const esCero = (v: string) => v === "" || /^0+(\.0+)?$/.test(v);
-const sinSigno = (v: string) => formatearPesos(v).replace("$", "");
-/** Lo tecleado en un campo de pesos: solo dígitos, "0" cuando queda vacío. */
-const tecleado = (t: string) => soloDigitos(t).replace(/^0+(?=\d)/, "") || "0";
 const enteros = (v: string) => v.split(".")[0] ?? "0";
+
+/** Avisa de los campos que no se pueden leer: con alguno así no se confirma la venta. */
+type AlValidez = (campo: string, valido: boolean) => void;
 
 function CampoMonto({
   etiqueta,
   valor,
   marcador,
   alCambiar,
+  alValidez,
 }: {
   etiqueta: string;
   valor: string;
   marcador: string;
   alCambiar: (v: string) => void;
+  alValidez: AlValidez;
 }) {
   return (
-    <input
-      aria-label={etiqueta}
-      inputMode="numeric"
-      placeholder={marcador}
-      value={esCero(valor) ? "" : sinSigno(valor)}
-      onChange={(e) => alCambiar(tecleado(e.target.value))}
+    <CampoNumero
+      etiquetaAccesible={etiqueta}
+      marcador={marcador}
+      valor={valor}
+      alCambiar={alCambiar}
+      alValidez={(v) => alValidez(etiqueta, v)}
     />
   );
 }
@@ -54,10 +58,15 @@ function BloqueEfectivo({
   cobro,
   recibido,
   alRecibir,
+  alValidez,
+  ilegible,
 }: {
   cobro: Cobro;
   recibido: string;
   alRecibir: (v: string) => void;
+  alValidez: AlValidez;
+  /** Con lo recibido escrito sin poderse leer, "Exacto" no se marca. */
+  ilegible: boolean;
 }) {
   const ajuste = cobro.ajusteRedondeo;
   const negativo = ajuste.startsWith("-");
@@ -73,7 +82,7 @@ function BloqueEfectivo({
           <button
             type="button"
             className="vender-chip"
-            aria-pressed={esCero(recibido)}
+            aria-pressed={esCero(recibido) && !ilegible}
             onClick={() => alRecibir("0")}
           >
             Exacto
@@ -91,15 +100,16 @@ function BloqueEfectivo({
           </button>
         ))}
       </div>
-      <label className="vender-campo">
-        <span>Otro monto</span>
+      <div className="vender-campo">
+        <span aria-hidden="true">Otro monto</span>
         <CampoMonto
           etiqueta="Otro monto"
           marcador="Escribe lo que recibes"
           valor={recibido}
           alCambiar={alRecibir}
+          alValidez={alValidez}
         />
-      </label>
+      </div>
       {cobro.vuelto.mostrar &&
         (cobro.vuelto.alcanza ? (
           <p className="cobro-vuelto">
@@ -120,14 +130,27 @@ export function HojaPago({
   pago,
   sinConexion,
   alCambiar,
+  alIlegible,
 }: {
   total: string;
   cobro: Cobro;
   pago: EstadoPago;
   sinConexion: boolean;
   alCambiar: (p: EstadoPago) => void;
+  /** Si algún monto escrito no se puede leer (entonces no se confirma). */
+  alIlegible?: (hay: boolean) => void;
 }) {
   const recibir = (recibido: string) => alCambiar({ ...pago, recibido });
+  const [ilegibles, setIlegibles] = useState<ReadonlySet<string>>(new Set());
+  const validez: AlValidez = (campo, valido) =>
+    setIlegibles((s) => {
+      const n = new Set(s);
+      if (valido) n.delete(campo);
+      else n.add(campo);
+      return n;
+    });
+  const hayIlegibles = ilegibles.size > 0;
+  useEffect(() => alIlegible?.(hayIlegibles), [hayIlegibles, alIlegible]);
   return (
     <div className="hoja-pago">
       <h2>Cobrar</h2>
@@ -156,7 +179,13 @@ export function HojaPago({
             ))}
           </div>
           {pago.metodo === "efectivo" && (
-            <BloqueEfectivo cobro={cobro} recibido={pago.recibido} alRecibir={recibir} />
+            <BloqueEfectivo
+              cobro={cobro}
+              recibido={pago.recibido}
+              alRecibir={recibir}
+              alValidez={validez}
+              ilegible={hayIlegibles}
+            />
           )}
           {pago.metodo === "tarjeta" && <p>Pasa la tarjeta por el datáfono y confirma.</p>}
           {pago.metodo === "transferencia" && <p>Muestra el QR o el número y confirma cuando llegue.</p>}
@@ -172,6 +201,7 @@ export function HojaPago({
                   marcador="0"
                   valor={pago.montos[m.metodo]}
                   alCambiar={(v) => alCambiar({ ...pago, montos: { ...pago.montos, [m.metodo]: v } })}
+                  alValidez={validez}
                 />
                 <button
                   type="button"
@@ -207,16 +237,24 @@ export function HojaPago({
             )}
           </p>
           {!esCero(pago.montos.efectivo) && (
-            <BloqueEfectivo cobro={cobro} recibido={pago.recibido} alRecibir={recibir} />
+            <BloqueEfectivo
+              cobro={cobro}
+              recibido={pago.recibido}
+              alRecibir={recibir}
+              alValidez={validez}
+              ilegible={hayIlegibles}
+            />
           )}
         </>
       )}
       <button
         type="button"
         className="boton boton--enlace"
-        onClick={() =>
-          alCambiar({ ...pago, mixto: !pago.mixto, montos: pagoInicial().montos, recibido: "0" })
-        }
+        onClick={() => {
+          // Los campos que se cambian de forma se vacían: sus errores ya no cuentan.
+          setIlegibles(new Set());
+          alCambiar({ ...pago, mixto: !pago.mixto, montos: pagoInicial().montos, recibido: "0" });
+        }}
       >
         {pago.mixto ? "Pagar con un solo método" : "Dividir el pago entre varios métodos"}
       </button>

@@ -166,6 +166,8 @@ export interface VentaGrabada {
   guardada: { id: string; numero: string; total: string };
   detalle: DetalleVenta;
   venta: NuevaVenta;
+  /** El vuelto que se entregó en efectivo, cuando se escribió lo recibido. */
+  vuelto?: string;
 }
 
 /**
