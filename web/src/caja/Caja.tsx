@@ -11,7 +11,7 @@ import {
   type MapaMontos,
   type RegistroCierre,
 } from "../nucleo/caja";
-import { comparar, formatearPesos, soloDigitos, sumarLista } from "../nucleo/dinero";
+import { comparar, formatearPesos, sumarLista } from "../nucleo/dinero";
 import { CampoNumero } from "../ui/CampoNumero";
 import {
   motivosCaja,
@@ -34,7 +34,7 @@ import {
   totalDe,
   type EstadoContador,
 } from "./ContadorEfectivo";
-import { agruparMiles, fechaHoraColombiana, horaColombiana } from "./formato";
+import { fechaHoraColombiana, horaColombiana } from "./formato";
 import { guardarUltimoCierre, leerUltimoCierre, olvidarUltimoCierre } from "../ui/ultimoCierre";
 import { usarEstadoCaja } from "./usarEstadoCaja";
 import "./caja.css";
@@ -357,7 +357,12 @@ function DialogoCierre({
             <button className="boton" type="button" onClick={cerrar}>
               Volver al conteo
             </button>
-            <button className="boton" type="button" disabled={falta || ocupado} onClick={() => confirmar(nota.trim())}>
+            <button
+              className="boton"
+              type="button"
+              disabled={falta || ocupado}
+              onClick={() => confirmar(nota.trim())}
+            >
               Confirmar cierre
             </button>
           </div>
