@@ -27,13 +27,17 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
   await page.goto(`${servicio.url}/ingreso`);
   await ingresar(page, duena);
   await expect(page.getByRole("heading", { name: "Ventas de hoy" })).toBeVisible();
-  await expect(page.getByRole("heading", { level: 1 })).toHaveText(/^Buen(os días|as tardes|as noches), .+\.$/);
+  await expect(page.getByRole("heading", { level: 1 })).toHaveText(
+    /^Buen(os días|as tardes|as noches), .+\.$/,
+  );
 
   const hechasAntes = Number(await ventasHechas(page).textContent());
   const hora = new Date().getHours();
   // La columna de la hora actual puede no existir todavía (sin ventas a esta hora).
   const columnaHora = page.locator(`.hoy-horas__columna[data-hora="${hora}"]`);
-  const totalHoraAntes = (await columnaHora.count()) ? pesos((await columnaHora.getAttribute("aria-label"))!) : 0;
+  const totalHoraAntes = (await columnaHora.count())
+    ? pesos((await columnaHora.getAttribute("aria-label"))!)
+    : 0;
 
   // Se vende sin conexión desde la vista de vender (navegación dentro de la aplicación).
   await page.getByRole("link", { name: "Ir a vender" }).click();
@@ -44,15 +48,17 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
   await hoja.getByRole("button", { name: "$50.000" }).click();
   await hoja.getByRole("button", { name: "Confirmar venta" }).click();
   const guardada = page.getByRole("dialog", { name: "Venta guardada" });
-  await expect(guardada.getByText("Quedó en este dispositivo. Se envía sola cuando vuelva el internet.")).toBeVisible();
+  await expect(
+    guardada.getByText("Quedó en este dispositivo. Se envía sola cuando vuelva el internet."),
+  ).toBeVisible();
   await guardada.getByRole("button", { name: "Nueva venta" }).click();
 
   await page.getByRole("link", { name: "Hoy" }).first().click();
   await expect(ventasHechas(page)).toHaveText(String(hechasAntes + 1));
   await expect(columnaActual(page)).toHaveAttribute("data-hora", String(hora));
-  await expect.poll(async () => pesos((await columnaActual(page).getAttribute("aria-label"))!)).toBe(
-    totalHoraAntes + 2800,
-  );
+  await expect
+    .poll(async () => pesos((await columnaActual(page).getAttribute("aria-label"))!))
+    .toBe(totalHoraAntes + 2800);
 
   // De vuelta en línea la cola sale; el servicio ya cuenta la venta y el tablero no la suma dos veces.
   await context.setOffline(false);
@@ -72,9 +78,9 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
 /** Celdas de la primera hoja de un .xlsx, fila por fila (texto y números como texto). */
 function leerXlsx(ruta: string): string[][] {
   const zip = unzipSync(readFileSync(ruta));
-  const compartidos = [...strFromU8(zip["xl/sharedStrings.xml"] ?? new Uint8Array()).matchAll(/<si>(.*?)<\/si>/gs)].map(
-    (m) => [...m[1]!.matchAll(/<t[^>]*>(.*?)<\/t>/gs)].map((t) => t[1]).join(""),
-  );
+  const compartidos = [
+    ...strFromU8(zip["xl/sharedStrings.xml"] ?? new Uint8Array()).matchAll(/<si>(.*?)<\/si>/gs),
+  ].map((m) => [...m[1]!.matchAll(/<t[^>]*>(.*?)<\/t>/gs)].map((t) => t[1]).join(""));
   const hoja = strFromU8(zip["xl/worksheets/sheet1.xml"]!);
   const filas: string[][] = [];
   for (const fila of hoja.matchAll(/<row[^>]*>(.*?)<\/row>/gs)) {
@@ -100,8 +106,11 @@ test("informes: el CSV exportado, convertido por LibreOffice, tiene las columnas
   // Seis indicadores del periodo.
   await expect(page.locator(".informes-indicador")).toHaveCount(6);
 
-  const panel = page.locator("section.informes-panel", { has: page.getByRole("heading", { name: "Ventas desglosadas" }) });
-  const tabla = panel.getByRole("region", { name: "Tabla de ventas desglosadas" });
+  // El inventario valorizado de la demostración trae existencias, costos y una fila de totales.
+  const panel = page.locator("section.informes-panel", {
+    has: page.getByRole("heading", { name: "Inventario valorizado" }),
+  });
+  const tabla = panel.getByRole("region", { name: "Tabla de inventario valorizado" });
   await expect(tabla.locator("tbody tr").first()).toBeVisible();
   const encabezados = await tabla.locator("thead th").allTextContents();
   const totales = await tabla.locator("tfoot td").allTextContents();
@@ -113,7 +122,7 @@ test("informes: el CSV exportado, convertido por LibreOffice, tiene las columnas
       panel.getByRole("button", { name: "Exportar CSV" }).click(),
     ]);
     const nombre = (descarga as Download).suggestedFilename();
-    expect(nombre).toMatch(/^ventas-por_\d{4}-\d{2}-\d{2}_\d{4}-\d{2}-\d{2}\.csv$/);
+    expect(nombre).toMatch(/^inventario-valorizado_\d{4}-\d{2}-\d{2}_\d{4}-\d{2}-\d{2}\.csv$/);
     const csv = join(dir, nombre);
     await descarga.saveAs(csv);
     const bytes = readFileSync(csv);
@@ -145,7 +154,8 @@ test("informes: el CSV exportado, convertido por LibreOffice, tiene las columnas
       const enPanel = totales[i] ?? "";
       if (enPanel === "") return expect(ultima[i] ?? "").toBe("");
       if (enPanel.startsWith("$")) return expect(Number(ultima[i])).toBe(pesos(enPanel));
-      if (enPanel.endsWith(" %")) return expect(Number(ultima[i])).toBeCloseTo(Number(enPanel.replace(" %", "").replace(",", ".")), 1);
+      if (enPanel.endsWith(" %"))
+        return expect(Number(ultima[i])).toBeCloseTo(Number(enPanel.replace(" %", "").replace(",", ".")), 1);
       expect(Number(ultima[i]), etiqueta).toBe(Number(enPanel.replace(",", ".")));
     });
   } finally {
@@ -162,12 +172,18 @@ test("capturas de Hoy e Informes en dos tamaños y dos temas", async ({ page, se
   await expect(page.getByRole("heading", { name: "Ventas de hoy" })).toBeVisible();
   // Un día con algo de movimiento: dos ventas y una meta fijada.
   await page.getByRole("link", { name: "Ir a vender" }).click();
-  for (const productos of [["Gaseosa 400 ml", "Croissant"], ["Arroz 1 kg", "Chocolatina", "Agua sin gas 600 ml"]]) {
+  for (const productos of [
+    ["Gaseosa 400 ml", "Croissant"],
+    ["Arroz 1 kg", "Chocolatina", "Agua sin gas 600 ml"],
+  ]) {
     for (const p of productos) await tocar(page, p);
     const hoja = await abrirCobro(page);
     await hoja.getByRole("button", { name: "$50.000" }).click();
     await hoja.getByRole("button", { name: "Confirmar venta" }).click();
-    await page.getByRole("dialog", { name: "Venta guardada" }).getByRole("button", { name: "Nueva venta" }).click();
+    await page
+      .getByRole("dialog", { name: "Venta guardada" })
+      .getByRole("button", { name: "Nueva venta" })
+      .click();
   }
   await page.getByRole("link", { name: "Hoy" }).first().click();
   await page.getByLabel("Meta del mes en pesos").fill("15000000");
@@ -191,10 +207,15 @@ test("capturas de Hoy e Informes en dos tamaños y dos temas", async ({ page, se
         if (nombre === "hoy")
           await expect
             .poll(() =>
-              page.locator(".hoy-ventas__total").evaluate((e) => e.textContent === e.getAttribute("aria-label")),
+              page
+                .locator(".hoy-ventas__total")
+                .evaluate((e) => e.textContent === e.getAttribute("aria-label")),
             )
             .toBe(true);
-        await page.screenshot({ path: join(destino!, `${nombre}-${ancho}x${alto}-${tema}.png`), fullPage: true });
+        await page.screenshot({
+          path: join(destino!, `${nombre}-${ancho}x${alto}-${tema}.png`),
+          fullPage: true,
+        });
       }
     }
   }

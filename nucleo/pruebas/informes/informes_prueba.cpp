@@ -18,7 +18,7 @@ TEST(TableroInformes, VariacionPorcentaje) {
     std::int64_t esperado;
   };
   for (const auto& c : std::vector<Caso>{
-           {"150000", "0", 0},        // sin cifra de la semana pasada: 0 % sin importar lo vendido
+           {"150000", "0", 0},  // sin cifra de la semana pasada: 0 % sin importar lo vendido
            {"0", "0", 0},
            {"150000", "100000", 50},
            {"100000", "150000", -33},  // −33,3 se trunca hacia cero
@@ -35,7 +35,7 @@ TEST(TableroInformes, ValorBloqueYBloques) {
   };
   for (const auto& c : std::vector<Caso>{
            {{"30000", "250000", "120000"}, "50000.0000"},  // 250 000 / 6 = 41 666 → 50 000
-           {{}, "10000.0000"},                              // nada vendido: al menos 10 000
+           {{}, "10000.0000"},                             // nada vendido: al menos 10 000
            {{"5000"}, "10000.0000"},
            {{"60000"}, "10000.0000"},  // justo 6 bloques de 10 000
            {{"60001"}, "20000.0000"},
@@ -145,7 +145,7 @@ TEST(TableroInformes, RangoPropio) {
            {"", "2026-01-01", "Elige la fecha inicial y la final."},
            {"2026-03-02", "2026-03-01", "La fecha inicial no puede ser posterior a la final."},
            {"2025-01-01", "2026-02-05", "El periodo no puede pasar de 400 días."},  // 400 días entre las dos
-           {"2025-01-01", "2026-02-04", std::nullopt},                             // 399
+           {"2025-01-01", "2026-02-04", std::nullopt},                              // 399
            {"2026-03-01", "2026-03-01", std::nullopt},
        })
     EXPECT_EQ(comprobarPeriodo(c.desde, c.hasta), c.mensaje) << c.desde << " → " << c.hasta;
@@ -236,7 +236,8 @@ TEST(TableroInformes, PanelTablaAlineaYDejaVacioElGuionDeTotales) {
   EXPECT_EQ(json::serialize(p.at("filas")), R"([["5 mar 2026","—","$1.000"]])");
   EXPECT_EQ(json::serialize(p.at("totales")), R"(["","","$1.000"])");
   EXPECT_TRUE(p.at("paginado").as_bool());  // página 2 sin más: igual muestra "Anterior"
-  const auto sinFilas = panelTabla(json::parse(R"({"columnas":[],"filas":[],"totales":null,"pagina":1,"hayMas":false})"));
+  const auto sinFilas =
+      panelTabla(json::parse(R"({"columnas":[],"filas":[],"totales":null,"pagina":1,"hayMas":false})"));
   EXPECT_FALSE(sinFilas.at("csv").as_bool());
   EXPECT_FALSE(sinFilas.at("paginado").as_bool());
 }
@@ -250,7 +251,8 @@ TEST(TableroInformes, Indicadores) {
   for (const auto& t : conAnterior.as_array()) notas.emplace_back(t.at("nota").as_string());
   EXPECT_EQ(notas, (std::vector<std::string>{"+12,5 % frente al periodo anterior", "30 ventas", "30,0 % de lo vendido",
                                              "Vencido: $50.000", "A proveedores", "10 bajo el mínimo"}));
-  const auto sinAnterior = panelIndicadores(json::parse(R"({"ventas":"0","variacionVentas":null,"margenPorcentaje":null})"));
+  const auto sinAnterior =
+      panelIndicadores(json::parse(R"({"ventas":"0","variacionVentas":null,"margenPorcentaje":null})"));
   EXPECT_EQ(sinAnterior.at(0).at("nota").as_string(), "Sin periodo anterior para comparar");
   EXPECT_EQ(sinAnterior.at(2).at("nota").as_string(), "Sin ventas");
   const auto baja = panelIndicadores(json::parse(R"({"variacionVentas":"-8.25"})"));

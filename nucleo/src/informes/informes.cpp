@@ -17,11 +17,12 @@ using dinero::kEscala;
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMeses{"enero", "febrero", "marzo",     "abril",   "mayo",      "junio",
-                                                  "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+constexpr std::array<std::string_view, 12> kMeses{"enero",      "febrero", "marzo",     "abril",
+                                                  "mayo",       "junio",   "julio",     "agosto",
+                                                  "septiembre", "octubre", "noviembre", "diciembre"};
 constexpr std::array<std::string_view, 12> kMesesCortos{"ene", "feb", "mar", "abr", "may", "jun",
                                                         "jul", "ago", "sep", "oct", "nov", "dic"};
-constexpr std::array<std::string_view, 7> kDias{"domingo", "lunes", "martes", "miércoles",
+constexpr std::array<std::string_view, 7> kDias{"domingo", "lunes",   "martes", "miércoles",
                                                 "jueves",  "viernes", "sábado"};
 
 // Días desde 1970-01-01 (algoritmo civil de H. Hinnant).
@@ -346,18 +347,18 @@ json::value panelHoy(const json::value& modeloJson, const json::value& contextoJ
     ventasHechas += cantidad;
     maximoBloques = std::max({maximoBloques, bloques, bloquesAntes});
     if (!fuerte || dinero::comparar(total, fuerte->second) > 0) fuerte = std::pair{h, total};
-    columnas.push_back({{"hora", h},
-                        {"etiqueta", std::to_string(h) + "h"},
-                        {"total", total},
-                        {"cantidad", cantidad},
-                        {"bloques", bloques},
-                        {"actual", i + 1 == horas.size()},
-                        {"semanaPasada", antes},
-                        {"bloquesSemanaPasada", bloquesAntes},
-                        {"texto", std::to_string(h) + ":00 a " + std::to_string(h + 1) + ":00 · " +
-                                      dinero::formatearPesos(total) + " · " + plural(cantidad, "venta", "ventas")},
-                        {"textoSemanaPasada", "Semana pasada a las " + std::to_string(h) +
-                                                  ":00: " + dinero::formatearPesos(antes)}});
+    columnas.push_back(
+        {{"hora", h},
+         {"etiqueta", std::to_string(h) + "h"},
+         {"total", total},
+         {"cantidad", cantidad},
+         {"bloques", bloques},
+         {"actual", i + 1 == horas.size()},
+         {"semanaPasada", antes},
+         {"bloquesSemanaPasada", bloquesAntes},
+         {"texto", std::to_string(h) + ":00 a " + std::to_string(h + 1) + ":00 · " + dinero::formatearPesos(total) +
+                       " · " + plural(cantidad, "venta", "ventas")},
+         {"textoSemanaPasada", "Semana pasada a las " + std::to_string(h) + ":00: " + dinero::formatearPesos(antes)}});
   }
   p["ventasHoy"] = ventasHoy;
   p["variacionPorcentaje"] = variacion;
@@ -379,17 +380,19 @@ json::value panelHoy(const json::value& modeloJson, const json::value& contextoJ
   const std::string objetivo = decimalDe(campo(meta, "objetivo"));
   const bool conMeta = dinero::comparar(objetivo, "0") > 0;
   const std::int64_t porcentaje = conMeta ? dinero::porcentajeEntero(actual, objetivo) : 0;
-  p["meta"] = json::object{
-      {"titulo", "Meta de " + textoDe(campo(meta, "nombre"))},
-      {"conMeta", conMeta},
-      {"nota", conMeta ? "faltan " + std::to_string(enteroDe(campo(meta, "diasRestantes"))) + " días" : "Aún sin fijar"},
-      {"porcentaje", porcentaje},
-      {"texto", textoMillones(actual) + " de " + textoMillones(objetivo)}};
+  p["meta"] =
+      json::object{{"titulo", "Meta de " + textoDe(campo(meta, "nombre"))},
+                   {"conMeta", conMeta},
+                   {"nota", conMeta ? "faltan " + std::to_string(enteroDe(campo(meta, "diasRestantes"))) + " días"
+                                    : "Aún sin fijar"},
+                   {"porcentaje", porcentaje},
+                   {"texto", textoMillones(actual) + " de " + textoMillones(objetivo)}};
 
   // Tareas.
   json::array tareas;
   std::int64_t pendientes = 0;
-  const auto tarea = [&](std::string id, std::string titulo, std::string detalle, std::string accion, std::string ruta) {
+  const auto tarea = [&](std::string id, std::string titulo, std::string detalle, std::string accion,
+                         std::string ruta) {
     const bool hecha = std::find(hechas.begin(), hechas.end(), id) != hechas.end();
     if (!hecha) ++pendientes;
     const std::string boton = hecha ? "Hecho" : accion;
@@ -578,8 +581,8 @@ json::value panelIndicadores(const json::value& resumenJson) {
   const auto* variacion = campo(r, "variacionVentas");
   std::string notaVentas = "Sin periodo anterior para comparar";
   if (variacion != nullptr && !variacion->is_null())
-    notaVentas = conSigno(formatearPorcentaje(decimalDe(variacion)), escaladoDe(variacion) < 0) +
-                 " frente al periodo anterior";
+    notaVentas =
+        conSigno(formatearPorcentaje(decimalDe(variacion)), escaladoDe(variacion) < 0) + " frente al periodo anterior";
   tile("ventas", "Ventas", pesos(campo(r, "ventas")), notaVentas);
   tile("ticket", "Ticket promedio", pesos(campo(r, "ticketPromedio")),
        std::to_string(enteroDe(campo(r, "documentos"))) + " ventas");
@@ -648,7 +651,9 @@ json::value panelSerie(const json::value& serieJson) {
     for (auto i : indices)
       etiquetas.push_back({{"x", numeroGeometria(x(i))},
                            {"texto", formatearFecha(textoDe(campo(objeto(&actual[i]), "periodo")))},
-                           {"ancla", i == 0 ? "start" : i + 1 == actual.size() ? "end" : "middle"}});
+                           {"ancla", i == 0                   ? "start"
+                                     : i + 1 == actual.size() ? "end"
+                                                              : "middle"}});
   }
   p["grafico"] = json::object{{"ancho", kAncho},
                               {"alto", kAlto},
@@ -677,10 +682,11 @@ json::value panelSerie(const json::value& serieJson) {
   const json::value tabla = json::object{
       {"informe", "ventas-serie"},
       {"periodo", periodo},
-      {"columnas", json::array{json::object{{"clave", "periodo"}, {"etiqueta", "Periodo"}, {"tipo", "fecha"}},
-                               json::object{{"clave", "ventas"}, {"etiqueta", "Ventas"}, {"tipo", "dinero"}},
-                               json::object{{"clave", "documentos"}, {"etiqueta", "Número de ventas"}, {"tipo", "entero"}},
-                               json::object{{"clave", "anterior"}, {"etiqueta", "Periodo anterior"}, {"tipo", "dinero"}}}},
+      {"columnas",
+       json::array{json::object{{"clave", "periodo"}, {"etiqueta", "Periodo"}, {"tipo", "fecha"}},
+                   json::object{{"clave", "ventas"}, {"etiqueta", "Ventas"}, {"tipo", "dinero"}},
+                   json::object{{"clave", "documentos"}, {"etiqueta", "Número de ventas"}, {"tipo", "entero"}},
+                   json::object{{"clave", "anterior"}, {"etiqueta", "Periodo anterior"}, {"tipo", "dinero"}}}},
       {"filas", std::move(filas)},
       {"totales", json::object{{"periodo", "Total"},
                                {"ventas", decimalDe(campo(s, "totalActual"))},

@@ -159,13 +159,23 @@ function Informes({ api }: { api: ClienteApi }) {
 
       <section className="informes__seccion" aria-labelledby="sec-inventario">
         <h2 id="sec-inventario">Inventario</h2>
-        <PanelInforme api={api} filtro={filtro} informe="inventario-valorizado" titulo="Inventario valorizado" />
+        <PanelInforme
+          api={api}
+          filtro={filtro}
+          informe="inventario-valorizado"
+          titulo="Inventario valorizado"
+        />
         <PanelInforme api={api} filtro={filtro} informe="bajo-minimo" titulo="Por debajo del mínimo" />
       </section>
 
       <section className="informes__seccion" aria-labelledby="sec-cartera">
         <h2 id="sec-cartera">Cartera</h2>
-        <PanelInforme api={api} filtro={filtro} informe="cartera-antiguedad" titulo="Cartera por antigüedad" />
+        <PanelInforme
+          api={api}
+          filtro={filtro}
+          informe="cartera-antiguedad"
+          titulo="Cartera por antigüedad"
+        />
         <PanelInforme api={api} filtro={filtro} informe="cartera-por-cliente" titulo="Cartera por cliente" />
         <PanelInforme api={api} filtro={filtro} informe="pagar-antiguedad" titulo="Cuentas por pagar" />
       </section>
@@ -189,7 +199,11 @@ function Indicadores({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
   const q = useQuery(consultaInforme(api, "/informes/resumen", parametros(filtro), validarResumenInforme));
   if (!q.data) return null;
   return (
-    <ul className="informes__indicadores" aria-label="Indicadores del periodo" aria-busy={q.isPlaceholderData}>
+    <ul
+      className="informes__indicadores"
+      aria-label="Indicadores del periodo"
+      aria-busy={q.isPlaceholderData}
+    >
       {panelIndicadores(q.data).map((i) => (
         <li key={i.clave} className="informes-indicador">
           <span className="informes-indicador__titulo">{i.titulo}</span>
@@ -340,7 +354,12 @@ function Contable({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
         titulo="Libro diario"
         opciones={cuenta ? { cuenta } : {}}
       />
-      <PanelInforme api={api} filtro={filtro} informe="balanza-comprobacion" titulo="Balanza de comprobación" />
+      <PanelInforme
+        api={api}
+        filtro={filtro}
+        informe="balanza-comprobacion"
+        titulo="Balanza de comprobación"
+      />
     </section>
   );
 }

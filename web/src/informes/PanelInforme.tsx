@@ -105,7 +105,12 @@ export function PanelInforme({
 /** Tabla ya formateada, con su título y la fila de totales cuando la hay. */
 export function TablaPanel({ titulo, panel }: { titulo: string; panel: PanelTabla }) {
   return (
-    <div className="informes-tabla" role="region" aria-label={`Tabla de ${titulo.toLowerCase()}`} tabIndex={0}>
+    <div
+      className="informes-tabla"
+      role="region"
+      aria-label={`Tabla de ${titulo.toLowerCase()}`}
+      tabIndex={0}
+    >
       <table>
         <caption>{titulo}</caption>
         <thead>

@@ -28,8 +28,16 @@ export function consultaInforme<T>(
 
 /** Cada informe de tabla: camino del servicio, tamaño de página y mensaje sin filas. */
 export const INFORMES = {
-  "ventas-por": { ruta: "/informes/ventas/por-dimension", tamano: 10, vacio: "Aún no hay ventas en este periodo." },
-  "top-productos": { ruta: "/informes/productos/top", tamano: 10, vacio: "Aún no hay ventas en este periodo." },
+  "ventas-por": {
+    ruta: "/informes/ventas/por-dimension",
+    tamano: 10,
+    vacio: "Aún no hay ventas en este periodo.",
+  },
+  "top-productos": {
+    ruta: "/informes/productos/top",
+    tamano: 10,
+    vacio: "Aún no hay ventas en este periodo.",
+  },
   margen: { ruta: "/informes/margen", tamano: 10, vacio: "Aún no hay ventas en este periodo." },
   "sin-rotacion": {
     ruta: "/informes/productos/sin-rotacion",
@@ -46,10 +54,22 @@ export const INFORMES = {
     tamano: 10,
     vacio: "Ningún producto está por debajo de su mínimo.",
   },
-  "cartera-antiguedad": { ruta: "/informes/cartera/antiguedad", tamano: 10, vacio: "No hay saldos pendientes." },
-  "cartera-por-cliente": { ruta: "/informes/cartera/por-cliente", tamano: 10, vacio: "No hay saldos pendientes." },
+  "cartera-antiguedad": {
+    ruta: "/informes/cartera/antiguedad",
+    tamano: 10,
+    vacio: "No hay saldos pendientes.",
+  },
+  "cartera-por-cliente": {
+    ruta: "/informes/cartera/por-cliente",
+    tamano: 10,
+    vacio: "No hay saldos pendientes.",
+  },
   "pagar-antiguedad": { ruta: "/informes/pagar/antiguedad", tamano: 10, vacio: "No hay saldos pendientes." },
-  "caja-turnos": { ruta: "/informes/caja/turnos", tamano: 10, vacio: "No hubo turnos de caja en este periodo." },
+  "caja-turnos": {
+    ruta: "/informes/caja/turnos",
+    tamano: 10,
+    vacio: "No hubo turnos de caja en este periodo.",
+  },
   flujo: { ruta: "/informes/flujo", tamano: 31, vacio: "No hubo movimientos en este periodo." },
   "iva-tarifa": {
     ruta: "/informes/iva/por-tarifa",

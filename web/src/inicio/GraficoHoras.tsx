@@ -49,7 +49,13 @@ export function GraficoHoras({
               onFocus={() => setElegida(c.hora)}
               onClick={() => setElegida(c.hora)}
             >
-              <rect className="hoy-horas__zona" x={x - ESPACIO / 2} y={0} width={ANCHO + ESPACIO} height={alto} />
+              <rect
+                className="hoy-horas__zona"
+                x={x - ESPACIO / 2}
+                y={0}
+                width={ANCHO + ESPACIO}
+                height={alto}
+              />
               {Array.from({ length: c.bloques }, (_, b) => (
                 <rect
                   key={b}

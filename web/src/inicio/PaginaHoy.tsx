@@ -50,7 +50,12 @@ function Tablero({ sistema }: { sistema: SistemaSync }) {
   const [hechas, setHechas] = useState<string[]>(() => [...tareasHechas]);
   const acceso = { rol: usuario?.rol ?? "vendedor", modulos: empresa?.modulos ?? [] } as const;
   const puede = (id: IdRuta) => puedeAbrir(id, acceso);
-  const accesos = { cobrar: puede("cobrar"), bodega: puede("bodega"), caja: puede("caja"), vender: puede("vender") };
+  const accesos = {
+    cobrar: puede("cobrar"),
+    bodega: puede("bodega"),
+    caja: puede("caja"),
+    vender: puede("vender"),
+  };
 
   const consulta = useQuery(
     consultaModeloHoy(sistema.api, cache, {
@@ -65,8 +70,7 @@ function Tablero({ sistema }: { sistema: SistemaSync }) {
 
   if (consulta.isPending) return <MarcadorCarga texto="Preparando tu día" />;
   // Con datos ya leídos, una relectura fallida (por ejemplo sin conexión) deja el tablero como estaba.
-  if (!modelo)
-    return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
+  if (!modelo) return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
 
   const panel = panelHoy(modelo, { hoy: ahoraLocal(), rol: acceso.rol, accesos, hechas });
   const refrescar = () => void cache.invalidateQueries({ queryKey: ["resumen"] });
@@ -274,7 +278,9 @@ function EquipoEnVivo({ sistema }: { sistema: SistemaSync }) {
   useEffect(() => {
     let n = 0;
     return sistema.suscribirCambios((entidades) => {
-      const hora = new Intl.DateTimeFormat("es-CO", { hour: "numeric", minute: "2-digit" }).format(new Date());
+      const hora = new Intl.DateTimeFormat("es-CO", { hour: "numeric", minute: "2-digit" }).format(
+        new Date(),
+      );
       setActividad((a) => [{ id: ++n, texto: textoAviso(entidades), hora }, ...a].slice(0, 40));
     });
   }, [sistema]);
