@@ -161,6 +161,21 @@ test("informes: el CSV exportado, convertido por LibreOffice, tiene las columnas
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+
+  // Un rango propio de 400 días se rechaza con su aviso y no llega al servicio; 399 sí.
+  const pedidos: string[] = [];
+  page.on("request", (r) => {
+    if (r.url().includes("/api/informes/")) pedidos.push(new URL(r.url()).searchParams.get("desde") ?? "");
+  });
+  await page.getByLabel("Periodo", { exact: true }).selectOption({ label: "Personalizado" });
+  await page.getByLabel("Hasta", { exact: true }).fill("2026-02-05");
+  await page.getByLabel("Desde", { exact: true }).fill("2025-01-01");
+  await expect(page.getByRole("alert")).toHaveText("El periodo no puede pasar de 400 días.");
+  expect(pedidos).not.toContain("2025-01-01");
+  await page.getByLabel("Hasta", { exact: true }).fill("2026-02-04");
+  await expect(page.getByRole("alert")).toHaveCount(0);
+  await expect.poll(() => pedidos.includes("2025-01-01")).toBe(true);
+  await expect(page.locator(".informes-indicador")).toHaveCount(6);
 });
 
 test("capturas de Hoy e Informes en dos tamaños y dos temas", async ({ page, servicio }) => {

@@ -2,7 +2,7 @@
 // paginado y exportación CSV. Cada lectura se guarda 60 s por combinación de filtros y, mientras
 // llega un periodo nuevo, lo anterior sigue en pantalla.
 import { useQuery } from "@tanstack/react-query";
-import { useState } from "react";
+import { cloneElement, useId, useState, type ReactElement } from "react";
 import { consultaUsuariosActivos } from "../marco/consultas";
 import { ahoraLocal } from "../marco/modeloHoy";
 import {
@@ -84,8 +84,7 @@ function Informes({ api }: { api: ClienteApi }) {
         descripcion="Cómo va tu negocio: ventas, margen, inventario, cartera y caja."
       />
       <div className="informes__filtros">
-        <label className="informes-campo">
-          Periodo
+        <Campo etiqueta="Periodo">
           <select value={clave} onChange={(e) => elegirPeriodo(e.target.value as ClavePeriodo)}>
             {PERIODOS.map((p) => (
               <option key={p.clave} value={p.clave}>
@@ -93,30 +92,27 @@ function Informes({ api }: { api: ClienteApi }) {
               </option>
             ))}
           </select>
-        </label>
+        </Campo>
         {clave === "personalizado" && (
           <>
-            <label className="informes-campo">
-              Desde
+            <Campo etiqueta="Desde">
               <input
                 type="date"
                 value={propio.desde}
                 onChange={(e) => cambiarPropio({ ...propio, desde: e.target.value })}
               />
-            </label>
-            <label className="informes-campo">
-              Hasta
+            </Campo>
+            <Campo etiqueta="Hasta">
               <input
                 type="date"
                 value={propio.hasta}
                 onChange={(e) => cambiarPropio({ ...propio, hasta: e.target.value })}
               />
-            </label>
+            </Campo>
           </>
         )}
         {(usuarios.data?.length ?? 0) > 0 && (
-          <label className="informes-campo">
-            Vendedor
+          <Campo etiqueta="Vendedor">
             <select value={vendedorId} onChange={(e) => setVendedorId(e.target.value)}>
               <option value="">Todos los vendedores</option>
               {usuarios.data!.map((u) => (
@@ -125,7 +121,7 @@ function Informes({ api }: { api: ClienteApi }) {
                 </option>
               ))}
             </select>
-          </label>
+          </Campo>
         )}
       </div>
       {aviso && (
@@ -227,21 +223,19 @@ function VentasEnElTiempo({ api, filtro }: { api: ClienteApi; filtro: Filtro }) 
       <div className="informes-panel__cabeza">
         <h3 id="titulo-serie">Ventas en el tiempo</h3>
         <div className="informes-panel__controles">
-          <label className="informes-campo informes-campo--corto">
-            Agrupar por
+          <Campo etiqueta="Agrupar por" corto>
             <select value={agrupar} onChange={(e) => setAgrupar(e.target.value as typeof agrupar)}>
               <option value="dia">Día</option>
               <option value="semana">Semana</option>
               <option value="mes">Mes</option>
             </select>
-          </label>
-          <label className="informes-campo informes-campo--corto">
-            Ver como
+          </Campo>
+          <Campo etiqueta="Ver como" corto>
             <select value={verComo} onChange={(e) => setVerComo(e.target.value as typeof verComo)}>
               <option value="grafico">Gráfico</option>
               <option value="tabla">Tabla</option>
             </select>
-          </label>
+          </Campo>
         </div>
       </div>
       {q.isError && !panel ? (
@@ -302,8 +296,7 @@ function Desglose({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
   const [dimension, setDimension] = useState("categoria");
   return (
     <>
-      <label className="informes-campo informes-campo--corto">
-        Desglosar ventas por
+      <Campo etiqueta="Desglosar ventas por" corto>
         <select value={dimension} onChange={(e) => setDimension(e.target.value)}>
           {DIMENSIONES.map((d) => (
             <option key={d.clave} value={d.clave}>
@@ -311,7 +304,7 @@ function Desglose({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
             </option>
           ))}
         </select>
-      </label>
+      </Campo>
       <PanelInforme
         api={api}
         filtro={filtro}
@@ -333,20 +326,19 @@ function Contable({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
         declaración de IVA.
       </p>
       <PanelInforme api={api} filtro={filtro} informe="iva-tarifa" titulo="IVA por tarifa" />
-      <label className="informes-campo informes-campo--corto">
-        Filtrar el libro diario por cuenta
+      <Campo
+        etiqueta="Filtrar el libro diario por cuenta"
+        corto
+        ayuda="Escribe el código o su inicio, por ejemplo 1105 para caja o 24 para impuestos."
+      >
         <input
           inputMode="numeric"
           placeholder="Todas las cuentas"
           maxLength={8}
           value={cuenta}
-          aria-describedby="ayuda-cuenta"
           onChange={(e) => setCuenta(e.target.value.replace(/\D/g, "").slice(0, 8))}
         />
-        <span id="ayuda-cuenta" className="texto-suave">
-          Escribe el código o su inicio, por ejemplo 1105 para caja o 24 para impuestos.
-        </span>
-      </label>
+      </Campo>
       <PanelInforme
         api={api}
         filtro={filtro}
@@ -361,5 +353,31 @@ function Contable({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
         titulo="Balanza de comprobación"
       />
     </section>
+  );
+}
+
+/** Un campo con su etiqueta asociada por id (el nombre accesible es solo la etiqueta). */
+function Campo({
+  etiqueta,
+  corto,
+  ayuda,
+  children,
+}: {
+  etiqueta: string;
+  corto?: boolean;
+  ayuda?: string;
+  children: ReactElement<{ id?: string; "aria-describedby"?: string }>;
+}) {
+  const id = useId();
+  return (
+    <div className={`informes-campo${corto ? " informes-campo--corto" : ""}`}>
+      <label htmlFor={id}>{etiqueta}</label>
+      {cloneElement(children, { id, "aria-describedby": ayuda ? `${id}-ayuda` : undefined })}
+      {ayuda && (
+        <span id={`${id}-ayuda`} className="texto-suave">
+          {ayuda}
+        </span>
+      )}
+    </div>
   );
 }
