@@ -276,7 +276,10 @@ function MediosDePago({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
       {q.isError && !panel ? (
         <ErrorConsulta error={q.error} reintentar={() => void q.refetch()} />
       ) : !panel ? (
-        <MarcadorCarga texto="Cargando medios de pago" />
+        <>
+          <MarcadorCarga texto="Cargando medios de pago" />
+          <p className="solo-lectores">Cargando gráfico</p>
+        </>
       ) : panel.vacio ? (
         <p className="texto-suave">Aún no hay ventas en este periodo.</p>
       ) : (

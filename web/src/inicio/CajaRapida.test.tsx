@@ -88,7 +88,9 @@ describe("cierre rápido de caja", () => {
   it("sin turno abierto invita a abrirlo, y el botón solo aparece con a dónde ir", () => {
     let abrio = 0;
     montar({ ...abierta, abierta: false, turnoId: undefined }, () => abrio++);
-    expect(screen.getByText("No hay un turno abierto. Ábrelo para empezar a contar el efectivo.")).toBeInTheDocument();
+    expect(
+      screen.getByText("No hay un turno abierto. Ábrelo para empezar a contar el efectivo."),
+    ).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Abrir turno" }));
     expect(abrio).toBe(1);
     cleanup();
