@@ -7,6 +7,8 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { expect, ingresar, test } from "./arnes/demo";
 
+test.use({ timezoneId: "America/Bogota" });
+
 const VENTAS = 50_000; // de 4 líneas: 200 000 líneas en un año
 
 function sqlite(db: string, sql: string): string {

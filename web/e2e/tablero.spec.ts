@@ -10,6 +10,10 @@ import { join } from "node:path";
 import { unzipSync, strFromU8 } from "fflate";
 import { abrirCobro, clienteApi, expect, ingresar, test, tocar } from "./arnes/demo";
 
+// El dispositivo está en Colombia, como la empresa de demostración: las horas del servicio y las
+// de las ventas en cola son las mismas.
+test.use({ timezoneId: "America/Bogota" });
+
 const columnaActual = (page: Page) => page.locator(".hoy-horas__columna--actual");
 const ventasHechas = (page: Page) => page.locator("[data-prueba=ventas-hechas]");
 
@@ -32,7 +36,7 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
   );
 
   const hechasAntes = Number(await ventasHechas(page).textContent());
-  const hora = new Date().getHours();
+  const hora = await page.evaluate(() => new Date().getHours());
   // La columna de la hora actual puede no existir todavía (sin ventas a esta hora).
   const columnaHora = page.locator(`.hoy-horas__columna[data-hora="${hora}"]`);
   const totalHoraAntes = (await columnaHora.count())
@@ -72,7 +76,8 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
   await page.reload();
   await expect(page.getByRole("heading", { name: "Ventas de hoy" })).toBeVisible();
   await expect(ventasHechas(page)).toHaveText(String(hechasAntes + 1));
-  expect(pesos((await columnaActual(page).getAttribute("aria-label"))!)).toBe(totalHoraAntes + 2800);
+  await expect(columnaActual(page)).toHaveAttribute("data-hora", String(hora));
+  expect(pesos((await columnaHora.getAttribute("aria-label"))!)).toBe(totalHoraAntes + 2800);
 });
 
 /** Celdas de la primera hoja de un .xlsx, fila por fila (texto y números como texto). */
@@ -178,7 +183,11 @@ test("informes: el CSV exportado, convertido por LibreOffice, tiene las columnas
   await expect(page.locator(".informes-indicador")).toHaveCount(6);
 });
 
-test("capturas de Hoy e Informes en dos tamaños y dos temas", async ({ page, servicio }) => {
+test("capturas de Hoy e Informes en tres tamaños y dos temas, y Hoy de un cajero", async ({
+  page,
+  browser,
+  servicio,
+}) => {
   const destino = process.env.TOLVENA_CAPTURAS;
   test.skip(!destino, "solo con TOLVENA_CAPTURAS");
   test.setTimeout(180_000);
@@ -208,6 +217,7 @@ test("capturas de Hoy e Informes en dos tamaños y dos temas", async ({ page, se
     await page.evaluate((t) => localStorage.setItem("tolvena.tema", JSON.stringify(t)), tema);
     for (const [ancho, alto] of [
       [1280, 800],
+      [1024, 640],
       [390, 844],
     ] as const) {
       await page.setViewportSize({ width: ancho, height: alto });
@@ -234,4 +244,15 @@ test("capturas de Hoy e Informes en dos tamaños y dos temas", async ({ page, se
       }
     }
   }
+  // Un cajero ve su parte del día (en otro contexto, con su propia sesión): saludo sin cifras del
+  // negocio, la caja y sus tareas.
+  const otro = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const cajero = await otro.newPage();
+  await cajero.goto(`${servicio.url}/ingreso`);
+  await ingresar(cajero, servicio.cuentas.get("cajero")!);
+  await expect(cajero.getByText("Aquí tienes lo tuyo para hoy.")).toBeVisible();
+  await expect(cajero.getByRole("heading", { name: "Caja" })).toBeVisible();
+  await expect(cajero.getByRole("heading", { name: "Ventas de hoy" })).toHaveCount(0);
+  await cajero.screenshot({ path: join(destino!, "hoy-cajero-1280x800-light.png"), fullPage: true });
+  await otro.close();
 });
