@@ -35,6 +35,21 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
     /^Buen(os días|as tardes|as noches), .+\.$/,
   );
 
+  // La meta se guarda en el dispositivo y el anillo aparece; una tarea se marca hecha.
+  await expect(page.getByRole("button", { name: "Fijar meta" })).toBeDisabled();
+  await page.getByLabel("Meta del mes en pesos").fill("12.345.678 pesos");
+  await expect(page.getByLabel("Meta del mes en pesos")).toHaveValue("12345678");
+  await page.getByRole("button", { name: "Fijar meta" }).click();
+  await expect(page.getByText("Meta guardada")).toBeVisible();
+  await expect(page.getByText(/ de \$12,3 M$/)).toBeVisible();
+  expect(await page.evaluate(() => localStorage.getItem("tolvena.meta"))).toBe('{"objetivo":"12345678"}');
+  const tareas = page.getByRole("region", { name: "Necesita tu atención" });
+  await expect(tareas.getByText("1 pendientes")).toBeVisible();
+  await tareas.getByRole("button", { name: "Revisar: Reponer 5 productos" }).click();
+  await expect(page.getByText("Tarea hecha")).toBeVisible();
+  await expect(tareas.getByRole("button", { name: "Hecho: Reponer 5 productos" })).toBeDisabled();
+  await expect(tareas.getByText("0 pendientes")).toBeVisible();
+
   const hechasAntes = Number(await ventasHechas(page).textContent());
   const hora = await page.evaluate(() => new Date().getHours());
   // La columna de la hora actual puede no existir todavía (sin ventas a esta hora).
