@@ -5,7 +5,16 @@ import { describe, expect, it } from "vitest";
 import { modeloHoy } from "../nucleo/informes";
 import type { AlmacenLocal } from "../sync/almacen";
 import { Pendientes } from "../sync/pendientes";
-import { CLAVE_MODELO_HOY, guardarMeta, leerMeta, resumenParaPaleta } from "./modeloHoy";
+import { mensajeDeError, type ClienteApi } from "../sync/api";
+import { uuid } from "../pruebas/registros-prueba";
+import {
+  CLAVE_MODELO_HOY,
+  guardarMeta,
+  leerMeta,
+  MAXIMO_PAGINAS_COMPARACION,
+  resumenParaPaleta,
+  ventasDesde,
+} from "./modeloHoy";
 import { respuestasRapidas } from "./paleta/comandos";
 
 const caja = {
@@ -103,5 +112,55 @@ describe("resumen de la paleta", () => {
       },
     };
     expect(() => guardarMeta("1", lleno)).toThrow();
+  });
+});
+
+describe("ventas que comparan", () => {
+  /** Un servicio con `paginas` páginas de una venta cada una. */
+  const servicio = (paginas: number) => {
+    const pedidas: unknown[] = [];
+    const api: ClienteApi = {
+      pedir: (async (
+        _r: string,
+        op?: { consulta?: { pagina: number }; esquema?: (v: unknown) => unknown },
+      ) => {
+        pedidas.push(op!.consulta);
+        const n = op!.consulta!.pagina;
+        const v = op!.esquema!({
+          datos: [
+            {
+              id: uuid(n),
+              estado: "confirmado",
+              numeroCompleto: null,
+              serie: "CAJA",
+              total: "1000.0000",
+              creadoEn: "2026-03-05T15:00:00.000Z",
+            },
+          ],
+          limite: 200,
+          pagina: n,
+          hayMas: n < paginas,
+        }) as { ok: boolean; valor: unknown };
+        if (!v.ok) throw new Error("no encaja");
+        return v.valor;
+      }) as ClienteApi["pedir"],
+    };
+    return { api, pedidas };
+  };
+
+  it("lee todas las páginas, también más allá de las 5 000 ventas del listado general", async () => {
+    const { api, pedidas } = servicio(30);
+    const ventas = await ventasDesde(api, "2026-03-01");
+    expect(ventas).toHaveLength(30);
+    expect(pedidas[0]).toEqual({ estado: "confirmado", desde: "2026-03-01", limite: 200, pagina: 1 });
+  });
+
+  it("con más de lo que cabe, falla con un mensaje en vez de mostrar una meta a medias", async () => {
+    const { api } = servicio(MAXIMO_PAGINAS_COMPARACION + 1);
+    const falla = await ventasDesde(api, "2026-03-01").catch((e: unknown) => e);
+    // El mensaje llega tal cual a la pantalla (no el genérico de una falla desconocida).
+    expect(mensajeDeError(falla)).toBe(
+      "Hay demasiadas ventas este mes para armar el tablero en este dispositivo.",
+    );
   });
 });

@@ -5,8 +5,8 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { estadoCaja, type EstadoCaja } from "../nucleo/caja";
 import { inicioComparacion, modeloHoy, type Ahora, type ModeloHoy } from "../nucleo/informes";
-import { validarEstadoTurno, validarResumenVenta } from "../nucleo/registros";
-import { cualquiera, listarTodo, type ClienteApi } from "../sync/api";
+import { validarEstadoTurno, validarResumenVenta, type ResumenVenta } from "../nucleo/registros";
+import { cualquiera, ErrorApi, esquemaPagina, LIMITE_PAGINA, listarTodo, type ClienteApi } from "../sync/api";
 import type { Pendientes } from "../sync/pendientes";
 import { consultaResumenHoy } from "./consultas";
 import type { ResumenParaPaleta } from "./paleta/comandos";
@@ -54,6 +54,32 @@ export interface DatosLocalesHoy {
   conCaja: boolean;
 }
 
+/** Hasta 40 000 ventas confirmadas (200 páginas de 200): el mes de un negocio muy movido cabe entero. */
+export const MAXIMO_PAGINAS_COMPARACION = 200;
+
+/**
+ * Las ventas confirmadas desde una fecha, página por página hasta la última. El listado general se
+ * detiene en 5 000 ventas; un negocio con más en el mes vería una meta a medias, sin aviso.
+ */
+export async function ventasDesde(api: ClienteApi, desde: string): Promise<ResumenVenta[]> {
+  const esquema = esquemaPagina(validarResumenVenta);
+  const todas: ResumenVenta[] = [];
+  for (let pagina = 1; pagina <= MAXIMO_PAGINAS_COMPARACION; pagina++) {
+    const p = await api.pedir("/ventas", {
+      consulta: { estado: "confirmado", desde, limite: LIMITE_PAGINA, pagina },
+      esquema,
+    });
+    todas.push(...p.datos);
+    if (!p.hayMas) return todas;
+  }
+  // Como falla de la lectura (no pasajera), para que el tablero muestre este mensaje y no uno genérico.
+  throw new ErrorApi(
+    "Hay demasiadas ventas este mes para armar el tablero en este dispositivo.",
+    413,
+    "demasiadas_ventas",
+  );
+}
+
 function horaApertura(instante: string | undefined): string {
   const d = instante ? new Date(instante) : null;
   if (!d || Number.isNaN(d.getTime())) return "";
@@ -66,10 +92,7 @@ export const consultaModeloHoy = (api: ClienteApi, cache: QueryClient, local: Da
     const hoy = ahoraLocal();
     const [resumen, ventas, cuentas, caja] = await Promise.all([
       cache.fetchQuery(consultaResumenHoy(api)),
-      listarTodo(api, "/ventas", validarResumenVenta, {
-        estado: "confirmado",
-        desde: inicioComparacion(hoy.fecha),
-      }),
+      ventasDesde(api, inicioComparacion(hoy.fecha)),
       local.conCartera
         ? // Aquí solo se cuentan; el registro completo de cada cuenta lo revisa la vista de cartera.
           listarTodo(api, "/cartera/cuentas", cualquiera, { estado: "abierta" })
