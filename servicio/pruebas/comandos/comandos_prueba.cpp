@@ -259,7 +259,12 @@ TEST(Comandos, ResumenDelDiaYFiltrosDeLaListaDeVentas) {
   EXPECT_EQ(hoy.at("ventasPorHora").at(0).at("cantidad"), 2);
   EXPECT_EQ(hoy.at("productosPorAgotarse"), 1);
 
-  EXPECT_EQ(b.json("GET", "/api/ventas?estado=confirmado").at("datos").as_array().size(), 2u);
+  const auto confirmadas = b.json("GET", "/api/ventas?estado=confirmado").at("datos");
+  EXPECT_EQ(confirmadas.as_array().size(), 2u);
+  // La lista pasa el chequeo del registro con que la leen el tablero y la vista de ventas.
+  const auto chequeo = registros::validarListaJson("ResumenVenta", confirmadas, registros::Contexto{});
+  EXPECT_TRUE(chequeo.ok()) << (chequeo.ok() ? "" : chequeo.error().detalles.at(0).campo);
+  EXPECT_TRUE(confirmadas.at(0).at("terceroId").is_null());
   EXPECT_EQ(b.json("GET", "/api/ventas?estado=anulado").at("datos").as_array().size(), 1u);
   // Un día que ya pasó no trae nada; el formato de fecha se valida.
   EXPECT_EQ(b.json("GET", "/api/ventas?hasta=2020-01-01").at("datos").as_array().size(), 0u);

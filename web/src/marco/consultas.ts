@@ -1,8 +1,8 @@
 // Lecturas que el marco prepara antes de mostrar una vista. La definición (clave y función) es la
 // misma que usa la vista, para que lo precargado sea exactamente lo que ella lee.
 import type { QueryClient } from "@tanstack/react-query";
-import { validarResumenHoy, type ResumenHoy } from "../nucleo/registros";
-import type { ClienteApi } from "../sync/api";
+import { validarResumenHoy, validarUsuario, type ResumenHoy, type Usuario } from "../nucleo/registros";
+import { listarTodo, type ClienteApi } from "../sync/api";
 
 export const consultaResumenHoy = (api: ClienteApi) => ({
   queryKey: ["resumen", "hoy"] as const,
@@ -21,3 +21,12 @@ export function precargarDatos(camino: string, cache: QueryClient, api: ClienteA
   const definir = PRECARGAS[camino];
   if (definir) void cache.prefetchQuery(definir(api)).catch(() => undefined);
 }
+
+/** Usuarios activos de la empresa (vendedores de los informes, equipo del tablero): 5 min, sin reintento. */
+export const consultaUsuariosActivos = (api: ClienteApi) => ({
+  queryKey: ["usuarios", "activos"] as const,
+  queryFn: async (): Promise<Usuario[]> =>
+    (await listarTodo(api, "/usuarios", validarUsuario)).filter((u) => u.activo),
+  staleTime: 5 * 60_000,
+  retry: false,
+});

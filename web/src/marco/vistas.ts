@@ -111,6 +111,8 @@ export const VISTA_ASISTENTE = vistaPerezosa(() => import("../asistente/Asistent
  * marcador de carga dentro del diseño.
  */
 export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
+  hoy: vistaPerezosa(() => import("../inicio/PaginaHoy")),
+  informes: vistaPerezosa(() => import("../informes/PaginaInformes")),
   mas: vistaPerezosa(() => import("./PaginaMas")),
   sincronizacion: vistaPerezosa(() => import("./VistaSincronizacion")),
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),

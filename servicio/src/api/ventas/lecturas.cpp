@@ -22,16 +22,24 @@ json::value textoONulo(const Fila& f, const char* c) {
   return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
 }
 
+std::optional<std::string> opcional(const Fila& f, const char* c) {
+  return f.nulo(c) ? std::nullopt : std::optional<std::string>(f.texto(c));
+}
+
+// Una venta en una lista (y la cabecera de su detalle): se escribe con el registro ResumenVenta, el
+// mismo con que la leen los clientes, para que la forma no pueda apartarse de lo que esperan.
 json::object resumenVentaJson(const Fila& f) {
-  return {{"id", f.texto("id")},
-          {"estado", f.texto("estado")},
-          {"numeroCompleto", textoONulo(f, "numero_completo")},
-          {"serie", f.texto("serie")},
-          {"total", decimalDe(f.entero("total"))},
-          {"creadoEn", f.texto("creado_en")},
-          {"terceroId", textoONulo(f, "tercero_id")},
-          {"metodoPago", textoONulo(f, "metodo_pago")},
-          {"motivoAnulacion", textoONulo(f, "motivo_anulacion")}};
+  reg::ResumenVenta r;
+  r.id = f.texto("id");
+  r.estado = f.texto("estado");
+  r.numeroCompleto = opcional(f, "numero_completo");
+  r.serie = f.texto("serie");
+  r.total = decimalDe(f.entero("total"));
+  r.creadoEn = f.texto("creado_en");
+  r.terceroId = opcional(f, "tercero_id");
+  r.metodoPago = opcional(f, "metodo_pago");
+  r.motivoAnulacion = opcional(f, "motivo_anulacion");
+  return reg::escribir(r);
 }
 
 Resultado<Fila> leerVenta(Transaccion& t, const std::string& empresa, const std::string& id) {

@@ -4,8 +4,10 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useMemo, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router";
 import { avisar } from "../../ui/avisos";
+import { usarSistemaSync } from "../../sync/contexto";
 import { useAplicacion } from "../contexto";
 import { marco, useMarco } from "../estadoMarco";
+import { resumenParaPaleta } from "../modeloHoy";
 import type { VersionNueva } from "../puenteEscritorio";
 import { RUTA } from "../rutas";
 import {
@@ -14,7 +16,6 @@ import {
   moverSeleccion,
   respuestasRapidas,
   type Comando,
-  type ResumenParaPaleta,
 } from "./comandos";
 import "./paleta.css";
 
@@ -26,6 +27,7 @@ export default function PaletaComandos({ version }: { version: VersionNueva | nu
   const navegar = useNavigate();
   const cache = useQueryClient();
   const { puenteEscritorio } = useAplicacion();
+  const sistema = usarSistemaSync();
   const [consulta, setConsulta] = useState("");
   const [seleccion, setSeleccion] = useState(0);
 
@@ -66,7 +68,7 @@ export default function PaletaComandos({ version }: { version: VersionNueva | nu
     return lista;
   }, [version, puenteEscritorio]);
 
-  const resumen = cache.getQueryData<ResumenParaPaleta>(["resumen", "hoy"]);
+  const resumen = resumenParaPaleta(cache, sistema.pendientes);
   const entradas: Entrada[] = [
     ...respuestasRapidas(consulta, resumen).map((r): Entrada => ({
       tipo: "respuesta",
