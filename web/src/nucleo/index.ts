@@ -14,3 +14,4 @@ export * from "./plantillas";
 export * from "./documentos";
 export * from "./estantes";
 export * from "./importar";
+export * from "./inventario";
