@@ -114,6 +114,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   sincronizacion: vistaPerezosa(() => import("./VistaSincronizacion")),
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),
   caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
+  productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {
