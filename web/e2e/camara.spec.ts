@@ -8,10 +8,32 @@ import { vigilar } from "./servicio";
 import { clienteApi, esperada, expect, ingresar, test } from "./arnes/demo";
 
 // Codificación EAN-13 independiente de la de la aplicación: tablas L, G y R y la paridad del primer dígito.
-const L = ["0001101", "0011001", "0010011", "0111101", "0100011", "0110001", "0101111", "0111011", "0110111", "0001011"];
+const L = [
+  "0001101",
+  "0011001",
+  "0010011",
+  "0111101",
+  "0100011",
+  "0110001",
+  "0101111",
+  "0111011",
+  "0110111",
+  "0001011",
+];
 const R = L.map((p) => [...p].map((b) => (b === "0" ? "1" : "0")).join(""));
 const G = R.map((p) => [...p].reverse().join(""));
-const PARIDAD = ["LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"];
+const PARIDAD = [
+  "LLLLLL",
+  "LLGLGG",
+  "LLGGLG",
+  "LLGGGL",
+  "LGLLGG",
+  "LGGLLG",
+  "LGGGLL",
+  "LGLGLG",
+  "LGLGGL",
+  "LGGLGL",
+];
 
 function modulosEan13(codigo: string): string {
   const d = [...codigo].map(Number);

@@ -74,7 +74,13 @@ test("dueño: crear un producto con código interno y marca, hallarlo por 'cafe'
   // Todas las filas que quedan tienen "cafe" sin tilde en su texto.
   const filas = await tabla.locator("tbody tr").allTextContents();
   expect(filas.length).toBeGreaterThan(0);
-  for (const f of filas) expect(f.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()).toContain("cafe");
+  for (const f of filas)
+    expect(
+      f
+        .normalize("NFD")
+        .replace(/[\u0300-\u036f]/g, "")
+        .toLowerCase(),
+    ).toContain("cafe");
   await expect(cuenta).toHaveText(`${filas.length} de ${total + 1} productos`);
   await fila.getByRole("button", { name: "Editar" }).click();
   const editar = page.getByRole("dialog", { name: "Editar producto" });
@@ -84,9 +90,7 @@ test("dueño: crear un producto con código interno y marca, hallarlo por 'cafe'
   await editar.getByRole("button", { name: "Guardar producto" }).click();
   await expect(editar).toBeHidden();
   await expect(fila.getByText("$19.000")).toBeVisible();
-  await expect
-    .poll(async () => (await leer(creado.id)).precio)
-    .toMatch(/^19000(\.0+)?$/);
+  await expect.poll(async () => (await leer(creado.id)).precio).toMatch(/^19000(\.0+)?$/);
 
   // Desactivar y deshacer.
   await fila.getByRole("button", { name: "Desactivar" }).click();

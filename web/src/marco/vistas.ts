@@ -115,6 +115,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),
   caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
+  etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

@@ -48,7 +48,12 @@ export function CampoCodigoBarras({
         />
         <BotonEscanear alLeer={(c) => alCambiar(normalizarCodigo(c))} />
       </div>
-      <button type="button" className="boton boton--enlace" disabled={reservando} onClick={() => void generar()}>
+      <button
+        type="button"
+        className="boton boton--enlace"
+        disabled={reservando}
+        onClick={() => void generar()}
+      >
         Generar código interno
       </button>
       <p

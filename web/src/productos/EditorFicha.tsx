@@ -32,7 +32,13 @@ function Selector({ catalogo, alElegir }: { catalogo: CatalogoIconos; alElegir: 
     const i = catalogo.porId.get(id);
     if (!i) return null;
     return (
-      <button key={id} type="button" className="selector-iconos__icono" title={i.nombre} onClick={() => elegir(id)}>
+      <button
+        key={id}
+        type="button"
+        className="selector-iconos__icono"
+        title={i.nombre}
+        onClick={() => elegir(id)}
+      >
         <DibujoIcono icono={i} />
         <span className="solo-lectores">{i.nombre}</span>
       </button>

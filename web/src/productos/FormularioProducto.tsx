@@ -12,14 +12,21 @@ import { CampoGestion, usarFormularioGestion, type AjusteCampo } from "../ui/For
 import { ErrorApi } from "../sync/api";
 import { CampoCodigoBarras } from "./CampoCodigoBarras";
 import type { CuerpoProducto } from "./consultas";
-import { camposExtra, construirCuerpo, entidadProducto, sinCerosFinales, valoresIniciales } from "./definicion";
+import {
+  camposExtra,
+  construirCuerpo,
+  entidadProducto,
+  sinCerosFinales,
+  valoresIniciales,
+} from "./definicion";
 import { EditorFicha, fichaMostrada } from "./EditorFicha";
 import type { ProductoGestion } from "./lista";
 import "../ui/dialogo.css";
 
 const AJUSTES: Record<string, AjusteCampo> = { precio: { numerico: true, paso: 500, minimo: 0 } };
 
-export const SIN_SERVICIO = "Sin conexión: para guardar cambios en los productos necesitas conexión con el servicio.";
+export const SIN_SERVICIO =
+  "Sin conexión: para guardar cambios en los productos necesitas conexión con el servicio.";
 
 function Contenido({
   producto,
@@ -37,12 +44,18 @@ function Contenido({
   alTerminar: () => void;
 }) {
   const entidad = entidadProducto();
-  const f = usarFormularioGestion(entidad, useMemo(() => valoresIniciales(producto), [producto]));
+  const f = usarFormularioGestion(
+    entidad,
+    useMemo(() => valoresIniciales(producto), [producto]),
+  );
   const [codigo, setCodigo] = useState(codigoInicial);
   const [errorCodigo, setErrorCodigo] = useState<string | undefined>();
   const [elegida, setElegida] = useState<Ficha>(() => fichaDeCampos(producto?.campos) ?? {});
   const nombre = typeof f.valores.nombre === "string" ? f.valores.nombre : "";
-  const sugerido = useMemo(() => (elegida.icono ? null : (sugerirIcono(nombre)?.id ?? null)), [elegida.icono, nombre]);
+  const sugerido = useMemo(
+    () => (elegida.icono ? null : (sugerirIcono(nombre)?.id ?? null)),
+    [elegida.icono, nombre],
+  );
   const campo = (clave: string) => {
     const c = f.campos.find((x) => x.clave === clave);
     return c ? <CampoGestion key={clave} campo={c} formulario={f} ajuste={AJUSTES[clave]} /> : null;

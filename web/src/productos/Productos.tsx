@@ -39,7 +39,15 @@ const ORDENES: { clave: ClaveOrden; etiqueta: string }[] = [
   { clave: "stock", etiqueta: "Existencias" },
 ];
 
-function Interruptor({ etiqueta, valor, alCambiar }: { etiqueta: string; valor: boolean; alCambiar: (v: boolean) => void }) {
+function Interruptor({
+  etiqueta,
+  valor,
+  alCambiar,
+}: {
+  etiqueta: string;
+  valor: boolean;
+  alCambiar: (v: boolean) => void;
+}) {
   const id = useId();
   return (
     <div className="filtros-productos__interruptor">
@@ -118,7 +126,10 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
     setDesactivando(false);
     setADesactivar(null);
     if (hecho)
-      avisar(`${p.nombre} desactivado`, { etiqueta: "Deshacer", alAccionar: () => void cambiarActivo(p, true) });
+      avisar(`${p.nombre} desactivado`, {
+        etiqueta: "Deshacer",
+        alAccionar: () => void cambiarActivo(p, true),
+      });
   };
 
   const nuevo = () => setFormulario({});
@@ -136,7 +147,12 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
           >
             Imprimir etiquetas
           </button>
-          <button type="button" className="boton boton--principal" data-tour="productos-nuevo" onClick={nuevo}>
+          <button
+            type="button"
+            className="boton boton--principal"
+            data-tour="productos-nuevo"
+            onClick={nuevo}
+          >
             Nuevo producto
           </button>
         </>
@@ -146,7 +162,8 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
 
   let cuerpo;
   if (consulta.isPending) cuerpo = <MarcadorCarga texto="Cargando productos" />;
-  else if (consulta.isError) cuerpo = <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
+  else if (consulta.isError)
+    cuerpo = <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
   else if (indice.length === 0)
     cuerpo = (
       <EstadoVacio
@@ -203,12 +220,26 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
               ))}
             </select>
           </label>
-          <Interruptor etiqueta="Stock bajo" valor={filtros.stockBajo} alCambiar={(v) => cambiar({ stockBajo: v })} />
-          <Interruptor etiqueta="Solo activos" valor={filtros.soloActivos} alCambiar={(v) => cambiar({ soloActivos: v })} />
+          <Interruptor
+            etiqueta="Stock bajo"
+            valor={filtros.stockBajo}
+            alCambiar={(v) => cambiar({ stockBajo: v })}
+          />
+          <Interruptor
+            etiqueta="Solo activos"
+            valor={filtros.soloActivos}
+            alCambiar={(v) => cambiar({ soloActivos: v })}
+          />
           {!angosta && (
             <div role="group" aria-label="Vista" className="filtros-productos__vista">
               {(["tabla", "tarjetas"] as const).map((v) => (
-                <button key={v} type="button" className="boton" aria-pressed={vista === v} onClick={() => setVista(v)}>
+                <button
+                  key={v}
+                  type="button"
+                  className="boton"
+                  aria-pressed={vista === v}
+                  onClick={() => setVista(v)}
+                >
                   {v === "tabla" ? "Tabla" : "Tarjetas"}
                 </button>
               ))}
@@ -261,7 +292,10 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
         guardar={guardar}
         reservar={() => reservarCodigoInterno(sistema.api)}
       />
-      <Dialogo.Root open={aDesactivar !== null} onOpenChange={(a) => !a && !desactivando && setADesactivar(null)}>
+      <Dialogo.Root
+        open={aDesactivar !== null}
+        onOpenChange={(a) => !a && !desactivando && setADesactivar(null)}
+      >
         <Dialogo.Portal>
           <Dialogo.Overlay className="dialogo-fondo" />
           <Dialogo.Content className="dialogo">

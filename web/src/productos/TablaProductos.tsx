@@ -54,7 +54,9 @@ function Fila({
       <td data-columna="Precio">{formatearPesos(p.precio)}</td>
       <td data-columna="Existencias">
         {sinCerosFinales(p.stock)}
-        {e.etiquetaEstado && <span className={`insignia-estado insignia-estado--${e.estado}`}>{e.etiquetaEstado}</span>}
+        {e.etiquetaEstado && (
+          <span className={`insignia-estado insignia-estado--${e.estado}`}>{e.etiquetaEstado}</span>
+        )}
       </td>
       <td data-columna="Acciones" onClick={(ev) => ev.stopPropagation()}>
         <div className="tabla-productos__acciones">
@@ -104,13 +106,23 @@ export function TablaProductos({
                 key={c.titulo}
                 scope="col"
                 aria-sort={
-                  c.clave && orden.clave === c.clave ? (orden.ascendente ? "ascending" : "descending") : undefined
+                  c.clave && orden.clave === c.clave
+                    ? orden.ascendente
+                      ? "ascending"
+                      : "descending"
+                    : undefined
                 }
               >
                 {c.clave ? (
-                  <button type="button" className="tabla-productos__orden" onClick={() => alOrdenar(c.clave!)}>
+                  <button
+                    type="button"
+                    className="tabla-productos__orden"
+                    onClick={() => alOrdenar(c.clave!)}
+                  >
                     {c.titulo}
-                    {orden.clave === c.clave && <span aria-hidden="true">{orden.ascendente ? " ▲" : " ▼"}</span>}
+                    {orden.clave === c.clave && (
+                      <span aria-hidden="true">{orden.ascendente ? " ▲" : " ▼"}</span>
+                    )}
                   </button>
                 ) : (
                   c.titulo
@@ -123,7 +135,13 @@ export function TablaProductos({
           {arriba > 0 && <tr aria-hidden="true" style={{ height: arriba }} />}
           {virtual
             ? items.map((it) => (
-                <Fila key={entradas[it.index]!.producto.id} e={entradas[it.index]!} indice={it.index} catalogo={catalogo} acciones={acciones} />
+                <Fila
+                  key={entradas[it.index]!.producto.id}
+                  e={entradas[it.index]!}
+                  indice={it.index}
+                  catalogo={catalogo}
+                  acciones={acciones}
+                />
               ))
             : entradas.map((e) => <Fila key={e.producto.id} e={e} catalogo={catalogo} acciones={acciones} />)}
           {abajo > 0 && <tr aria-hidden="true" style={{ height: abajo }} />}
@@ -153,7 +171,9 @@ export function TarjetasProductos({
             <span className="tarjeta-producto__precio">{formatearPesos(p.precio)}</span>
             <span>
               {sinCerosFinales(p.stock)}
-              {etiquetaEstado && <span className={`insignia-estado insignia-estado--${estado}`}>{etiquetaEstado}</span>}
+              {etiquetaEstado && (
+                <span className={`insignia-estado insignia-estado--${estado}`}>{etiquetaEstado}</span>
+              )}
             </span>
             {!p.activo && <span className="insignia-estado insignia-estado--inactivo">Inactivo</span>}
           </button>

@@ -64,7 +64,15 @@ export function usarListaGestion(sistema: SistemaSync) {
 /** Lo que el servicio recibe al crear o actualizar: el producto sin id (ni código de barras vacío). */
 export type CuerpoProducto = Pick<
   Producto,
-  "sku" | "nombre" | "categoria" | "precio" | "ivaPorcentaje" | "precioIncluyeIva" | "stockMinimo" | "activo" | "campos"
+  | "sku"
+  | "nombre"
+  | "categoria"
+  | "precio"
+  | "ivaPorcentaje"
+  | "precioIncluyeIva"
+  | "stockMinimo"
+  | "activo"
+  | "campos"
 > & { codigoBarras?: string };
 
 export function cuerpoDe(p: Producto, cambios: Partial<CuerpoProducto> = {}): CuerpoProducto {

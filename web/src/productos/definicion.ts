@@ -42,7 +42,8 @@ export function entidadProducto(): DefinicionEntidadEntrada {
 export const camposExtra = () => entidadProducto().campos.filter((c) => !PROPIAS.has(c.clave));
 
 /** 18500.0000 → 18500; 2.50 → 2.5. */
-export const sinCerosFinales = (t: string): string => (t.includes(".") ? t.replace(/0+$/, "").replace(/\.$/, "") : t);
+export const sinCerosFinales = (t: string): string =>
+  t.includes(".") ? t.replace(/0+$/, "").replace(/\.$/, "") : t;
 
 const numero = (t: string): number | string => {
   const n = Number(t);

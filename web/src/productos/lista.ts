@@ -77,7 +77,9 @@ const comparadores: Record<ClaveOrden, (a: EntradaLista, b: EntradaLista) => num
 export function ordenar(entradas: readonly EntradaLista[], orden: Orden): EntradaLista[] {
   const c = comparadores[orden.clave];
   const signo = orden.ascendente ? 1 : -1;
-  return [...entradas].sort((a, b) => signo * (c(a, b) || (orden.clave === "nombre" ? 0 : comparadores.nombre(a, b))));
+  return [...entradas].sort(
+    (a, b) => signo * (c(a, b) || (orden.clave === "nombre" ? 0 : comparadores.nombre(a, b))),
+  );
 }
 
 /** Elegir la clave en uso invierte el sentido; otra clave ordena ascendente. */

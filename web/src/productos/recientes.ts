@@ -5,13 +5,18 @@ export const MAXIMO_RECIENTES = 8;
 export function leerRecientes(almacen: Pick<Storage, "getItem"> = localStorage): string[] {
   try {
     const v = JSON.parse(almacen.getItem(CLAVE_RECIENTES) ?? "[]") as unknown;
-    return Array.isArray(v) ? v.filter((x): x is string => typeof x === "string").slice(0, MAXIMO_RECIENTES) : [];
+    return Array.isArray(v)
+      ? v.filter((x): x is string => typeof x === "string").slice(0, MAXIMO_RECIENTES)
+      : [];
   } catch {
     return [];
   }
 }
 
-export function anotarReciente(id: string, almacen: Pick<Storage, "getItem" | "setItem"> = localStorage): string[] {
+export function anotarReciente(
+  id: string,
+  almacen: Pick<Storage, "getItem" | "setItem"> = localStorage,
+): string[] {
   const l = [id, ...leerRecientes(almacen).filter((x) => x !== id)].slice(0, MAXIMO_RECIENTES);
   try {
     almacen.setItem(CLAVE_RECIENTES, JSON.stringify(l));

@@ -23,8 +23,14 @@ export const MENSAJES_FALLA: Record<FallaCamara, { mensaje: string; reintentar: 
     mensaje: "No encontramos una cámara en este equipo. Puedes escribir el código a mano.",
     reintentar: false,
   },
-  ocupada: { mensaje: "Otra aplicación está usando la cámara. Ciérrala y vuelve a intentar.", reintentar: true },
-  error: { mensaje: "No pudimos abrir la cámara. Intenta de nuevo o escribe el código a mano.", reintentar: true },
+  ocupada: {
+    mensaje: "Otra aplicación está usando la cámara. Ciérrala y vuelve a intentar.",
+    reintentar: true,
+  },
+  error: {
+    mensaje: "No pudimos abrir la cámara. Intenta de nuevo o escribe el código a mano.",
+    reintentar: true,
+  },
 };
 
 /** La falla que corresponde al error de getUserMedia. */
@@ -99,7 +105,9 @@ async function detectorZxing(): Promise<Detector | null> {
     const zxing = await import("zxing-wasm/reader");
     // El módulo se sirve con la aplicación: nunca se descarga de otro sitio.
     zxing.prepareZXingModule({
-      overrides: { locateFile: (ruta: string, prefijo: string) => (ruta.endsWith(".wasm") ? zxingWasm : prefijo + ruta) },
+      overrides: {
+        locateFile: (ruta: string, prefijo: string) => (ruta.endsWith(".wasm") ? zxingWasm : prefijo + ruta),
+      },
     });
     const lienzo = document.createElement("canvas");
     const ctx = lienzo.getContext("2d", { willReadFrequently: true });

@@ -1,6 +1,11 @@
 // Validadores compilados de definiciones de entidad: la definición se serializa y se ordena una
 // sola vez por contenido, y se guardan los de hasta 64 definiciones distintas (la más vieja sale).
-import { camposVisibles, validarEntidad, valoresIniciales, type ResultadoEntidad } from "../nucleo/plantillas";
+import {
+  camposVisibles,
+  validarEntidad,
+  valoresIniciales,
+  type ResultadoEntidad,
+} from "../nucleo/plantillas";
 import type { CampoEntidad, DefinicionEntidad, DefinicionEntidadEntrada } from "../nucleo/registros.tipos";
 
 export type Definicion = DefinicionEntidad | DefinicionEntidadEntrada;
