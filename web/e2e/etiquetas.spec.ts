@@ -28,7 +28,9 @@ async function leerPdf(navegador: Browser, html: string) {
     const paginas = Number(/Pages:\s+(\d+)/.exec(info)![1]);
     execFileSync("pdftoppm", ["-r", "300", "-png", pdf, join(dir, "p")]);
     const codigos: string[] = [];
-    for (const f of readdirSync(dir).filter((n) => n.endsWith(".png")).sort()) {
+    for (const f of readdirSync(dir)
+      .filter((n) => n.endsWith(".png"))
+      .sort()) {
       let salida = "";
       try {
         salida = execFileSync("zbarimg", ["-q", "--raw", join(dir, f)], { encoding: "utf8" });
@@ -38,7 +40,12 @@ async function leerPdf(navegador: Browser, html: string) {
       codigos.push(...salida.split("\n").filter(Boolean));
     }
     // zbarimg informa una sola vez un mismo código repetido en una imagen: se comparan códigos distintos.
-    return { ancho: Number(tamano[1]), alto: Number(tamano[2]), paginas, codigos: [...new Set(codigos)].sort() };
+    return {
+      ancho: Number(tamano[1]),
+      alto: Number(tamano[2]),
+      paginas,
+      codigos: [...new Set(codigos)].sort(),
+    };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

@@ -1,7 +1,9 @@
 // La administración de productos contra el tolvena-servicio real con la empresa de demostración:
 // crear con código interno y un campo extra, buscar sin tilde, editar el precio, desactivar y
 // deshacer; y el código desconocido de la venta que lleva al formulario con el código lleno.
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "@playwright/test";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
 
@@ -14,6 +16,7 @@ interface Producto {
   campos: Record<string, unknown>;
 }
 
+const aqui = dirname(fileURLToPath(import.meta.url));
 const CAPTURAS = process.env.TOLVENA_CAPTURAS;
 async function capturar(page: Page, nombre: string) {
   if (!CAPTURAS) return;
@@ -125,4 +128,76 @@ test("cajero: un código desconocido en la venta lleva con 'Crear el producto' a
   const dialogo = page.getByRole("dialog", { name: "Nuevo producto" });
   await expect(dialogo.getByLabel("Código de barras (opcional)")).toHaveValue("7701234567897");
   await expect(dialogo.getByText("EAN-13: formato válido")).toBeVisible();
+});
+
+test("sin conexión: la lista sale de la copia local y guardar dice que necesita el servicio; tarjetas en pantalla angosta", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  const dueno = servicio.cuentas.get("dueno")!;
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, dueno);
+  // La venta deja el catálogo en la copia local del dispositivo.
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  const irA = (ruta: string) =>
+    page.evaluate((r) => {
+      history.pushState({}, "", r);
+      dispatchEvent(new PopStateEvent("popstate"));
+    }, ruta);
+  const api = await clienteApi(servicio.url, dueno);
+  const activos = (await api.todo<Producto>("/productos")).filter((p) => p.activo).length;
+
+  // El código de la vista se precarga al pasar por su enlace en "Más" (sin red no se podría bajar).
+  await irA("/mas");
+  const enlace = page.locator(`main a[href="/productos"]`);
+  const archivos = readdirSync(join(aqui, "../dist/assets")).filter((f) =>
+    /^(PaginaProductos|productos)-[\w-]+\.(js|css)$/.test(f),
+  );
+  expect(archivos.length).toBeGreaterThan(0);
+  const cargado = Promise.all(archivos.map((f) => page.waitForResponse((r) => r.url().endsWith(`/assets/${f}`))));
+  await enlace.hover();
+  await cargado;
+  // Sin red y sin la lista del servicio en memoria, la vista lee la copia local (solo activos).
+  await context.setOffline(true);
+  await enlace.click();
+  const cuenta = page.getByText(/^\d+ de \d+ productos$/);
+  await expect(cuenta).toBeVisible();
+  await expect(
+    page
+      .locator("main")
+      .getByText("Sin conexión: para guardar cambios en los productos necesitas conexión con el servicio."),
+  ).toBeVisible();
+  const local = Number(/de (\d+)/.exec((await cuenta.textContent())!)![1]);
+  expect(local).toBe(activos);
+  await page.getByRole("button", { name: "Nuevo producto" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Nuevo producto" });
+  await expect(
+    dialogo.getByText(
+      "Sin conexión: para guardar cambios en los productos necesitas conexión con el servicio.",
+    ),
+  ).toBeVisible();
+  await expect(dialogo.getByRole("button", { name: "Guardar producto" })).toBeDisabled();
+  await capturar(page, "productos-sin-conexion-1024");
+  await dialogo.getByRole("button", { name: "Cancelar" }).click();
+  await page
+    .getByRole("table", { name: "Productos" })
+    .getByRole("button", { name: "Desactivar" })
+    .first()
+    .click();
+  await expect(page.getByRole("dialog", { name: "Desactivar producto" })).toHaveCount(0);
+
+  await capturar(page, "productos-sin-conexion-lista-1024");
+  await context.setOffline(false);
+  // Al volver la red la lista se pide otra vez al servicio.
+  await expect(page.locator(".aviso-sin-servicio")).toHaveCount(0);
+  await capturar(page, "productos-1024");
+  await page.setViewportSize({ width: 390, height: 844 });
+  await expect(page.getByRole("list", { name: "Productos" })).toBeVisible();
+  await expect(page.getByRole("group", { name: "Vista" })).toHaveCount(0);
+  await capturar(page, "productos-390");
+  await page.getByRole("list", { name: "Productos" }).getByRole("button").first().click();
+  await expect(page.getByRole("dialog", { name: "Editar producto" })).toBeVisible();
+  await capturar(page, "productos-formulario-390");
 });

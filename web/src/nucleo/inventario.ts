@@ -23,7 +23,10 @@ export interface CatalogoIconos {
 
 interface EnlacesInventario {
   tonoDeTexto(t: string): number;
-  estadoExistencias(stock: string, minimo: string): { estado: EstadoExistencias; etiqueta: string } | FallaNucleo;
+  estadoExistencias(
+    stock: string,
+    minimo: string,
+  ): { estado: EstadoExistencias; etiqueta: string } | FallaNucleo;
   vistaPreviaPrecio(precio: string, iva: string, incluye: boolean): string | null;
   catalogoIconos(): string | FallaNucleo;
   buscarIconos(consulta: string, categoria: string): string | FallaNucleo;
@@ -41,8 +44,11 @@ export const estadoExistencias = (
 ): { estado: EstadoExistencias; etiqueta: string } => valor(m().estadoExistencias(stock, minimo));
 
 /** "El cliente paga …" o "Base sin IVA … más IVA …"; null mientras el precio o el IVA no se leen. */
-export const vistaPreviaPrecio = (precio: string, ivaPorcentaje: string, incluyeIva: boolean): string | null =>
-  m().vistaPreviaPrecio(precio, ivaPorcentaje, incluyeIva);
+export const vistaPreviaPrecio = (
+  precio: string,
+  ivaPorcentaje: string,
+  incluyeIva: boolean,
+): string | null => m().vistaPreviaPrecio(precio, ivaPorcentaje, incluyeIva);
 
 let catalogo: Promise<CatalogoIconos> | null = null;
 /** El catálogo se arma la primera vez que hace falta (al dibujar una ficha o abrir el selector). */
@@ -61,4 +67,5 @@ export function buscarIconos(consulta: string, categoria = "todas"): { id: strin
 }
 
 /** El ícono que sugiere el nombre de un producto, o null. */
-export const sugerirIcono = (nombre: string): { id: string; puntos: number } | null => m().sugerirIcono(nombre);
+export const sugerirIcono = (nombre: string): { id: string; puntos: number } | null =>
+  m().sugerirIcono(nombre);

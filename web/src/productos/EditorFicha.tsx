@@ -102,7 +102,7 @@ export function EditorFicha({
   return (
     <div className="editor-ficha">
       <div className="editor-ficha__cabeza">
-        <FichaProducto nombre={nombre || "?"} ficha={ficha} catalogo={catalogo} tamano="lg" />
+        <FichaProducto nombre={nombre} ficha={ficha} catalogo={catalogo} tamano="lg" />
         <div>
           <p className="editor-ficha__titulo">Ícono y color</p>
           <p className="texto-suave">

@@ -246,7 +246,7 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
             </div>
           )}
         </div>
-        {consulta.data.local && (
+        {!enLinea && (
           <p className="aviso-sin-servicio" role="status">
             {SIN_SERVICIO}
           </p>
