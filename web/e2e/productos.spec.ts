@@ -156,7 +156,9 @@ test("sin conexión: la lista sale de la copia local y guardar dice que necesita
     /^(PaginaProductos|productos)-[\w-]+\.(js|css)$/.test(f),
   );
   expect(archivos.length).toBeGreaterThan(0);
-  const cargado = Promise.all(archivos.map((f) => page.waitForResponse((r) => r.url().endsWith(`/assets/${f}`))));
+  const cargado = Promise.all(
+    archivos.map((f) => page.waitForResponse((r) => r.url().endsWith(`/assets/${f}`))),
+  );
   await enlace.hover();
   await cargado;
   // Sin red y sin la lista del servicio en memoria, la vista lee la copia local (solo activos).

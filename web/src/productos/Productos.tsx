@@ -2,7 +2,7 @@
 // tabla o las tarjetas, el formulario y la desactivación con "Deshacer".
 import * as Dialogo from "@radix-ui/react-dialog";
 import * as Switch from "@radix-ui/react-switch";
-import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { ErrorApi } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
@@ -10,6 +10,7 @@ import { avisar } from "../ui/avisos";
 import { reservarCodigoInterno } from "../ui/codigoInterno";
 import { tomarCodigoPendiente } from "../ui/codigoPendiente";
 import { usarCatalogoIconos } from "../ui/FichaProducto";
+import { marcar, medirDesde } from "../ui/marcas";
 import { usarConsultaMedios, usarEnLinea } from "../ui/medios";
 import { EncabezadoPagina, ErrorConsulta, EstadoVacio, MarcadorCarga } from "../ui/piezas";
 import { cuerpoDe, usarGuardarProducto, usarListaGestion } from "./consultas";
@@ -88,6 +89,8 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
   const indice = useMemo(() => indexar(productos ?? []), [productos]);
   const ordenados = useMemo(() => ordenar(indice, orden), [indice, orden]);
   const visibles = useMemo(() => filtrar(ordenados, filtros), [ordenados, filtros]);
+  useLayoutEffect(() => marcar("productos:montaje"), []);
+  useLayoutEffect(() => medirDesde("productos:filtro", "productos:tecla"), [visibles]);
   const categorias = useMemo(() => categoriasDe(productos ?? []), [productos]);
 
   const necesitaServicio = useCallback(() => {
@@ -193,7 +196,10 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
               type="search"
               placeholder="Nombre, código o categoría"
               value={filtros.texto}
-              onChange={(e) => cambiar({ texto: e.target.value })}
+              onChange={(e) => {
+                marcar("productos:tecla");
+                cambiar({ texto: e.target.value });
+              }}
             />
           </label>
           <label>

@@ -1,10 +1,11 @@
 // La tabla de productos: encabezados que ordenan, fila que edita y acciones. Con más de 100 filas
 // solo dibuja las visibles (el resto se reemplaza por espacio arriba y abajo).
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 import { formatearPesos } from "../nucleo/dinero";
 import type { CatalogoIconos } from "../nucleo/inventario";
 import { FichaProducto, fichaDeCampos } from "../ui/FichaProducto";
+import { medirDesde } from "../ui/marcas";
 import { sinCerosFinales } from "./definicion";
 import type { ClaveOrden, EntradaLista, Orden, ProductoGestion } from "./lista";
 
@@ -87,6 +88,10 @@ export function TablaProductos({
 }) {
   const contenedor = useRef<HTMLDivElement>(null);
   const virtual = entradas.length > LIMITE_SIN_VIRTUAL;
+  useLayoutEffect(() => {
+    medirDesde("productos:primer-dibujo", "productos:datos");
+    medirDesde("productos:primer-dibujo-montaje", "productos:montaje");
+  }, []);
   const v = useVirtualizer({
     count: virtual ? entradas.length : 0,
     getScrollElement: () => contenedor.current,

@@ -9,6 +9,7 @@ import type { Existencia, Producto } from "../nucleo/registros.tipos";
 import { ErrorApi, listarTodo } from "../sync/api";
 import { stockDeCatalogo } from "../sync/catalogo";
 import type { SistemaSync } from "../sync/sistema";
+import { marcar } from "../ui/marcas";
 import type { ProductoGestion } from "./lista";
 
 export const CLAVE_GESTION = ["productos", "gestion"] as const;
@@ -58,7 +59,14 @@ export async function leerListaGestion(sistema: SistemaSync): Promise<ListaGesti
 }
 
 export function usarListaGestion(sistema: SistemaSync) {
-  return useQuery({ queryKey: CLAVE_GESTION, queryFn: () => leerListaGestion(sistema) });
+  return useQuery({
+    queryKey: CLAVE_GESTION,
+    queryFn: async () => {
+      const l = await leerListaGestion(sistema);
+      marcar("productos:datos");
+      return l;
+    },
+  });
 }
 
 /** Lo que el servicio recibe al crear o actualizar: el producto sin id (ni código de barras vacío). */
