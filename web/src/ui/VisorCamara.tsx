@@ -68,7 +68,7 @@ export function VisorCamara({ alLeer }: { alLeer: (codigo: string) => void }) {
     const detector = detectorRef.current;
     if (!v || !flujo.current || !detector) return;
     v.srcObject = flujo.current;
-    void v.play().catch(() => undefined);
+    Promise.resolve(v.play()).catch(() => undefined);
     const filtro = new FiltroRepetidos();
     let ocupado = false;
     const reloj = setInterval(() => {
