@@ -16,12 +16,12 @@ TEST(TonoDeTexto, SumaDeUnidadesUtf16ModuloSeisMasUno) {
     const char* texto;
     int tono;
   } casos[] = {
-      {"", 1},                 // suma 0
-      {"A", 65 % 6 + 1},       // 65 → 6
+      {"", 1},            // suma 0
+      {"A", 65 % 6 + 1},  // 65 → 6
       {"ab", (97 + 98) % 6 + 1},
       {"Café", (67 + 97 + 102 + 0xE9) % 6 + 1},  // é es una unidad (233), no sus dos bytes
       {"Ñ", 0xD1 % 6 + 1},
-      {"😀", (0xD83D + 0xDE00) % 6 + 1},         // fuera del plano básico: dos sustitutos
+      {"😀", (0xD83D + 0xDE00) % 6 + 1},  // fuera del plano básico: dos sustitutos
       {"caja", (99 + 97 + 106 + 97) % 6 + 1},
   };
   for (const auto& c : casos) EXPECT_EQ(tonoDeTexto(c.texto), c.tono) << c.texto;
@@ -96,10 +96,8 @@ TEST(CatalogoIconos, CientoNoventaYUnoConIdsUnicosYCategoriasEnOrden) {
 }
 
 TEST(PalabrasIcono, MinusculasSinTildesSinVaciasYSingular) {
-  EXPECT_EQ(palabrasIcono("  Café   de la Abuela, 500-g "),
-            (std::vector<std::string>{"cafe", "abuela", "500", "g"}));
-  EXPECT_EQ(palabrasIcono("Pan y mantequilla para el NIÑO"),
-            (std::vector<std::string>{"pan", "mantequilla", "nino"}));
+  EXPECT_EQ(palabrasIcono("  Café   de la Abuela, 500-g "), (std::vector<std::string>{"cafe", "abuela", "500", "g"}));
+  EXPECT_EQ(palabrasIcono("Pan y mantequilla para el NIÑO"), (std::vector<std::string>{"pan", "mantequilla", "nino"}));
   EXPECT_TRUE(palabrasIcono("de la y").empty());
   const struct {
     const char *palabra, *singular;
@@ -114,9 +112,9 @@ TEST(SugerirIcono, PuntosDelNombreDeLasClavesYDelPrefijo) {
     const char* icono;  // nullptr: sin sugerencia
     int puntos;
   } casos[] = {
-      {"Pan tajado", "pan", 8},                  // nombre 5 + clave "tajado" 3
-      {"Café molido 500 g", "grano-cafe", 8},    // nombre "café" 5 + clave "molido" 3
-      {"Tornillos", "destornillador", 3},        // singular "tornillo" en sus claves
+      {"Pan tajado", "pan", 8},                // nombre 5 + clave "tajado" 3
+      {"Café molido 500 g", "grano-cafe", 8},  // nombre "café" 5 + clave "molido" 3
+      {"Tornillos", "destornillador", 3},      // singular "tornillo" en sus claves
       {"Arroz", nullptr, 0},
       {"A", nullptr, 0},
       {"  é ", nullptr, 0},
@@ -124,7 +122,7 @@ TEST(SugerirIcono, PuntosDelNombreDeLasClavesYDelPrefijo) {
       {"Martillo de uña", "martillo", 5},
       {"Tenis deportivos talla 40", "tenis", 8},  // "deportivos" en singular es una clave
       {"Gaseosas", "gaseosa", 5},
-      {"Helad", "helado", 1},                    // solo prefijo de una palabra del nombre
+      {"Helad", "helado", 1},  // solo prefijo de una palabra del nombre
   };
   for (const auto& c : casos) {
     const auto s = sugerirIcono(c.nombre);

@@ -8,7 +8,7 @@
 namespace tolvena::inventario {
 namespace {
 
-constexpr std::array<std::string_view, 12> kVacias = {"de",  "del", "la", "el", "los", "las",
+constexpr std::array<std::string_view, 12> kVacias = {"de",  "del",  "la", "el", "los", "las",
                                                       "con", "para", "y",  "en", "un",  "una"};
 
 bool esVacia(std::string_view p) { return std::find(kVacias.begin(), kVacias.end(), p) != kVacias.end(); }
@@ -50,8 +50,8 @@ int puntaje(const PalabrasIcono& w, const std::vector<std::string>& consulta) {
       total += 5;
     } else if (std::any_of(w.todas.begin(), w.todas.end(), igual)) {
       total += 3;
-    } else if (q.size() >= 3 && std::any_of(w.todas.begin(), w.todas.end(),
-                                            [&](const std::string& p) { return p.starts_with(q); })) {
+    } else if (q.size() >= 3 &&
+               std::any_of(w.todas.begin(), w.todas.end(), [&](const std::string& p) { return p.starts_with(q); })) {
       total += 1;
     }
   }

@@ -36,9 +36,9 @@ describe("CampoCodigoBarras", () => {
     const campo = screen.getByLabelText("Código de barras (opcional)");
     fireEvent.change(campo, { target: { value: escrito } });
     expect(campo).toHaveValue(escrito.replace(/[\s-]+/g, "").toUpperCase());
-    expect(screen.getByText((_, el) => el?.classList.contains("campo-codigo__linea") ?? false)).toHaveTextContent(
-      linea,
-    );
+    expect(
+      screen.getByText((_, el) => el?.classList.contains("campo-codigo__linea") ?? false),
+    ).toHaveTextContent(linea);
   });
 
   it("Enter en el campo no envía el formulario", () => {
@@ -51,7 +51,10 @@ describe("CampoCodigoBarras", () => {
   });
 
   it("generar pone el código reservado; si la reserva falla avisa y deja el campo", async () => {
-    const reservar = vi.fn().mockResolvedValueOnce("2000000000015").mockRejectedValueOnce(new Error("sin red"));
+    const reservar = vi
+      .fn()
+      .mockResolvedValueOnce("2000000000015")
+      .mockRejectedValueOnce(new Error("sin red"));
     render(<Formulario reservar={reservar} alEnviar={() => undefined} />);
     const campo = screen.getByLabelText("Código de barras (opcional)");
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Generar código interno" })));
