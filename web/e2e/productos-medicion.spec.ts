@@ -2,7 +2,8 @@
 // tecla. El servicio real entrega la sesión y la página; la lista de 20 000 se sirve interceptando
 // sus dos lecturas (productos y existencias) con registros armados desde uno real del servicio.
 // Solo corre con TOLVENA_MEDIR=1 y nunca aprueba o falla por tiempo: informa las cifras.
-import type { Page, Route } from "@playwright/test";
+import type { Route } from "@playwright/test";
+import { medidas, resumen } from "./arnes/medicion";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
 
 const TOTAL = 20_000;
@@ -35,16 +36,6 @@ function ean13(doce: string): string {
   const suma = [...doce].reverse().reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 3 : 1), 0);
   return doce + String((10 - (suma % 10)) % 10);
 }
-
-async function medidas(page: Page, nombre: string): Promise<number[]> {
-  return page.evaluate((n) => performance.getEntriesByName(n, "measure").map((e) => e.duration), nombre);
-}
-const resumen = (l: number[]) => {
-  if (l.length === 0) return "sin muestras";
-  const o = [...l].sort((a, b) => a - b);
-  const q = (p: number) => o[Math.min(o.length - 1, Math.floor(p * o.length))]!;
-  return `n=${o.length} mediana=${q(0.5).toFixed(2)} ms p90=${q(0.9).toFixed(2)} ms máx=${o[o.length - 1]!.toFixed(2)} ms`;
-};
 
 test("medición con 20 000 productos: primer dibujo de la tabla y filtro por tecla", async ({
   page,

@@ -51,6 +51,7 @@ function Selector({ catalogo, alElegir }: { catalogo: CatalogoIconos; alElegir: 
         <span>Buscar ícono</span>
         <input
           type="search"
+          className="entrada"
           placeholder="Busca por nombre: café, pan, taladro"
           value={consulta}
           onChange={(e) => setConsulta(e.target.value)}

@@ -10,6 +10,7 @@ import { imprimirPagina } from "../ui/impresion";
 import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { cuerpoDe, usarGuardarProducto, usarListaGestion } from "./consultas";
 import { compararEspanol, type ProductoGestion } from "./lista";
+import "../ui/formulario.css";
 import "./etiquetas.css";
 
 const DISENOS: { id: DisenoEtiqueta; nombre: string }[] = [
@@ -52,7 +53,7 @@ function FilaEtiqueta({
           type="number"
           min={0}
           step={1}
-          className="etiquetas-lista__copias"
+          className="entrada etiquetas-lista__copias"
           aria-label={`Copias de ${p.nombre}`}
           value={copias}
           onChange={(e) => alCambiar(e.target.value)}

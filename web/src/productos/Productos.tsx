@@ -194,6 +194,7 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
             <span>Buscar productos</span>
             <input
               type="search"
+              className="entrada"
               placeholder="Nombre, código o categoría"
               value={filtros.texto}
               onChange={(e) => {
@@ -204,7 +205,11 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
           </label>
           <label>
             <span>Filtrar por categoría</span>
-            <select value={filtros.categoria} onChange={(e) => cambiar({ categoria: e.target.value })}>
+            <select
+              className="entrada"
+              value={filtros.categoria}
+              onChange={(e) => cambiar({ categoria: e.target.value })}
+            >
               <option value="">Todas las categorías</option>
               {categorias.map((c) => (
                 <option key={c} value={c}>
@@ -216,6 +221,7 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
           <label>
             <span>Ordenar por</span>
             <select
+              className="entrada"
               value={orden.clave}
               onChange={(e) => setOrden((o) => siguienteOrden(o, e.target.value as ClaveOrden))}
             >

@@ -15,6 +15,7 @@ import {
   type EstadoCamara,
   type FallaCamara,
 } from "./camara";
+import "./formulario.css";
 import "./camara.css";
 
 export function VisorCamara({ alLeer }: { alLeer: (codigo: string) => void }) {
@@ -141,6 +142,7 @@ export function VisorCamara({ alLeer }: { alLeer: (codigo: string) => void }) {
         <div>
           <input
             id={idManual}
+            className="entrada"
             value={manual}
             onChange={(e) => setManual(e.target.value)}
             autoComplete="off"
