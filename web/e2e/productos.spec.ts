@@ -203,3 +203,52 @@ test("sin conexión: la lista sale de la copia local y guardar dice que necesita
   await expect(page.getByRole("dialog", { name: "Editar producto" })).toBeVisible();
   await capturar(page, "productos-formulario-390");
 });
+
+test("registro nuevo: sin productos, el estado vacío ofrece crear el primero; la cámara sin permiso lo dice", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${servicio.url}/registro`);
+  await page.getByLabel("Tu nombre").fill("Marta Nueva");
+  const cuentaNueva = { correo: `marta.${Date.now()}@ejemplo.co`, clave: "ClaveSegura2026" };
+  await page.getByLabel("Correo", { exact: true }).fill(cuentaNueva.correo);
+  await page.getByLabel("Contraseña", { exact: true }).fill(cuentaNueva.clave);
+  await page.getByRole("checkbox").check();
+  await page.getByRole("button", { name: "Crear mi cuenta" }).click();
+  await expect(page).toHaveURL(`${servicio.url}/`);
+  // El asistente de configuración es de otra vista: aquí se termina por el servicio.
+  const api = await clienteApi(servicio.url, cuentaNueva);
+  await api.pedir("/onboarding", {
+    method: "PUT",
+    body: JSON.stringify({ paso: 6, completar: true, datos: { nombreNegocio: "Tienda Marta", tipoNegocio: "comercio-y-tienda" } }),
+  });
+  await page.goto(`${servicio.url}/productos`);
+  await expect(page.getByRole("heading", { name: "Aún no tienes productos" })).toBeVisible();
+  await expect(page.getByText("Crea el primero o trae todo tu catálogo desde un Excel.")).toBeVisible();
+  await capturar(page, "productos-vacio-1280");
+  await page.getByRole("button", { name: "Crear producto" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Nuevo producto" });
+  // Guardar sin nada marca los obligatorios y no envía.
+  await dialogo.getByRole("button", { name: "Guardar producto" }).click();
+  await expect(dialogo.getByRole("alert").filter({ hasText: "Este campo es obligatorio" })).toHaveCount(4);
+  await dialogo.getByLabel(/^Nombre/).fill("Tornillos");
+  await expect(dialogo.getByText("Sugerido por el nombre. Puedes cambiarlo.")).toBeVisible();
+  await dialogo.getByRole("button", { name: "Cambiar ícono" }).click();
+  await dialogo.getByLabel("Buscar ícono").fill("taladro");
+  await dialogo.getByRole("button", { name: "Taladro" }).click();
+  await expect(dialogo.getByText("Así se ve en tu catálogo.")).toBeVisible();
+  await dialogo.getByLabel("Buscar ícono").fill("");
+  await expect(dialogo.getByRole("group", { name: "Recientes" }).getByRole("button", { name: "Taladro" })).toBeVisible();
+  await capturar(page, "productos-iconos-1280");
+  // El escáner del campo: la cámara negada muestra su mensaje y se puede escribir el código.
+  await context.clearPermissions();
+  await dialogo.getByRole("button", { name: "Escanear" }).click();
+  const escanear = page.getByRole("dialog", { name: "Escanear código de barras" });
+  await escanear.getByLabel("Escribe el código").fill(" 7701234567897 ");
+  await capturar(page, "escanear-1280");
+  await escanear.getByRole("button", { name: "Usar código" }).click();
+  await expect(escanear).toBeHidden();
+  await expect(dialogo.getByLabel("Código de barras (opcional)")).toHaveValue("7701234567897");
+});
