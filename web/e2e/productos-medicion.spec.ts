@@ -93,4 +93,15 @@ test("medición con 20 000 productos: primer dibujo de la tabla y filtro por tec
   );
   console.log(`[medición] ${TOTAL} productos: filtro por tecla: ${resumen(filtros)}`);
   expect(filtros.length).toBeGreaterThan(0);
+  // La tabla y, en pantalla angosta, las tarjetas dibujan solo lo visible.
+  await buscar.fill("");
+  await expect(page.getByText(`${TOTAL} de ${TOTAL} productos`)).toBeVisible();
+  const filas = await page.getByRole("table", { name: "Productos" }).locator("tbody tr").count();
+  expect(filas).toBeLessThan(200);
+  await page.setViewportSize({ width: 390, height: 844 });
+  const tarjetas = page.getByRole("list", { name: "Productos" }).getByRole("listitem");
+  await expect(tarjetas.first()).toBeVisible();
+  expect(await tarjetas.count()).toBeLessThan(200);
+  if (process.env.TOLVENA_CAPTURAS)
+    await page.screenshot({ path: `${process.env.TOLVENA_CAPTURAS}/productos-20000-390.png` });
 });

@@ -1,7 +1,7 @@
 // La tabla de productos: encabezados que ordenan, fila que edita y acciones. Con más de 100 filas
 // solo dibuja las visibles (el resto se reemplaza por espacio arriba y abajo).
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useLayoutEffect, useRef } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { formatearPesos } from "../nucleo/dinero";
 import type { CatalogoIconos } from "../nucleo/inventario";
 import { FichaProducto, fichaDeCampos } from "../ui/FichaProducto";
@@ -156,6 +156,87 @@ export function TablaProductos({
   );
 }
 
+function Tarjeta({
+  e: { producto: p, estado, etiquetaEstado },
+  catalogo,
+  acciones,
+}: {
+  e: EntradaLista;
+  catalogo: CatalogoIconos | null;
+  acciones: AccionesProducto;
+}) {
+  return (
+    <button type="button" className="tarjeta-producto" onClick={() => acciones.editar(p)}>
+      <FichaProducto nombre={p.nombre} ficha={fichaDeCampos(p.campos)} catalogo={catalogo} />
+      <span className="tarjeta-producto__nombre">{p.nombre}</span>
+      <span className="texto-suave">{p.categoria}</span>
+      <span className="tarjeta-producto__precio">{formatearPesos(p.precio)}</span>
+      <span>
+        {sinCerosFinales(p.stock)}
+        {etiquetaEstado && (
+          <span className={`insignia-estado insignia-estado--${estado}`}>{etiquetaEstado}</span>
+        )}
+      </span>
+      {!p.activo && <span className="insignia-estado insignia-estado--inactivo">Inactivo</span>}
+    </button>
+  );
+}
+
+const ANCHO_TARJETA = 160;
+const ALTO_TARJETA = 190;
+const SEPARACION = 12;
+
+/** Con más de 100 tarjetas se dibujan solo las filas visibles; las columnas salen del ancho. */
+function TarjetasVirtuales(props: {
+  entradas: readonly EntradaLista[];
+  catalogo: CatalogoIconos | null;
+  acciones: AccionesProducto;
+}) {
+  const contenedor = useRef<HTMLDivElement>(null);
+  const [columnas, setColumnas] = useState(2);
+  useLayoutEffect(() => {
+    const el = contenedor.current;
+    if (!el) return;
+    const medir = () =>
+      setColumnas(Math.max(1, Math.floor((el.clientWidth + SEPARACION) / (ANCHO_TARJETA + SEPARACION))));
+    medir();
+    const observador = new ResizeObserver(medir);
+    observador.observe(el);
+    return () => observador.disconnect();
+  }, []);
+  const filas = Math.ceil(props.entradas.length / columnas);
+  const v = useVirtualizer({
+    count: filas,
+    getScrollElement: () => contenedor.current,
+    estimateSize: () => ALTO_TARJETA + SEPARACION,
+    overscan: 3,
+  });
+  return (
+    <div ref={contenedor} className="tarjetas-productos tarjetas-productos--virtual">
+      <div role="list" aria-label="Productos" style={{ height: v.getTotalSize(), position: "relative" }}>
+        {v.getVirtualItems().map((fila) => (
+          <div
+            key={fila.key}
+            data-index={fila.index}
+            ref={v.measureElement}
+            className="tarjetas-productos__fila"
+            style={{
+              transform: `translateY(${fila.start}px)`,
+              gridTemplateColumns: `repeat(${columnas}, 1fr)`,
+            }}
+          >
+            {props.entradas.slice(fila.index * columnas, (fila.index + 1) * columnas).map((e) => (
+              <div role="listitem" key={e.producto.id}>
+                <Tarjeta e={e} catalogo={props.catalogo} acciones={props.acciones} />
+              </div>
+            ))}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
 export function TarjetasProductos({
   entradas,
   catalogo,
@@ -165,23 +246,13 @@ export function TarjetasProductos({
   catalogo: CatalogoIconos | null;
   acciones: AccionesProducto;
 }) {
+  if (entradas.length > LIMITE_SIN_VIRTUAL)
+    return <TarjetasVirtuales entradas={entradas} catalogo={catalogo} acciones={acciones} />;
   return (
     <ul className="tarjetas-productos" aria-label="Productos">
-      {entradas.map(({ producto: p, estado, etiquetaEstado }) => (
-        <li key={p.id}>
-          <button type="button" className="tarjeta-producto" onClick={() => acciones.editar(p)}>
-            <FichaProducto nombre={p.nombre} ficha={fichaDeCampos(p.campos)} catalogo={catalogo} />
-            <span className="tarjeta-producto__nombre">{p.nombre}</span>
-            <span className="texto-suave">{p.categoria}</span>
-            <span className="tarjeta-producto__precio">{formatearPesos(p.precio)}</span>
-            <span>
-              {sinCerosFinales(p.stock)}
-              {etiquetaEstado && (
-                <span className={`insignia-estado insignia-estado--${estado}`}>{etiquetaEstado}</span>
-              )}
-            </span>
-            {!p.activo && <span className="insignia-estado insignia-estado--inactivo">Inactivo</span>}
-          </button>
+      {entradas.map((e) => (
+        <li key={e.producto.id}>
+          <Tarjeta e={e} catalogo={catalogo} acciones={acciones} />
         </li>
       ))}
     </ul>
