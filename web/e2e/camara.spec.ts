@@ -100,6 +100,8 @@ test("cajero: la cámara lee un EAN-13 impreso y el producto entra al carrito", 
     await page.getByRole("button", { name: "Permitir la cámara" }).click();
     await expect(page.getByText("Apunta al código y mantenlo dentro del cuadro.")).toBeVisible();
     await expect(page.getByText("Agregado: Arroz 1 kg")).toBeVisible();
+    if (process.env.TOLVENA_CAPTURAS)
+      await page.screenshot({ path: `${process.env.TOLVENA_CAPTURAS}/vender-camara-1280.png` });
     await page.getByRole("button", { name: "Cerrar la cámara" }).click();
     await expect(page.locator("video")).toHaveCount(0);
     await expect(page.locator("#panel-venta").getByText(/^\d+ productos?$/)).toBeVisible();

@@ -115,4 +115,8 @@ test("dueño: etiquetas en A4 y en rollo con un código interno asignado, leída
   expect([Math.round(rollo.ancho), Math.round(rollo.alto)]).toEqual([142, 85]);
   expect(rollo.paginas).toBe(2);
   expect(rollo.codigos).toEqual([arroz.codigoBarras!]);
+  if (process.env.TOLVENA_CAPTURAS) {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.screenshot({ path: `${process.env.TOLVENA_CAPTURAS}/etiquetas-390.png`, fullPage: true });
+  }
 });

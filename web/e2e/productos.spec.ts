@@ -222,7 +222,11 @@ test("registro nuevo: sin productos, el estado vacío ofrece crear el primero; l
   const api = await clienteApi(servicio.url, cuentaNueva);
   await api.pedir("/onboarding", {
     method: "PUT",
-    body: JSON.stringify({ paso: 6, completar: true, datos: { nombreNegocio: "Tienda Marta", tipoNegocio: "comercio-y-tienda" } }),
+    body: JSON.stringify({
+      paso: 6,
+      completar: true,
+      datos: { nombreNegocio: "Tienda Marta", tipoNegocio: "comercio-y-tienda" },
+    }),
   });
   await page.goto(`${servicio.url}/productos`);
   await expect(page.getByRole("heading", { name: "Aún no tienes productos" })).toBeVisible();
@@ -240,7 +244,9 @@ test("registro nuevo: sin productos, el estado vacío ofrece crear el primero; l
   await dialogo.getByRole("button", { name: "Taladro" }).click();
   await expect(dialogo.getByText("Así se ve en tu catálogo.")).toBeVisible();
   await dialogo.getByLabel("Buscar ícono").fill("");
-  await expect(dialogo.getByRole("group", { name: "Recientes" }).getByRole("button", { name: "Taladro" })).toBeVisible();
+  await expect(
+    dialogo.getByRole("group", { name: "Recientes" }).getByRole("button", { name: "Taladro" }),
+  ).toBeVisible();
   await capturar(page, "productos-iconos-1280");
   // El escáner del campo: la cámara negada muestra su mensaje y se puede escribir el código.
   await context.clearPermissions();
