@@ -3,6 +3,7 @@
 #include <emscripten/bind.h>
 
 #include "enlace.hpp"
+#include "tolvena/dinero/decimal.hpp"
 #include "tolvena/inventario/iconos.hpp"
 #include "tolvena/inventario/productos.hpp"
 
@@ -62,6 +63,37 @@ val vistaPrevia(const std::string& precio, const std::string& iva, bool incluye)
   }
 }
 
+// Para una lista de [existencias, mínimo, precio] en una sola llamada: el estado de cada producto
+// como una letra (o, b, a, n: la inicial de su clave), la insignia de cada clave, y las existencias y el precio como
+// enteros escalados en texto ("0" si el texto no es un decimal), para ordenar sin volver a leerlos.
+std::string indexar(const std::string& filasJson) {
+  const json::value filas = leerJson(filasJson);
+  std::string estados;
+  json::array stock, precio;
+  const auto escalado = [](const json::value& v) {
+    const auto d = v.is_string() ? dinero::intentarLeerDecimal(v.as_string()) : std::nullopt;
+    return d ? dinero::textoEntero(*d) : std::string("0");
+  };
+  for (const auto& f : filas.as_array()) {
+    const auto& a = f.as_array();
+    const std::string s = a.at(0).is_string() ? std::string(a.at(0).as_string()) : "0";
+    const std::string m = a.at(1).is_string() ? std::string(a.at(1).as_string()) : "0";
+    const auto e = dinero::intentarLeerDecimal(s) && dinero::intentarLeerDecimal(m) ? inv::estadoExistencias(s, m)
+                                                                                    : inv::EstadoExistencias::agotado;
+    estados += inv::claveEstado(e).front();
+    stock.emplace_back(escalado(a.at(0)));
+    precio.emplace_back(escalado(a.at(2)));
+  }
+  json::object etiquetas;
+  for (const auto e : {inv::EstadoExistencias::ok, inv::EstadoExistencias::bajo, inv::EstadoExistencias::agotado,
+                       inv::EstadoExistencias::negativo})
+    etiquetas[inv::claveEstado(e)] = inv::etiquetaEstado(e);
+  return escribirJson(json::object{{"estados", estados},
+                                   {"etiquetas", std::move(etiquetas)},
+                                   {"stock", std::move(stock)},
+                                   {"precio", std::move(precio)}});
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tolvena_inventario) {
@@ -76,6 +108,8 @@ EMSCRIPTEN_BINDINGS(tolvena_inventario) {
       "buscarIconos",
       +[](const std::string& q, const std::string& c) { return protegido([&] { return buscar(q, c); }); });
   function("sugerirIcono", &sugerir);
+  function(
+      "indexarExistencias", +[](const std::string& f) { return protegido([&] { return indexar(f); }); });
 }
 
 }  // namespace tolvena::wasm

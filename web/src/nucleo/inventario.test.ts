@@ -4,6 +4,7 @@ import {
   buscarIconos,
   cargarCatalogoIconos,
   estadoExistencias,
+  indexarExistencias,
   sugerirIcono,
   tonoDeTexto,
   vistaPreviaPrecio,
@@ -25,6 +26,25 @@ describe("inventario", () => {
     ["-2", "0", "negativo", "Stock negativo"],
   ])("existencias %s con mínimo %s: %s", (stock, minimo, estado, etiqueta) => {
     expect(estadoExistencias(stock, minimo)).toEqual({ estado, etiqueta });
+  });
+
+  it("el índice de muchos productos da los mismos estados que uno a uno y los montos escalados", () => {
+    const filas = [
+      { stock: "3", minimo: "3", precio: "18500.50" },
+      { stock: "0", minimo: "0", precio: "100" },
+      { stock: "-1.5", minimo: "0", precio: "0" },
+      { stock: "12", minimo: "2", precio: "99999999999999999999999" },
+    ];
+    const i = indexarExistencias(filas);
+    expect(i.estados).toEqual(filas.map((f) => estadoExistencias(f.stock, f.minimo).estado));
+    expect(i.etiquetas).toEqual({
+      ok: "",
+      bajo: "Stock bajo",
+      agotado: "Agotado",
+      negativo: "Stock negativo",
+    });
+    expect(i.precio).toEqual([185005000n, 1000000n, 0n, 999999999999999999999990000n]);
+    expect(i.stock).toEqual([30000n, 0n, -15000n, 120000n]);
   });
 
   it("vista previa del precio con y sin IVA incluido, y nada mientras no se lee", () => {

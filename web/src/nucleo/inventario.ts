@@ -31,6 +31,7 @@ interface EnlacesInventario {
   catalogoIconos(): string | FallaNucleo;
   buscarIconos(consulta: string, categoria: string): string | FallaNucleo;
   sugerirIcono(nombre: string): { id: string; puntos: number } | null;
+  indexarExistencias(filas: string): string | FallaNucleo;
 }
 const m = () => enlaces<EnlacesInventario>();
 
@@ -69,3 +70,27 @@ export function buscarIconos(consulta: string, categoria = "todas"): { id: strin
 /** El ícono que sugiere el nombre de un producto, o null. */
 export const sugerirIcono = (nombre: string): { id: string; puntos: number } | null =>
   m().sugerirIcono(nombre);
+
+const POR_INICIAL: Record<string, EstadoExistencias> = { o: "ok", b: "bajo", a: "agotado", n: "negativo" };
+export interface IndiceExistencias {
+  estados: EstadoExistencias[];
+  /** Insignia de cada estado ("" para ok). */
+  etiquetas: Record<EstadoExistencias, string>;
+  /** Existencias y precio como enteros escalados (0 si el texto no es un decimal), para ordenar. */
+  stock: bigint[];
+  precio: bigint[];
+}
+/** Estado, existencias y precio de muchos productos en una sola llamada al núcleo. */
+export function indexarExistencias(
+  filas: readonly { stock: string; minimo: string; precio: string }[],
+): IndiceExistencias {
+  const r = JSON.parse(
+    valor(m().indexarExistencias(JSON.stringify(filas.map((f) => [f.stock, f.minimo, f.precio])))),
+  ) as { estados: string; etiquetas: Record<EstadoExistencias, string>; stock: string[]; precio: string[] };
+  return {
+    estados: [...r.estados].map((c) => POR_INICIAL[c]!),
+    etiquetas: r.etiquetas,
+    stock: r.stock.map((v) => BigInt(v)),
+    precio: r.precio.map((v) => BigInt(v)),
+  };
+}

@@ -1,7 +1,6 @@
 // Búsqueda, filtros y orden de la lista de productos. El índice se arma una vez por lista (texto
 // normalizado, estado de existencias y llaves de orden) para que cada tecla solo recorra y compare.
-import { leerDecimal } from "../nucleo/dinero";
-import { estadoExistencias, type EstadoExistencias } from "../nucleo/inventario";
+import { indexarExistencias, type EstadoExistencias } from "../nucleo/inventario";
 import type { Producto } from "../nucleo/registros.tipos";
 import { normalizarBusqueda } from "../sync/almacen";
 
@@ -38,26 +37,18 @@ export interface EntradaLista {
 const intercalador = new Intl.Collator("es", { sensitivity: "base", numeric: true });
 export const compararEspanol = (a: string, b: string): number => intercalador.compare(a, b);
 
-function decimal(t: string): bigint {
-  try {
-    return leerDecimal(t);
-  } catch {
-    return 0n;
-  }
-}
-
 export function indexar(productos: readonly ProductoGestion[]): EntradaLista[] {
-  return productos.map((p) => {
-    const e = estadoExistencias(p.stock, p.stockMinimo || "0");
-    return {
-      producto: p,
-      texto: normalizarBusqueda([p.nombre, p.sku, p.categoria, p.codigoBarras ?? ""].join(" ")),
-      estado: e.estado,
-      etiquetaEstado: e.etiqueta,
-      precio: decimal(p.precio),
-      stock: decimal(p.stock),
-    };
-  });
+  const i = indexarExistencias(
+    productos.map((p) => ({ stock: p.stock, minimo: p.stockMinimo || "0", precio: p.precio })),
+  );
+  return productos.map((p, n) => ({
+    producto: p,
+    texto: normalizarBusqueda([p.nombre, p.sku, p.categoria, p.codigoBarras ?? ""].join(" ")),
+    estado: i.estados[n]!,
+    etiquetaEstado: i.etiquetas[i.estados[n]!],
+    precio: i.precio[n]!,
+    stock: i.stock[n]!,
+  }));
 }
 
 /** Las categorías distintas en intercalación española. */
