@@ -104,6 +104,16 @@ test("dueño: etiquetas en A4 y en rollo con un código interno asignado, leída
   expect(a4.codigos).toEqual([arroz.codigoBarras!, cafe.codigoBarras!, huevosAhora.codigoBarras!].sort());
   expect((await impresiones())[0]!.match(/aria-label="Código de barras /g)).toHaveLength(4);
 
+  // "Una de cada producto" marca una copia de cada producto activo con código.
+  await page.getByRole("button", { name: "Una de cada producto" }).click();
+  const conCodigo = (await api.todo<Producto & { activo: boolean }>("/productos")).filter(
+    (p) => p.activo && p.codigoBarras,
+  );
+  await expect(vista.locator('[aria-label^="Código de barras "]')).toHaveCount(conCodigo.length);
+  await expect(
+    page.getByRole("list", { name: "Productos" }).getByRole("checkbox", { checked: true }),
+  ).toHaveCount(conCodigo.length);
+
   // En rollo cada etiqueta es su propia página de 50 × 30 mm.
   await page.getByRole("button", { name: "Quitar selección" }).click();
   await expect(imprimir).toBeDisabled();
