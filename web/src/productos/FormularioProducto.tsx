@@ -4,7 +4,7 @@
 // formulario sigue abierto con sus valores.
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useMemo, useState, type FormEvent } from "react";
-import { reglaCampoCodigoBarras } from "../nucleo/codigos";
+import { normalizarCodigo, reglaCampoCodigoBarras } from "../nucleo/codigos";
 import { sugerirIcono, vistaPreviaPrecio } from "../nucleo/inventario";
 import { avisar } from "../ui/avisos";
 import { fichaDeCampos, type Ficha } from "../ui/FichaProducto";
@@ -48,7 +48,8 @@ function Contenido({
     entidad,
     useMemo(() => valoresIniciales(producto), [producto]),
   );
-  const [codigo, setCodigo] = useState(codigoInicial);
+  // El campo siempre muestra el código normalizado, también el que llega de la venta o del producto.
+  const [codigo, setCodigo] = useState(() => normalizarCodigo(codigoInicial));
   const [errorCodigo, setErrorCodigo] = useState<string | undefined>();
   const [elegida, setElegida] = useState<Ficha>(() => fichaDeCampos(producto?.campos) ?? {});
   const nombre = typeof f.valores.nombre === "string" ? f.valores.nombre : "";
