@@ -16,7 +16,7 @@ import { EstadoSyncEncabezado } from "./EstadoSyncEncabezado";
 import { marco, useMarco } from "./estadoMarco";
 import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
-import type { VersionNueva } from "./puenteEscritorio";
+import { actualizacionWeb, type ActualizacionDisponible } from "./actualizacionWeb";
 import { RUTA } from "./rutas";
 import "./marco.css";
 
@@ -84,7 +84,7 @@ function Diseno() {
   const paletaAbierta = useMarco((m) => m.paletaAbierta);
   const avisoAcceso = useMarco((m) => m.avisoAcceso);
   const [paletaUsada, setPaletaUsada] = useState(false);
-  const [version, setVersion] = useState<VersionNueva | null>(null);
+  const [actualizacion, setActualizacion] = useState<ActualizacionDisponible | null>(null);
   const actualizacionBuscada = useRef(false);
   const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
 
@@ -135,10 +135,24 @@ function Diseno() {
       .buscar()
       .then((v) => {
         if (!v) return;
-        setVersion(v);
+        setActualizacion({ version: v.version, instalar: () => puenteEscritorio.actualizador.instalar() });
         avisar(`Hay una versión nueva de Tolvena (${v.version}). Instálala desde Ctrl K.`);
       })
       .catch(() => undefined);
+  }, [puenteEscritorio]);
+
+  // En el navegador, la versión nueva que el trabajador de servicio dejó esperando.
+  useEffect(() => {
+    const web = puenteEscritorio ? null : actualizacionWeb();
+    if (!web) return;
+    const revisar = () => {
+      const a = web.obtener();
+      if (!a) return;
+      setActualizacion(a);
+      avisar(`Hay una versión nueva de Tolvena (${a.version}). Instálala desde Ctrl K.`);
+    };
+    revisar();
+    return web.suscribir(revisar);
   }, [puenteEscritorio]);
 
   return (
@@ -172,7 +186,7 @@ function Diseno() {
       <Navegacion variante="inferior" />
       {paletaUsada && (
         <Suspense fallback={null}>
-          <PaletaComandos version={version} />
+          <PaletaComandos actualizacion={actualizacion} />
         </Suspense>
       )}
     </div>
