@@ -4,7 +4,7 @@ import react from "@vitejs/plugin-react";
 import { VitePWA } from "vite-plugin-pwa";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { opcionesTrabajador } from "./trabajador/opciones";
+import { opcionesTrabajador } from "./trabajador/opciones.ts";
 
 const nucleoWasm = fileURLToPath(new URL("./src/nucleo/wasm/nucleo.mjs", import.meta.url));
 const paquete = JSON.parse(readFileSync(new URL("./package.json", import.meta.url), "utf8")) as {
