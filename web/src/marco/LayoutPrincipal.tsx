@@ -1,12 +1,14 @@
 // Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
 // el contenido enrutado, la paleta y los atajos.
-import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { Outlet, useLocation, useNavigate } from "react-router";
 import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
 import { SyncProvider, usarSistemaSync } from "../sync/contexto";
 import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
 import { avisar } from "../ui/avisos";
+import { conservarCarrito } from "../vender/carritoGuardado";
+import { ventaDeLaAplicacion } from "../vender/estadoVenta";
 import { MarcadorCarga } from "../ui/piezas";
 import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
 import { BannerVerificacion } from "./BannerVerificacion";
@@ -18,10 +20,13 @@ import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
 import { actualizacionWeb, type ActualizacionDisponible } from "./actualizacionWeb";
 import { RUTA } from "./rutas";
+import { vistaPerezosa } from "./vistas";
 import "./marco.css";
 
-const cargarPaleta = () => import("./paleta/PaletaComandos");
-const PaletaComandos = lazy(cargarPaleta);
+// La paleta llega con su propio código la primera vez que se abre; sin conexión y sin ese código en
+// el dispositivo, dice "Sin conexión" en vez de tumbar el diseño.
+const PALETA = vistaPerezosa(() => import("./paleta/PaletaComandos"));
+const PaletaComandos = PALETA.Componente as ComponentType<{ actualizacion: ActualizacionDisponible | null }>;
 
 function BannerSoporte() {
   const { soporte } = useEstadoSesion();
@@ -91,6 +96,10 @@ function Diseno() {
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
   }, [paletaAbierta]);
+
+  // El carrito en curso se guarda en el dispositivo y vuelve tras una recarga o un cierre.
+  const empresaId = estado.empresa?.id;
+  useEffect(() => (empresaId ? conservarCarrito(ventaDeLaAplicacion(), empresaId) : undefined), [empresaId]);
 
   useEffect(() => {
     if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema.api);
@@ -170,10 +179,7 @@ function Diseno() {
           )}
           <span>Tolvena</span>
         </div>
-        <PistasBusqueda
-          alAbrir={() => marco.abrirPaleta(true)}
-          alPrecargar={() => void cargarPaleta().catch(() => undefined)}
-        />
+        <PistasBusqueda alAbrir={() => marco.abrirPaleta(true)} alPrecargar={PALETA.precargar} />
         <EstadoSyncEncabezado />
       </header>
       <Navegacion variante="lateral" />
