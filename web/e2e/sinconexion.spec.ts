@@ -1,0 +1,130 @@
+// La aplicación misma sin conexión, en Chromium contra el tolvena-servicio real con la empresa de
+// demostración: cargada una vez en línea, sin red se recarga y muestra la venta con el catálogo, abre
+// por primera vez "Más", "Caja" y "Sincronización", abre la paleta con ítems en el carrito, recarga sin
+// perder el carrito, vende, y al volver la red la venta llega una sola vez.
+import type { Page } from "@playwright/test";
+import { abrirCobro, clienteApi, expect, ingresar, test, tocar } from "./arnes/demo";
+
+/** Espera a que el trabajador de servicio esté activo con la aplicación guardada. */
+async function esperarTrabajador(page: Page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+}
+
+/** Navega dentro de la aplicación (sin cargar la página), como lo hace un enlace. */
+async function irDentro(page: Page, camino: string) {
+  await page.evaluate((c) => {
+    window.history.pushState({}, "", c);
+    window.dispatchEvent(new PopStateEvent("popstate"));
+  }, camino);
+}
+
+test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta entregada una vez", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  test.setTimeout(180_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const enviados: string[] = [];
+  context.on("request", (r) => {
+    if (r.method() === "POST" && r.url().endsWith("/api/sync/comandos"))
+      for (const c of (JSON.parse(r.postData() ?? "{}") as { comandos: { id: string; tipo: string }[] })
+        .comandos)
+        if (c.tipo === "venta.crear") enviados.push(c.id);
+  });
+  // Qué trozos de código respondió el trabajador de servicio desde lo guardado.
+  const desdeTrabajador: string[] = [];
+  page.on("response", (r) => {
+    if (r.fromServiceWorker()) desdeTrabajador.push(new URL(r.url()).pathname);
+  });
+
+  // Una vez en línea: solo la vista de vender; el trabajador guarda todo lo demás.
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page).toHaveURL(`${servicio.url}/vender`);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await expect(page.getByText("En línea", { exact: true })).toBeVisible();
+  await esperarTrabajador(page);
+
+  await context.setOffline(true);
+  await page.reload();
+  await expect(page).toHaveURL(`${servicio.url}/vender`);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await expect(page.getByText(/^Sin conexión · \d+ pendientes?$/)).toBeVisible();
+  expect(desdeTrabajador).toContain("/vender");
+
+  // Vistas que esta página nunca abrió: su código sale de lo guardado.
+  await page
+    .getByRole("navigation", { name: "Navegación principal" })
+    .getByRole("link", { name: "Más" })
+    .click();
+  await expect(page.getByRole("heading", { name: "Más", level: 1 })).toBeVisible();
+  await page.getByRole("main").getByRole("link", { name: /^Caja/ }).click();
+  await expect(page.getByRole("heading", { name: "Caja", level: 1 })).toBeVisible();
+  await irDentro(page, "/sincronizacion");
+  await expect(page.getByRole("heading", { name: "Sincronización", level: 1 })).toBeVisible();
+  await expect(page.getByRole("heading", { name: "Rechazados por el servidor" })).toBeVisible();
+  for (const trozo of ["PaginaMas", "PaginaCaja", "VistaSincronizacion"])
+    expect(
+      desdeTrabajador.some((c) => c.startsWith(`/assets/${trozo}-`)),
+      trozo,
+    ).toBe(true);
+  await expect(page.getByRole("heading", { name: "Algo salió mal" })).toHaveCount(0);
+
+  // Tres líneas en el carrito y Ctrl+K: la paleta se abre.
+  await irDentro(page, "/vender");
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Chocolatina");
+  await tocar(page, "Croissant");
+  const panel = page.locator("#panel-venta");
+  await expect(panel.getByText("3 productos")).toBeVisible();
+  // 2 800 + 2 500 + 3 500 = 8 800
+  await expect(page.getByRole("button", { name: "Cobrar $8.800" })).toBeVisible();
+  await page.keyboard.press("Control+k");
+  const paleta = page.getByRole("dialog", { name: "Paleta de comandos" });
+  await expect(paleta).toBeVisible();
+  await expect(paleta.getByRole("option", { name: /Nueva venta/ })).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(paleta).toBeHidden();
+
+  // Recargar sin red devuelve el mismo carrito.
+  await page.reload();
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await expect(panel.getByText("3 productos")).toBeVisible();
+  await expect(page.getByRole("button", { name: "Cobrar $8.800" })).toBeVisible();
+  for (const nombre of ["Gaseosa 400 ml", "Chocolatina", "Croissant"])
+    await expect(panel.getByText(nombre, { exact: true })).toBeVisible();
+
+  // La venta sin conexión; el carrito guardado se va con ella.
+  const hoja = await abrirCobro(page);
+  await expect(hoja.getByText("Sin conexión: se guarda aquí y se envía sola.")).toBeVisible();
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  const titulo = guardada.getByRole("heading", { name: /^Venta CAJA-\d{6} guardada$/ });
+  await expect(titulo).toBeVisible();
+  const numeroLocal = /CAJA-\d{6}/.exec((await titulo.textContent()) ?? "")![0];
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+  await page.reload();
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await expect(page.getByRole("button", { name: /^Cobrar \$/ })).toHaveCount(0);
+  expect(enviados).toEqual([]);
+
+  // Vuelve la red: la venta llega una sola vez.
+  await context.setOffline(false);
+  await expect(page.getByText("En línea", { exact: true })).toBeVisible();
+  await expect
+    .poll(
+      async () =>
+        (await api.todo<{ numeroLocal?: string }>("/ventas")).filter((v) => v.numeroLocal === numeroLocal)
+          .length,
+      {
+        timeout: 30_000,
+      },
+    )
+    .toBe(1);
+  await expect(page.getByText(/^Sin conexión/)).toHaveCount(0);
+  expect((await api.todo<{ id: string }>("/ventas")).length).toBe(1);
+  expect(new Set(enviados).size).toBe(1);
+});
