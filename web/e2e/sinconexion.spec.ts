@@ -63,6 +63,10 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   await expect(page.getByRole("heading", { name: "Más", level: 1 })).toBeVisible();
   await page.getByRole("main").getByRole("link", { name: /^Caja/ }).click();
   await expect(page.getByRole("heading", { name: "Caja", level: 1 })).toBeVisible();
+  // Esta caja nunca se leyó en línea en el dispositivo: lo dice y ofrece reintentar.
+  await expect(
+    page.getByText("No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo."),
+  ).toBeVisible();
   await irDentro(page, "/sincronizacion");
   await expect(page.getByRole("heading", { name: "Sincronización", level: 1 })).toBeVisible();
   await expect(page.getByRole("heading", { name: "Rechazados por el servidor" })).toBeVisible();
@@ -104,27 +108,22 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   const guardada = page.getByRole("dialog", { name: "Venta guardada" });
   const titulo = guardada.getByRole("heading", { name: /^Venta CAJA-\d{6} guardada$/ });
   await expect(titulo).toBeVisible();
-  const numeroLocal = /CAJA-\d{6}/.exec((await titulo.textContent()) ?? "")![0];
   await guardada.getByRole("button", { name: "Nueva venta" }).click();
   await page.reload();
   await expect(page.locator(".ficha-producto").first()).toBeVisible();
-  await expect(page.getByRole("button", { name: /^Cobrar \$/ })).toHaveCount(0);
+  await expect(panel.getByText("0 productos")).toBeVisible();
+  await expect(page.getByRole("button", { name: "Cobrar $0" })).toBeDisabled();
   expect(enviados).toEqual([]);
 
   // Vuelve la red: la venta llega una sola vez.
   await context.setOffline(false);
   await expect(page.getByText("En línea", { exact: true })).toBeVisible();
   await expect
-    .poll(
-      async () =>
-        (await api.todo<{ numeroLocal?: string }>("/ventas")).filter((v) => v.numeroLocal === numeroLocal)
-          .length,
-      {
-        timeout: 30_000,
-      },
-    )
+    .poll(async () => (await api.todo<{ id: string }>("/ventas")).length, { timeout: 30_000 })
     .toBe(1);
   await expect(page.getByText(/^Sin conexión/)).toHaveCount(0);
-  expect((await api.todo<{ id: string }>("/ventas")).length).toBe(1);
-  expect(new Set(enviados).size).toBe(1);
+  const [venta] = await api.todo<{ id: string; total: string; numeroCompleto: string | null }>("/ventas");
+  expect(Number(venta!.total)).toBe(8800);
+  expect(venta!.numeroCompleto).toBeTruthy();
+  expect(enviados).toEqual([venta!.id]);
 });
