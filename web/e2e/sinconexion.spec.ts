@@ -40,6 +40,15 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
     if (r.fromServiceWorker()) desdeTrabajador.push(new URL(r.url()).pathname);
   });
 
+  // El servicio entrega el trabajador sin caché (cada visita revisa si hay versión nueva) y el
+  // manifiesto con su tipo.
+  const sw = await fetch(`${servicio.url}/sw.js`);
+  expect(sw.headers.get("content-type")).toMatch(/^text\/javascript/);
+  expect(sw.headers.get("cache-control")).toBe("no-cache");
+  const manifiesto = await fetch(`${servicio.url}/manifest.webmanifest`);
+  expect(manifiesto.headers.get("content-type")).toBe("application/manifest+json");
+  expect(await manifiesto.json()).toMatchObject({ name: "Tolvena", start_url: "/", display: "standalone" });
+
   // Una vez en línea: solo la vista de vender; el trabajador guarda todo lo demás.
   await page.goto(`${servicio.url}/vender`);
   await ingresar(page, servicio.cuentas.get("cajero")!);
