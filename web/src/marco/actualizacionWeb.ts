@@ -67,9 +67,28 @@ let actual: ActualizacionWeb | null = null;
 /** La del navegador, o `null` si no hay trabajador (cascarón, desarrollo, navegador sin soporte). */
 export const actualizacionWeb = (): ActualizacionWeb | null => actual;
 
-export function registrarTrabajador(o: { conPuente: boolean }) {
-  if (o.conPuente || !import.meta.env.PROD || !("serviceWorker" in navigator)) return;
-  actual = crearActualizacionWeb(new Workbox("/sw.js", { scope: "/" }), () => window.location.reload());
+export interface EntornoRegistro {
+  /** Construcción de producción (en desarrollo Vite sirve los archivos y no hay trabajador). */
+  produccion: boolean;
+  navegador: Pick<Navigator, "serviceWorker"> | object;
+  crear: (url: string) => TrabajadorRegistrable;
+  recargar: () => void;
+}
+
+const entornoNavegador = (): EntornoRegistro => ({
+  produccion: import.meta.env.PROD,
+  navegador: navigator,
+  crear: (url) => new Workbox(url, { scope: "/" }) as unknown as TrabajadorRegistrable,
+  recargar: () => window.location.reload(),
+});
+
+export function registrarTrabajador(
+  o: { conPuente: boolean },
+  entorno: EntornoRegistro = entornoNavegador(),
+) {
+  actual = null;
+  if (o.conPuente || !entorno.produccion || !("serviceWorker" in entorno.navegador)) return;
+  actual = crearActualizacionWeb(entorno.crear("/sw.js"), entorno.recargar);
   // Un registro fallido deja la aplicación como sin trabajador: en línea funciona igual.
   actual.registrar().catch(() => undefined);
 }
