@@ -2,14 +2,45 @@
 // demostración: cargada una vez en línea, sin red se recarga y muestra la venta con el catálogo, abre
 // por primera vez "Más", "Caja" y "Sincronización", abre la paleta con ítems en el carrito, recarga sin
 // perder el carrito, vende, y al volver la red la venta llega una sola vez.
-import type { Page } from "@playwright/test";
-import { abrirCobro, clienteApi, expect, ingresar, test, tocar } from "./arnes/demo";
+import type { BrowserContext, Page, Route } from "@playwright/test";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { abrirCobro, clienteApi, cuentasDemo, expect, ingresar, test, tocar } from "./arnes/demo";
+import { arrancarServicio } from "./servicio";
+
+const aqui = dirname(fileURLToPath(import.meta.url));
 
 /** Espera a que el trabajador de servicio esté activo con la aplicación guardada. */
 async function esperarTrabajador(page: Page) {
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
   });
+}
+
+const cortar = (r: Route) => r.abort("internetdisconnected");
+/**
+ * Corta o devuelve la red. Además de la emulación de Chromium se cortan las peticiones a la API: con el
+ * trabajador de servicio controlando la página, la emulación a veces deja pasar las que el trabajador
+ * no atiende (una renovación de sesión llegaba al servicio y su respuesta se perdía).
+ */
+async function fijarRed(context: BrowserContext, conRed: boolean) {
+  if (conRed) await context.unroute("**/api/**", cortar);
+  else await context.route("**/api/**", cortar);
+  await context.setOffline(!conRed);
+}
+
+/** La versión que dice el trabajador que controla la página. */
+function versionQueControla(page: Page) {
+  return page.evaluate(
+    () =>
+      new Promise<unknown>((listo) => {
+        const canal = new MessageChannel();
+        canal.port1.onmessage = (e) => listo(e.data);
+        navigator.serviceWorker.controller?.postMessage({ tipo: "version" }, [canal.port2]);
+      }),
+  );
 }
 
 /** Navega dentro de la aplicación (sin cargar la página), como lo hace un enlace. */
@@ -57,7 +88,7 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   await expect(page.getByText("En línea", { exact: true })).toBeVisible();
   await esperarTrabajador(page);
 
-  await context.setOffline(true);
+  await fijarRed(context, false);
   await page.reload();
   await expect(page).toHaveURL(`${servicio.url}/vender`);
   await expect(page.locator(".ficha-producto").first()).toBeVisible();
@@ -125,7 +156,7 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   expect(enviados).toEqual([]);
 
   // Vuelve la red: la venta llega una sola vez.
-  await context.setOffline(false);
+  await fijarRed(context, true);
   await expect(page.getByText("En línea", { exact: true })).toBeVisible();
   await expect
     .poll(async () => (await api.todo<{ id: string }>("/ventas")).length, { timeout: 30_000 })
@@ -135,4 +166,53 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   expect(Number(venta!.total)).toBe(8800);
   expect(venta!.numeroCompleto).toBeTruthy();
   expect(enviados).toEqual([venta!.id]);
+});
+
+test("una versión nueva espera con el aviso y solo toma el control cuando el cajero la acepta, sin perder el carrito", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  // Una copia de la interfaz construida, para publicar una versión nueva mientras la página está abierta.
+  const web = mkdtempSync(join(tmpdir(), "tolvena-web-"));
+  cpSync(resolve(aqui, "../dist"), web, { recursive: true });
+  const s = await arrancarServicio(["--demo", "--web", web]);
+  try {
+    await expect.poll(() => cuentasDemo(s.salida()).size, { timeout: 10_000 }).toBe(6);
+    await page.goto(`${s.url}/vender`);
+    await ingresar(page, cuentasDemo(s.salida()).get("cajero")!);
+    await expect(page.locator(".ficha-producto").first()).toBeVisible();
+    await esperarTrabajador(page);
+    await page.reload();
+    const vieja = await versionQueControla(page);
+    expect(vieja).toMatch(/^\d+\.\d+\.\d+\+\d{8}\.\d{4}$/);
+    await tocar(page, "Gaseosa 400 ml");
+    await tocar(page, "Chocolatina");
+    const panel = page.locator("#panel-venta");
+    await expect(panel.getByText("2 productos")).toBeVisible();
+
+    // Se publica otra versión: el trabajador nuevo se instala y espera, con el aviso.
+    const ruta = join(web, "sw.js");
+    writeFileSync(ruta, readFileSync(ruta, "utf8").replace(String(vieja), "9.9.9+prueba"));
+    await page.evaluate(async () => {
+      await (await navigator.serviceWorker.getRegistration())?.update();
+    });
+    const aviso = "Hay una versión nueva de Tolvena (9.9.9+prueba). Instálala desde Ctrl K.";
+    await expect(page.getByText(aviso)).toBeVisible();
+
+    // Recargar no la activa: sigue el código de antes, con la venta abierta.
+    await page.reload();
+    await expect(panel.getByText("2 productos")).toBeVisible();
+    expect(await versionQueControla(page)).toBe(vieja);
+
+    await page.keyboard.press("Control+k");
+    await page.getByRole("option", { name: /Actualizar Tolvena a 9\.9\.9\+prueba/ }).click();
+    await expect.poll(() => versionQueControla(page), { timeout: 20_000 }).toBe("9.9.9+prueba");
+    await expect(page.locator(".ficha-producto").first()).toBeVisible();
+    await expect(panel.getByText("2 productos")).toBeVisible();
+    await expect(page.getByRole("button", { name: "Cobrar $5.300" })).toBeVisible();
+  } finally {
+    await page.close();
+    await s.parar();
+    rmSync(web, { recursive: true, force: true });
+  }
 });
