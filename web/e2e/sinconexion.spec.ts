@@ -7,8 +7,8 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:f
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { abrirCobro, clienteApi, cuentasDemo, expect, ingresar, test, tocar } from "./arnes/demo";
-import { arrancarServicio } from "./servicio";
+import { abrirCobro, clienteApi, cuentasDemo, esperada, expect, ingresar, test, tocar } from "./arnes/demo";
+import { arrancarServicio, vigilar } from "./servicio";
 
 const aqui = dirname(fileURLToPath(import.meta.url));
 
@@ -215,4 +215,108 @@ test("una versión nueva espera con el aviso y solo toma el control cuando el ca
     await s.parar();
     rmSync(web, { recursive: true, force: true });
   }
+});
+
+test("sin el código de una vista en el dispositivo, sin conexión dice Sin conexión con Reintentar y abre al volver", async ({
+  browser,
+  servicio,
+}) => {
+  // Sin trabajador de servicio (un navegador que no lo registró): nada está guardado.
+  const context = await browser.newContext({ serviceWorkers: "block" });
+  const page = await context.newPage();
+  const problemas = vigilar(page);
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+
+  await fijarRed(context, false);
+  // La caja trae código y estilos propios: falla la carga de ambos.
+  await irDentro(page, "/caja");
+  await expect(page.getByRole("heading", { name: "Sin conexión", level: 2 })).toBeVisible();
+  await expect(page.getByRole("heading", { name: "Algo salió mal" })).toHaveCount(0);
+  await page.getByRole("button", { name: "Reintentar" }).click();
+  await expect(page.getByRole("heading", { name: "Sin conexión", level: 2 })).toBeVisible();
+  // Lo de afuera de la vista sigue: el menú lleva a la venta, que ya estaba cargada.
+  await page
+    .getByRole("navigation", { name: "Navegación principal" })
+    .getByRole("link", { name: "Vender" })
+    .click();
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await irDentro(page, "/caja");
+  await expect(page.getByRole("heading", { name: "Sin conexión", level: 2 })).toBeVisible();
+
+  // Al volver la red la vista reintenta sola.
+  await fijarRed(context, true);
+  await expect(page.getByRole("heading", { name: "Caja", level: 1 })).toBeVisible();
+  await expect(
+    page
+      .getByRole("button", { name: /Abrir (el )?turno|Abrir con/ })
+      .or(page.getByText("Debe haber"))
+      .first(),
+  ).toBeVisible();
+  await context.close();
+  expect(problemas.filter((p) => !esperada(p) && !p.startsWith("consola: Failed to load resource"))).toEqual(
+    [],
+  );
+});
+
+/** Mediana y p90 de una lista de milisegundos. */
+const resumen = (ms: number[]) => {
+  const o = [...ms].sort((a, b) => a - b);
+  const q = (p: number) => o[Math.min(o.length - 1, Math.floor(p * o.length))]!;
+  return `n=${o.length} mediana=${q(0.5).toFixed(0)} ms p90=${q(0.9).toFixed(0)} ms máx=${o[o.length - 1]!.toFixed(0)} ms`;
+};
+
+test("medición: recarga tibia hasta la vista de vender con catálogo, en línea y sin conexión", async ({
+  browser,
+  servicio,
+}) => {
+  test.skip(!process.env.TOLVENA_MEDIR, "medición: se corre con TOLVENA_MEDIR=1 (./tolvena medir)");
+  test.setTimeout(300_000);
+  const veces = 15;
+  // Desde el inicio de la navegación hasta que la primera ficha del catálogo está en el documento.
+  const marcarFicha = () => {
+    const w = window as unknown as { __fichaEn?: number };
+    new MutationObserver((_c, o) => {
+      if (document.querySelector(".ficha-producto")) {
+        w.__fichaEn = performance.now();
+        o.disconnect();
+      }
+    }).observe(document, { childList: true, subtree: true });
+  };
+  const medir = async (page: Page) => {
+    const ms: number[] = [];
+    for (let i = 0; i < veces; i++) {
+      await page.reload();
+      const t = await page.waitForFunction(() => (window as unknown as { __fichaEn?: number }).__fichaEn);
+      ms.push((await t.jsonValue()) as number);
+    }
+    return ms;
+  };
+  const abrir = async (serviceWorkers: "allow" | "block") => {
+    const context = await browser.newContext({ serviceWorkers, viewport: { width: 1280, height: 800 } });
+    const page = await context.newPage();
+    await page.addInitScript(marcarFicha);
+    await page.goto(`${servicio.url}/vender`);
+    await ingresar(page, servicio.cuentas.get("cajero")!);
+    await expect(page.locator(".ficha-producto").first()).toBeVisible();
+    if (serviceWorkers === "allow") await esperarTrabajador(page);
+    await page.reload();
+    await expect(page.locator(".ficha-producto").first()).toBeVisible();
+    return { context, page };
+  };
+
+  const conTrabajador = await abrir("allow");
+  const enLinea = await medir(conTrabajador.page);
+  await fijarRed(conTrabajador.context, false);
+  const sinConexion = await medir(conTrabajador.page);
+  await expect(conTrabajador.page.getByText(/^Sin conexión · \d+ pendientes?$/)).toBeVisible();
+  await conTrabajador.context.close();
+  const sinTrabajador = await abrir("block");
+  const enLineaSinTrabajador = await medir(sinTrabajador.page);
+  await sinTrabajador.context.close();
+
+  console.log(`[medición] recarga tibia en línea, con trabajador: ${resumen(enLinea)}`);
+  console.log(`[medición] recarga tibia sin conexión, con trabajador: ${resumen(sinConexion)}`);
+  console.log(`[medición] recarga tibia en línea, sin trabajador: ${resumen(enLineaSinTrabajador)}`);
 });

@@ -20,6 +20,13 @@ describe("qué hacer cuando el código de una vista no llega", () => {
 
   it.each([
     ["sin red, un archivo que no llegó", falta("/assets/PaginaCaja-a.js"), false, false, "sin_conexion"],
+    [
+      "sin red, los estilos de la vista que no llegaron",
+      new Error("Unable to preload CSS for /assets/PaginaCaja-a.css"),
+      false,
+      false,
+      "sin_conexion",
+    ],
     ["sin red, un error dentro del código", new Error("x is not a function"), false, false, "mostrar"],
     ["sin red y el documento de salida", falta("/assets/PaginaCaja-a.js"), false, true, "esperar"],
     ["con red, un archivo que ya no existe", falta("/assets/PaginaCaja-a.js"), true, false, "recargar"],

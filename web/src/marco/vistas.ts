@@ -4,9 +4,9 @@
 // Una falla mientras el documento se va no es de un archivo viejo: ni recarga ni se muestra. Sin
 // conexión, una vista cuyo código no está en el dispositivo muestra "Sin conexión" con "Reintentar"
 // dentro del diseño: recargar ahí llevaría a la página de error del navegador.
-import { createElement, lazy, useState, type ComponentType } from "react";
+import { createElement, lazy, useEffect, useState, type ComponentType } from "react";
 import type { IdRuta } from "./rutas";
-import { LimiteSinConexion, ErrorVistaSinConexion } from "./VistaSinConexion";
+import { VistaSinConexion } from "./VistaSinConexion";
 
 type Modulo = { default: ComponentType<object> };
 type Cargador = () => Promise<Modulo>;
@@ -20,11 +20,13 @@ const PREFIJO_RECARGA = "tolvena.recarga-vista.";
 
 const mensajeDe = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-/** Si la falla es de traer el archivo (no de un error dentro del código que llegó). */
-export const esFallaDeCarga = (error: unknown) =>
-  /dynamically imported module|Importing a module script failed|error loading dynamically/i.test(
-    mensajeDe(error),
-  );
+/**
+ * Si la falla es de traer un archivo (no de un error dentro del código que llegó): el código de la
+ * vista o sus estilos, que Vite carga antes y que fallan con su propio mensaje.
+ */
+const FALLA_DE_CARGA =
+  /dynamically imported module|Importing a module script failed|error loading dynamically|Unable to preload CSS/i;
+export const esFallaDeCarga = (error: unknown) => FALLA_DE_CARGA.test(mensajeDe(error));
 
 /** Decide si una falla de carga amerita recargar la página; anota la falla para no repetirla. */
 export function debeRecargar(
@@ -91,31 +93,34 @@ export function vistaPerezosa<P extends object>(
   cargar: () => Promise<{ default: ComponentType<P> }>,
 ): VistaPerezosa {
   let promesa: Promise<Modulo> | null = null;
+  // Una carga resuelta queda así para siempre en su `lazy`: reintentar arma otra y redibuja cada lugar
+  // donde la vista está montada.
+  const montadas = new Set<() => void>();
+  const reintentar = () => {
+    perezosa = lazy(obtener);
+    for (const redibujar of [...montadas]) redibujar();
+  };
+  const SinConexion = () => createElement(VistaSinConexion, { alReintentar: reintentar });
   const obtener = () => {
     promesa ??= (cargar as unknown as Cargador)().catch((e: unknown) => {
       promesa = null;
       const paso = trasFallaDeVista(e, sesionNavegador(), documentoSaliendo(), enLineaAhora());
-      if (paso === "sin_conexion") throw new ErrorVistaSinConexion(e);
+      if (paso === "sin_conexion") return { default: SinConexion };
       if (paso === "mostrar") throw e;
       if (paso === "recargar") window.location.reload();
       return new Promise<Modulo>(() => {});
     });
     return promesa;
   };
-  // Una carga rechazada queda rechazada para siempre en su `lazy`: reintentar arma otra.
   let perezosa = lazy(obtener);
   function Componente(props: object) {
     const [, setIntento] = useState(0);
-    return createElement(
-      LimiteSinConexion,
-      {
-        alReintentar: () => {
-          perezosa = lazy(obtener);
-          setIntento((n) => n + 1);
-        },
-      },
-      createElement(perezosa, props),
-    );
+    useEffect(() => {
+      const redibujar = () => setIntento((n) => n + 1);
+      montadas.add(redibujar);
+      return () => void montadas.delete(redibujar);
+    }, []);
+    return createElement(perezosa, props);
   }
   return {
     Componente,
