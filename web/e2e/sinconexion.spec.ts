@@ -31,16 +31,22 @@ async function fijarRed(context: BrowserContext, conRed: boolean) {
   await context.setOffline(!conRed);
 }
 
-/** La versión que dice el trabajador que controla la página. */
-function versionQueControla(page: Page) {
-  return page.evaluate(
-    () =>
-      new Promise<unknown>((listo) => {
-        const canal = new MessageChannel();
-        canal.port1.onmessage = (e) => listo(e.data);
-        navigator.serviceWorker.controller?.postMessage({ tipo: "version" }, [canal.port2]);
-      }),
-  );
+/** La versión que dice el trabajador que controla la página (null sin trabajador o mientras recarga). */
+async function versionQueControla(page: Page): Promise<unknown> {
+  try {
+    return await page.evaluate(
+      () =>
+        new Promise<unknown>((listo) => {
+          const sw = navigator.serviceWorker.controller;
+          if (!sw) return listo(null);
+          const canal = new MessageChannel();
+          canal.port1.onmessage = (e) => listo(e.data);
+          sw.postMessage({ tipo: "version" }, [canal.port2]);
+        }),
+    );
+  } catch {
+    return null; // la página se recargó mientras preguntaba
+  }
 }
 
 /** Navega dentro de la aplicación (sin cargar la página), como lo hace un enlace. */

@@ -20,8 +20,10 @@ cleanupOutdatedCaches();
 // Toda navegación de la aplicación se responde con el cascarón; las de la API siguen a la red.
 registerRoute(new NavigationRoute(createHandlerBoundToURL("/index.html"), { denylist: [/^\/api(\/|$)/] }));
 
+// La página pregunta la versión del trabajador que espera y, cuando el usuario acepta, le pide tomar el
+// control (el mensaje de workbox-window).
 self.addEventListener("message", (evento: ExtendableMessageEvent) => {
-  const datos = evento.data as { tipo?: unknown } | null;
+  const datos = evento.data as { tipo?: unknown; type?: unknown } | null;
   if (datos?.tipo === "version") evento.ports[0]?.postMessage(__VERSION_TOLVENA__);
-  else if (datos?.tipo === "activar") void self.skipWaiting();
+  else if (datos?.type === "SKIP_WAITING") void self.skipWaiting();
 });

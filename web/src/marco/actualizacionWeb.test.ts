@@ -6,55 +6,57 @@ import {
   type TrabajadorRegistrable,
 } from "./actualizacionWeb";
 
-/** Un trabajador de mentira: la prueba dispara sus eventos y ve los mensajes que recibe. */
-function trabajadorFalso(version: unknown = "0.2.0+20261221.0900") {
-  const oyentes: Record<string, ((e: { isExternal?: boolean }) => void)[]> = {};
-  const mensajes: object[] = [];
+/** Un trabajador de mentira: la prueba dispara sus eventos y ve lo que se le pide. */
+function trabajadorFalso() {
+  const oyentes: Record<string, ((e: { sw?: ServiceWorker }) => void)[]> = {};
   const t: TrabajadorRegistrable & {
-    disparar(tipo: string, e?: { isExternal?: boolean }): void;
-    mensajes: object[];
+    disparar(tipo: string, e?: { sw?: ServiceWorker }): void;
+    activaciones: number;
     registros: number;
   } = {
-    mensajes,
+    activaciones: 0,
     registros: 0,
     addEventListener: (tipo, f) => void (oyentes[tipo] ??= []).push(f),
-    messageSW: async (datos) => {
-      mensajes.push(datos);
-      if ((datos as { tipo: string }).tipo === "version") {
-        if (version instanceof Error) throw version;
-        return version;
-      }
-      return undefined;
-    },
+    messageSkipWaiting: () => void t.activaciones++,
     register: async () => void t.registros++,
     disparar: (tipo, e = {}) => oyentes[tipo]?.forEach((f) => f(e)),
   };
   return t;
 }
+const esperando = { scriptURL: "/sw.js" } as ServiceWorker;
+/** Responde la versión solo si se le pregunta al trabajador que espera. */
+const preguntarA =
+  (version: unknown) =>
+  async (sw: ServiceWorker, datos: object): Promise<unknown> => {
+    expect(sw).toBe(esperando);
+    expect(datos).toEqual({ tipo: "version" });
+    if (version instanceof Error) throw version;
+    return version;
+  };
 
 const vaciar = () => new Promise((r) => setTimeout(r, 0));
 
 describe("versión nueva del trabajador de servicio", () => {
-  it("queda disponible con su versión al esperar, y solo se activa cuando el usuario la instala", async () => {
+  it("queda disponible con la versión del que espera, y solo se activa cuando el usuario la instala", async () => {
     const t = trabajadorFalso();
     const recargar = vi.fn();
-    const a = crearActualizacionWeb(t, recargar);
+    const a = crearActualizacionWeb(t, recargar, preguntarA("0.2.0+20261221.0900"));
     const avisos = vi.fn();
     a.suscribir(avisos);
     expect(a.obtener()).toBeNull();
 
-    t.disparar("waiting");
+    t.disparar("waiting", { sw: esperando });
     await vaciar();
     expect(a.obtener()?.version).toBe("0.2.0+20261221.0900");
     expect(avisos).toHaveBeenCalledTimes(1);
-    expect(t.mensajes).toEqual([{ tipo: "version" }]);
+    expect(t.activaciones).toBe(0);
 
-    // Otra pestaña la aceptó: esta sigue con su código, sin recargar.
-    t.disparar("controlling", { isExternal: true });
+    // Otra pestaña la aceptó y el nuevo tomó el control: esta sigue con su código, sin recargar.
+    t.disparar("controlling");
     expect(recargar).not.toHaveBeenCalled();
 
     await a.obtener()!.instalar();
-    expect(t.mensajes).toEqual([{ tipo: "version" }, { tipo: "activar" }]);
+    expect(t.activaciones).toBe(1);
     expect(recargar).not.toHaveBeenCalled();
     t.disparar("controlling");
     expect(recargar).toHaveBeenCalledTimes(1);
@@ -64,9 +66,9 @@ describe("versión nueva del trabajador de servicio", () => {
     ["no responde", new Error("sin respuesta")],
     ["responde algo que no es texto", 42],
   ])("si el trabajador que espera %s, la versión se anuncia igual", async (_caso, respuesta) => {
-    const t = trabajadorFalso(respuesta);
-    const a = crearActualizacionWeb(t, () => undefined);
-    t.disparar("waiting");
+    const t = trabajadorFalso();
+    const a = crearActualizacionWeb(t, () => undefined, preguntarA(respuesta));
+    t.disparar("waiting", { sw: esperando });
     await vaciar();
     expect(a.obtener()?.version).toBe("nueva");
   });

@@ -3,7 +3,7 @@
 // espera hasta que el usuario la acepta desde la paleta: solo entonces toma el control y la página se
 // recarga (el carrito en curso se restaura al volver). Dentro del cascarón de escritorio no se
 // registra: allí los archivos ya vienen incorporados y el cascarón tiene su propio actualizador.
-import { Workbox } from "workbox-window";
+import { messageSW, Workbox } from "workbox-window";
 
 export interface ActualizacionDisponible {
   version: string;
@@ -15,12 +15,21 @@ type Oyente = () => void;
 
 /** Lo que el registro necesita del trabajador (workbox-window en el navegador; otro en las pruebas). */
 export interface TrabajadorRegistrable {
-  addEventListener(tipo: "waiting" | "controlling", f: (e: { isExternal?: boolean }) => void): void;
-  messageSW(datos: object): Promise<unknown>;
+  /** "waiting" trae el trabajador que espera. */
+  addEventListener(tipo: "waiting" | "controlling", f: (e: { sw?: ServiceWorker }) => void): void;
+  /** Pide al trabajador que espera que tome el control. */
+  messageSkipWaiting(): void;
   register(): Promise<unknown>;
 }
 
-export function crearActualizacionWeb(trabajador: TrabajadorRegistrable, recargar: () => void) {
+/** Pregunta algo a un trabajador y espera su respuesta. */
+export type Preguntar = (sw: ServiceWorker, datos: object) => Promise<unknown>;
+
+export function crearActualizacionWeb(
+  trabajador: TrabajadorRegistrable,
+  recargar: () => void,
+  preguntar: Preguntar = messageSW,
+) {
   let disponible: ActualizacionDisponible | null = null;
   let aceptada = false;
   const oyentes = new Set<Oyente>();
@@ -29,9 +38,9 @@ export function crearActualizacionWeb(trabajador: TrabajadorRegistrable, recarga
     for (const o of [...oyentes]) o();
   };
 
-  trabajador.addEventListener("waiting", () => {
-    void trabajador
-      .messageSW({ tipo: "version" })
+  // La versión se le pregunta al que espera (no al que controla la página, que es la de antes).
+  trabajador.addEventListener("waiting", (e) => {
+    void (e.sw ? preguntar(e.sw, { tipo: "version" }) : Promise.resolve(null))
       .then((v) => (typeof v === "string" && v ? v : "nueva"))
       .catch(() => "nueva")
       .then((version) =>
@@ -39,7 +48,7 @@ export function crearActualizacionWeb(trabajador: TrabajadorRegistrable, recarga
           version,
           instalar: async () => {
             aceptada = true;
-            await trabajador.messageSW({ tipo: "activar" }).catch(() => undefined);
+            trabajador.messageSkipWaiting();
           },
         }),
       );
