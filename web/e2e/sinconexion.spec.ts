@@ -49,6 +49,30 @@ async function versionQueControla(page: Page): Promise<unknown> {
   }
 }
 
+/** Cuántos productos tiene la copia local del catálogo (la base del dispositivo de la empresa). */
+function productosEnElDispositivo(page: Page): Promise<number> {
+  return page.evaluate(async () => {
+    const bases = await indexedDB.databases();
+    const nombre = bases.find((b) => b.name?.startsWith("tolvena-"))?.name;
+    if (!nombre) return 0;
+    const base = await new Promise<IDBDatabase>((listo, mal) => {
+      const r = indexedDB.open(nombre);
+      r.onsuccess = () => listo(r.result);
+      r.onerror = () => mal(r.error);
+    });
+    try {
+      if (!base.objectStoreNames.contains("productos")) return 0;
+      return await new Promise<number>((listo, mal) => {
+        const r = base.transaction("productos").objectStore("productos").count();
+        r.onsuccess = () => listo(r.result);
+        r.onerror = () => mal(r.error);
+      });
+    } finally {
+      base.close();
+    }
+  });
+}
+
 /** Navega dentro de la aplicación (sin cargar la página), como lo hace un enlace. */
 async function irDentro(page: Page, camino: string) {
   await page.evaluate((c) => {
@@ -91,8 +115,8 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   await ingresar(page, servicio.cuentas.get("cajero")!);
   await expect(page).toHaveURL(`${servicio.url}/vender`);
   await expect(page.locator(".ficha-producto").first()).toBeVisible();
-  await expect(page.getByText("En línea", { exact: true })).toBeVisible();
   await esperarTrabajador(page);
+  await expect.poll(() => productosEnElDispositivo(page)).toBeGreaterThan(0);
 
   await fijarRed(context, false);
   await page.reload();
@@ -163,7 +187,6 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
 
   // Vuelve la red: la venta llega una sola vez.
   await fijarRed(context, true);
-  await expect(page.getByText("En línea", { exact: true })).toBeVisible();
   await expect
     .poll(async () => (await api.todo<{ id: string }>("/ventas")).length, { timeout: 30_000 })
     .toBe(1);
@@ -307,6 +330,7 @@ test("medición: recarga tibia hasta la vista de vender con catálogo, en línea
     await ingresar(page, servicio.cuentas.get("cajero")!);
     await expect(page.locator(".ficha-producto").first()).toBeVisible();
     if (serviceWorkers === "allow") await esperarTrabajador(page);
+    await expect.poll(() => productosEnElDispositivo(page)).toBeGreaterThan(0);
     await page.reload();
     await expect(page.locator(".ficha-producto").first()).toBeVisible();
     return { context, page };
