@@ -195,6 +195,20 @@ test("sin conexión: recarga, vistas nuevas, paleta, carrito que vuelve y venta 
   expect(Number(venta!.total)).toBe(8800);
   expect(venta!.numeroCompleto).toBeTruthy();
   expect(enviados).toEqual([venta!.id]);
+
+  // La caja leída en línea queda en el dispositivo: sin red, tras recargar, muestra lo último que dijo
+  // el servicio en vez del aviso sin conexión.
+  await irDentro(page, "/caja");
+  const tarjeta = page.locator(".caja__tarjeta").first();
+  await expect(tarjeta).toBeVisible();
+  const enLinea = await tarjeta.locator("h2").textContent();
+  await fijarRed(context, false);
+  await page.reload();
+  await expect(page.getByRole("heading", { name: "Caja", level: 1 })).toBeVisible();
+  await expect(tarjeta.locator("h2")).toHaveText(enLinea!);
+  await expect(
+    page.getByText("No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo."),
+  ).toHaveCount(0);
 });
 
 test("una versión nueva espera con el aviso y solo toma el control cuando el cajero la acepta, sin perder el carrito", async ({
