@@ -440,9 +440,17 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
     refrescar();
   };
 
+  const encabezado = (
+    <EncabezadoPagina titulo="Caja" descripcion="Abre el turno, vende y cuadra al cerrar." />
+  );
   if (consulta.isPending) return <MarcadorCarga texto="Revisando la caja" />;
   if (consulta.isError || !estado)
-    return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
+    return (
+      <div className="caja">
+        {encabezado}
+        <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />
+      </div>
+    );
 
   const { total } = totalDe(contador);
   // Un turno que este dispositivo ya cerró está cerrado aunque la lectura del servicio todavía lo traiga
@@ -499,7 +507,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
 
   return (
     <div className="caja">
-      <EncabezadoPagina titulo="Caja" descripcion="Abre el turno, vende y cuadra al cerrar." />
+      {encabezado}
       <div className="caja__columnas">
         <div>
           {fase === "sin-turno" && (

@@ -1,9 +1,10 @@
 // El estado de caja que muestra la vista: lo del servicio con los comandos de caja y las ventas que
-// siguen en la cola superpuestos.
+// siguen en la cola superpuestos. Sin red, lo último que el servicio dijo en este dispositivo.
 import { useQuery } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
 import { estadoCaja, type EstadoCaja } from "../nucleo/caja";
 import { validarEstadoTurno } from "../nucleo/registros";
+import { claveRespaldo, leerConRespaldo } from "../sync/respaldo";
 import type { SistemaSync } from "../sync/sistema";
 import { horaColombiana } from "./formato";
 
@@ -19,7 +20,11 @@ export function usarEstadoCaja(sistema: SistemaSync, persona: string) {
   const consulta = useQuery({
     queryKey: [...CLAVE_ESTADO_CAJA, persona],
     queryFn: async (): Promise<LecturaCaja> => {
-      const crudo = (await sistema.api.pedir("/caja/turnos/actual", { esquema: validarEstadoTurno })) as {
+      const crudo = (await leerConRespaldo(
+        claveRespaldo(sistema.empresaId, "caja.turno-actual"),
+        () => sistema.api.pedir("/caja/turnos/actual", { esquema: validarEstadoTurno }),
+        validarEstadoTurno,
+      )) as {
         turno: { abiertoEn?: string } | null;
         ultimoCierre: { turno: unknown; resumen: unknown } | null;
       };

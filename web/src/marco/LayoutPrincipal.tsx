@@ -1,12 +1,14 @@
 // Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
 // el contenido enrutado, la paleta y los atajos.
-import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { Outlet, useLocation, useNavigate } from "react-router";
 import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
 import { SyncProvider, usarSistemaSync } from "../sync/contexto";
 import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
 import { avisar } from "../ui/avisos";
+import { conservarCarrito } from "../vender/carritoGuardado";
+import { ventaDeLaAplicacion } from "../vender/estadoVenta";
 import { MarcadorCarga } from "../ui/piezas";
 import { efectoDeAccion, efectoDeTecla, type EfectoAtajo } from "./atajos";
 import { BannerVerificacion } from "./BannerVerificacion";
@@ -16,12 +18,15 @@ import { EstadoSyncEncabezado } from "./EstadoSyncEncabezado";
 import { marco, useMarco } from "./estadoMarco";
 import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
-import type { VersionNueva } from "./puenteEscritorio";
+import { actualizacionWeb, type ActualizacionDisponible } from "./actualizacionWeb";
 import { RUTA } from "./rutas";
+import { vistaPerezosa } from "./vistas";
 import "./marco.css";
 
-const cargarPaleta = () => import("./paleta/PaletaComandos");
-const PaletaComandos = lazy(cargarPaleta);
+// La paleta llega con su propio código la primera vez que se abre; sin conexión y sin ese código en
+// el dispositivo, dice "Sin conexión" en vez de tumbar el diseño.
+const PALETA = vistaPerezosa(() => import("./paleta/PaletaComandos"));
+const PaletaComandos = PALETA.Componente as ComponentType<{ actualizacion: ActualizacionDisponible | null }>;
 
 function BannerSoporte() {
   const { soporte } = useEstadoSesion();
@@ -84,13 +89,17 @@ function Diseno() {
   const paletaAbierta = useMarco((m) => m.paletaAbierta);
   const avisoAcceso = useMarco((m) => m.avisoAcceso);
   const [paletaUsada, setPaletaUsada] = useState(false);
-  const [version, setVersion] = useState<VersionNueva | null>(null);
+  const [actualizacion, setActualizacion] = useState<ActualizacionDisponible | null>(null);
   const actualizacionBuscada = useRef(false);
   const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
 
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
   }, [paletaAbierta]);
+
+  // El carrito en curso se guarda en el dispositivo y vuelve tras una recarga o un cierre.
+  const empresaId = estado.empresa?.id;
+  useEffect(() => (empresaId ? conservarCarrito(ventaDeLaAplicacion(), empresaId) : undefined), [empresaId]);
 
   useEffect(() => {
     if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema.api);
@@ -135,10 +144,24 @@ function Diseno() {
       .buscar()
       .then((v) => {
         if (!v) return;
-        setVersion(v);
+        setActualizacion({ version: v.version, instalar: () => puenteEscritorio.actualizador.instalar() });
         avisar(`Hay una versión nueva de Tolvena (${v.version}). Instálala desde Ctrl K.`);
       })
       .catch(() => undefined);
+  }, [puenteEscritorio]);
+
+  // En el navegador, la versión nueva que el trabajador de servicio dejó esperando.
+  useEffect(() => {
+    const web = puenteEscritorio ? null : actualizacionWeb();
+    if (!web) return;
+    const revisar = () => {
+      const a = web.obtener();
+      if (!a) return;
+      setActualizacion(a);
+      avisar(`Hay una versión nueva de Tolvena (${a.version}). Instálala desde Ctrl K.`);
+    };
+    revisar();
+    return web.suscribir(revisar);
   }, [puenteEscritorio]);
 
   return (
@@ -156,10 +179,7 @@ function Diseno() {
           )}
           <span>Tolvena</span>
         </div>
-        <PistasBusqueda
-          alAbrir={() => marco.abrirPaleta(true)}
-          alPrecargar={() => void cargarPaleta().catch(() => undefined)}
-        />
+        <PistasBusqueda alAbrir={() => marco.abrirPaleta(true)} alPrecargar={PALETA.precargar} />
         <EstadoSyncEncabezado />
       </header>
       <Navegacion variante="lateral" />
@@ -172,7 +192,7 @@ function Diseno() {
       <Navegacion variante="inferior" />
       {paletaUsada && (
         <Suspense fallback={null}>
-          <PaletaComandos version={version} />
+          <PaletaComandos actualizacion={actualizacion} />
         </Suspense>
       )}
     </div>

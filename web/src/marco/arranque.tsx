@@ -4,6 +4,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { crearSesion, type AlmacenRefresco } from "../sesion/sesion";
 import Aplicacion from "./Aplicacion";
+import { registrarTrabajador } from "./actualizacionWeb";
 import { PaginaAlgoSalioMal, reportarError } from "./LimiteErrores";
 import type { FabricaSync } from "./contexto";
 import { borrarRefresco, detectarPuente, guardarRefresco, leerRefresco } from "./puenteEscritorio";
@@ -44,6 +45,8 @@ export async function arrancar(o: OpcionesArranque) {
     return;
   }
   const puente = detectarPuente();
+  // Fuera del cascarón, el trabajador de servicio deja la aplicación lista para arrancar sin red.
+  registrarTrabajador({ conPuente: puente !== null });
   const almacen: AlmacenRefresco | null = puente
     ? {
         leer: () => leerRefresco(puente),

@@ -1,30 +1,40 @@
 // Vistas cargadas a pedido, con precarga y la regla de archivos viejos: si el código de una vista no
 // carga porque el archivo ya no existe (después de publicar una versión nueva), la página se recarga
 // una vez por cada falla distinta en la sesión del navegador; una segunda falla igual se muestra.
-// Una falla mientras el documento se va no es de un archivo viejo: ni recarga ni se muestra.
-import { lazy, type ComponentType, type LazyExoticComponent } from "react";
+// Una falla mientras el documento se va no es de un archivo viejo: ni recarga ni se muestra. Sin
+// conexión, una vista cuyo código no está en el dispositivo muestra "Sin conexión" con "Reintentar"
+// dentro del diseño: recargar ahí llevaría a la página de error del navegador.
+import { createElement, lazy, useEffect, useState, type ComponentType } from "react";
 import type { IdRuta } from "./rutas";
+import { VistaSinConexion } from "./VistaSinConexion";
 
 type Modulo = { default: ComponentType<object> };
 type Cargador = () => Promise<Modulo>;
 
 export interface VistaPerezosa {
-  Componente: LazyExoticComponent<ComponentType<object>>;
+  Componente: ComponentType<object>;
   precargar: () => void;
 }
 
 const PREFIJO_RECARGA = "tolvena.recarga-vista.";
+
+const mensajeDe = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+/**
+ * Si la falla es de traer un archivo (no de un error dentro del código que llegó): el código de la
+ * vista o sus estilos, que Vite carga antes y que fallan con su propio mensaje.
+ */
+const FALLA_DE_CARGA =
+  /dynamically imported module|Importing a module script failed|error loading dynamically|Unable to preload CSS/i;
+export const esFallaDeCarga = (error: unknown) => FALLA_DE_CARGA.test(mensajeDe(error));
 
 /** Decide si una falla de carga amerita recargar la página; anota la falla para no repetirla. */
 export function debeRecargar(
   error: unknown,
   almacen: Pick<Storage, "getItem" | "setItem"> | undefined,
 ): boolean {
-  const mensaje = error instanceof Error ? error.message : String(error);
-  if (
-    !/dynamically imported module|Importing a module script failed|error loading dynamically/i.test(mensaje)
-  )
-    return false;
+  const mensaje = mensajeDe(error);
+  if (!esFallaDeCarga(error)) return false;
   if (!almacen) return false;
   const clave = PREFIJO_RECARGA + mensaje.slice(0, 200);
   try {
@@ -55,16 +65,21 @@ const documentoSaliendo: () => boolean = typeof window === "undefined" ? () => f
 
 /**
  * Qué hacer cuando el código de una vista no cargó: con el documento de salida, esperar (se va y no
- * hay nada que mostrar; tampoco se gasta la recarga de esa falla); si no, recargar o mostrar el error.
+ * hay nada que mostrar; tampoco se gasta la recarga de esa falla); sin red, decir que no hay conexión
+ * (sin gastar la recarga: con red puede ser un archivo viejo); si no, recargar o mostrar el error.
  */
 export function trasFallaDeVista(
   error: unknown,
   almacen: Pick<Storage, "getItem" | "setItem"> | undefined,
   saliendo: boolean,
-): "esperar" | "recargar" | "mostrar" {
+  enLinea = true,
+): "esperar" | "recargar" | "mostrar" | "sin_conexion" {
   if (saliendo) return "esperar";
+  if (!enLinea && esFallaDeCarga(error)) return "sin_conexion";
   return debeRecargar(error, almacen) ? "recargar" : "mostrar";
 }
+
+const enLineaAhora = () => typeof navigator === "undefined" || navigator.onLine !== false;
 
 function sesionNavegador(): Storage | undefined {
   try {
@@ -78,18 +93,37 @@ export function vistaPerezosa<P extends object>(
   cargar: () => Promise<{ default: ComponentType<P> }>,
 ): VistaPerezosa {
   let promesa: Promise<Modulo> | null = null;
+  // Una carga resuelta queda así para siempre en su `lazy`: reintentar arma otra y redibuja cada lugar
+  // donde la vista está montada.
+  const montadas = new Set<() => void>();
+  const reintentar = () => {
+    perezosa = lazy(obtener);
+    for (const redibujar of [...montadas]) redibujar();
+  };
+  const SinConexion = () => createElement(VistaSinConexion, { alReintentar: reintentar });
   const obtener = () => {
     promesa ??= (cargar as unknown as Cargador)().catch((e: unknown) => {
       promesa = null;
-      const paso = trasFallaDeVista(e, sesionNavegador(), documentoSaliendo());
+      const paso = trasFallaDeVista(e, sesionNavegador(), documentoSaliendo(), enLineaAhora());
+      if (paso === "sin_conexion") return { default: SinConexion };
       if (paso === "mostrar") throw e;
       if (paso === "recargar") window.location.reload();
       return new Promise<Modulo>(() => {});
     });
     return promesa;
   };
+  let perezosa = lazy(obtener);
+  function Componente(props: object) {
+    const [, setIntento] = useState(0);
+    useEffect(() => {
+      const redibujar = () => setIntento((n) => n + 1);
+      montadas.add(redibujar);
+      return () => void montadas.delete(redibujar);
+    }, []);
+    return createElement(perezosa, props);
+  }
   return {
-    Componente: lazy(obtener),
+    Componente,
     precargar: () => {
       obtener().catch(() => undefined);
     },

@@ -1,5 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { crearSesion, MARCA_SESION_PREVIA, type OpcionesSesion } from "./sesion";
+import {
+  crearSesion,
+  MARCA_SESION_PREVIA,
+  MOTIVO_VENCIDA,
+  SESION_DEL_DISPOSITIVO,
+  type OpcionesSesion,
+} from "./sesion";
 import {
   almacenMemoria,
   EMPRESA,
@@ -476,5 +482,131 @@ describe("cuenta", () => {
     const mal = montar({ "GET /auth/proveedores": () => "sin_red" });
     expect(await mal.sesion.proveedores()).toEqual([]);
     await vaciar();
+  });
+});
+
+describe("arranque sin red con una sesión previa en el dispositivo", () => {
+  type Red = "sin_red" | "con_red" | "rechazo";
+  /** Ingresa con red, y arma un segundo arranque sobre el mismo dispositivo con la red indicada. */
+  async function dispositivoConSesion() {
+    let red: Red = "con_red";
+    let n = 0;
+    const volverLaRed = new Set<() => void>();
+    const local = localMemoria();
+    const rutas: Record<string, Manejador> = {
+      "POST /auth/login": () => token(++n),
+      "POST /auth/refrescar": () =>
+        red === "con_red"
+          ? token(++n)
+          : red === "sin_red"
+            ? "sin_red"
+            : { estado: 401, cuerpo: { codigo: "no_autorizado", mensaje: "x" } },
+    };
+    const primera = montar(rutas, { almacenLocal: local });
+    await primera.sesion.iniciar("ana@ejemplo.co", "clave1234");
+    const arrancar = (r: Red) => {
+      red = r;
+      return montar(rutas, {
+        almacenLocal: local,
+        alVolverLaRed: (f) => (volverLaRed.add(f), () => void volverLaRed.delete(f)),
+      });
+    };
+    const fijarRed = (r: Red) => {
+      red = r;
+      for (const f of [...volverLaRed]) f();
+    };
+    const cambiarRed = (r: Red) => void (red = r);
+    return { primera, arrancar, fijarRed, cambiarRed, local, volverLaRed };
+  }
+
+  it("abre la sesión guardada sin token, pide token al volver la red y vuelve a leer la empresa", async () => {
+    const d = await dispositivoConSesion();
+    const { s, sesion } = d.arrancar("sin_red");
+    await sesion.restaurar();
+    expect(sesion.obtenerEstado()).toMatchObject({
+      fase: "activa",
+      usuario: { id: USUARIO.id },
+      empresa: { id: EMPRESA.id, nombre: EMPRESA.nombre },
+      debeCambiarClave: false,
+    });
+    expect(sesion.obtenerToken()).toBeNull();
+    // Sin red, pedir el token vuelve a intentar y sigue sin token, con la sesión abierta.
+    expect(await sesion.tokenVigente()).toBeNull();
+    expect(sesion.obtenerEstado().fase).toBe("activa");
+    expect(s.contar("GET /empresas/actual")).toBe(0);
+
+    d.fijarRed("con_red");
+    await vaciar();
+    expect(sesion.obtenerToken()).toMatch(/^acceso-/);
+    expect(s.contar("GET /empresas/actual")).toBe(1);
+    expect(d.volverLaRed.size).toBe(0);
+    expect(sesion.obtenerEstado()).toMatchObject({ fase: "activa", usuario: { id: USUARIO.id } });
+  });
+
+  it("sin aviso de red, el reintento de los 60 s trae el token", async () => {
+    const d = await dispositivoConSesion();
+    const { s, sesion } = d.arrancar("sin_red");
+    await sesion.restaurar();
+    const antes = s.contar("POST /auth/refrescar");
+    d.fijarRed("sin_red");
+    await vaciar();
+    expect(sesion.obtenerToken()).toBeNull();
+    d.cambiarRed("con_red");
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(s.contar("POST /auth/refrescar")).toBeGreaterThan(antes);
+    expect(sesion.obtenerToken()).toMatch(/^acceso-/);
+  });
+
+  it("si al volver la red el servicio rechaza la credencial, la sesión vence y se olvida", async () => {
+    const d = await dispositivoConSesion();
+    const { sesion } = d.arrancar("sin_red");
+    await sesion.restaurar();
+    d.fijarRed("rechazo");
+    await vaciar();
+    expect(sesion.obtenerEstado()).toMatchObject({ fase: "expirada", motivo: MOTIVO_VENCIDA, usuario: null });
+    expect(d.local.getItem(SESION_DEL_DISPOSITIVO)).toBeNull();
+    const otra = d.arrancar("sin_red");
+    await otra.sesion.restaurar();
+    expect(otra.sesion.obtenerEstado().fase).toBe("anonima");
+  });
+
+  it.each([
+    [
+      "después de salir",
+      async (d: Awaited<ReturnType<typeof dispositivoConSesion>>) => d.primera.sesion.salir(),
+    ],
+    [
+      "con lo guardado dañado",
+      async (d: Awaited<ReturnType<typeof dispositivoConSesion>>) =>
+        void d.local.setItem(SESION_DEL_DISPOSITIVO, "{no es json"),
+    ],
+    [
+      "con lo guardado de otra empresa",
+      async (d: Awaited<ReturnType<typeof dispositivoConSesion>>) => {
+        const g = JSON.parse(d.local.getItem(SESION_DEL_DISPOSITIVO)!) as { empresa: { id: string } };
+        g.empresa.id = "otra";
+        d.local.setItem(SESION_DEL_DISPOSITIVO, JSON.stringify(g));
+      },
+    ],
+  ])("un arranque sin red %s queda anónimo", async (_caso, preparar) => {
+    const d = await dispositivoConSesion();
+    expect(d.local.getItem(SESION_DEL_DISPOSITIVO)).not.toBeNull();
+    await preparar(d);
+    const { sesion } = d.arrancar("sin_red");
+    await sesion.restaurar();
+    expect(sesion.obtenerEstado().fase).toBe("anonima");
+    expect(sesion.obtenerToken()).toBeNull();
+  });
+
+  it("una sesión de soporte no se guarda para arrancar sin red", async () => {
+    const local = localMemoria();
+    const medio = btoa(JSON.stringify({ act: "Soporte", exp: Date.now() / 1000 + 3600, ro: true }));
+    const { sesion } = montar(
+      {},
+      { almacenLocal: local, ubicacion: ubicacionFalsa(`#sesion-soporte=a.${medio}.b`) },
+    );
+    await sesion.restaurar();
+    expect(sesion.obtenerEstado()).toMatchObject({ fase: "activa", soporte: { actor: "Soporte" } });
+    expect(local.getItem(SESION_DEL_DISPOSITIVO)).toBeNull();
   });
 });

@@ -30,6 +30,12 @@ export const TEMPORIZADOR_MINIMO_MS = 5_000;
 export const REINTENTO_SIN_RED_MS = 60_000;
 
 export const MARCA_SESION_PREVIA = "tolvena.sesion-previa";
+/**
+ * Quién ingresó por última vez en este dispositivo (usuario, empresa y cuenta, nunca tokens): con
+ * ella, un arranque sin red abre la sesión que había para seguir vendiendo, y la renovación espera a
+ * que vuelva la conexión.
+ */
+export const SESION_DEL_DISPOSITIVO = "tolvena.sesion-dispositivo";
 export const FRAGMENTO_SOPORTE = "#sesion-soporte=";
 
 export const MOTIVO_VENCIDA = "Tu sesión venció. Ingresa de nuevo para continuar.";
@@ -60,6 +66,37 @@ export interface OpcionesSesion {
   almacenLocal?: Pick<Storage, "getItem" | "setItem" | "removeItem">;
   /** Las respuestas se leen después de esto (la carga del núcleo que valida los registros). */
   antesDeLeer?: Promise<unknown>;
+  /** Aviso de que volvió la red (por omisión, el evento "online" de la ventana). */
+  alVolverLaRed?: (f: () => void) => () => void;
+}
+
+interface SesionGuardada {
+  usuario: EstadoSesion["usuario"];
+  empresa: Empresa;
+  cuenta: EstadoSesion["cuenta"];
+}
+
+function leerSesionGuardada(crudo: string | null): SesionGuardada | null {
+  if (!crudo) return null;
+  try {
+    const v = JSON.parse(crudo) as Partial<SesionGuardada> | null;
+    const u = v?.usuario;
+    const e = v?.empresa;
+    const c = v?.cuenta;
+    if (!u || typeof u.id !== "string" || typeof u.empresaId !== "string" || typeof u.rol !== "string")
+      return null;
+    if (!e || typeof e.id !== "string" || e.id !== u.empresaId || !Array.isArray(e.modulos)) return null;
+    if (!c || c.onboardingCompleto !== true || typeof c.correoVerificado !== "boolean") return null;
+    return { usuario: u, empresa: e, cuenta: c };
+  } catch {
+    return null;
+  }
+}
+
+function escucharRed(f: () => void): () => void {
+  if (typeof window === "undefined") return () => undefined;
+  window.addEventListener("online", f);
+  return () => window.removeEventListener("online", f);
 }
 
 const ESTADO_INICIAL: EstadoSesion = {
@@ -128,6 +165,9 @@ export function crearSesion(opciones: OpcionesSesion) {
   let credencial: string | null | undefined = undefined;
   /** Cambia con cada apertura o descarte: una respuesta vieja no pisa una sesión nueva. */
   let generacion = 0;
+  /** La última renovación falló por falta de red. */
+  let sinRedAlRenovar = false;
+  let dejarDeEsperarRed: (() => void) | null = null;
 
   const pedir: PedirSesion = crearClienteSesion({
     urlBase: opciones.urlApi,
@@ -141,7 +181,18 @@ export function crearSesion(opciones: OpcionesSesion) {
 
   function fijar(nuevo: EstadoSesion) {
     estado = nuevo;
+    recordarSesion(nuevo);
     for (const o of [...oyentes]) o();
+  }
+
+  /** Guarda la sesión completa (no la de soporte ni la que debe cambiar la clave) para arrancar sin red. */
+  function recordarSesion(e: EstadoSesion) {
+    if (e.fase !== "activa" || e.soporte || e.debeCambiarClave || !e.empresa || !e.usuario) return;
+    if (!e.cuenta.onboardingCompleto) return;
+    local_.poner(
+      SESION_DEL_DISPOSITIVO,
+      JSON.stringify({ usuario: e.usuario, empresa: e.empresa, cuenta: e.cuenta }),
+    );
   }
 
   const local_ = {
@@ -183,6 +234,7 @@ export function crearSesion(opciones: OpcionesSesion) {
   async function olvidarCredencial() {
     credencial = null;
     local_.quitar(MARCA_SESION_PREVIA);
+    local_.quitar(SESION_DEL_DISPOSITIVO);
     if (!almacen) return;
     try {
       await almacen.borrar();
@@ -224,6 +276,8 @@ export function crearSesion(opciones: OpcionesSesion) {
     token = null;
     venceEn = 0;
     detenerTemporizador();
+    dejarDeEsperarRed?.();
+    dejarDeEsperarRed = null;
     fijar({ ...ESTADO_INICIAL, fase, motivo });
   }
 
@@ -288,12 +342,15 @@ export function crearSesion(opciones: OpcionesSesion) {
 
   async function hacerRenovacion(): Promise<boolean> {
     const gen = generacion;
+    sinRedAlRenovar = false;
+    const abiertaSinRed = estado.fase === "activa" && token === null;
     const c = await leerCredencial();
     let r: RespuestaToken;
     try {
       r = await post("/auth/refrescar", undefined, leerRespuestaToken, { cabeceras: cabeceraRefresco(c) });
     } catch (e) {
       if (gen !== generacion) return false;
+      sinRedAlRenovar = esSinRed(e);
       const activa = estado.fase === "activa";
       if (activa && esSinRed(e)) {
         programar(REINTENTO_SIN_RED_MS, () => void renovar());
@@ -310,6 +367,8 @@ export function crearSesion(opciones: OpcionesSesion) {
     guardarToken(r);
     if (estado.fase === "activa" && estado.empresa && !r.debeCambiarClave) {
       fijar({ ...estado, usuario: r.usuario, debeCambiarClave: false });
+      // La empresa de una sesión abierta sin red es la guardada: se vuelve a leer ahora que hay red.
+      if (abiertaSinRed) void servicio.refrescarCuenta().catch(() => undefined);
       return true;
     }
     try {
@@ -372,7 +431,28 @@ export function crearSesion(opciones: OpcionesSesion) {
     }
     const marca = local_.leer(MARCA_SESION_PREVIA) === "1";
     if (marca || (await leerCredencial())) await renovar();
+    if (estado.fase === "iniciando" && sinRedAlRenovar) abrirSinRed();
     if (estado.fase === "iniciando") fijar({ ...ESTADO_INICIAL, fase: "anonima" });
+  }
+
+  /**
+   * Arranque sin red con una sesión previa en este dispositivo: se abre con lo guardado y sin token
+   * (lo que pida el servicio falla como sin conexión y las ventas van a la cola), y se renueva al volver
+   * la red o en el reintento de siempre. Si el servicio rechaza entonces la credencial, la sesión vence.
+   */
+  function abrirSinRed() {
+    const guardada = leerSesionGuardada(local_.leer(SESION_DEL_DISPOSITIVO));
+    if (!guardada) return;
+    fijar({ ...ESTADO_INICIAL, fase: "activa", ...guardada });
+    programar(REINTENTO_SIN_RED_MS, () => void renovar());
+    dejarDeEsperarRed?.();
+    const dejar = (opciones.alVolverLaRed ?? escucharRed)(() => {
+      if (estado.fase !== "activa" || token) return;
+      void renovar().then((ok) => {
+        if (ok || estado.fase !== "activa") dejar();
+      });
+    });
+    dejarDeEsperarRed = dejar;
   }
 
   async function salir() {
@@ -399,7 +479,9 @@ export function crearSesion(opciones: OpcionesSesion) {
     estaActiva: () => estado.fase === "activa",
     /** El token de acceso, renovado antes si vence dentro del margen. */
     async tokenVigente(): Promise<string | null> {
-      if (token && !estado.soporte && venceEn - Date.now() <= MARGEN_RENOVACION_MS) await renovar();
+      // Sin token con la sesión activa: se abrió sin red y la renovación queda para cuando haya red.
+      const renovable = estado.fase === "activa" && !estado.soporte;
+      if (renovable && (!token || venceEn - Date.now() <= MARGEN_RENOVACION_MS)) await renovar();
       return token;
     },
     /** Restauración al arrancar: la primera llamada la inicia y todas reciben el mismo resultado. */

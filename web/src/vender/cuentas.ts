@@ -14,7 +14,7 @@ const mapaDe = (v: unknown, regla: (x: unknown) => boolean) => esObjeto(v) && Ob
 const esLibre = (v: unknown): v is ItemLibre =>
   esObjeto(v) && esTexto(v.id) && esTexto(v.descripcion) && esTexto(v.precio) && v.ivaPorcentaje === "0";
 
-function esExtras(v: unknown): v is Extras {
+export function esExtras(v: unknown): v is Extras {
   return (
     esObjeto(v) &&
     mapaDe(v.descuentos, esTexto) &&
@@ -29,7 +29,7 @@ function esExtras(v: unknown): v is Extras {
   );
 }
 
-const esCantidades = (v: unknown): v is Cantidades =>
+export const esCantidades = (v: unknown): v is Cantidades =>
   mapaDe(v, (n) => typeof n === "number" && Number.isInteger(n) && n >= 1);
 
 function esCuenta(v: unknown): v is CuentaAbierta {

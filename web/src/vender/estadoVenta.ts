@@ -103,6 +103,16 @@ export function crearVenta(kv: Almacen | null = almacenNavegador()) {
     limpiarTodo() {
       cambiar((e) => ({ ...e, cantidades: {}, extras: extrasIniciales(), contexto: {} }));
     },
+    /** Repone el carrito guardado en el dispositivo (tras recargar o un cierre inesperado). */
+    restaurar(g: Pick<EstadoVenta, "cantidades" | "extras" | "modo" | "contexto">) {
+      cambiar((e) => ({
+        ...e,
+        cantidades: { ...g.cantidades },
+        extras: structuredClone(g.extras),
+        modo: g.modo,
+        contexto: { ...g.contexto },
+      }));
+    },
     /** Reemplaza la venta por la cuenta retomada (lo que había en el carrito se descarta). */
     retomar(c: CuentaAbierta) {
       cambiar((e) => ({

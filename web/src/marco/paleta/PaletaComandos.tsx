@@ -5,10 +5,9 @@ import { useMemo, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router";
 import { avisar } from "../../ui/avisos";
 import { usarSistemaSync } from "../../sync/contexto";
-import { useAplicacion } from "../contexto";
 import { marco, useMarco } from "../estadoMarco";
 import { resumenParaPaleta } from "../modeloHoy";
-import type { VersionNueva } from "../puenteEscritorio";
+import type { ActualizacionDisponible } from "../actualizacionWeb";
 import { RUTA } from "../rutas";
 import {
   COMANDOS_NAVEGACION,
@@ -22,11 +21,10 @@ import "./paleta.css";
 type Entrada =
   { tipo: "respuesta"; clave: string; grupo: string; texto: string } | { tipo: "comando"; comando: Comando };
 
-export default function PaletaComandos({ version }: { version: VersionNueva | null }) {
+export default function PaletaComandos({ actualizacion }: { actualizacion: ActualizacionDisponible | null }) {
   const abierta = useMarco((m) => m.paletaAbierta);
   const navegar = useNavigate();
   const cache = useQueryClient();
-  const { puenteEscritorio } = useAplicacion();
   const sistema = usarSistemaSync();
   const [consulta, setConsulta] = useState("");
   const [seleccion, setSeleccion] = useState(0);
@@ -53,20 +51,18 @@ export default function PaletaComandos({ version }: { version: VersionNueva | nu
         accion: () => marco.abrirAyuda("preguntas"),
       },
     ];
-    if (version && puenteEscritorio)
+    if (actualizacion)
       lista.push({
         id: "actualizar",
-        titulo: `Actualizar Tolvena a ${version.version}`,
+        titulo: `Actualizar Tolvena a ${actualizacion.version}`,
         grupo: "Aplicación",
         accion: () => {
           avisar("Instalando la actualización. Tolvena se reiniciará.");
-          puenteEscritorio.actualizador
-            .instalar()
-            .catch(() => avisar("No se pudo instalar la actualización."));
+          actualizacion.instalar().catch(() => avisar("No se pudo instalar la actualización."));
         },
       });
     return lista;
-  }, [version, puenteEscritorio]);
+  }, [actualizacion]);
 
   const resumen = resumenParaPaleta(cache, sistema.pendientes);
   const entradas: Entrada[] = [
