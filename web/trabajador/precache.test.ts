@@ -118,7 +118,10 @@ describe("lista del trabajador de servicio", () => {
       .map((e) => relative(real.salida, join(e.parentPath, e.name)))
       .filter((a) => !a.startsWith(".vite/") && !a.endsWith(".map") && a !== "sw.js");
     expect(archivos.filter((a) => !real.precache.has(a))).toEqual([]);
-    expect([...real.precache].filter((a) => a.endsWith(".wasm"))).toHaveLength(1);
+    // El núcleo y el lector de la cámara: los dos deben abrir sin conexión.
+    const wasm = [...real.precache].filter((a) => a.endsWith(".wasm"));
+    expect(wasm.filter((a) => /\/nucleo-[^/]*\.wasm$/.test(a))).toHaveLength(1);
+    expect(wasm.filter((a) => /\/zxing_reader-[^/]*\.wasm$/.test(a))).toHaveLength(1);
     for (const a of ["index.html", "manifest.webmanifest", "icono.svg", "icono-192.png", "icono-512.png"])
       expect(real.precache).toContain(a);
   });
