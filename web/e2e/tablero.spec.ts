@@ -64,7 +64,7 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
   await context.setOffline(true);
   await tocar(page, "Gaseosa 400 ml");
   const hoja = await abrirCobro(page);
-  await hoja.getByRole("button", { name: "$50.000" }).click();
+  await hoja.getByRole("button", { name: "Exacto" }).click();
   await hoja.getByRole("button", { name: "Confirmar venta" }).click();
   const guardada = page.getByRole("dialog", { name: "Venta guardada" });
   await expect(
@@ -217,7 +217,7 @@ test("capturas de Hoy e Informes en tres tamaños y dos temas, y Hoy de un cajer
   ]) {
     for (const p of productos) await tocar(page, p);
     const hoja = await abrirCobro(page);
-    await hoja.getByRole("button", { name: "$50.000" }).click();
+    await hoja.getByRole("button", { name: "Exacto" }).click();
     await hoja.getByRole("button", { name: "Confirmar venta" }).click();
     await page
       .getByRole("dialog", { name: "Venta guardada" })
