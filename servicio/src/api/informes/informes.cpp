@@ -860,7 +860,6 @@ Resultado<json::object> serie(Transaccion& t, const std::string& empresa, const 
 // ---- Rutas -----------------------------------------------------------------------------------
 
 Respuesta servir(Contexto& ctx, Peticion& p, const Informe& informe) {
-  if (auto e = exigirRol(p, {"dueno", "administrador", "contador"}); !e) return respuestaError(e.error());
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;
     auto f = informes::leerFiltro(p, zonaDeEmpresa(t, empresa), ctx.ahoraMs());

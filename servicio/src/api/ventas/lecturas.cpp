@@ -156,7 +156,6 @@ Respuesta listarDevoluciones(Contexto& ctx, Peticion& p) {
 // Una devolución: unidades que vuelven a la bodega, reembolso por el medio pedido o como se pagó
 // (una venta a crédito baja primero su deuda), y su propio consecutivo.
 Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
-  if (auto e = exigirRol(p, {"dueno", "administrador", "cajero"}); !e) return respuestaError(e.error());
   auto cuerpo = leerCuerpo(p);
   if (!cuerpo) return respuestaError(cuerpo.error());
   auto leida = reg::leer<reg::NuevaDevolucion>(json::value(*cuerpo));
