@@ -131,11 +131,11 @@ json::object resumenJson(Transaccion& t, const Fila& turno, const std::string& a
           {"cajaEsperada", decimalDe(esperadaDe(turno, montos))}};
 }
 
-json::array movimientosJson(Transaccion& t, const std::string& turnoId) {
+json::array movimientosJson(Transaccion& t, const std::string& empresaId, const std::string& turnoId) {
   json::array r;
   for (const auto& f : t.consultar("SELECT id, tipo, valor, motivo, motivo_codigo, turno_id, creado_por, creado_en"
-                                   " FROM movimientos_caja WHERE turno_id = ? ORDER BY orden",
-                                   {turnoId})) {
+                                   " FROM movimientos_caja WHERE empresa_id = ? AND turno_id = ? ORDER BY orden",
+                                   {empresaId, turnoId})) {
     json::object m{{"id", f.texto("id")},
                    {"tipo", f.texto("tipo")},
                    {"valor", decimalDe(f.entero("valor"))},
@@ -163,7 +163,7 @@ Respuesta estadoActual(Contexto& ctx, Peticion& p) {
       auto f = filaTurno(t, empresa, abierto->id);
       estado["turno"] = turnoJson(*f);
       estado["resumen"] = resumenJson(t, *f, ctx.ahoraIso());
-      estado["movimientos"] = movimientosJson(t, abierto->id);
+      estado["movimientos"] = movimientosJson(t, empresa, abierto->id);
     }
     if (auto c =
             t.una(std::string("SELECT ") + kColumnasTurno +
@@ -172,7 +172,7 @@ Respuesta estadoActual(Contexto& ctx, Peticion& p) {
                   {empresa})) {
       estado["ultimoCierre"] = json::object{{"turno", turnoJson(*c)},
                                             {"resumen", resumenJson(t, *c, ctx.ahoraIso())},
-                                            {"movimientos", movimientosJson(t, c->texto("id"))}};
+                                            {"movimientos", movimientosJson(t, empresa, c->texto("id"))}};
     }
     return json::value(std::move(estado));
   });
@@ -205,19 +205,21 @@ void sumarAlTurno(Transaccion& t, const std::string& turnoId, const std::string&
       {turnoId, concepto, metodo, valor});
 }
 
-void sumarRedondeo(Transaccion& t, const std::string& turnoId, std::int64_t valor) {
-  t.ejecutar("UPDATE turnos SET redondeo = redondeo + ? WHERE id = ?", {valor, turnoId});
+void sumarRedondeo(Transaccion& t, const std::string& empresaId, const std::string& turnoId, std::int64_t valor) {
+  t.ejecutar("UPDATE turnos SET redondeo = redondeo + ? WHERE empresa_id = ? AND id = ?", {valor, empresaId, turnoId});
 }
 
-void sumarAjustePosterior(Transaccion& t, const std::string& turnoId, std::int64_t efectivo, int ventas, int cobros) {
+void sumarAjustePosterior(Transaccion& t, const std::string& empresaId, const std::string& turnoId,
+                          std::int64_t efectivo, int ventas, int cobros) {
   t.ejecutar(
       "UPDATE turnos SET ajuste_efectivo = ajuste_efectivo + ?, ajuste_ventas = ajuste_ventas + ?,"
-      " ajuste_cobros = ajuste_cobros + ? WHERE id = ?",
-      {efectivo, std::int64_t{ventas}, std::int64_t{cobros}, turnoId});
+      " ajuste_cobros = ajuste_cobros + ? WHERE empresa_id = ? AND id = ?",
+      {efectivo, std::int64_t{ventas}, std::int64_t{cobros}, empresaId, turnoId});
 }
 
-std::int64_t cajaEsperada(Transaccion& t, const std::string& turnoId) {
-  auto f = t.una(std::string("SELECT ") + kColumnasTurno + " FROM turnos WHERE id = ?", {turnoId});
+std::int64_t cajaEsperada(Transaccion& t, const std::string& empresaId, const std::string& turnoId) {
+  auto f = t.una(std::string("SELECT ") + kColumnasTurno + " FROM turnos WHERE empresa_id = ? AND id = ?",
+                 {empresaId, turnoId});
   return f ? esperadaDe(*f, montosDe(t, turnoId)) : 0;
 }
 
@@ -252,8 +254,8 @@ Estado aplicarCajaMovimiento(ContextoComando& c) {
        r->motivoCodigo ? Valor(*r->motivoCodigo) : Valor(nullptr),
        c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn});
   const char* columna = r->tipo == "ingreso" ? "ingresos" : (r->tipo == "retiro" ? "retiros" : "gastos");
-  c.t.ejecutar(std::string("UPDATE turnos SET ") + columna + " = " + columna + " + ? WHERE id = ?",
-               {valor, r->turnoId});
+  c.t.ejecutar(std::string("UPDATE turnos SET ") + columna + " = " + columna + " + ? WHERE empresa_id = ? AND id = ?",
+               {valor, c.llamador.empresaId, r->turnoId});
   c.anunciar("caja", r->turnoId);
   return exito();
 }
@@ -264,13 +266,14 @@ Estado aplicarCajaCerrar(ContextoComando& c) {
   const auto turno = buscarTurno(c.t, c.llamador.empresaId, r->turnoId);
   if (!turno) return rechazo("No encontramos el turno de caja que quieres cerrar.");
   if (!turno->abierto) return rechazo("Ese turno de caja ya está cerrado.");
-  const std::int64_t esperado = cajaEsperada(c.t, r->turnoId);
+  const std::int64_t esperado = cajaEsperada(c.t, c.llamador.empresaId, r->turnoId);
   const std::int64_t contado = escalado(r->valorContado);
   c.t.ejecutar(
       "UPDATE turnos SET estado = 'cerrado', cerrado_por = ?, cerrado_en = ?, valor_esperado = ?, valor_contado = ?,"
-      " diferencia = ?, nota = ? WHERE id = ?",
+      " diferencia = ?, nota = ? WHERE empresa_id = ? AND id = ?",
       {c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn, esperado, contado,
-       contado - esperado, r->nota && !r->nota->empty() ? Valor(*r->nota) : Valor(nullptr), r->turnoId});
+       contado - esperado, r->nota && !r->nota->empty() ? Valor(*r->nota) : Valor(nullptr), c.llamador.empresaId,
+       r->turnoId});
   c.anunciar("caja", r->turnoId);
   return exito();
 }

@@ -37,10 +37,11 @@ std::optional<TurnoBreve> turnoAbiertoActual(Transaccion& t, const std::string& 
 // Suma (con signo) un monto en diezmilésimas al concepto y medio del turno.
 void sumarAlTurno(Transaccion& t, const std::string& turnoId, const std::string& concepto, const std::string& metodo,
                   std::int64_t valor);
-void sumarRedondeo(Transaccion& t, const std::string& turnoId, std::int64_t valor);
+void sumarRedondeo(Transaccion& t, const std::string& empresaId, const std::string& turnoId, std::int64_t valor);
 // Lo que llegó después de cerrar el turno: su efectivo y cuántas ventas y cobros.
-void sumarAjustePosterior(Transaccion& t, const std::string& turnoId, std::int64_t efectivo, int ventas, int cobros);
+void sumarAjustePosterior(Transaccion& t, const std::string& empresaId, const std::string& turnoId,
+                          std::int64_t efectivo, int ventas, int cobros);
 // Efectivo que debe haber en el cajón (diezmilésimas).
-std::int64_t cajaEsperada(Transaccion& t, const std::string& turnoId);
+std::int64_t cajaEsperada(Transaccion& t, const std::string& empresaId, const std::string& turnoId);
 
 }  // namespace tolvena::servicio

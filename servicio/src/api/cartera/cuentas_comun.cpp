@@ -57,8 +57,8 @@ Resultado<AbonoAplicado> abonar(Contexto& ctx, Transaccion& t, const Peticion& p
               p.llamador->usuarioId.empty() ? Valor(nullptr) : Valor(p.llamador->usuarioId), ctx.ahoraIso()});
   AbonoAplicado r{cuenta.entero("saldo") - valor, ""};
   r.estado = r.saldo <= 0 ? "pagada" : "abierta";
-  t.ejecutar(std::string("UPDATE ") + lado.tablaCuentas + " SET saldo = ?, estado = ? WHERE id = ?",
-             {r.saldo, r.estado, cuentaId});
+  t.ejecutar(std::string("UPDATE ") + lado.tablaCuentas + " SET saldo = ?, estado = ? WHERE empresa_id = ? AND id = ?",
+             {r.saldo, r.estado, empresa, cuentaId});
   if (turno) {
     sumarAlTurno(t, turno->id, lado.conceptoTurno, metodo, valor);
     ctx.registrarEvento(t, p, "caja", turno->id);

@@ -98,13 +98,19 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx) {
       if (solicitudJson(*f, ctx.ahoraMs()).at("estado") != "pendiente")
         return Error::conflicto("Esta solicitud ya no está pendiente.");
       if (*aceptar) {
-        t.ejecutar("UPDATE soporte_solicitudes SET estado = 'aceptada', vence_en = ?, solo_lectura = ? WHERE id = ?",
-                   {ctx.ahoraMs() + minutos * 60'000, static_cast<std::int64_t>(!escritura), id});
+        t.ejecutar(
+            "UPDATE soporte_solicitudes SET estado = 'aceptada', vence_en = ?, solo_lectura = ? WHERE empresa_id = ? "
+            "AND "
+            "id = ?",
+            {ctx.ahoraMs() + minutos * 60'000, static_cast<std::int64_t>(!escritura), p.llamador->empresaId, id});
       } else {
-        t.ejecutar("UPDATE soporte_solicitudes SET estado = 'rechazada' WHERE id = ?", {id});
+        t.ejecutar("UPDATE soporte_solicitudes SET estado = 'rechazada' WHERE empresa_id = ? AND id = ?",
+                   {p.llamador->empresaId, id});
       }
       return json::value(solicitudJson(
-          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE id = ?", {id}), ctx.ahoraMs()));
+          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id}),
+          ctx.ahoraMs()));
     }));
   };
 
@@ -116,9 +122,12 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx) {
           t.una("SELECT estado FROM soporte_solicitudes WHERE id = ? AND empresa_id = ?", {id, p.llamador->empresaId});
       if (!f) return Error::noEncontrado(kMensajeNoEncontrado);
       if (f->texto("estado") != "aceptada") return Error::conflicto("Esta solicitud no tiene un acceso abierto.");
-      t.ejecutar("UPDATE soporte_solicitudes SET revocada = 1 WHERE id = ?", {id});
+      t.ejecutar("UPDATE soporte_solicitudes SET revocada = 1 WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id});
       return json::value(solicitudJson(
-          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE id = ?", {id}), ctx.ahoraMs()));
+          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id}),
+          ctx.ahoraMs()));
     }));
   };
 

@@ -54,7 +54,9 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
       // La clave la escribió otra persona: quien entra con ella debe cambiarla primero.
       const std::string id = crearUsuario(ctx, t, p.llamador->empresaId, nombre, correo, rol, hash, true, false);
       ctx.registrarEvento(t, p, "usuario", id);
-      return usuarioJson(*t.una(std::string("SELECT ") + kColumnasUsuario + " FROM usuarios WHERE id = ?", {id}));
+      return usuarioJson(
+          *t.una(std::string("SELECT ") + kColumnasUsuario + " FROM usuarios WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id}));
     });
     if (!r) return respuestaError(r.error());
     return Respuesta::json(*r, 201);
@@ -76,10 +78,13 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
                            {p.llamador->empresaId});
         if (otros->entero("n") <= 1) return Error::conflicto(kUltimoDueno);
       }
-      t.ejecutar("UPDATE usuarios SET rol = ?, activo = ? WHERE id = ?", {rol, static_cast<std::int64_t>(activo), id});
+      t.ejecutar("UPDATE usuarios SET rol = ?, activo = ? WHERE empresa_id = ? AND id = ?",
+                 {rol, static_cast<std::int64_t>(activo), p.llamador->empresaId, id});
       if (!activo) Sesiones::revocarTodo(t, id);
       ctx.registrarEvento(t, p, "usuario", id);
-      return usuarioJson(*t.una(std::string("SELECT ") + kColumnasUsuario + " FROM usuarios WHERE id = ?", {id}));
+      return usuarioJson(
+          *t.una(std::string("SELECT ") + kColumnasUsuario + " FROM usuarios WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id}));
     });
     if (!r) return respuestaError(r.error());
     return Respuesta::json(*r);
