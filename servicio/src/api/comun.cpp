@@ -5,8 +5,8 @@
 #include <charconv>
 #include <ctime>
 
-#include "api/contexto.hpp"
 #include "auth/cripto.hpp"
+#include "contexto.hpp"
 
 namespace tolvena::servicio {
 

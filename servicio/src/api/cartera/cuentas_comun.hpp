@@ -10,7 +10,7 @@
 #include <string>
 
 #include "almacen/almacen.hpp"
-#include "api/contexto.hpp"
+#include "contexto.hpp"
 
 namespace tolvena::servicio {
 

@@ -2,9 +2,9 @@
 
 #include <tolvena/registros/registros.hpp>
 
-#include "api/inventario/existencias.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
 #include "reglas/existencias.hpp"
+#include "reglas/inventario/existencias.hpp"
 
 namespace tolvena::servicio {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "api/bodegas/bodegas.hpp"
+#include "almacen/sentencia.hpp"
 #include "api/inventario/esquema_catalogo.hpp"
-#include "api/inventario/existencias.hpp"
-#include "api/inventario/sentencia.hpp"
 #include "api/productos/demo_catalogo.hpp"
-#include "api/productos/productos.hpp"
-#include "api/terceros/terceros.hpp"
 #include "http/errores.hpp"
+#include "reglas/bodegas.hpp"
+#include "reglas/inventario/existencias.hpp"
+#include "reglas/productos.hpp"
+#include "reglas/terceros.hpp"
 #include "servicio.hpp"
 #include "sync/catalogo.hpp"
 #include "sync/eventos_sqlite.hpp"

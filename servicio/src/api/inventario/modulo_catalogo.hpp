@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "api/areas.hpp"
-#include "api/contexto.hpp"
-#include "api/inventario/comun.hpp"
+#include "contexto.hpp"
 #include "http/enrutador.hpp"
+#include "reglas/inventario/comun.hpp"
 #include "sync/canal_eventos.hpp"
 #include "sync/marca_tiempo.hpp"
 

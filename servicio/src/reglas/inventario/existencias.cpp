@@ -1,11 +1,11 @@
-#include "api/inventario/existencias.hpp"
+#include "reglas/inventario/existencias.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "api/inventario/sentencia.hpp"
-#include "api/productos/productos.hpp"
+#include "almacen/sentencia.hpp"
+#include "reglas/productos.hpp"
 
 namespace tolvena::servicio {
 

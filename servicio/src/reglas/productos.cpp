@@ -1,4 +1,4 @@
-#include "api/productos/productos.hpp"
+#include "reglas/productos.hpp"
 
 #include <tolvena/codigos/codigos.hpp>
 #include <tolvena/inventario/codigo_interno.hpp>
@@ -6,7 +6,7 @@
 #include <tolvena/registros/productos.hpp>
 #include <tolvena/texto/texto.hpp>
 
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 
 namespace tolvena::servicio {
 

@@ -1,4 +1,4 @@
-#include "api/inventario/comun.hpp"
+#include "reglas/inventario/comun.hpp"
 
 #include <sodium.h>
 #include <tolvena/codigos/codigos.hpp>

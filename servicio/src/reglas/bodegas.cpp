@@ -1,11 +1,11 @@
-#include "api/bodegas/bodegas.hpp"
+#include "reglas/bodegas.hpp"
 
 #include <tolvena/inventario/estantes.hpp>
 #include <tolvena/registros/bodegas.hpp>
 #include <tolvena/registros/lector.hpp>
 #include <tolvena/texto/texto.hpp>
 
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 
 namespace tolvena::servicio {
 
