@@ -3,7 +3,7 @@
 #include <boost/json.hpp>
 #include <stdexcept>
 
-#include "api/inventario/modulo_catalogo.hpp"
+#include "reglas/inventario/comun.hpp"
 #include "reglas/inventario/existencias.hpp"
 
 namespace tolvena::servicio {

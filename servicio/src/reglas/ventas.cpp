@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "api/caja/caja.hpp"
-#include "api/ventas/ventas.hpp"
+#include "reglas/caja.hpp"
 #include "reglas/existencias.hpp"
+#include "reglas/ventas.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {

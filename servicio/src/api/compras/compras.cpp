@@ -11,6 +11,7 @@
 #include "api/comun.hpp"
 #include "api/ventas/ventas.hpp"
 #include "http/errores.hpp"
+#include "reglas/compras.hpp"
 #include "reglas/existencias.hpp"
 #include "reglas/zona.hpp"
 
@@ -270,24 +271,13 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
         return Error::invalido("Esa línea no es de esta orden.", {{"lineas", "Esa línea no es de esta orden."}});
       const std::int64_t cantidad = escalado(l.cantidad);
       if (cantidad <= 0) continue;
-      // Costo promedio ponderado sobre toda la existencia de la empresa, antes de entrar las unidades.
       const std::string producto = linea->texto("producto_id");
-      auto previo = t.una(
-          "SELECT p.costo_promedio, COALESCE((SELECT SUM(cantidad) FROM existencias e WHERE e.empresa_id = p.empresa_id"
-          " AND e.producto_id = p.id), 0) AS stock FROM productos p WHERE p.empresa_id = ? AND p.id = ?",
-          {empresa, producto});
-      const std::int64_t stock = std::max<std::int64_t>(0, previo->entero("stock"));
-      const dinero::Escalado costo = linea->entero("costo_unitario");
-      const dinero::Escalado promedioPrevio = dinero::leerDecimal(previo->texto("costo_promedio"));
-      const dinero::Escalado nuevo = stock == 0
-                                         ? costo
-                                         : dinero::dividirRedondeando(promedioPrevio * stock + costo * cantidad,
-                                                                      static_cast<dinero::Escalado>(stock) + cantidad);
+      const dinero::Escalado nuevo =
+          costoPromedioConEntrada(t, empresa, producto, linea->entero("costo_unitario"), cantidad);
       cambiarExistencia(ctx, t, p,
                         {producto, o.texto("bodega_id"), cantidad, "entrada",
                          decimalDe(linea->entero("costo_unitario")), "Compra " + o.texto("numero_completo")});
-      t.ejecutar("UPDATE productos SET costo_promedio = ? WHERE empresa_id = ? AND id = ?",
-                 {dinero::escribirDecimal(nuevo), empresa, producto});
+      fijarCostoPromedio(t, empresa, producto, nuevo);
       t.ejecutar("UPDATE compra_lineas SET cantidad_recibida = cantidad_recibida + ? WHERE id = ?",
                  {cantidad, linea->texto("id")});
       // El valor con que entró al inventario: la misma cuenta que el kardex (cantidad × costo de la línea).

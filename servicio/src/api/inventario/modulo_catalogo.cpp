@@ -18,17 +18,6 @@ namespace tolvena::servicio {
 
 namespace json = boost::json;
 
-RelojCambios& relojCambios() {
-  static RelojCambios reloj;
-  return reloj;
-}
-
-void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo) {
-  for (const auto& c : e.cambios)
-    registrarEvento(t, Cambio{e.empresaId, c.entidad, c.id.value_or(""), dispositivo.value_or("")}, ctx.ahoraMs(),
-                    ctx.avisos);
-}
-
 // Los eventos de más de 30 días se podan al arrancar y luego a lo más una vez por hora, cuando se
 // abre un flujo: un dispositivo que vuelve después de eso recibe resincronizar.
 constexpr std::int64_t kRetencionEventosMs = 30LL * 24 * 60 * 60 * 1000;

@@ -20,14 +20,6 @@
 
 namespace tolvena::servicio {
 
-// El reloj de las marcas de cambio del catálogo, uno por proceso (las escrituras van de a una).
-RelojCambios& relojCambios();
-
-// Registra como eventos los cambios que juntó `e`, con el dispositivo que los causó, dentro de la
-// transacción `t`; se avisan al flujo cuando la transacción se confirma. Para otras áreas que
-// mueven existencias (ventas, compras, conteos) con `moverExistencia`.
-void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo);
-
 class ModuloCatalogo {
  public:
   ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones = {});

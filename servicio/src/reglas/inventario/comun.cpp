@@ -1,5 +1,7 @@
 #include "reglas/inventario/comun.hpp"
 
+#include "almacen/eventos.hpp"
+
 #include <sodium.h>
 #include <tolvena/codigos/codigos.hpp>
 #include <tolvena/dinero/decimal.hpp>
@@ -86,6 +88,17 @@ std::string idNuevo() {
     r += hex[b[i] & 0x0f];
   }
   return r;
+}
+
+RelojCambios& relojCambios() {
+  static RelojCambios reloj;
+  return reloj;
+}
+
+void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo) {
+  for (const auto& c : e.cambios)
+    registrarEvento(t, Cambio{e.empresaId, c.entidad, c.id.value_or(""), dispositivo.value_or("")}, ctx.ahoraMs(),
+                    ctx.avisos);
 }
 
 }  // namespace tolvena::servicio
