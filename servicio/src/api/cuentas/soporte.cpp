@@ -1,6 +1,8 @@
 // Acceso de soporte, lado de la empresa: solicitudes (creadas desde la línea de comandos del
 // servicio), su resolución y revocación por el dueño, y la actividad registrada.
 
+#include <tolvena/fecha/fecha.hpp>
+
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "http/errores.hpp"
@@ -14,15 +16,7 @@ namespace {
 // Una solicitud pendiente que nadie resolvió en un día queda vencida.
 constexpr std::int64_t kVencePendienteMs = 24LL * 3600 * 1000;
 
-std::string isoDesdeMs(std::int64_t ms) {
-  const std::time_t s = static_cast<std::time_t>(ms / 1000);
-  std::tm tm{};
-  gmtime_r(&s, &tm);
-  char texto[64];
-  std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-  return texto;
-}
+std::string isoDesdeMs(std::int64_t ms) { return fecha::isoDeMs(ms); }
 
 constexpr const char* kColumnas =
     "id, empresa_id, solicitante, motivo, estado, creado_en, creado_ms, vence_en, solo_lectura, revocada";
