@@ -134,6 +134,13 @@ const std::map<std::string, Permiso>& permisosDeRutas() {
     for (const char* r : {"POST /terceros", "PATCH /terceros/{id}", "DELETE /terceros/{id}"})
       t[r] = desdeVistas({"clientes", "proveedores"});
     t["POST /terceros/lote"] = desdeVistas({"importar"});
+    // Importar (y deshacer una importación) es de quien abre la vista de importar: dueño y
+    // administrador con el inventario habilitado. Las cargas en lote de saldos iniciales también.
+    for (const char* r : {"GET /importaciones", "POST /importaciones", "POST /importaciones/simular",
+                          "POST /importaciones/{id}/bloques/{n}", "POST /importaciones/{id}/finalizar",
+                          "GET /importaciones/{id}/deshacer", "POST /importaciones/{id}/deshacer",
+                          "POST /inventario/lote", "POST /cartera/lote"})
+      t[r] = desdeVistas({"importar"});
     // Bodegas y su cuadrícula de estantes.
     for (const char* r : {"POST /bodegas", "PATCH /bodegas/{id}", "PUT /bodegas/{id}/distribucion"})
       t[r] = soloRoles({"dueno", "administrador", "bodega"}, kInventario);

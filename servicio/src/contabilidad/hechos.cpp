@@ -150,6 +150,16 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                                    rango))
     hechos.push_back(
         {"cartera-inicial", f.texto("creado_en"), f.texto("numero"), {{"valor", f.entero("total")}}, {}, {}});
+  // Una cartera inicial que se deshizo con su importación se reversa el día en que se deshizo.
+  for (const auto& f : t.consultar("SELECT cc.total, i.deshecha_en, COALESCE(cc.numero, '') AS numero"
+                                   " FROM importaciones i JOIN importacion_cambios c ON c.empresa_id = i.empresa_id"
+                                   " AND c.importacion_id = i.id AND c.tipo = 'cuenta'"
+                                   " JOIN cuentas_cobrar cc ON cc.empresa_id = c.empresa_id AND cc.id = c.registro_id"
+                                   " WHERE i.empresa_id = ? AND i.estado = 'deshecha' AND i.deshecha_en >= ?"
+                                   " AND i.deshecha_en < ?",
+                                   rango))
+    hechos.push_back(
+        {"cartera-inicial", f.texto("deshecha_en"), f.texto("numero"), {{"valor", -f.entero("total")}}, {}, {}});
 
   // Cada recepción de compra: lo que entró al inventario, por facturar hasta que llegue la factura.
   for (const auto& f : t.consultar("SELECT MIN(r.creado_en) AS creado_en, SUM(r.valor) AS valor,"
