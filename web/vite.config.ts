@@ -9,6 +9,8 @@ export default defineConfig({
   plugins: [react()],
   resolve: { alias: { "tolvena-nucleo-wasm": nucleoWasm } },
   build: { target: "es2022", sourcemap: true },
+  // El trabajador de importación es un módulo (carga el núcleo en WebAssembly por su cuenta).
+  worker: { format: "es" },
   server: { proxy: { "/api": "http://localhost:8080" } },
   test: {
     environment: "jsdom",
