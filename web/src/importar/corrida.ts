@@ -39,6 +39,8 @@ export interface InformeImportacion {
   bloquesFallidos: { indice: number; motivo: string }[];
   interrumpida: boolean;
   existencias: InformeImportacion | null;
+  /** La clave ya estaba terminada (o deshecha): esta corrida no envió nada. */
+  yaImportada: boolean;
 }
 
 export interface OpcionesCorrida {
@@ -103,6 +105,7 @@ function informeVacio(simulado: boolean, total: number): InformeImportacion {
     bloquesFallidos: [],
     interrumpida: false,
     existencias: null,
+    yaImportada: false,
   };
 }
 
@@ -203,6 +206,7 @@ export async function ejecutarImportacion(
       o.cancelado,
     );
   } else {
+    informe.yaImportada = true;
     const r = inicio.importacion.resumen;
     informe.creados = r.creados ?? 0;
     informe.actualizados = r.actualizados ?? 0;

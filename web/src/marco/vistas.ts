@@ -116,6 +116,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
   anular: vistaPerezosa(() => import("../ventas/PaginaAnularVenta")),
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
+  importar: vistaPerezosa(() => import("../importar/PaginaImportacion")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {
