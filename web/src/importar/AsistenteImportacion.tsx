@@ -140,18 +140,17 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
 
   const terminada = informe !== null && !informe.simulado && !informe.interrumpida;
 
-  // La comprobación automática al llegar a Confirmar (y otra vez al cambiar la política).
+  // La comprobación automática al llegar a Confirmar (y otra vez al cambiar la política). Cada una
+  // lleva su turno: la respuesta de una comprobación que ya no vale (se volvió un paso) se descarta.
+  const turno = useRef(0);
   useEffect(() => {
     if (paso !== "confirmar" || !resultado || comprobacion || informe || comprobando || error) return;
-    let vivo = true;
+    const mio = ++turno.current;
     setComprobando(true);
     simularImportacion(destino, entidad, politica ?? "omitir", resultado.salida)
-      .then((r) => vivo && setComprobacion(r))
-      .catch((e: unknown) => vivo && setError(mensajeCorrida(e)))
-      .finally(() => vivo && setComprobando(false));
-    return () => {
-      vivo = false;
-    };
+      .then((r) => turno.current === mio && setComprobacion(r))
+      .catch((e: unknown) => turno.current === mio && setError(mensajeCorrida(e)))
+      .finally(() => turno.current === mio && setComprobando(false));
   }, [paso, resultado, comprobacion, informe, comprobando, error, destino, entidad, politica]);
 
   const confirmar = async (simulado: boolean) => {
@@ -189,6 +188,8 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
   };
 
   const irAPaso = (p: Paso) => {
+    turno.current++;
+    setComprobando(false);
     setError(null);
     setComprobacion(null);
     setPaso(p);
