@@ -58,6 +58,17 @@ const mensajeLectura = (e: unknown) => (e instanceof ErrorImportacion ? e.messag
 const mensajeCorrida = (e: unknown) =>
   e instanceof ErrorImportacion || e instanceof ErrorDestino ? e.message : MENSAJE_FALLA_CORRIDA;
 
+/** Los bytes de un archivo elegido (con FileReader donde File no trae arrayBuffer). */
+function bytesDe(f: File): Promise<Uint8Array> {
+  if (typeof f.arrayBuffer === "function") return f.arrayBuffer().then((b) => new Uint8Array(b));
+  return new Promise((resolver, rechazar) => {
+    const lector = new FileReader();
+    lector.onload = () => resolver(new Uint8Array(lector.result as ArrayBuffer));
+    lector.onerror = () => rechazar(lector.error ?? new Error("lectura"));
+    lector.readAsArrayBuffer(f);
+  });
+}
+
 export function AsistenteImportacion({ cliente, destino, entidadInicial, alTerminar }: PropiedadesAsistente) {
   const [paso, setPaso] = useState<Paso>("archivo");
   const [entidad, setEntidad] = useState<Entidad>(entidadInicial ?? "producto");
@@ -99,7 +110,7 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
     setOcupado(true);
     setNombreArchivo(f.name);
     try {
-      const bytes = new Uint8Array(await f.arrayBuffer());
+      const bytes = await bytesDe(f);
       const lectura = await cliente.leer(bytes, setProgreso);
       setArchivo(lectura);
       preparar(lectura, lectura.hojaSugerida, entidad);
