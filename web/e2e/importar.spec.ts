@@ -74,6 +74,23 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     const antes = (await api.todo<{ sku: string }>("/productos")).length;
     await abrirImportar(page, servicio.url, dueno);
 
+    // Las tareas largas del hilo de la interfaz mientras se lee, se limpia y se importa (solo se miden).
+    await page.evaluate(() => {
+      const w = window as unknown as { tareasLargas: number[] };
+      w.tareasLargas = [];
+      new PerformanceObserver((l) => {
+        for (const e of l.getEntries()) w.tareasLargas.push(e.duration);
+      }).observe({ type: "longtask" });
+    });
+    const tareasLargas = async (fase: string) => {
+      const d = await page.evaluate(() => {
+        const w = window as unknown as { tareasLargas: number[] };
+        return w.tareasLargas.splice(0);
+      });
+      console.log(
+        `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d))} ms`,
+      );
+    };
     let t = Date.now();
     await page.getByLabel("Elige un archivo de Excel (.xlsx, .xls) o CSV").setInputFiles(archivo);
     await expect(page.getByText("Así se ve tu archivo")).toBeVisible({ timeout: 60_000 });
@@ -83,6 +100,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     await page.getByRole("button", { name: "Revisar datos" }).click();
     await expect(page.getByText("2 con error")).toBeVisible({ timeout: 60_000 });
     medir("limpiar y validar 20 000 filas (trabajador)", Date.now() - t);
+    await tareasLargas("leer, preparar, limpiar y pintar la revisión");
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
 
     // El archivo de errores abre en LibreOffice con las filas correctas.
@@ -142,6 +160,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
       timeout: 300_000,
     });
     medir("corrida completa de 19 998 productos al servicio", Date.now() - t);
+    await tareasLargas("corrida al servicio");
     await expect(page.getByLabel("Qué va a pasar").last()).toContainText("19998 creados");
     expect((await api.todo<{ sku: string }>("/productos")).length).toBe(antes + 19_998);
   } finally {
