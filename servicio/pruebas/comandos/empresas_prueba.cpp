@@ -162,17 +162,34 @@ struct EmpresaA {
         << e.str();
     const auto inicio = o.str().find("Solicitud ") + 10;
     solicitud = o.str().substr(inicio, o.str().find(' ', inicio) - inicio);
+    // Una importación de productos terminada.
+    importacion = texto(b.json("POST", "/api/importaciones",
+                               json::object{{"clave", "clave-de-a"},
+                                            {"entidad", "producto"},
+                                            {"archivo", "Archivo Secreto De A.xlsx"},
+                                            {"politica", "omitir"},
+                                            {"totalFilas", 1},
+                                            {"totalBloques", 1}})
+                            .at("importacion"),
+                        "id");
+    b.json("POST", "/api/importaciones/" + importacion + "/bloques/0",
+           json::object{{"items", json::array{json::object{{"id", "i1"},
+                                                           {"sku", "IMP-A"},
+                                                           {"nombre", "Importado Secreto De A"},
+                                                           {"precio", "100"},
+                                                           {"ivaPorcentaje", "0"}}}}});
+    b.json("POST", "/api/importaciones/" + importacion + "/finalizar", json::object{{"parcial", false}});
   }
 
   // Lo que B nunca debe ver: cada id y cada nombre de A.
   std::vector<std::string> secretos() const {
-    return {bodega,    otraBodega,   cliente,      proveedor, producto,   turno,     venta,
-            linea,     ventaCredito, cuentaCobrar, cobro,     devolucion, compra,    lineaCompra,
-            recepcion, cuentaPagar,  pago,         documento, cajero,     solicitud, "Secret"};
+    return {bodega,       otraBodega,   cliente, proveedor,  producto,    turno,       venta,     linea,
+            ventaCredito, cuentaCobrar, cobro,   devolucion, compra,      lineaCompra, recepcion, cuentaPagar,
+            pago,         documento,    cajero,  solicitud,  importacion, "Secret"};
   }
 
   std::string bodega, otraBodega, cliente, proveedor, producto, turno, venta, linea, ventaCredito, cuentaCobrar, cobro,
-      devolucion, compra, lineaCompra, recepcion, cuentaPagar, pago, documento, cajero, solicitud;
+      devolucion, compra, lineaCompra, recepcion, cuentaPagar, pago, documento, cajero, solicitud, importacion;
 };
 
 struct Paso {
@@ -240,6 +257,8 @@ TEST(Empresas, LaEmpresaBConLosIdsDeANoLeeNiCambiaNadaDeA) {
                               {"motivo", "Ajena"},
                               {"lineas", json::array{json::object{{"lineaId", a.linea}, {"cantidad", "1"}}}}};
   const std::string q = "?productoId=" + a.producto + "&bodegaId=" + a.bodega;
+  const json::array importadoDeA{
+      json::object{{"id", "i1"}, {"sku", "IMP-A"}, {"nombre", "De B"}, {"precio", "1"}, {"ivaPorcentaje", "0"}}};
   const std::vector<Paso> pasos = {
       {"POST", "/auth/cambiar-clave", "/auth/cambiar-clave", json::object{}},
       {"POST", "/auth/reenviar-verificacion", "/auth/reenviar-verificacion", json::object{}},
@@ -315,6 +334,29 @@ TEST(Empresas, LaEmpresaBConLosIdsDeANoLeeNiCambiaNadaDeA) {
       {"GET", "/ventas/{id}/devoluciones", "/ventas/" + a.venta + "/devoluciones", nullptr},
       {"POST", "/ventas/{id}/devoluciones", "/ventas/" + a.venta + "/devoluciones", devolver},
       {"GET", "/resumen/hoy", "/resumen/hoy", nullptr},
+      // B con la clave, los ids, el código y los documentos de A: su propia importación, nada de A.
+      {"GET", "/importaciones", "/importaciones", nullptr},
+      {"POST", "/importaciones", "/importaciones",
+       json::object{{"clave", "clave-de-a"},
+                    {"entidad", "producto"},
+                    {"archivo", "b.csv"},
+                    {"politica", "actualizar"},
+                    {"totalFilas", 1},
+                    {"totalBloques", 1}}},
+      {"POST", "/importaciones/simular", "/importaciones/simular",
+       json::object{{"entidad", "producto"}, {"politica", "actualizar"}, {"items", importadoDeA}}},
+      {"POST", "/importaciones/{id}/bloques/{n}", "/importaciones/" + a.importacion + "/bloques/0",
+       json::object{{"items", importadoDeA}}},
+      {"POST", "/importaciones/{id}/finalizar", "/importaciones/" + a.importacion + "/finalizar",
+       json::object{{"parcial", true}}},
+      {"GET", "/importaciones/{id}/deshacer", "/importaciones/" + a.importacion + "/deshacer", nullptr},
+      {"POST", "/importaciones/{id}/deshacer", "/importaciones/" + a.importacion + "/deshacer", nullptr},
+      {"POST", "/inventario/lote", "/inventario/lote",
+       json::object{{"items", json::array{json::object{
+                                  {"id", "x1"}, {"sku", "IMP-A"}, {"bodega", "Principal"}, {"cantidad", "5"}}}}}},
+      {"POST", "/cartera/lote", "/cartera/lote",
+       json::object{{"items", json::array{json::object{
+                                  {"id", "k1"}, {"documento", "11223344"}, {"referencia", "R-1"}, {"saldo", "9"}}}}}},
   };
   std::vector<Paso> todos = pasos;
   for (const char* informe :
