@@ -238,3 +238,71 @@ test("una conexión cortada en el bloque 3 de 10 se retoma sin repetir bloques, 
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test("productos con cantidades cargan sus existencias iniciales como importación hija, y deshacer las revierte", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const dir = mkdtempSync(join(tmpdir(), "tolvena-importar-"));
+  try {
+    const csv = join(dir, "con-existencias.csv");
+    writeFileSync(
+      csv,
+      "Código;Nombre;Precio;Costo;Cantidad\nINI-1;Café inicial;12000;8000;10\nINI-2;Azúcar inicial;4000;2500;4\n",
+    );
+    const dueno = servicio.cuentas.get("dueno")!;
+    const api = await clienteApi(servicio.url, dueno);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await abrirImportar(page, servicio.url, dueno);
+    await hastaConfirmar(page, csv);
+    await page.getByRole("button", { name: "Continuar" }).click();
+    await expect(
+      page.getByText("Además se cargarán 2 existencias iniciales, con su costo y su asiento contable."),
+    ).toBeVisible();
+    await expect(page.getByText("se crearán")).toBeVisible();
+    await page.getByRole("button", { name: "Importar ahora" }).click();
+    await expect(page.getByRole("heading", { name: "Importación terminada." })).toBeVisible();
+    await expect(page.getByText("Existencias iniciales: 2 cargadas.")).toBeVisible();
+
+    const historial = page.locator(".importar__item");
+    await expect(historial).toHaveCount(2);
+    await expect(historial.nth(0)).toContainText("Productos · con-existencias.csv");
+    await expect(historial.nth(1)).toContainText("Existencias iniciales · con-existencias.csv");
+    const sangria = await historial.nth(1).evaluate((e) => getComputedStyle(e).marginInlineStart);
+    expect(sangria).not.toBe("0px");
+    const importados = (
+      await api.todo<{ id: string; sku: string; costoPromedio: string }>("/productos")
+    ).filter((p) => p.sku.startsWith("INI-"));
+    expect(importados.map((p) => [p.sku, p.costoPromedio]).sort()).toEqual([
+      ["INI-1", "8000.0000"],
+      ["INI-2", "2500.0000"],
+    ]);
+    for (const [p, cantidad] of importados.map(
+      (p) => [p, p.sku === "INI-1" ? "10.0000" : "4.0000"] as const,
+    )) {
+      const k = await api.pedir<{ datos: { motivo: string | null; efecto: string }[] }>(
+        `/inventario/kardex?productoId=${p.id}`,
+      );
+      expect(k.datos).toEqual([expect.objectContaining({ motivo: "Inventario inicial", efecto: cantidad })]);
+    }
+    await page.screenshot({ path: join(CAPTURAS, "existencias-1280.png"), fullPage: true });
+
+    await page
+      .getByRole("button", { name: "Deshacer la importación de con-existencias.csv" })
+      .first()
+      .click();
+    const dialogo = page.getByRole("dialog", { name: "Deshacer esta importación" });
+    await expect(dialogo.getByText("2 productos creados por la importación se desactivarán")).toBeVisible();
+    await expect(
+      dialogo.getByText("2 existencias iniciales se revertirán, con su asiento contable"),
+    ).toBeVisible();
+    await dialogo.getByRole("button", { name: "Sí, deshacerla" }).click();
+    await expect(page.getByText("Importación deshecha")).toBeVisible();
+    await expect(page.getByText("Deshecha", { exact: true })).toHaveCount(2);
+    const skus = (await api.todo<{ sku: string }>("/productos")).map((p) => p.sku);
+    expect(skus.filter((s) => s.startsWith("INI-"))).toEqual([]);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
