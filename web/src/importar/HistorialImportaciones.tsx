@@ -6,14 +6,9 @@ import { useState } from "react";
 import { etiquetaEntidad } from "../nucleo/importar";
 import { mensajeDeError } from "../sync/api";
 import { avisar } from "../ui/avisos";
-import type { DestinoImportacion, Importacion, PlanDeshacer } from "./destinoImportacion";
-import { EFECTOS } from "./textos";
-
-export const CLAVES_AFECTADAS = ["productos", "clientes", "cuentas", "proveedores", "importaciones"];
-
-export function invalidarDatos(cache: ReturnType<typeof useQueryClient>) {
-  for (const k of CLAVES_AFECTADAS) void cache.invalidateQueries({ queryKey: [k] });
-}
+import { invalidarDatos } from "../ui/importacion/compartido";
+import type { DestinoImportacion, Importacion, PlanDeshacer } from "../ui/importacion/destinoImportacion";
+import { EFECTOS } from "../ui/importacion/textos";
 
 const INSIGNIA: Record<Importacion["estado"], string> = {
   completada: "Completada",

@@ -2,13 +2,13 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useNavigate } from "react-router";
-import { crearPlantillaExcel, type Entidad } from "../nucleo/importar";
+import type { Entidad } from "../nucleo/importar";
+import { AsistenteImportacion } from "../ui/importacion/AsistenteImportacion";
+import { descargarPlantilla, invalidarDatos } from "../ui/importacion/compartido";
+import { usarImportacion } from "../ui/importacion/usarImportacion";
+import "../ui/importacion/importacion.css";
 import { EncabezadoPagina } from "../ui/piezas";
-import { AsistenteImportacion } from "./AsistenteImportacion";
-import { HistorialImportaciones, invalidarDatos } from "./HistorialImportaciones";
-import { TIPO_XLSX, descargar } from "./textos";
-import { usarImportacion } from "./usarImportacion";
-import "./importar.css";
+import { HistorialImportaciones } from "./HistorialImportaciones";
 
 const GUIA: [string, string][] = [
   ["Descarga la plantilla", "o usa tu propio Excel o CSV: reconocemos las columnas más comunes."],
@@ -43,16 +43,6 @@ const PLANTILLAS: { entidad: Entidad; titulo: string; texto: string; archivo: st
     archivo: "plantilla-cartera.xlsx",
   },
 ];
-
-/** Descarga la plantilla de una entidad; devuelve false si no se pudo generar. */
-export function descargarPlantilla(entidad: Entidad, archivo: string): boolean {
-  try {
-    descargar(crearPlantillaExcel(entidad), archivo, TIPO_XLSX);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 export default function PaginaImportacion() {
   const { cliente, destino } = usarImportacion();

@@ -3,10 +3,9 @@
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useQueryClient } from "@tanstack/react-query";
 import { AsistenteImportacion } from "./AsistenteImportacion";
-import { invalidarDatos } from "./HistorialImportaciones";
-import { descargarPlantilla } from "./PaginaImportacion";
+import { descargarPlantilla, invalidarDatos } from "./compartido";
 import { usarImportacion } from "./usarImportacion";
-import "./importar.css";
+import "./importacion.css";
 
 export interface PropiedadesImportarProductos {
   alImportar?: (productos: number) => void;

@@ -1,6 +1,6 @@
 // Los textos fijos de la importación: ayudas por entidad, fases, preguntas de política y efectos de
 // deshacer.
-import type { Entidad } from "../nucleo/importar";
+import type { Entidad } from "../../nucleo/importar";
 import type { PlanDeshacer } from "./destinoImportacion";
 
 export const MAXIMO_BYTES = 15_728_640;

@@ -5,7 +5,7 @@ import type {
   Progreso,
   ResultadoLectura,
   ResultadoProcesamiento,
-} from "../nucleo/importar";
+} from "../../nucleo/importar";
 
 export type PedidoTrabajador =
   | { id: number; tipo: "leer"; bytes: Uint8Array }

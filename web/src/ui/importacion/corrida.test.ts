@@ -7,7 +7,7 @@ import {
   simularImportacion,
   type OpcionesCorrida,
 } from "./corrida";
-import type { Item } from "../nucleo/importar";
+import type { Item } from "../../nucleo/importar";
 
 const items = (n: number, prefijo = "p"): Item[] =>
   Array.from({ length: n }, (_, i) => ({ id: `${prefijo}-${i}`, fila: i + 2, sku: `S${i}` }));

@@ -1,8 +1,8 @@
 // El destino de una importación (`destinoImportacion`): las llamadas al servicio con la sesión, y
 // cada respuesta revisada contra su forma. Una falla de iniciar, enviar un bloque, finalizar o
 // simular llega como ErrorDestino, reintentable cuando la conexión o el servicio fallaron de paso.
-import { esReintentable, type ClienteApi, type Esquema } from "../sync/api";
-import type { DetalleImportacion, Entidad, Item } from "../nucleo/importar";
+import { esReintentable, type ClienteApi, type Esquema } from "../../sync/api";
+import type { DetalleImportacion, Entidad, Item } from "../../nucleo/importar";
 
 export type Politica = "omitir" | "actualizar";
 export type EstadoImportacion = "en_curso" | "completada" | "con_errores" | "deshecha";

@@ -11,7 +11,7 @@ import {
   type EntradaProcesamiento,
   type ResultadoLectura,
   type ResultadoProcesamiento,
-} from "../nucleo/importar";
+} from "../../nucleo/importar";
 import {
   MENSAJE_ARCHIVO_CORRUPTO,
   MENSAJE_CANCELADA,

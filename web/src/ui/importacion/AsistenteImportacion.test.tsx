@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { AsistenteImportacion } from "./AsistenteImportacion";
 import { crearClienteEnProceso } from "./clienteImportacion";
 import { ErrorDestino, type DestinoImportacion, type Politica } from "./destinoImportacion";
-import type { Item } from "../nucleo/importar";
+import type { Item } from "../../nucleo/importar";
 
 const CSV = "Código;Nombre;Precio\nA-1;Jabón;1000\nA-2;Champú;2000\nA-3;;3000\n";
 

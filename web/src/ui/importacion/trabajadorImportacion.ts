@@ -1,6 +1,6 @@
 // El trabajador de importación (`trabajadorImportacion`): lee y limpia hojas de cálculo fuera del
 // hilo de la interfaz. Carga el núcleo una vez y atiende los pedidos en orden de llegada.
-import { cargarNucleo } from "../nucleo/modulo";
+import { cargarNucleo } from "../../nucleo/modulo";
 import { atenderPedido } from "./atender";
 import { MENSAJE_ARCHIVO_CORRUPTO, type PedidoTrabajador, type RespuestaTrabajador } from "./mensajes";
 

@@ -1,6 +1,6 @@
 // Cómo el trabajador atiende un pedido: corre la lectura o el procesamiento del núcleo, reenvía su
 // progreso y responde una vez. Separado del trabajador para probarlo sin hilo aparte.
-import { ErrorImportacion, leer, procesar } from "../nucleo/importar";
+import { ErrorImportacion, leer, procesar } from "../../nucleo/importar";
 import { MENSAJE_ARCHIVO_CORRUPTO, type PedidoTrabajador, type RespuestaTrabajador } from "./mensajes";
 
 export function atenderPedido(pedido: PedidoTrabajador, responder: (r: RespuestaTrabajador) => void): void {

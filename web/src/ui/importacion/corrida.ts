@@ -10,7 +10,7 @@ import {
   type Entidad,
   type Item,
   type Progreso,
-} from "../nucleo/importar";
+} from "../../nucleo/importar";
 import { MENSAJE_CANCELADA } from "./mensajes";
 import { ErrorDestino, type DestinoImportacion, type Importacion, type Politica } from "./destinoImportacion";
 

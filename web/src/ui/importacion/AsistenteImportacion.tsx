@@ -21,7 +21,7 @@ import {
   type Progreso,
   type ResultadoLectura,
   type ResultadoProcesamiento,
-} from "../nucleo/importar";
+} from "../../nucleo/importar";
 import type { ClienteImportacion } from "./clienteImportacion";
 import { ErrorDestino, type DestinoImportacion, type Politica } from "./destinoImportacion";
 import { ejecutarImportacion, simularImportacion, type InformeImportacion } from "./corrida";

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { crearClienteEnProceso, crearClienteTrabajador, type TrabajadorMinimo } from "./clienteImportacion";
 import { atenderPedido } from "./atender";
 import type { PedidoTrabajador, RespuestaTrabajador } from "./mensajes";
-import { ErrorImportacion } from "../nucleo/importar";
+import { ErrorImportacion } from "../../nucleo/importar";
 
 const csv = (texto: string) => new TextEncoder().encode(texto);
 

@@ -1,6 +1,6 @@
 // El cliente del trabajador y el destino de un asistente montado: uno por montaje.
 import { useMemo } from "react";
-import { usarSistemaSync } from "../sync";
+import { usarSistemaSync } from "../../sync";
 import { crearClienteImportacion } from "./clienteImportacion";
 import { crearDestinoImportacion } from "./destinoImportacion";
 
