@@ -23,6 +23,8 @@ export default defineConfig({
   define: { __VERSION_TOLVENA__: JSON.stringify(versionConstruida()) },
   resolve: { alias: { "tolvena-nucleo-wasm": nucleoWasm } },
   build: { target: "es2022", sourcemap: true },
+  // El trabajador de importación es un módulo (carga el núcleo en WebAssembly por su cuenta).
+  worker: { format: "es" },
   server: { proxy: { "/api": "http://localhost:8080" } },
   test: {
     environment: "jsdom",

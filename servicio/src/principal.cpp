@@ -1,11 +1,13 @@
 // tolvena-servicio: lee la línea de comandos, arranca el servicio y espera SIGINT/SIGTERM.
 
+#include <boost/json.hpp>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "api/accesos.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "demo.hpp"
 #include "servicio.hpp"
@@ -16,6 +18,7 @@ constexpr const char* kUso =
     "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--url-publica "
     "URL] [--demo]\n"
     "     tolvena-servicio soporte solicitar|enlace|listar … (ver tolvena-servicio soporte)\n"
+    "     tolvena-servicio accesos   (las reglas de las vistas, para web/src/marco/accesos.json)\n"
     "Variables: TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
     "TOLVENA_OAUTH_GOOGLE|MICROSOFT|APPLE_CLIENT_ID\n";
 
@@ -24,6 +27,10 @@ constexpr const char* kUso =
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "soporte")
     return tolvena::servicio::comandoSoporte(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  if (argc > 1 && std::string(argv[1]) == "accesos") {
+    std::cout << boost::json::serialize(tolvena::servicio::vistasJson()) << "\n";
+    return 0;
+  }
   tolvena::servicio::Configuracion c;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

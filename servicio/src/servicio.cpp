@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "almacen/sqlite.hpp"
+#include "api/accesos.hpp"
 #include "api/areas.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "auth/correo.hpp"
@@ -87,17 +88,22 @@ struct Servicio::Interno {
   }
 
   void rutas(const std::vector<Area>& lista) {
+    std::vector<Ruta> todas;
     for (const auto& a : lista) {
-      if (a.rutas) enrutador.agregar(a.rutas(*contexto));
+      if (!a.rutas) continue;
+      for (auto& r : a.rutas(*contexto)) todas.push_back(std::move(r));
     }
-    enrutador.autenticarCon(crearAutenticador(*contexto));
     auto salud = [this](Peticion&) {
       const bool base = almacen->sano();
       return Respuesta::json(
           boost::json::object{{"estado", base ? "ok" : "degradado"}, {"version", kVersion}, {"baseDatos", base}},
           base ? 200 : 503);
     };
-    enrutador.agregar({{"GET", "/salud", Acceso::publica, salud}});
+    todas.push_back({"GET", "/salud", Acceso::publica, salud});
+    // Negar por omisión: una ruta sin declaración en la tabla de accesos no deja arrancar.
+    agregarConPermisos(enrutador, std::move(todas));
+    enrutador.autenticarCon(crearAutenticador(*contexto));
+    enrutador.modulosCon(crearModulosDeEmpresa(*contexto));
     enrutador.alFallar = [this](const std::string& m) { registrar("error: " + m); };
   }
 };

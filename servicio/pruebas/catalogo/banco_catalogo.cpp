@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
+#include "api/accesos.hpp"
 #include "api/areas.hpp"
+#include "api/cuentas/cuentas.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio::prueba {
@@ -35,7 +37,11 @@ BancoCatalogo::BancoCatalogo(OpcionesCanal canal) {
                                                   {}});
   modulo_ = std::make_unique<ModuloCatalogo>(*contexto_, canal);
 
-  enrutador_.agregar(modulo_->rutas());
+  for (auto& r : modulo_->rutas()) {
+    const Permiso& permiso = permisoDeRuta(r);
+    enrutador_.agregar(std::move(r), permiso);
+  }
+  enrutador_.modulosCon(crearModulosDeEmpresa(*contexto_));
   enrutador_.autenticarCon([](const Peticion& p) -> Resultado<Llamador> {
     const std::string a = p.cabecera("authorization");
     if (a.rfind("Bearer e:", 0) != 0) return Error::noAutorizado("Tu sesión venció. Ingresa de nuevo.");

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "api/bodegas/bodegas.hpp"
-#include "api/inventario/existencias.hpp"
 #include "catalogo/banco_catalogo.hpp"
+#include "reglas/bodegas.hpp"
+#include "reglas/inventario/existencias.hpp"
 
 namespace tolvena::servicio::prueba {
 namespace {

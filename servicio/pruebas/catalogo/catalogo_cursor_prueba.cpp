@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "api/inventario/existencias.hpp"
-#include "api/productos/productos.hpp"
 #include "catalogo/banco_catalogo.hpp"
+#include "reglas/inventario/existencias.hpp"
+#include "reglas/productos.hpp"
 
 namespace tolvena::servicio::prueba {
 namespace {

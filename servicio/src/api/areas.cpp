@@ -7,6 +7,7 @@
 #include "api/conteos/conteos.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "api/documentos/documentos.hpp"
+#include "api/importaciones/importaciones.hpp"
 #include "api/informes/informes.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
 #include "api/onboarding/onboarding.hpp"
@@ -29,6 +30,7 @@ std::vector<Area> areas() {
   r.push_back(areaDocumentos());
   r.push_back(areaComandos());
   r.push_back(areaInformes());
+  r.push_back(areaImportaciones());
   return r;
 }
 

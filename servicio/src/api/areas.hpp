@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "almacen/almacen.hpp"
-#include "api/contexto.hpp"
+#include "contexto.hpp"
 #include "http/enrutador.hpp"
 
 namespace tolvena::servicio {

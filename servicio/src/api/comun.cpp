@@ -1,12 +1,13 @@
 #include "api/comun.hpp"
 
 #include <tolvena/cuentas/cuentas.hpp>
+#include <tolvena/fecha/fecha.hpp>
 
 #include <charconv>
 #include <ctime>
 
-#include "api/contexto.hpp"
 #include "auth/cripto.hpp"
+#include "contexto.hpp"
 
 namespace tolvena::servicio {
 
@@ -102,16 +103,7 @@ std::string minusculasAscii(std::string_view s) {
 
 bool correoValido(std::string_view c) { return cuentas::correoValido(c); }
 
-std::string Contexto::ahoraIso() const {
-  const std::int64_t ms = ahoraMs();
-  const std::time_t s = static_cast<std::time_t>(ms / 1000);
-  std::tm tm{};
-  gmtime_r(&s, &tm);
-  char texto[64];
-  std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-  return texto;
-}
+std::string Contexto::ahoraIso() const { return fecha::isoDeMs(ahoraMs()); }
 
 std::string Contexto::nuevoId() const { return nuevoUuid(ahoraMs()); }
 

@@ -1,6 +1,7 @@
 #include "auth/cripto.hpp"
 
 #include <sodium.h>
+#include <tolvena/registros/id.hpp>
 
 #include <cstdio>
 #include <stdexcept>
@@ -53,12 +54,9 @@ std::string resumen(std::string_view texto) {
 std::string credencialAleatoria() { return base64url(aleatorio(32)); }
 
 std::string nuevoUuid(std::int64_t ahoraMs) {
-  std::string b = aleatorio(16);
-  for (int i = 0; i < 6; ++i) b[static_cast<size_t>(i)] = static_cast<char>((ahoraMs >> (8 * (5 - i))) & 0xff);
-  b[6] = static_cast<char>((b[6] & 0x0f) | 0x70);
-  b[8] = static_cast<char>((b[8] & 0x3f) | 0x80);
-  const std::string h = hex(b);
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+  registros::BytesAleatorios b;
+  randombytes_buf(b.data(), b.size());
+  return registros::nuevoId(static_cast<std::uint64_t>(ahoraMs), b);
 }
 
 bool igualesTiempoConstante(std::string_view a, std::string_view b) {

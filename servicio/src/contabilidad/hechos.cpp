@@ -123,10 +123,11 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
     hechos.push_back({tipo, f.texto("creado_en"), f.texto("motivo"), {{"valor", f.entero("valor")}}, {}, motivo});
   }
 
-  for (const auto& f : t.consultar("SELECT c.valor, c.metodo, c.creado_en, COALESCE(cc.numero, '') AS numero"
-                                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id"
-                                   " WHERE c.empresa_id = ? AND c.creado_en >= ? AND c.creado_en < ?",
-                                   rango))
+  for (const auto& f :
+       t.consultar("SELECT c.valor, c.metodo, c.creado_en, COALESCE(cc.numero, '') AS numero"
+                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id AND cc.empresa_id = c.empresa_id"
+                   " WHERE c.empresa_id = ? AND c.creado_en >= ? AND c.creado_en < ?",
+                   rango))
     hechos.push_back({"cobro",
                       f.texto("creado_en"),
                       f.texto("numero"),
@@ -135,7 +136,7 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                       {}});
   for (const auto& f :
        t.consultar("SELECT c.valor, c.metodo, c.anulado_en, COALESCE(cc.numero, '') AS numero"
-                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id"
+                   " FROM cobros c LEFT JOIN cuentas_cobrar cc ON cc.id = c.cuenta_id AND cc.empresa_id = c.empresa_id"
                    " WHERE c.empresa_id = ? AND c.anulado = 1 AND c.anulado_en >= ? AND c.anulado_en < ?",
                    rango))
     hechos.push_back({"cobro-anulado",
@@ -149,11 +150,21 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                                    rango))
     hechos.push_back(
         {"cartera-inicial", f.texto("creado_en"), f.texto("numero"), {{"valor", f.entero("total")}}, {}, {}});
+  // Una cartera inicial que se deshizo con su importación se reversa el día en que se deshizo.
+  for (const auto& f : t.consultar("SELECT cc.total, i.deshecha_en, COALESCE(cc.numero, '') AS numero"
+                                   " FROM importaciones i JOIN importacion_cambios c ON c.empresa_id = i.empresa_id"
+                                   " AND c.importacion_id = i.id AND c.tipo = 'cuenta'"
+                                   " JOIN cuentas_cobrar cc ON cc.empresa_id = c.empresa_id AND cc.id = c.registro_id"
+                                   " WHERE i.empresa_id = ? AND i.estado = 'deshecha' AND i.deshecha_en >= ?"
+                                   " AND i.deshecha_en < ?",
+                                   rango))
+    hechos.push_back(
+        {"cartera-inicial", f.texto("deshecha_en"), f.texto("numero"), {{"valor", -f.entero("total")}}, {}, {}});
 
   // Cada recepción de compra: lo que entró al inventario, por facturar hasta que llegue la factura.
   for (const auto& f : t.consultar("SELECT MIN(r.creado_en) AS creado_en, SUM(r.valor) AS valor,"
                                    " COALESCE(MIN(c.numero_completo), '') AS numero FROM recepcion_lineas r"
-                                   " LEFT JOIN compras c ON c.id = r.compra_id"
+                                   " LEFT JOIN compras c ON c.id = r.compra_id AND c.empresa_id = r.empresa_id"
                                    " WHERE r.empresa_id = ? AND r.creado_en >= ? AND r.creado_en < ?"
                                    " GROUP BY r.recepcion_id",
                                    rango))
@@ -166,7 +177,7 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
   for (const auto& f : t.consultar("SELECT cp.total, cp.creado_en, COALESCE(cp.numero_proveedor, '') AS numero,"
                                    " cp.compra_id, cp.base, cp.iva, cp.recibido,"
                                    " c.total AS total_compra, c.iva AS iva_compra FROM cuentas_pagar cp"
-                                   " LEFT JOIN compras c ON c.id = cp.compra_id"
+                                   " LEFT JOIN compras c ON c.id = cp.compra_id AND c.empresa_id = cp.empresa_id"
                                    " WHERE cp.empresa_id = ? AND cp.creado_en >= ? AND cp.creado_en < ?",
                                    rango)) {
     const std::int64_t total = f.entero("total");
@@ -190,10 +201,11 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                       {},
                       {}});
   }
-  for (const auto& f : t.consultar("SELECT p.valor, p.metodo, p.creado_en, COALESCE(cp.numero_proveedor, '') AS numero"
-                                   " FROM pagos_proveedor p LEFT JOIN cuentas_pagar cp ON cp.id = p.cuenta_id"
-                                   " WHERE p.empresa_id = ? AND p.creado_en >= ? AND p.creado_en < ?",
-                                   rango))
+  for (const auto& f : t.consultar(
+           "SELECT p.valor, p.metodo, p.creado_en, COALESCE(cp.numero_proveedor, '') AS numero"
+           " FROM pagos_proveedor p LEFT JOIN cuentas_pagar cp ON cp.id = p.cuenta_id AND cp.empresa_id = p.empresa_id"
+           " WHERE p.empresa_id = ? AND p.creado_en >= ? AND p.creado_en < ?",
+           rango))
     hechos.push_back({"pago-proveedor",
                       f.texto("creado_en"),
                       f.texto("numero"),
@@ -205,12 +217,12 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
   // ajustes de conteo. Las entradas y salidas de compras, ventas, anulaciones y devoluciones ya están
   // en sus propios asientos; un traslado sale y entra al mismo costo promedio, así que no cambia el
   // valor del inventario y no deja asiento.
-  for (const auto& f :
-       t.consultar("SELECT ROUND(k.efecto * CAST(k.costo_unitario AS REAL)) AS valor, k.creado_en,"
-                   " COALESCE(p.sku, '') AS sku FROM kardex k LEFT JOIN productos p ON p.id = k.producto_id"
-                   " WHERE k.empresa_id = ? AND k.creado_en >= ? AND k.creado_en < ? AND " +
-                       condicionExistenciaInicial(),
-                   rango))
+  for (const auto& f : t.consultar("SELECT ROUND(k.efecto * CAST(k.costo_unitario AS REAL)) AS valor, k.creado_en,"
+                                   " COALESCE(p.sku, '') AS sku FROM kardex k LEFT JOIN productos p ON p.id = "
+                                   "k.producto_id AND p.empresa_id = k.empresa_id"
+                                   " WHERE k.empresa_id = ? AND k.creado_en >= ? AND k.creado_en < ? AND " +
+                                       condicionExistenciaInicial(),
+                                   rango))
     hechos.push_back({"existencia-inicial",
                       f.texto("creado_en"),
                       f.texto("sku"),

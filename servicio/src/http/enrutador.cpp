@@ -1,6 +1,8 @@
 #include "http/enrutador.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "http/errores.hpp"
 
@@ -42,15 +44,54 @@ bool encaja(const std::string& patron, const std::string& camino, std::map<std::
   return true;
 }
 
-void Enrutador::agregar(Ruta ruta) { rutas_.push_back(std::move(ruta)); }
+bool Permiso::pideModulos() const {
+  return std::any_of(alternativas.begin(), alternativas.end(), [](const Alternativa& a) { return !a.modulos.empty(); });
+}
 
-void Enrutador::agregar(std::vector<Ruta> rutas) {
-  for (auto& r : rutas) rutas_.push_back(std::move(r));
+namespace {
+bool contiene(const std::vector<std::string>& lista, const std::string& valor) {
+  return std::find(lista.begin(), lista.end(), valor) != lista.end();
+}
+bool rolAdmitido(const Alternativa& a, const std::string& rol) { return a.roles.empty() || contiene(a.roles, rol); }
+}  // namespace
+
+bool Permiso::permiteRol(const Llamador& llamador) const {
+  if (!soporte && !llamador.soporteId.empty()) return false;
+  if (alternativas.empty()) return true;
+  return std::any_of(alternativas.begin(), alternativas.end(),
+                     [&](const Alternativa& a) { return rolAdmitido(a, llamador.rol); });
+}
+
+bool Permiso::permite(const Llamador& llamador, const std::vector<std::string>& modulos) const {
+  if (!permiteRol(llamador)) return false;
+  if (alternativas.empty()) return true;
+  return std::any_of(alternativas.begin(), alternativas.end(), [&](const Alternativa& a) {
+    if (!rolAdmitido(a, llamador.rol)) return false;
+    if (a.modulos.empty() || modulos.empty()) return true;
+    return std::any_of(a.modulos.begin(), a.modulos.end(), [&](const std::string& m) { return contiene(modulos, m); });
+  });
+}
+
+void Enrutador::agregar(Ruta ruta, Permiso permiso) {
+  const std::string nombre = ruta.metodo + " " + ruta.patron;
+  if (!permiso.declarado) throw std::logic_error("la ruta " + nombre + " no declara quién puede usarla");
+  if (permiso.publica != (ruta.acceso == Acceso::publica))
+    throw std::logic_error("la ruta " + nombre + " declara un acceso distinto al de su fila");
+  rutas_.push_back({std::move(ruta), std::move(permiso)});
+}
+
+Estado Enrutador::autorizar(const Permiso& permiso, const Llamador& llamador) const {
+  if (!permiso.soporte && !llamador.soporteId.empty()) return Error::prohibido(kMensajeSoporteSinPermiso);
+  if (!permiso.permiteRol(llamador)) return Error::prohibido(kMensajeRolSinPermiso);
+  if (!permiso.pideModulos()) return exito();
+  if (!modulos_ || !permiso.permite(llamador, modulos_(llamador.empresaId)))
+    return Error::prohibido(kMensajeModuloInactivo);
+  return exito();
 }
 
 Respuesta Enrutador::atender(Peticion& peticion) const {
   bool caminoConocido = false;
-  for (const auto& ruta : rutas_) {
+  for (const auto& [ruta, permiso] : rutas_) {
     std::map<std::string, std::string> parametros;
     if (!encaja(ruta.patron, peticion.ruta, parametros)) continue;
     caminoConocido = true;
@@ -64,6 +105,7 @@ Respuesta Enrutador::atender(Peticion& peticion) const {
         if (!llamador) return respuestaError(llamador.error());
         if (llamador->soloLectura && esEscritura(peticion.metodo))
           return respuestaError(Error::prohibido("El acceso de soporte es de solo lectura."));
+        if (auto negado = autorizar(permiso, *llamador); !negado) return respuestaError(negado.error());
         peticion.llamador = std::move(llamador).valor();
       }
       return ruta.manejador(peticion);

@@ -2,10 +2,10 @@
 
 #include <tolvena/dinero/decimal.hpp>
 
-#include "api/caja/caja.hpp"
-#include "api/cartera/cartera.hpp"
-#include "api/conteos/conteos.hpp"
-#include "api/ventas/ventas.hpp"
+#include "reglas/caja.hpp"
+#include "reglas/cartera.hpp"
+#include "reglas/conteos.hpp"
+#include "reglas/ventas.hpp"
 
 namespace tolvena::servicio {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "almacen/almacen.hpp"
-#include "api/contexto.hpp"
+#include "contexto.hpp"
 #include "http/mensaje.hpp"
 
 namespace tolvena::servicio {

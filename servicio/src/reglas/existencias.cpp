@@ -3,8 +3,8 @@
 #include <boost/json.hpp>
 #include <stdexcept>
 
-#include "api/inventario/existencias.hpp"
-#include "api/inventario/modulo_catalogo.hpp"
+#include "reglas/inventario/comun.hpp"
+#include "reglas/inventario/existencias.hpp"
 
 namespace tolvena::servicio {
 

@@ -1,7 +1,6 @@
 #pragma once
-// Desplazamiento de una zona horaria en un instante, leído de la base del sistema
-// (/usr/share/zoneinfo, formato TZif). Para fechas posteriores a la última transición se usa el
-// desplazamiento de esa transición, lo que es exacto para zonas sin horario de verano (Colombia).
+// La hora local de la empresa: su zona horaria de la base del sistema (tolvena/fecha/zona.hpp, con
+// el horario de verano también después de la última transición escrita) y fechas civiles.
 
 #include <cstdint>
 #include <string>

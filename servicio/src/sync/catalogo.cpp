@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "api/inventario/comun.hpp"
-#include "api/inventario/sentencia.hpp"
-#include "api/productos/productos.hpp"
-#include "api/terceros/terceros.hpp"
+#include "almacen/sentencia.hpp"
+#include "reglas/inventario/comun.hpp"
+#include "reglas/productos.hpp"
+#include "reglas/terceros.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio {

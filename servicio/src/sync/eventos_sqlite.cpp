@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 #include "sync/marca_tiempo.hpp"
 #include "sync/sse.hpp"
 

@@ -1,5 +1,6 @@
 // Tabla única de rutas: ruta, título y quién puede abrirla (por rol y por módulos de la empresa).
 import type { Rol } from "../sesion/tipos";
+import accesos from "./accesos.json";
 
 export type IdRuta =
   | "hoy"
@@ -31,99 +32,35 @@ export interface DefinicionRuta {
   modulos: readonly string[] | null;
 }
 
-const TODOS_MENOS_BODEGA: Rol[] = ["dueno", "administrador", "vendedor", "cajero", "contador"];
+// Quién abre cada vista viene de la tabla de accesos del servicio, la misma con que autoriza la
+// API (se escribe con `tolvena-servicio accesos`; una prueba del servicio falla si difieren).
+const ACCESOS = new Map(accesos.map((a) => [a.id, a]));
+
+function acceso(id: IdRuta): Pick<DefinicionRuta, "roles" | "modulos"> {
+  const a = ACCESOS.get(id);
+  if (!a) throw new Error(`La vista ${id} no está en la tabla de accesos.`);
+  return { roles: a.roles as Rol[] | null, modulos: a.modulos };
+}
 
 export const RUTAS: readonly DefinicionRuta[] = [
-  { id: "hoy", ruta: "/", titulo: "Hoy", roles: TODOS_MENOS_BODEGA, modulos: null },
-  {
-    id: "vender",
-    ruta: "/vender",
-    titulo: "Vender",
-    roles: ["dueno", "administrador", "vendedor", "cajero"],
-    modulos: ["ventas"],
-  },
-  { id: "bodega", ruta: "/bodega", titulo: "Bodega", roles: null, modulos: ["inventario"] },
-  { id: "cobrar", ruta: "/cobrar", titulo: "Cobrar", roles: TODOS_MENOS_BODEGA, modulos: ["cartera"] },
-  {
-    id: "caja",
-    ruta: "/caja",
-    titulo: "Caja",
-    roles: ["dueno", "administrador", "cajero"],
-    modulos: ["caja", "ventas"],
-  },
-  {
-    id: "clientes",
-    ruta: "/clientes",
-    titulo: "Clientes",
-    roles: ["dueno", "administrador", "vendedor", "cajero", "contador", "bodega"],
-    modulos: null,
-  },
-  { id: "productos", ruta: "/productos", titulo: "Productos", roles: null, modulos: ["inventario"] },
-  {
-    id: "etiquetas",
-    ruta: "/productos/etiquetas",
-    titulo: "Etiquetas",
-    roles: null,
-    modulos: ["inventario"],
-  },
-  { id: "ajustes", ruta: "/ajustes", titulo: "Ajustes", roles: ["dueno", "administrador"], modulos: null },
-  {
-    id: "importar",
-    ruta: "/importar",
-    titulo: "Importar",
-    roles: ["dueno", "administrador"],
-    modulos: ["inventario"],
-  },
-  {
-    id: "sincronizacion",
-    ruta: "/sincronizacion",
-    titulo: "Sincronización",
-    roles: ["dueno", "administrador", "vendedor", "cajero", "bodega"],
-    modulos: null,
-  },
-  {
-    id: "informes",
-    ruta: "/informes",
-    titulo: "Informes",
-    roles: ["dueno", "administrador", "contador"],
-    modulos: null,
-  },
-  {
-    id: "compras",
-    ruta: "/compras",
-    titulo: "Compras",
-    roles: ["dueno", "administrador", "bodega", "contador"],
-    modulos: ["compras"],
-  },
-  {
-    id: "proveedores",
-    ruta: "/proveedores",
-    titulo: "Proveedores",
-    roles: ["dueno", "administrador", "vendedor", "cajero", "contador", "bodega"],
-    modulos: null,
-  },
-  {
-    id: "pagar",
-    ruta: "/pagar",
-    titulo: "Pagar",
-    roles: ["dueno", "administrador", "contador"],
-    modulos: ["compras"],
-  },
-  {
-    id: "devoluciones",
-    ruta: "/devoluciones",
-    titulo: "Devoluciones",
-    roles: ["dueno", "administrador", "cajero"],
-    modulos: ["ventas"],
-  },
-  {
-    id: "anular",
-    ruta: "/anular",
-    titulo: "Anular venta",
-    roles: ["dueno", "administrador"],
-    modulos: ["ventas"],
-  },
-  { id: "mas", ruta: "/mas", titulo: "Más", roles: null, modulos: null },
+  { id: "hoy", ruta: "/", titulo: "Hoy", ...acceso("hoy") },
+  { id: "vender", ruta: "/vender", titulo: "Vender", ...acceso("vender") },
+  { id: "bodega", ruta: "/bodega", titulo: "Bodega", ...acceso("bodega") },
+  { id: "cobrar", ruta: "/cobrar", titulo: "Cobrar", ...acceso("cobrar") },
+  { id: "caja", ruta: "/caja", titulo: "Caja", ...acceso("caja") },
+  { id: "clientes", ruta: "/clientes", titulo: "Clientes", ...acceso("clientes") },
+  { id: "productos", ruta: "/productos", titulo: "Productos", ...acceso("productos") },
+  { id: "etiquetas", ruta: "/productos/etiquetas", titulo: "Etiquetas", ...acceso("etiquetas") },
+  { id: "ajustes", ruta: "/ajustes", titulo: "Ajustes", ...acceso("ajustes") },
+  { id: "importar", ruta: "/importar", titulo: "Importar", ...acceso("importar") },
+  { id: "sincronizacion", ruta: "/sincronizacion", titulo: "Sincronización", ...acceso("sincronizacion") },
+  { id: "informes", ruta: "/informes", titulo: "Informes", ...acceso("informes") },
+  { id: "compras", ruta: "/compras", titulo: "Compras", ...acceso("compras") },
+  { id: "proveedores", ruta: "/proveedores", titulo: "Proveedores", ...acceso("proveedores") },
+  { id: "pagar", ruta: "/pagar", titulo: "Pagar", ...acceso("pagar") },
+  { id: "devoluciones", ruta: "/devoluciones", titulo: "Devoluciones", ...acceso("devoluciones") },
+  { id: "anular", ruta: "/anular", titulo: "Anular venta", ...acceso("anular") },
+  { id: "mas", ruta: "/mas", titulo: "Más", ...acceso("mas") },
 ];
 
 export const RUTA: Record<IdRuta, DefinicionRuta> = Object.fromEntries(RUTAS.map((r) => [r.id, r])) as Record<

@@ -155,6 +155,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
+  importar: vistaPerezosa(() => import("../importar/PaginaImportacion")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

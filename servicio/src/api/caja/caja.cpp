@@ -4,6 +4,7 @@
 
 #include "api/comun.hpp"
 #include "http/errores.hpp"
+#include "reglas/caja.hpp"
 
 namespace tolvena::servicio {
 namespace {
@@ -58,10 +59,6 @@ const std::vector<Migracion> kMigraciones = {
      "CREATE INDEX movimientos_turno ON movimientos_caja (turno_id, orden);"},
 };
 
-const char* const kColumnasTurno =
-    "id, caja, estado, abierto_por, abierto_en, base_efectivo, cerrado_por, cerrado_en, valor_esperado, valor_contado,"
-    " diferencia, nota, ingresos, retiros, gastos, redondeo, ajuste_efectivo, ajuste_ventas, ajuste_cobros";
-
 json::value decimalONulo(const Fila& f, const char* columna) {
   return f.nulo(columna) ? json::value(nullptr) : json::value(decimalDe(f.entero(columna)));
 }
@@ -82,26 +79,6 @@ json::object turnoJson(const Fila& f) {
           {"valorContado", decimalONulo(f, "valor_contado")},
           {"diferencia", decimalONulo(f, "diferencia")},
           {"nota", textoONulo(f, "nota")}};
-}
-
-std::map<std::string, std::map<std::string, std::int64_t>> montosDe(Transaccion& t, const std::string& turnoId) {
-  std::map<std::string, std::map<std::string, std::int64_t>> r;
-  for (const auto& f : t.consultar("SELECT concepto, metodo, valor FROM turno_montos WHERE turno_id = ?", {turnoId}))
-    r[f.texto("concepto")][f.texto("metodo")] = f.entero("valor");
-  return r;
-}
-
-std::int64_t esperadaDe(const Fila& turno, const std::map<std::string, std::map<std::string, std::int64_t>>& m) {
-  const auto efectivo = [&](const char* concepto) -> std::int64_t {
-    auto c = m.find(concepto);
-    if (c == m.end()) return 0;
-    auto e = c->second.find("efectivo");
-    return e == c->second.end() ? 0 : e->second;
-  };
-  return turno.entero("base_efectivo") + efectivo(kConceptoVentas) + efectivo(kConceptoPropinas) +
-         turno.entero("redondeo") + efectivo(kConceptoCobros) - efectivo(kConceptoDevoluciones) -
-         efectivo(kConceptoPagosProveedores) + turno.entero("ingresos") - turno.entero("retiros") -
-         turno.entero("gastos");
 }
 
 json::object resumenJson(Transaccion& t, const Fila& turno, const std::string& ahora) {
@@ -131,11 +108,11 @@ json::object resumenJson(Transaccion& t, const Fila& turno, const std::string& a
           {"cajaEsperada", decimalDe(esperadaDe(turno, montos))}};
 }
 
-json::array movimientosJson(Transaccion& t, const std::string& turnoId) {
+json::array movimientosJson(Transaccion& t, const std::string& empresaId, const std::string& turnoId) {
   json::array r;
   for (const auto& f : t.consultar("SELECT id, tipo, valor, motivo, motivo_codigo, turno_id, creado_por, creado_en"
-                                   " FROM movimientos_caja WHERE turno_id = ? ORDER BY orden",
-                                   {turnoId})) {
+                                   " FROM movimientos_caja WHERE empresa_id = ? AND turno_id = ? ORDER BY orden",
+                                   {empresaId, turnoId})) {
     json::object m{{"id", f.texto("id")},
                    {"tipo", f.texto("tipo")},
                    {"valor", decimalDe(f.entero("valor"))},
@@ -163,7 +140,7 @@ Respuesta estadoActual(Contexto& ctx, Peticion& p) {
       auto f = filaTurno(t, empresa, abierto->id);
       estado["turno"] = turnoJson(*f);
       estado["resumen"] = resumenJson(t, *f, ctx.ahoraIso());
-      estado["movimientos"] = movimientosJson(t, abierto->id);
+      estado["movimientos"] = movimientosJson(t, empresa, abierto->id);
     }
     if (auto c =
             t.una(std::string("SELECT ") + kColumnasTurno +
@@ -172,7 +149,7 @@ Respuesta estadoActual(Contexto& ctx, Peticion& p) {
                   {empresa})) {
       estado["ultimoCierre"] = json::object{{"turno", turnoJson(*c)},
                                             {"resumen", resumenJson(t, *c, ctx.ahoraIso())},
-                                            {"movimientos", movimientosJson(t, c->texto("id"))}};
+                                            {"movimientos", movimientosJson(t, empresa, c->texto("id"))}};
     }
     return json::value(std::move(estado));
   });
@@ -180,100 +157,6 @@ Respuesta estadoActual(Contexto& ctx, Peticion& p) {
 }
 
 }  // namespace
-
-std::optional<TurnoBreve> buscarTurno(Transaccion& t, const std::string& empresaId, const std::string& turnoId) {
-  auto f = t.una("SELECT id, caja, estado FROM turnos WHERE empresa_id = ? AND id = ?", {empresaId, turnoId});
-  if (!f) return std::nullopt;
-  return TurnoBreve{f->texto("id"), f->texto("caja"), f->texto("estado") == "abierto"};
-}
-
-std::optional<TurnoBreve> turnoAbiertoActual(Transaccion& t, const std::string& empresaId) {
-  auto f = t.una(
-      "SELECT id, caja FROM turnos WHERE empresa_id = ? AND estado = 'abierto'"
-      " ORDER BY CASE WHEN caja = 'Principal' THEN 0 ELSE 1 END, orden DESC LIMIT 1",
-      {empresaId});
-  if (!f) return std::nullopt;
-  return TurnoBreve{f->texto("id"), f->texto("caja"), true};
-}
-
-void sumarAlTurno(Transaccion& t, const std::string& turnoId, const std::string& concepto, const std::string& metodo,
-                  std::int64_t valor) {
-  if (valor == 0) return;
-  t.ejecutar(
-      "INSERT INTO turno_montos (turno_id, concepto, metodo, valor) VALUES (?, ?, ?, ?)"
-      " ON CONFLICT (turno_id, concepto, metodo) DO UPDATE SET valor = valor + excluded.valor",
-      {turnoId, concepto, metodo, valor});
-}
-
-void sumarRedondeo(Transaccion& t, const std::string& turnoId, std::int64_t valor) {
-  t.ejecutar("UPDATE turnos SET redondeo = redondeo + ? WHERE id = ?", {valor, turnoId});
-}
-
-void sumarAjustePosterior(Transaccion& t, const std::string& turnoId, std::int64_t efectivo, int ventas, int cobros) {
-  t.ejecutar(
-      "UPDATE turnos SET ajuste_efectivo = ajuste_efectivo + ?, ajuste_ventas = ajuste_ventas + ?,"
-      " ajuste_cobros = ajuste_cobros + ? WHERE id = ?",
-      {efectivo, std::int64_t{ventas}, std::int64_t{cobros}, turnoId});
-}
-
-std::int64_t cajaEsperada(Transaccion& t, const std::string& turnoId) {
-  auto f = t.una(std::string("SELECT ") + kColumnasTurno + " FROM turnos WHERE id = ?", {turnoId});
-  return f ? esperadaDe(*f, montosDe(t, turnoId)) : 0;
-}
-
-Estado aplicarCajaAbrir(ContextoComando& c) {
-  auto r = reg::leer<reg::AbrirCaja>(c.payload);
-  if (!r) return rechazoPorValidacion("La apertura de caja", r.error());
-  const std::string id = r->id.value_or(c.comandoId);
-  if (buscarTurno(c.t, c.llamador.empresaId, id)) return rechazo("Ese turno de caja ya existe.");
-  if (c.t.una("SELECT 1 AS si FROM turnos WHERE empresa_id = ? AND caja = ? AND estado = 'abierto'",
-              {c.llamador.empresaId, r->caja}))
-    return rechazo("Ya hay un turno abierto en " + r->caja + ".");
-  c.t.ejecutar(
-      "INSERT INTO turnos (id, empresa_id, caja, estado, abierto_por, abierto_en, base_efectivo)"
-      " VALUES (?, ?, ?, 'abierto', ?, ?, ?)",
-      {id, c.llamador.empresaId, r->caja, c.llamador.usuarioId, c.creadoEn, escalado(r->baseEfectivo)});
-  c.anunciar("caja", id);
-  return exito();
-}
-
-Estado aplicarCajaMovimiento(ContextoComando& c) {
-  auto r = reg::leer<reg::ComandoMovimientoCaja>(c.payload);
-  if (!r) return rechazoPorValidacion("El movimiento de caja", r.error());
-  const auto turno = buscarTurno(c.t, c.llamador.empresaId, r->turnoId);
-  if (!turno) return rechazo("No encontramos el turno de caja de este movimiento.");
-  if (!turno->abierto) return rechazo("El turno de caja de este movimiento ya está cerrado.");
-  const std::int64_t valor = escalado(r->valor);
-  c.t.ejecutar(
-      "INSERT INTO movimientos_caja (id, empresa_id, turno_id, tipo, valor, motivo, motivo_codigo, creado_por, "
-      "creado_en)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {r->id, c.llamador.empresaId, r->turnoId, r->tipo, valor, r->motivo,
-       r->motivoCodigo ? Valor(*r->motivoCodigo) : Valor(nullptr),
-       c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn});
-  const char* columna = r->tipo == "ingreso" ? "ingresos" : (r->tipo == "retiro" ? "retiros" : "gastos");
-  c.t.ejecutar(std::string("UPDATE turnos SET ") + columna + " = " + columna + " + ? WHERE id = ?",
-               {valor, r->turnoId});
-  c.anunciar("caja", r->turnoId);
-  return exito();
-}
-
-Estado aplicarCajaCerrar(ContextoComando& c) {
-  auto r = reg::leer<reg::CerrarCaja>(c.payload);
-  if (!r) return rechazoPorValidacion("El cierre de caja", r.error());
-  const auto turno = buscarTurno(c.t, c.llamador.empresaId, r->turnoId);
-  if (!turno) return rechazo("No encontramos el turno de caja que quieres cerrar.");
-  if (!turno->abierto) return rechazo("Ese turno de caja ya está cerrado.");
-  const std::int64_t esperado = cajaEsperada(c.t, r->turnoId);
-  const std::int64_t contado = escalado(r->valorContado);
-  c.t.ejecutar(
-      "UPDATE turnos SET estado = 'cerrado', cerrado_por = ?, cerrado_en = ?, valor_esperado = ?, valor_contado = ?,"
-      " diferencia = ?, nota = ? WHERE id = ?",
-      {c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn, esperado, contado,
-       contado - esperado, r->nota && !r->nota->empty() ? Valor(*r->nota) : Valor(nullptr), r->turnoId});
-  c.anunciar("caja", r->turnoId);
-  return exito();
-}
 
 Area areaCaja() {
   Area a;

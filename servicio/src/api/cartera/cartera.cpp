@@ -37,7 +37,8 @@ const std::vector<Migracion> kMigraciones = {
 
 const char* const kConsultaCuentas =
     "SELECT c.id, c.venta_id, c.tercero_id, COALESCE(t.nombre, '') AS tercero_nombre, c.total, c.saldo, c.vencimiento,"
-    " c.estado, c.creado_en FROM cuentas_cobrar c LEFT JOIN terceros t ON t.id = c.tercero_id";
+    " c.estado, c.creado_en FROM cuentas_cobrar c LEFT JOIN terceros t ON t.id = c.tercero_id AND t.empresa_id = "
+    "c.empresa_id";
 
 json::object cuentaJson(const Fila& f) {
   return {{"id", f.texto("id")},
@@ -58,24 +59,6 @@ json::object cobroJson(const Fila& f) {
   o["referencia"] = f.nulo("referencia") ? json::value(nullptr) : json::value(f.texto("referencia"));
   o["motivoAnulacion"] = f.nulo("motivo_anulacion") ? json::value(nullptr) : json::value(f.texto("motivo_anulacion"));
   return o;
-}
-
-// El cobro con sus reglas; lo usan el POST directo y el comando de la cola.
-Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion& p, const reg::NuevoCobro& n,
-                                  const std::string& idPorOmision) {
-  const std::string empresa = p.llamador->empresaId;
-  const std::string id = n.id.value_or(idPorOmision);
-  auto cuenta =
-      t.una("SELECT id, saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?", {empresa, n.cuentaId});
-  if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por cobrar.");
-  if (t.una("SELECT id FROM cobros WHERE id = ?", {id}))
-    return json::object{{"cobroId", id},
-                        {"cuentaId", n.cuentaId},
-                        {"saldo", decimalDe(cuenta->entero("saldo"))},
-                        {"estado", cuenta->texto("estado")}};
-  auto r = abonar(ctx, t, p, kLadoCartera, *cuenta, id, escalado(n.valor), n.metodo, n.referencia);
-  if (!r) return r.error();
-  return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}};
 }
 
 Respuesta listarCuentas(Contexto& ctx, Peticion& p) { return cuentasPorEstado(ctx, p, kConsultaCuentas, &cuentaJson); }
@@ -126,10 +109,10 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
                    {empresa, p.parametros.at("id")});
     if (!c) return Error::noEncontrado("No encontramos ese cobro.");
     if (c->logico("anulado")) return Error::conflicto("Ese cobro ya está anulado.");
-    t.ejecutar("UPDATE cobros SET anulado = 1, motivo_anulacion = ?, anulado_en = ? WHERE id = ?",
-               {m->motivo, ctx.ahoraIso(), c->texto("id")});
-    t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta' WHERE id = ?",
-               {c->entero("valor"), c->texto("cuenta_id")});
+    t.ejecutar("UPDATE cobros SET anulado = 1, motivo_anulacion = ?, anulado_en = ? WHERE empresa_id = ? AND id = ?",
+               {m->motivo, ctx.ahoraIso(), empresa, c->texto("id")});
+    t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta' WHERE empresa_id = ? AND id = ?",
+               {c->entero("valor"), empresa, c->texto("cuenta_id")});
     // Lo que se devuelve sale de la caja del turno del cobro si sigue abierto; si ya cerró (su cuadre
     // no se toca), de la caja abierta ahora, que es de donde sale el dinero.
     std::optional<TurnoBreve> turno;
@@ -140,7 +123,8 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
       ctx.registrarEvento(t, p, "caja", turno->id);
     }
     ctx.registrarEvento(t, p, "cartera", c->texto("cuenta_id"));
-    auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE id = ?", {c->texto("cuenta_id")});
+    auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?",
+                        {empresa, c->texto("cuenta_id")});
     return json::value(json::object{{"cobroId", c->texto("id")},
                                     {"cuentaId", c->texto("cuenta_id")},
                                     {"saldo", decimalDe(cuenta->entero("saldo"))},
@@ -150,14 +134,6 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
 }
 
 }  // namespace
-
-Estado aplicarCobroRegistrar(ContextoComando& c) {
-  auto n = reg::leer<reg::NuevoCobro>(c.payload);
-  if (!n) return rechazoPorValidacion("El cobro", n.error());
-  auto r = registrar(c.ctx, c.t, c.peticion, *n, c.comandoId);
-  if (!r) return rechazo(r.error().mensaje);
-  return exito();
-}
 
 Area areaCartera() {
   Area a;

@@ -2,11 +2,10 @@
 // Área de cartera: cuentas por cobrar, su antigüedad, cobros (directos y desde la cola) y su anulación.
 
 #include "api/areas.hpp"
-#include "reglas/comandos.hpp"
+#include "reglas/cartera.hpp"
 
 namespace tolvena::servicio {
 
 Area areaCartera();
-Estado aplicarCobroRegistrar(ContextoComando& c);
 
 }  // namespace tolvena::servicio

@@ -1,6 +1,7 @@
 #pragma once
-// Lo que comparten la cartera (lo que nos deben) y las cuentas por pagar (lo que debemos): el abono a
-// una cuenta con sus reglas, y los tramos de antigüedad por días de vencida.
+// Lo que comparten la cartera (lo que nos deben) y las cuentas por pagar (lo que debemos) al
+// responder: los tramos de antigüedad por días de vencida y las listas por estado (el abono está en
+// reglas/cuentas.hpp).
 
 #include <tolvena/base/resultado.hpp>
 
@@ -10,39 +11,14 @@
 #include <string>
 
 #include "almacen/almacen.hpp"
-#include "api/contexto.hpp"
+#include "contexto.hpp"
+#include "reglas/cuentas.hpp"
 
 namespace tolvena::servicio {
 
 // Tramo de antigüedad de una cuenta que vence en `vencimiento` (AAAA-MM-DD) vista el día `hoy`.
 std::string tramoAntiguedad(const std::string& vencimiento, const std::string& hoy);
 inline constexpr const char* kTramos[] = {"porVencer", "1-30", "31-60", "61-90", "+90"};
-
-// Revisa un abono de `valor` (diezmilésimas) contra el saldo: mayor que cero y sin pasar el saldo.
-Estado revisarAbono(std::int64_t valor, std::int64_t saldo);
-
-// Un lado de las cuentas: sus tablas, el concepto del turno donde suma el abono y la entidad de su
-// evento. Son constantes de cada área, nunca texto de afuera.
-struct LadoCuentas {
-  const char* tablaCuentas;  // cuentas_cobrar o cuentas_pagar
-  const char* tablaAbonos;   // cobros o pagos_proveedor
-  const char* conceptoTurno;
-  const char* entidad;
-};
-inline constexpr LadoCuentas kLadoCartera{"cuentas_cobrar", "cobros", "cobros", "cartera"};
-inline constexpr LadoCuentas kLadoPagar{"cuentas_pagar", "pagos_proveedor", "pagosProveedores", "pagar"};
-
-struct AbonoAplicado {
-  std::int64_t saldo;
-  std::string estado;
-};
-
-// Abona `valor` (diezmilésimas) con id `id` a la cuenta `cuenta` (columnas id, saldo, estado) si
-// está abierta y el valor pasa revisarAbono: lo guarda con el turno abierto, baja el saldo (en cero
-// la cuenta queda "pagada"), lo suma al turno y registra los eventos.
-Resultado<AbonoAplicado> abonar(Contexto& ctx, Transaccion& t, const Peticion& p, const LadoCuentas& lado,
-                                const Fila& cuenta, const std::string& id, std::int64_t valor,
-                                const std::string& metodo, const std::optional<std::string>& referencia);
 
 // Agrupa las cuentas abiertas (tercero, nombre, saldo, vencimiento) en la forma de la antigüedad;
 // `clave` es "terceros" o "proveedores".

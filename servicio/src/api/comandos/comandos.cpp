@@ -2,7 +2,12 @@
 
 #include <tolvena/registros/reglas.hpp>
 
+#include <optional>
+#include <stdexcept>
+
+#include "api/accesos.hpp"
 #include "api/comun.hpp"
+#include "api/cuentas/cuentas.hpp"
 #include "http/errores.hpp"
 #include "reglas/comandos.hpp"
 
@@ -50,6 +55,32 @@ std::string revisarSobre(const json::object& c, const std::string& dispositivoPe
   return {};
 }
 
+// El rol del llamador y los módulos de su empresa frente al permiso del tipo de comando; devuelve
+// el motivo del rechazo o vacío.
+std::string revisarPermiso(Transaccion& t, const Llamador& llamador, const std::string& tipo,
+                           std::optional<std::vector<std::string>>& modulos) {
+  const auto& declarado = permisosDeComandos().at(tipo);
+  if (!declarado.permiso.permiteRol(llamador)) return "Tu rol no tiene permiso para " + declarado.accion + ".";
+  if (!declarado.permiso.pideModulos()) return {};
+  if (!modulos) modulos = modulosDeEmpresa(t, llamador.empresaId);
+  if (!declarado.permiso.permite(llamador, *modulos))
+    return "Tu empresa no tiene habilitado el módulo para " + declarado.accion + ".";
+  return {};
+}
+
+// Cada tipo de comando con regla declara quién puede enviarlo, y no hay declaraciones sueltas.
+void revisarTablaDeComandos() {
+  const auto& reglas = reglasDeComandos();
+  const auto& permisos = permisosDeComandos();
+  for (const auto& [tipo, regla] : reglas) {
+    if (!permisos.count(tipo)) throw std::logic_error("el comando " + tipo + " no declara quién puede enviarlo");
+  }
+  for (const auto& [tipo, permiso] : permisos) {
+    if (!reglas.count(tipo))
+      throw std::logic_error("la tabla de accesos declara el comando " + tipo + ", que no existe");
+  }
+}
+
 Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   auto cuerpo = leerCuerpo(p);
   if (!cuerpo) return respuestaError(cuerpo.error());
@@ -64,6 +95,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   json::array resultados;
   Estado lote = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
     resultados.clear();
+    std::optional<std::vector<std::string>> modulos;  // se leen con el primer comando que los pide
     // Tras un "reintentar" el resto del lote espera: la cola se aplica estrictamente en orden.
     bool detenido = false;
     for (const auto& v : comandos) {
@@ -87,6 +119,10 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
       const auto regla = reglas.find(tipo);
       if (regla == reglas.end()) {
         resultados.push_back(resultado(id, "rechazado", "Este servidor no conoce los comandos de tipo " + tipo + "."));
+        continue;
+      }
+      if (const std::string motivo = revisarPermiso(t, llamador, tipo, modulos); !motivo.empty()) {
+        resultados.push_back(resultado(id, "rechazado", motivo));
         continue;
       }
       ContextoComando cc{ctx, t, p, llamador, id, textoDe(c, "dispositivoId"), textoDe(c, "creadoEn"), c.at("payload")};
@@ -148,6 +184,7 @@ Area areaComandos() {
   a.nombre = "comandos";
   a.migraciones = kMigraciones;
   a.rutas = [](Contexto& ctx) {
+    revisarTablaDeComandos();
     return std::vector<Ruta>{
         {"POST", "/sync/comandos", Acceso::sesion, [&ctx](Peticion& p) { return aplicarLote(ctx, p); }}};
   };

@@ -11,6 +11,7 @@
 #include "api/comun.hpp"
 #include "api/ventas/ventas.hpp"
 #include "http/errores.hpp"
+#include "reglas/compras.hpp"
 #include "reglas/existencias.hpp"
 #include "reglas/zona.hpp"
 
@@ -158,8 +159,9 @@ void numerar(Transaccion& t, const std::string& empresa, const std::string& id) 
   const std::int64_t n = siguienteConsecutivo(t, empresa, "compra");
   char numero[32];
   std::snprintf(numero, sizeof numero, "OC-%06lld", static_cast<long long>(n));
-  t.ejecutar("UPDATE compras SET numero = ?, numero_completo = ?, estado = 'confirmada' WHERE id = ?",
-             {n, std::string(numero), id});
+  t.ejecutar(
+      "UPDATE compras SET numero = ?, numero_completo = ?, estado = 'confirmada' WHERE empresa_id = ? AND id = ?",
+      {n, std::string(numero), empresa, id});
 }
 
 Respuesta responderOrden(Contexto& ctx, const Peticion& p, const std::string& id, int estado = 200) {
@@ -179,7 +181,8 @@ Respuesta crear(Contexto& ctx, Peticion& p) {
   const std::string empresa = p.llamador->empresaId;
   const std::string id = n->id.value_or(ctx.nuevoId());
   auto r = ctx.almacen.escribirValor<std::string>([&](Transaccion& t) -> Resultado<std::string> {
-    if (t.una("SELECT 1 AS si FROM compras WHERE id = ?", {id})) return id;  // repetir no duplica
+    if (t.una("SELECT 1 AS si FROM compras WHERE empresa_id = ? AND id = ?", {empresa, id}))
+      return id;  // repetir no duplica
     if (!t.una("SELECT 1 AS si FROM terceros WHERE empresa_id = ? AND id = ?", {empresa, n->proveedorId}))
       return Error::invalido("El proveedor no existe.", {{"proveedorId", "El proveedor no existe en tu empresa."}});
     if (!t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, n->bodegaId}))
@@ -253,7 +256,8 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     const std::string empresa = p.llamador->empresaId;
-    if (n->id && t.una("SELECT 1 AS si FROM recepciones WHERE id = ?", {*n->id})) return exito();  // ya recibida
+    if (n->id && t.una("SELECT 1 AS si FROM recepciones WHERE empresa_id = ? AND id = ?", {empresa, *n->id}))
+      return exito();  // ya recibida
     if (o.texto("estado") == "anulada" || o.texto("estado") == "borrador")
       return Error::conflicto("Confirma la orden antes de recibir mercancía.");
     const std::string recepcion = n->id.value_or(ctx.nuevoId());
@@ -267,23 +271,13 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
         return Error::invalido("Esa línea no es de esta orden.", {{"lineas", "Esa línea no es de esta orden."}});
       const std::int64_t cantidad = escalado(l.cantidad);
       if (cantidad <= 0) continue;
-      // Costo promedio ponderado sobre toda la existencia de la empresa, antes de entrar las unidades.
       const std::string producto = linea->texto("producto_id");
-      auto previo = t.una(
-          "SELECT p.costo_promedio, COALESCE((SELECT SUM(cantidad) FROM existencias e WHERE e.empresa_id = p.empresa_id"
-          " AND e.producto_id = p.id), 0) AS stock FROM productos p WHERE p.id = ?",
-          {producto});
-      const std::int64_t stock = std::max<std::int64_t>(0, previo->entero("stock"));
-      const dinero::Escalado costo = linea->entero("costo_unitario");
-      const dinero::Escalado promedioPrevio = dinero::leerDecimal(previo->texto("costo_promedio"));
-      const dinero::Escalado nuevo = stock == 0
-                                         ? costo
-                                         : dinero::dividirRedondeando(promedioPrevio * stock + costo * cantidad,
-                                                                      static_cast<dinero::Escalado>(stock) + cantidad);
+      const dinero::Escalado nuevo =
+          costoPromedioConEntrada(t, empresa, producto, linea->entero("costo_unitario"), cantidad);
       cambiarExistencia(ctx, t, p,
                         {producto, o.texto("bodega_id"), cantidad, "entrada",
                          decimalDe(linea->entero("costo_unitario")), "Compra " + o.texto("numero_completo")});
-      t.ejecutar("UPDATE productos SET costo_promedio = ? WHERE id = ?", {dinero::escribirDecimal(nuevo), producto});
+      fijarCostoPromedio(t, empresa, producto, nuevo);
       t.ejecutar("UPDATE compra_lineas SET cantidad_recibida = cantidad_recibida + ? WHERE id = ?",
                  {cantidad, linea->texto("id")});
       // El valor con que entró al inventario: la misma cuenta que el kardex (cantidad × costo de la línea).
@@ -297,7 +291,8 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
     if (n->id)
       t.ejecutar("INSERT INTO recepciones (id, empresa_id, compra_id, creado_en) VALUES (?, ?, ?, ?)",
                  {*n->id, empresa, o.texto("id"), ahora});
-    t.ejecutar("UPDATE compras SET estado = 'recibida' WHERE id = ? AND estado = 'confirmada'", {o.texto("id")});
+    t.ejecutar("UPDATE compras SET estado = 'recibida' WHERE empresa_id = ? AND id = ? AND estado = 'confirmada'",
+               {empresa, o.texto("id")});
     return exito();
   });
 }
@@ -328,7 +323,8 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
     // Sin vencimiento en la factura: hoy más el plazo del proveedor.
     std::string vencimiento = n->vencimiento.value_or("");
     if (vencimiento.empty()) {
-      auto plazo = t.una("SELECT plazo_dias FROM terceros WHERE id = ?", {o.texto("proveedor_id")});
+      auto plazo = t.una("SELECT plazo_dias FROM terceros WHERE empresa_id = ? AND id = ?",
+                         {p.llamador->empresaId, o.texto("proveedor_id")});
       const std::int64_t dias = plazo ? plazo->entero("plazo_dias") : 0;
       const std::int64_t hoyMs =
           msDeIso(fechaLocal(zonaDeEmpresa(t, p.llamador->empresaId), ctx.ahoraMs()) + "T00:00:00Z");
@@ -339,12 +335,14 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
     // recibida por facturar.
     const std::int64_t recibido =
         t.una(
-             "SELECT COALESCE(SUM(valor), 0) AS valor FROM recepcion_lineas WHERE compra_id = ?"
+             "SELECT COALESCE(SUM(valor), 0) AS valor FROM recepcion_lineas WHERE empresa_id = ? AND compra_id = ?"
              " AND cuenta_pagar_id IS NULL",
-             {o.texto("id")})
+             {p.llamador->empresaId, o.texto("id")})
             ->entero("valor");
-    t.ejecutar("UPDATE recepcion_lineas SET cuenta_pagar_id = ? WHERE compra_id = ? AND cuenta_pagar_id IS NULL",
-               {cuenta, o.texto("id")});
+    t.ejecutar(
+        "UPDATE recepcion_lineas SET cuenta_pagar_id = ? WHERE empresa_id = ? AND compra_id = ? AND cuenta_pagar_id IS "
+        "NULL",
+        {cuenta, p.llamador->empresaId, o.texto("id")});
     for (const auto& [linea, cantidad] : cubiertas)
       t.ejecutar("INSERT INTO factura_lineas (cuenta_pagar_id, linea_id, cantidad) VALUES (?, ?, ?)",
                  {cuenta, linea, cantidad});
@@ -354,7 +352,8 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
         " estado, creado_en, base, iva, recibido) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?, ?, ?, ?)",
         {cuenta, p.llamador->empresaId, o.texto("proveedor_id"), o.texto("id"), n->numeroProveedor, monto, monto,
          vencimiento, ctx.ahoraIso(), base, iva, recibido});
-    t.ejecutar("UPDATE compras SET estado = 'facturada' WHERE id = ?", {o.texto("id")});
+    t.ejecutar("UPDATE compras SET estado = 'facturada' WHERE empresa_id = ? AND id = ?",
+               {p.llamador->empresaId, o.texto("id")});
     ctx.registrarEvento(t, p, "pagar", cuenta);
     return exito();
   });
@@ -368,7 +367,8 @@ Respuesta anular(Contexto& ctx, Peticion& p) {
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     if (t.una("SELECT 1 AS si FROM compra_lineas WHERE compra_id = ? AND cantidad_recibida > 0", {o.texto("id")}))
       return Error::conflicto("Una orden con mercancía recibida ya no se puede anular.");
-    t.ejecutar("UPDATE compras SET estado = 'anulada', motivo_anulacion = ? WHERE id = ?", {n->motivo, o.texto("id")});
+    t.ejecutar("UPDATE compras SET estado = 'anulada', motivo_anulacion = ? WHERE empresa_id = ? AND id = ?",
+               {n->motivo, p.llamador->empresaId, o.texto("id")});
     return exito();
   });
 }
@@ -393,7 +393,8 @@ Respuesta listar(Contexto& ctx, Peticion& p) {
 
 const char* const kConsultaPagar =
     "SELECT c.id, c.proveedor_id AS tercero_id, COALESCE(t.nombre, '') AS tercero_nombre, c.total, c.saldo,"
-    " c.vencimiento, c.estado FROM cuentas_pagar c LEFT JOIN terceros t ON t.id = c.proveedor_id";
+    " c.vencimiento, c.estado FROM cuentas_pagar c LEFT JOIN terceros t ON t.id = c.proveedor_id AND t.empresa_id = "
+    "c.empresa_id";
 
 json::object cuentaPagarJson(const Fila& f) {
   return {{"id", f.texto("id")},
@@ -445,7 +446,7 @@ Respuesta pagar(Contexto& ctx, Peticion& p) {
     auto cuenta =
         t.una("SELECT id, saldo, estado FROM cuentas_pagar WHERE empresa_id = ? AND id = ?", {empresa, n->cuentaId});
     if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por pagar.");
-    if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE id = ?", {n->id}))
+    if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE empresa_id = ? AND id = ?", {empresa, n->id}))
       return json::value(json::object{
           {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
     auto abono = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "api/compras/demo_compras.hpp"
-#include "api/inventario/existencias.hpp"
 #include "api/inventario/modulo_catalogo.hpp"
 #include "api/ventas/ventas.hpp"
 #include "reglas/comandos.hpp"
+#include "reglas/inventario/existencias.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "almacen/almacen.hpp"
-#include "api/contexto.hpp"
+#include "contexto.hpp"
 
 namespace tolvena::servicio {
 void sembrarCarteraDemo(Contexto& ctx, Transaccion& t, const std::string& empresaId);

@@ -3,12 +3,10 @@
 // en el kardex por cada diferencia; el traslado mueve unidades entre estantes o bodegas.
 
 #include "api/areas.hpp"
-#include "reglas/comandos.hpp"
+#include "reglas/conteos.hpp"
 
 namespace tolvena::servicio {
 
 Area areaConteos();
-Estado aplicarInventarioContar(ContextoComando& c);
-Estado aplicarInventarioTrasladar(ContextoComando& c);
 
 }  // namespace tolvena::servicio

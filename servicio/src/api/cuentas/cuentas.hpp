@@ -68,6 +68,11 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx);
 // y no revocado (cada llamada de soporte queda en la actividad).
 Autenticador crearAutenticador(Contexto& ctx);
 
+// Los módulos habilitados de la empresa (vacío: aún no los eligió).
+std::vector<std::string> modulosDeEmpresa(Transaccion& t, const std::string& empresaId);
+// Lo mismo para el enrutador, leído en cada llamada (un cambio rige al instante).
+ModulosDeEmpresa crearModulosDeEmpresa(Contexto& ctx);
+
 // Solicitud de soporte como la ve la empresa (estado `vencida` calculado para pendientes viejas).
 boost::json::object solicitudJson(const Fila& f, std::int64_t ahoraMs);
 

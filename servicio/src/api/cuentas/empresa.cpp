@@ -40,7 +40,6 @@ std::vector<Ruta> rutasEmpresa(Contexto& ctx) {
   auto actual = [&ctx](Peticion& p) { return responderEmpresa(ctx, p); };
 
   auto modosVenta = [&ctx](Peticion& p) -> Respuesta {
-    if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::CuerpoModosVenta>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     boost::json::array lista;
@@ -53,7 +52,6 @@ std::vector<Ruta> rutasEmpresa(Contexto& ctx) {
   };
 
   auto ventaSinStock = [&ctx](Peticion& p) -> Respuesta {
-    if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::CuerpoVentaSinStock>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     return cambiarEmpresa(ctx, p, "UPDATE empresas SET permitir_venta_sin_stock = ? WHERE id = ?",
@@ -61,7 +59,6 @@ std::vector<Ruta> rutasEmpresa(Contexto& ctx) {
   };
 
   auto controlCaja = [&ctx](Peticion& p) -> Respuesta {
-    if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::CuerpoControlCaja>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     std::string sets;

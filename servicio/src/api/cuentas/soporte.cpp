@@ -1,6 +1,8 @@
 // Acceso de soporte, lado de la empresa: solicitudes (creadas desde la línea de comandos del
 // servicio), su resolución y revocación por el dueño, y la actividad registrada.
 
+#include <tolvena/fecha/fecha.hpp>
+
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "http/errores.hpp"
@@ -14,15 +16,7 @@ namespace {
 // Una solicitud pendiente que nadie resolvió en un día queda vencida.
 constexpr std::int64_t kVencePendienteMs = 24LL * 3600 * 1000;
 
-std::string isoDesdeMs(std::int64_t ms) {
-  const std::time_t s = static_cast<std::time_t>(ms / 1000);
-  std::tm tm{};
-  gmtime_r(&s, &tm);
-  char texto[64];
-  std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-  return texto;
-}
+std::string isoDesdeMs(std::int64_t ms) { return fecha::isoDeMs(ms); }
 
 constexpr const char* kColumnas =
     "id, empresa_id, solicitante, motivo, estado, creado_en, creado_ms, vence_en, solo_lectura, revocada";
@@ -98,13 +92,19 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx) {
       if (solicitudJson(*f, ctx.ahoraMs()).at("estado") != "pendiente")
         return Error::conflicto("Esta solicitud ya no está pendiente.");
       if (*aceptar) {
-        t.ejecutar("UPDATE soporte_solicitudes SET estado = 'aceptada', vence_en = ?, solo_lectura = ? WHERE id = ?",
-                   {ctx.ahoraMs() + minutos * 60'000, static_cast<std::int64_t>(!escritura), id});
+        t.ejecutar(
+            "UPDATE soporte_solicitudes SET estado = 'aceptada', vence_en = ?, solo_lectura = ? WHERE empresa_id = ? "
+            "AND "
+            "id = ?",
+            {ctx.ahoraMs() + minutos * 60'000, static_cast<std::int64_t>(!escritura), p.llamador->empresaId, id});
       } else {
-        t.ejecutar("UPDATE soporte_solicitudes SET estado = 'rechazada' WHERE id = ?", {id});
+        t.ejecutar("UPDATE soporte_solicitudes SET estado = 'rechazada' WHERE empresa_id = ? AND id = ?",
+                   {p.llamador->empresaId, id});
       }
       return json::value(solicitudJson(
-          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE id = ?", {id}), ctx.ahoraMs()));
+          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id}),
+          ctx.ahoraMs()));
     }));
   };
 
@@ -116,9 +116,12 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx) {
           t.una("SELECT estado FROM soporte_solicitudes WHERE id = ? AND empresa_id = ?", {id, p.llamador->empresaId});
       if (!f) return Error::noEncontrado(kMensajeNoEncontrado);
       if (f->texto("estado") != "aceptada") return Error::conflicto("Esta solicitud no tiene un acceso abierto.");
-      t.ejecutar("UPDATE soporte_solicitudes SET revocada = 1 WHERE id = ?", {id});
+      t.ejecutar("UPDATE soporte_solicitudes SET revocada = 1 WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id});
       return json::value(solicitudJson(
-          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE id = ?", {id}), ctx.ahoraMs()));
+          *t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE empresa_id = ? AND id = ?",
+                 {p.llamador->empresaId, id}),
+          ctx.ahoraMs()));
     }));
   };
 

@@ -6,9 +6,11 @@
 #include <map>
 #include <ostream>
 
+#include <tolvena/fecha/fecha.hpp>
 #include "almacen/sqlite.hpp"
 #include "api/areas.hpp"
 #include "api/comun.hpp"
+
 #include "api/cuentas/cuentas.hpp"
 #include "auth/cripto.hpp"
 #include "auth/tokens.hpp"
@@ -29,15 +31,7 @@ std::int64_t ahoraMs() {
       .count();
 }
 
-std::string iso(std::int64_t ms) {
-  const std::time_t s = static_cast<std::time_t>(ms / 1000);
-  std::tm tm{};
-  gmtime_r(&s, &tm);
-  char texto[64];
-  std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-  return texto;
-}
+std::string iso(std::int64_t ms) { return fecha::isoDeMs(ms); }
 
 }  // namespace
 

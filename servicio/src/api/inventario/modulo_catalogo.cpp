@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "api/bodegas/bodegas.hpp"
+#include "almacen/sentencia.hpp"
 #include "api/inventario/esquema_catalogo.hpp"
-#include "api/inventario/existencias.hpp"
-#include "api/inventario/sentencia.hpp"
 #include "api/productos/demo_catalogo.hpp"
-#include "api/productos/productos.hpp"
-#include "api/terceros/terceros.hpp"
 #include "http/errores.hpp"
+#include "reglas/bodegas.hpp"
+#include "reglas/inventario/existencias.hpp"
+#include "reglas/productos.hpp"
+#include "reglas/terceros.hpp"
 #include "servicio.hpp"
 #include "sync/catalogo.hpp"
 #include "sync/eventos_sqlite.hpp"
@@ -17,17 +17,6 @@
 namespace tolvena::servicio {
 
 namespace json = boost::json;
-
-RelojCambios& relojCambios() {
-  static RelojCambios reloj;
-  return reloj;
-}
-
-void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo) {
-  for (const auto& c : e.cambios)
-    registrarEvento(t, Cambio{e.empresaId, c.entidad, c.id.value_or(""), dispositivo.value_or("")}, ctx.ahoraMs(),
-                    ctx.avisos);
-}
 
 // Los eventos de más de 30 días se podan al arrancar y luego a lo más una vez por hora, cuando se
 // abre un flujo: un dispositivo que vuelve después de eso recibe resincronizar.

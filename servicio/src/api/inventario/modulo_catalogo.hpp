@@ -12,21 +12,13 @@
 #include <vector>
 
 #include "api/areas.hpp"
-#include "api/contexto.hpp"
-#include "api/inventario/comun.hpp"
+#include "contexto.hpp"
 #include "http/enrutador.hpp"
+#include "reglas/inventario/comun.hpp"
 #include "sync/canal_eventos.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio {
-
-// El reloj de las marcas de cambio del catálogo, uno por proceso (las escrituras van de a una).
-RelojCambios& relojCambios();
-
-// Registra como eventos los cambios que juntó `e`, con el dispositivo que los causó, dentro de la
-// transacción `t`; se avisan al flujo cuando la transacción se confirma. Para otras áreas que
-// mueven existencias (ventas, compras, conteos) con `moverExistencia`.
-void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo);
 
 class ModuloCatalogo {
  public:

@@ -154,7 +154,6 @@ Area areaOnboarding() {
           [&](Transaccion& t) -> Resultado<json::value> { return json::value(estado(t, p.llamador->empresaId)); }));
     };
     auto guardar = [&ctx](Peticion& p) -> Respuesta {
-      if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
       auto cuerpo = leerCuerpo(p);
       if (!cuerpo) return respuestaError(cuerpo.error());
       std::vector<Falla> fallas;

@@ -5,12 +5,12 @@
 
 #include <stdexcept>
 
-#include "api/bodegas/bodegas.hpp"
-#include "api/inventario/existencias.hpp"
-#include "api/inventario/sentencia.hpp"
-#include "api/productos/productos.hpp"
-#include "api/terceros/terceros.hpp"
+#include "almacen/sentencia.hpp"
+#include "reglas/bodegas.hpp"
+#include "reglas/inventario/existencias.hpp"
 #include "reglas/motivos_kardex.hpp"
+#include "reglas/productos.hpp"
+#include "reglas/terceros.hpp"
 
 namespace tolvena::servicio {
 

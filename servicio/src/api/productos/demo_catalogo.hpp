@@ -3,7 +3,7 @@
 // suelto, unos 60 productos de varias categorías con existencias ubicadas y sin ubicar (algunos por
 // debajo de su mínimo), y clientes y proveedores.
 
-#include "api/inventario/comun.hpp"
+#include "reglas/inventario/comun.hpp"
 
 namespace tolvena::servicio {
 

@@ -165,7 +165,6 @@ Respuesta listarDevoluciones(Contexto& ctx, Peticion& p) {
 // Una devolución: unidades que vuelven a la bodega, reembolso por el medio pedido o como se pagó
 // (una venta a crédito baja primero su deuda), y su propio consecutivo.
 Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
-  if (auto e = exigirRol(p, {"dueno", "administrador", "cajero"}); !e) return respuestaError(e.error());
   auto cuerpo = leerCuerpo(p);
   if (!cuerpo) return respuestaError(cuerpo.error());
   auto leida = reg::leer<reg::NuevaDevolucion>(json::value(*cuerpo));
@@ -217,14 +216,15 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
     std::int64_t reembolso = totalDevuelto;
     const std::string metodoVenta = venta->texto("metodo_pago");
     if (metodoVenta == "credito") {
-      if (auto cuenta = t.una("SELECT id, saldo FROM cuentas_cobrar WHERE venta_id = ? AND estado = 'abierta'",
-                              {venta->texto("id")})) {
+      if (auto cuenta =
+              t.una("SELECT id, saldo FROM cuentas_cobrar WHERE empresa_id = ? AND venta_id = ? AND estado = 'abierta'",
+                    {empresa, venta->texto("id")})) {
         const std::int64_t baja = std::min(cuenta->entero("saldo"), reembolso);
         reembolso -= baja;
         t.ejecutar(
             "UPDATE cuentas_cobrar SET saldo = saldo - ?, estado = CASE WHEN saldo - ? <= 0 THEN 'pagada' ELSE"
-            " estado END WHERE id = ?",
-            {baja, baja, cuenta->texto("id")});
+            " estado END WHERE empresa_id = ? AND id = ?",
+            {baja, baja, empresa, cuenta->texto("id")});
         ctx.registrarEvento(t, p, "cartera", cuenta->texto("id"));
       }
     }
@@ -268,7 +268,9 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
       ctx.registrarEvento(t, p, "caja", turno->id);
     }
     ctx.registrarEvento(t, p, "ventas", venta->texto("id"));
-    auto creada = t.una(std::string("SELECT ") + kColumnasDevolucion + " FROM devoluciones WHERE id = ?", {id});
+    auto creada =
+        t.una(std::string("SELECT ") + kColumnasDevolucion + " FROM devoluciones WHERE empresa_id = ? AND id = ?",
+              {empresa, id});
     return json::value(devolucionJson(t, *creada));
   });
   return responder(r, 201);

@@ -3,18 +3,10 @@
 // cartera), su anulación, las devoluciones, las lecturas de ventas y el resumen del día.
 
 #include "api/areas.hpp"
-#include "reglas/comandos.hpp"
+#include "reglas/ventas.hpp"
 
 namespace tolvena::servicio {
 
 Area areaVentas();
-
-Estado aplicarVentaCrear(ContextoComando& c);
-Estado aplicarVentaAnular(ContextoComando& c);
-
-// Siguiente número de un consecutivo de la empresa (ventas por serie, devoluciones…).
-std::int64_t siguienteConsecutivo(Transaccion& t, const std::string& empresaId, const std::string& clave);
-// Zona horaria de la empresa.
-std::string zonaDeEmpresa(Transaccion& t, const std::string& empresaId);
 
 }  // namespace tolvena::servicio

@@ -1,4 +1,4 @@
-#include "api/terceros/terceros.hpp"
+#include "reglas/terceros.hpp"
 
 #include <tolvena/registros/lector.hpp>
 #include <tolvena/registros/terceros.hpp>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 
 namespace tolvena::servicio {
 

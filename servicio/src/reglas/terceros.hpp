@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/inventario/comun.hpp"
+#include "reglas/inventario/comun.hpp"
 
 namespace tolvena::servicio {
 

@@ -1,13 +1,16 @@
-#include "api/inventario/comun.hpp"
+#include "reglas/inventario/comun.hpp"
 
 #include <sodium.h>
 #include <tolvena/codigos/codigos.hpp>
 #include <tolvena/dinero/decimal.hpp>
 #include <tolvena/dinero/validacion.hpp>
+#include <tolvena/registros/id.hpp>
 #include <tolvena/texto/texto.hpp>
 
 #include <cctype>
 #include <charconv>
+
+#include "almacen/eventos.hpp"
 
 namespace tolvena::servicio {
 
@@ -74,18 +77,20 @@ std::string deEscalado(std::int64_t escalado) { return dinero::escribirDecimal(e
 std::string idNuevo() {
   static const bool listo = sodium_init() >= 0;
   (void)listo;
-  unsigned char b[16];
-  randombytes_buf(b, sizeof b);
-  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-  static const char* hex = "0123456789abcdef";
-  std::string r;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) r += '-';
-    r += hex[b[i] >> 4];
-    r += hex[b[i] & 0x0f];
-  }
-  return r;
+  registros::BytesAleatorios b;
+  randombytes_buf(b.data(), b.size());
+  return registros::nuevoIdAleatorio(b);
+}
+
+RelojCambios& relojCambios() {
+  static RelojCambios reloj;
+  return reloj;
+}
+
+void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo) {
+  for (const auto& c : e.cambios)
+    registrarEvento(t, Cambio{e.empresaId, c.entidad, c.id.value_or(""), dispositivo.value_or("")}, ctx.ahoraMs(),
+                    ctx.avisos);
 }
 
 }  // namespace tolvena::servicio

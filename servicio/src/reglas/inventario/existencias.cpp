@@ -1,11 +1,11 @@
-#include "api/inventario/existencias.hpp"
+#include "reglas/inventario/existencias.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "api/inventario/sentencia.hpp"
-#include "api/productos/productos.hpp"
+#include "almacen/sentencia.hpp"
+#include "reglas/productos.hpp"
 
 namespace tolvena::servicio {
 
@@ -94,7 +94,8 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
       if (sobra > 0) {
         std::vector<std::pair<std::string, std::int64_t>> estantes;
         Sentencia u(e.t,
-                    "SELECT u.estante_id, u.cantidad FROM ubicaciones u JOIN estantes s ON s.id = u.estante_id "
+                    "SELECT u.estante_id, u.cantidad FROM ubicaciones u JOIN estantes s ON s.id = u.estante_id AND "
+                    "s.empresa_id = u.empresa_id "
                     "WHERE u.empresa_id = ?1 AND u.producto_id = ?2 AND u.bodega_id = ?3 AND u.cantidad > 0 "
                     "ORDER BY s.orden");
         u.texto(1, e.empresaId).texto(2, m.productoId).texto(3, m.bodegaId);
@@ -161,8 +162,8 @@ Estado trasladar(Escritura& e, const Traslado& t) {
 Resultado<json::object> listarExistencias(Transaccion& t, const std::string& empresaId, const Pagina& pagina) {
   Sentencia s(t,
               "SELECT x.producto_id, x.bodega_id, p.sku, p.nombre, x.cantidad FROM existencias x "
-              "JOIN productos p ON p.id = x.producto_id AND p.eliminado_en IS NULL "
-              "JOIN bodegas b ON b.id = x.bodega_id "
+              "JOIN productos p ON p.id = x.producto_id AND p.empresa_id = x.empresa_id AND p.eliminado_en IS NULL "
+              "JOIN bodegas b ON b.id = x.bodega_id AND b.empresa_id = x.empresa_id "
               "WHERE x.empresa_id = ?1 ORDER BY p.nombre COLLATE NOCASE, p.id, b.orden LIMIT ?2 OFFSET ?3");
   s.texto(1, empresaId).entero(2, pagina.limite + 1).entero(3, pagina.desplazamiento());
   json::array datos;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "api/inventario/comun.hpp"
+#include "reglas/inventario/comun.hpp"
 
 namespace tolvena::servicio {
 

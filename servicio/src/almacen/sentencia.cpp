@@ -1,4 +1,4 @@
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 
 #include <stdexcept>
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contexto.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio {
@@ -65,5 +66,13 @@ std::int64_t aEscalado(std::string_view decimal);
 std::string deEscalado(std::int64_t escalado);
 // UUID versión 4 aleatorio para registros creados en el servicio.
 std::string idNuevo();
+
+// El reloj de las marcas de cambio del catálogo, uno por proceso (las escrituras van de a una).
+RelojCambios& relojCambios();
+
+// Registra como eventos los cambios que juntó `e`, con el dispositivo que los causó, dentro de la
+// transacción `t`; se avisan al flujo cuando la transacción se confirma. Para otras áreas que
+// mueven existencias (ventas, compras, conteos) con `moverExistencia`.
+void anunciarCambios(Contexto& ctx, Transaccion& t, const Escritura& e, const std::optional<std::string>& dispositivo);
 
 }  // namespace tolvena::servicio

@@ -1,4 +1,4 @@
-#include "api/productos/productos.hpp"
+#include "reglas/productos.hpp"
 
 #include <tolvena/codigos/codigos.hpp>
 #include <tolvena/inventario/codigo_interno.hpp>
@@ -6,7 +6,7 @@
 #include <tolvena/registros/productos.hpp>
 #include <tolvena/texto/texto.hpp>
 
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 
 namespace tolvena::servicio {
 
@@ -128,8 +128,9 @@ Resultado<json::object> crearProducto(Escritura& e, const CuerpoProducto& c, std
   if (auto r = revisarUnicos(e.t, e.empresaId, c, std::nullopt); !r) return r.error();
   const std::string nuevo = id.value_or(idNuevo());
   {
-    Sentencia existe(e.t, "SELECT 1 FROM productos WHERE id = ?1");
-    existe.texto(1, nuevo);
+    Sentencia existe(e.t, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND id = ?2");
+    existe.texto(1, e.empresaId);
+    existe.texto(2, nuevo);
     if (existe.paso()) return Error::conflicto("Ya existe un producto con ese identificador.");
   }
   const std::string marca = e.reloj.marca();

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "api/caja/caja.hpp"
-#include "api/ventas/ventas.hpp"
+#include "reglas/caja.hpp"
 #include "reglas/existencias.hpp"
+#include "reglas/ventas.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
@@ -46,7 +46,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   const reg::NuevaVenta& v = *leida;
   const std::string& empresa = c.llamador.empresaId;
   if (v.id != c.comandoId) return rechazo("La venta y su comando no tienen el mismo identificador.");
-  if (c.t.una("SELECT 1 AS si FROM ventas WHERE id = ?", {v.id})) return rechazo("Esa venta ya existe.");
+  if (c.t.una("SELECT 1 AS si FROM ventas WHERE empresa_id = ? AND id = ?", {empresa, v.id}))
+    return rechazo("Esa venta ya existe.");
   if (!c.t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, v.bodegaId}))
     return rechazo("La bodega de esta venta no existe en tu empresa.");
   std::int64_t plazoDias = 0;
@@ -167,10 +168,10 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     }
     for (const auto& [m, valor] : propinas) sumarAlTurno(c.t, turno->id, kConceptoPropinas, m, escalado(valor));
     // El ajuste por redondeo va aparte de las ventas: solo existe cuando la venta trajo efectivo.
-    if (efectivo > 0 && ajuste != 0) sumarRedondeo(c.t, turno->id, ajuste);
+    if (efectivo > 0 && ajuste != 0) sumarRedondeo(c.t, empresa, turno->id, ajuste);
     c.anunciar("caja", turno->id);
   } else if (turno) {
-    sumarAjustePosterior(c.t, turno->id, efectivo, 1, 0);
+    sumarAjustePosterior(c.t, empresa, turno->id, efectivo, 1, 0);
     c.anunciar("caja", turno->id);
   }
 
@@ -204,8 +205,9 @@ Estado aplicarVentaAnular(ContextoComando& c) {
     return rechazo("Esta venta tiene devoluciones y ya no se puede anular completa.");
 
   const std::string id = venta->texto("id");
-  c.t.ejecutar("UPDATE ventas SET estado = 'anulado', motivo_anulacion = ?, anulado_en = ? WHERE id = ?",
-               {leida->motivo, c.ctx.ahoraIso(), id});
+  c.t.ejecutar(
+      "UPDATE ventas SET estado = 'anulado', motivo_anulacion = ?, anulado_en = ? WHERE empresa_id = ? AND id = ?",
+      {leida->motivo, c.ctx.ahoraIso(), empresa, id});
   for (const auto& l :
        c.t.consultar("SELECT producto_id, cantidad, costo_unitario FROM venta_lineas WHERE venta_id = ?", {id})) {
     auto p = buscarProducto(c.t, empresa, l.texto("producto_id"));
@@ -217,7 +219,8 @@ Estado aplicarVentaAnular(ContextoComando& c) {
   for (const auto& cuenta :
        c.t.consultar("SELECT id FROM cuentas_cobrar WHERE empresa_id = ? AND venta_id = ? AND estado = 'abierta'",
                      {empresa, id})) {
-    c.t.ejecutar("UPDATE cuentas_cobrar SET estado = 'anulada', saldo = 0 WHERE id = ?", {cuenta.texto("id")});
+    c.t.ejecutar("UPDATE cuentas_cobrar SET estado = 'anulada', saldo = 0 WHERE empresa_id = ? AND id = ?",
+                 {empresa, cuenta.texto("id")});
     c.anunciar("cartera", cuenta.texto("id"));
   }
   // El efectivo vuelve a salir del turno abierto en este momento, como una devolución en efectivo.

@@ -1,11 +1,11 @@
-#include "api/bodegas/bodegas.hpp"
+#include "reglas/bodegas.hpp"
 
 #include <tolvena/inventario/estantes.hpp>
 #include <tolvena/registros/bodegas.hpp>
 #include <tolvena/registros/lector.hpp>
 #include <tolvena/texto/texto.hpp>
 
-#include "api/inventario/sentencia.hpp"
+#include "almacen/sentencia.hpp"
 
 namespace tolvena::servicio {
 
@@ -67,8 +67,9 @@ Resultado<json::object> bodegaPorId(Transaccion& t, const std::string& empresaId
 Resultado<json::object> crearBodega(Escritura& e, const NuevaBodega& b) {
   const std::string id = b.id.value_or(idNuevo());
   {
-    Sentencia existe(e.t, "SELECT 1 FROM bodegas WHERE id = ?1");
-    existe.texto(1, id);
+    Sentencia existe(e.t, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
+    existe.texto(1, e.empresaId);
+    existe.texto(2, id);
     if (existe.paso()) return Error::conflicto("Ya existe una bodega con ese identificador.");
   }
   bool principal = false;
@@ -144,7 +145,7 @@ Resultado<json::object> distribucion(Transaccion& t, const std::string& empresaI
   {
     Sentencia s(t,
                 "SELECT u.producto_id, u.bodega_id, u.estante_id, u.cantidad FROM ubicaciones u "
-                "JOIN productos p ON p.id = u.producto_id AND p.eliminado_en IS NULL "
+                "JOIN productos p ON p.id = u.producto_id AND p.empresa_id = u.empresa_id AND p.eliminado_en IS NULL "
                 "WHERE u.empresa_id = ?1 AND u.bodega_id = ?2 AND u.cantidad <> 0 ORDER BY u.estante_id, p.nombre");
     s.texto(1, empresaId).texto(2, bodegaId);
     while (s.paso())
@@ -157,7 +158,7 @@ Resultado<json::object> distribucion(Transaccion& t, const std::string& empresaI
   {
     Sentencia s(t,
                 "SELECT x.producto_id, x.cantidad FROM existencias x "
-                "JOIN productos p ON p.id = x.producto_id AND p.eliminado_en IS NULL "
+                "JOIN productos p ON p.id = x.producto_id AND p.empresa_id = x.empresa_id AND p.eliminado_en IS NULL "
                 "WHERE x.empresa_id = ?1 AND x.bodega_id = ?2 AND x.cantidad <> 0 "
                 "ORDER BY x.cantidad DESC, p.nombre COLLATE NOCASE");
     s.texto(1, empresaId).texto(2, bodegaId);

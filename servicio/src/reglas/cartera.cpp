@@ -1,0 +1,36 @@
+#include "reglas/cartera.hpp"
+
+#include "reglas/cuentas.hpp"
+
+namespace tolvena::servicio {
+
+namespace json = boost::json;
+namespace reg = tolvena::registros;
+
+// El cobro con sus reglas; lo usan el POST directo y el comando de la cola.
+Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion& p, const reg::NuevoCobro& n,
+                                  const std::string& idPorOmision) {
+  const std::string empresa = p.llamador->empresaId;
+  const std::string id = n.id.value_or(idPorOmision);
+  auto cuenta =
+      t.una("SELECT id, saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?", {empresa, n.cuentaId});
+  if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por cobrar.");
+  if (t.una("SELECT id FROM cobros WHERE empresa_id = ? AND id = ?", {empresa, id}))
+    return json::object{{"cobroId", id},
+                        {"cuentaId", n.cuentaId},
+                        {"saldo", decimalDe(cuenta->entero("saldo"))},
+                        {"estado", cuenta->texto("estado")}};
+  auto r = abonar(ctx, t, p, kLadoCartera, *cuenta, id, escalado(n.valor), n.metodo, n.referencia);
+  if (!r) return r.error();
+  return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}};
+}
+
+Estado aplicarCobroRegistrar(ContextoComando& c) {
+  auto n = reg::leer<reg::NuevoCobro>(c.payload);
+  if (!n) return rechazoPorValidacion("El cobro", n.error());
+  auto r = registrar(c.ctx, c.t, c.peticion, *n, c.comandoId);
+  if (!r) return rechazo(r.error().mensaje);
+  return exito();
+}
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,20 @@
+#pragma once
+// Reglas de la venta que llega por la cola (numeración definitiva, existencias, caja y cartera) y
+// de su anulación.
+
+#include <cstdint>
+#include <string>
+
+#include "reglas/comandos.hpp"
+
+namespace tolvena::servicio {
+
+Estado aplicarVentaCrear(ContextoComando& c);
+Estado aplicarVentaAnular(ContextoComando& c);
+
+// Siguiente número de un consecutivo de la empresa (ventas por serie, devoluciones…).
+std::int64_t siguienteConsecutivo(Transaccion& t, const std::string& empresaId, const std::string& clave);
+// Zona horaria de la empresa.
+std::string zonaDeEmpresa(Transaccion& t, const std::string& empresaId);
+
+}  // namespace tolvena::servicio

@@ -1,0 +1,25 @@
+// El trabajador de importación (`trabajadorImportacion`): lee y limpia hojas de cálculo fuera del
+// hilo de la interfaz. Carga el núcleo una vez y atiende los pedidos en orden de llegada.
+import { cargarNucleo } from "../../nucleo/modulo";
+import { atenderPedido } from "./atender";
+import { MENSAJE_ARCHIVO_CORRUPTO, type PedidoTrabajador, type RespuestaTrabajador } from "./mensajes";
+
+const ambito = self as unknown as {
+  onmessage: ((e: MessageEvent<PedidoTrabajador>) => void) | null;
+  postMessage(r: RespuestaTrabajador): void;
+};
+const listo = cargarNucleo();
+
+ambito.onmessage = (e) => {
+  const pedido = e.data;
+  listo.then(
+    () => atenderPedido(pedido, (r) => ambito.postMessage(r)),
+    () =>
+      ambito.postMessage({
+        id: pedido.id,
+        tipo: "error",
+        codigo: "archivo_corrupto",
+        mensaje: MENSAJE_ARCHIVO_CORRUPTO,
+      }),
+  );
+};
