@@ -59,9 +59,15 @@ json::value dinero(std::int64_t v) { return json::value(decimalDe(v)); }
 // a / b × 100 en diezmilésimas; null sin base.
 json::value porcentaje(std::int64_t a, std::int64_t b) {
   if (b == 0) return nullptr;
-  return json::value(decimalDe(static_cast<std::int64_t>(static_cast<long double>(a) * 1'000'000.0L / b)));
+  return json::value(
+      decimalDe(static_cast<std::int64_t>(static_cast<dinero::Escalado>(a) * dinero::kCienPorCiento / b)));
 }
 std::int64_t redondo(double v) { return static_cast<std::int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
+// Existencia × costo (ambos en diezmilésimas) redondeado a la diezmilésima, en 128 bits.
+std::int64_t valorAlCosto(std::int64_t existencia, std::int64_t costo) {
+  return static_cast<std::int64_t>(
+      dinero::dividirRedondeando(static_cast<dinero::Escalado>(existencia) * costo, dinero::kEscala));
+}
 std::int64_t decimalEscalado(const std::string& s) { return s.empty() ? 0 : escalado(s); }
 
 json::object tabla(const char* informe, const Filtro& f, const std::vector<Columna>& columnas, json::array filas,
@@ -297,7 +303,7 @@ Resultado<json::object> sinRotacion(Transaccion& t, const std::string& empresa, 
     const std::int64_t costo = decimalEscalado(r.texto("costo_promedio"));
     filas.push_back(json::object{{"producto", r.texto("nombre")},
                                  {"existencia", decimalDe(existencia)},
-                                 {"valor", dinero(redondo(static_cast<double>(existencia) * costo / 10000.0))}});
+                                 {"valor", dinero(valorAlCosto(existencia, costo))}});
   }
   return tabla("sin-rotacion", f,
                {{"producto", "Producto", "texto"},
@@ -322,7 +328,7 @@ Resultado<json::object> inventarioValorizado(Transaccion& t, const std::string& 
                    valores)) {
     const std::int64_t existencia = r.entero("existencia");
     const std::int64_t costo = decimalEscalado(r.texto("costo_promedio"));
-    const std::int64_t valor = redondo(static_cast<double>(existencia) * costo / 10000.0);
+    const std::int64_t valor = valorAlCosto(existencia, costo);
     totalValor += valor;
     totalCantidad += existencia;
     todas.push_back({{"producto", r.texto("nombre")},
@@ -501,19 +507,20 @@ Resultado<json::object> ivaTarifa(Transaccion& t, const std::string& empresa, co
   struct Fila_ {
     std::int64_t baseVentas = 0, ivaVentas = 0, baseCompras = 0, ivaCompras = 0;
   };
-  std::map<double, std::pair<std::string, Fila_>> porTarifa;
+  // Por tarifa en orden numérico, con la tarifa leída como decimal exacto.
+  std::map<dinero::Escalado, std::pair<std::string, Fila_>> porTarifa;
   const auto c = condicionVentas(empresa, f);
   for (const auto& r : t.consultar("SELECT l.iva_porcentaje AS tarifa, SUM(l.total - l.iva) AS base, SUM(l.iva) AS iva"
                                    " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " +
                                        c.sql + " GROUP BY l.iva_porcentaje",
                                    c.valores)) {
-    auto& e = porTarifa[std::stod(r.texto("tarifa"))];
+    auto& e = porTarifa[dinero::leerDecimal(r.texto("tarifa"))];
     e.first = r.texto("tarifa");
     e.second.baseVentas += r.entero("base");
     e.second.ivaVentas += r.entero("iva");
   }
   const auto deTarifa = [&](const std::string& tarifa) -> Fila_& {
-    auto& e = porTarifa[std::stod(tarifa)];
+    auto& e = porTarifa[dinero::leerDecimal(tarifa)];
     if (e.first.empty()) e.first = tarifa;
     return e.second;
   };
@@ -772,8 +779,7 @@ Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, cons
            std::string(kExistenciaProducto) + " WHERE pr.empresa_id = ? AND pr.eliminado_en IS NULL GROUP BY pr.id",
            {empresa})) {
     const std::int64_t existencia = r.entero("existencia");
-    if (existencia > 0)
-      inventario += redondo(static_cast<double>(existencia) * decimalEscalado(r.texto("costo_promedio")) / 10000.0);
+    if (existencia > 0) inventario += valorAlCosto(existencia, decimalEscalado(r.texto("costo_promedio")));
     const std::int64_t minimo = decimalEscalado(r.texto("stock_minimo"));
     if (minimo > 0 && existencia < minimo) ++bajo;
   }
