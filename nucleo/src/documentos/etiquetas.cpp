@@ -40,7 +40,7 @@ const DisenoEtiqueta& disenoEtiqueta(std::string_view id) {
 
 std::vector<std::vector<Etiqueta>> paginarEtiquetas(const std::vector<ProductoEtiqueta>& productos,
                                                     const DisenoEtiqueta& diseno) {
-  const std::size_t porPagina = static_cast<std::size_t>(diseno.columnas * diseno.filas);
+  const std::size_t porPagina = static_cast<std::size_t>(diseno.columnas) * static_cast<std::size_t>(diseno.filas);
   std::vector<std::vector<Etiqueta>> paginas;
   for (const auto& p : productos) {
     if (!p.codigoBarras || p.codigoBarras->empty()) continue;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tolvena/dinero/decimal.hpp"
+#include "tolvena/fecha/fecha.hpp"
 #include "tolvena/texto/texto.hpp"
 
 namespace tolvena::documentos {
@@ -12,14 +13,9 @@ namespace {
 constexpr long long kMsDia = 86'400'000;
 constexpr long long kBogotaMs = -5LL * 3'600'000;
 
-// Días desde 1970-01-01 de una fecha civil (algoritmo de Howard Hinnant).
+// Días desde 1970-01-01 de una fecha civil.
 long long diasDesdeCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
+  return fecha::diasDesdeCivil({static_cast<int>(y), m, d});
 }
 
 struct Civil {
@@ -27,15 +23,8 @@ struct Civil {
   unsigned mes, dia;
 };
 Civil civilDesdeDias(long long z) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return {static_cast<long long>(yoe) + era * 400 + (m <= 2), m, d};
+  const auto f = fecha::civilDeDias(z);
+  return {f.anio, f.mes, f.dia};
 }
 
 bool leerNumero(std::string_view s, std::size_t desde, std::size_t n, int& salida) {

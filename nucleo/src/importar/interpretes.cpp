@@ -8,6 +8,7 @@
 
 #include "importar/comun.hpp"
 #include "tolvena/dinero/decimal.hpp"
+#include "tolvena/fecha/fecha.hpp"
 #include "tolvena/texto/texto.hpp"
 
 namespace tolvena::importar {
@@ -666,18 +667,11 @@ bool esSeparadorFecha(char c) { return c == '-' || c == '/' || c == '.'; }
 }  // namespace
 
 std::string fechaDeSerial(std::int64_t dias, bool sistema1904) {
-  std::int64_t z = dias + (sistema1904 ? 1462 : 0) - 25569 + 719468;  // días desde 1970-01-01 y ajuste civil
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  std::int64_t a = yoe + era * 400;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++a;
-  if (a < 0 || a > 9999) return {};
-  return escribirFecha(static_cast<int>(a), static_cast<int>(m), static_cast<int>(d));
+  // Días desde 1970-01-01; fuera de los años 0 a 9999 no hay fecha que escribir.
+  const std::int64_t z = dias + (sistema1904 ? 1462 : 0) - 25569;
+  if (z < -719'528 || z > 2'932'896) return {};
+  const auto f = fecha::civilDeDias(z);
+  return escribirFecha(f.anio, static_cast<int>(f.mes), static_cast<int>(f.dia));
 }
 
 Interpretacion interpretarFecha(const Celda& celda, std::string_view) {

@@ -131,8 +131,9 @@ std::vector<std::string> conRegistro(json::object& item, std::initializer_list<s
     if (fallas.empty()) fallas.emplace_back("fila");
     return fallas;
   }
-  // Escrito en la memoria del ítem: la asignación lo entrega sin copiarlo.
-  json::object salida = registros::escribir(*r, item.storage());
+  // Escrito en la memoria del ítem: la asignación lo entrega sin copiarlo. Un json::object movido
+  // conserva su memoria (storage), que es lo único que se usa aquí.
+  json::object salida = registros::escribir(*r, item.storage());  // NOLINT(bugprone-use-after-move)
   salida.erase("empresaId");
   for (auto k : quitar) salida.erase(k);
   item = std::move(salida);

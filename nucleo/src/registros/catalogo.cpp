@@ -170,8 +170,8 @@ Resultado<json::value> validarListaJson(std::string_view nombre, const json::val
   json::array salida;
   salida.reserve(a.size());
   std::vector<Falla> fallas;
-  json::value uno;
   for (std::size_t i = 0; i < a.size(); ++i) {
+    json::value uno;
     if (e->validarEn(a[i], uno, std::to_string(i), fallas, contexto) && fallas.empty())
       salida.push_back(std::move(uno));
   }

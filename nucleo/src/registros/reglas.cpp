@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "numero_js.hpp"
+#include "tolvena/fecha/fecha.hpp"
 #include "tolvena/texto/texto.hpp"
 
 namespace tolvena::registros {
@@ -35,12 +36,7 @@ int diasDelMes(int anio, int mes) {
 
 // Días desde 1970-01-01 (algoritmo de días civiles). REQUIERE: fecha real.
 std::int64_t diasCiviles(std::int64_t a, unsigned m, unsigned d) {
-  a -= m <= 2;
-  const std::int64_t era = (a >= 0 ? a : a - 399) / 400;
-  const auto yoe = static_cast<unsigned>(a - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  return fecha::diasDesdeCivil({static_cast<int>(a), m, d});
 }
 
 bool formaFecha(std::string_view t) {

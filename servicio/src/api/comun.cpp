@@ -26,43 +26,7 @@ Error invalido(std::vector<Falla> fallas) {
   return Error::invalido(std::move(mensaje), std::move(fallas));
 }
 
-namespace {
-std::optional<int> entero(const std::string& s) {
-  int n = 0;
-  auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (ec != std::errc() || fin != s.data() + s.size()) return std::nullopt;
-  return n;
-}
-}  // namespace
-
-Resultado<Paginacion> leerPaginacion(const Peticion& p) {
-  Paginacion r;
-  std::vector<Falla> fallas;
-  if (auto it = p.consulta.find("limite"); it != p.consulta.end()) {
-    auto n = entero(it->second);
-    if (!n || *n < 1) {
-      fallas.push_back({"limite", "Debe ser un número entero mayor que 0"});
-    } else {
-      r.limite = std::min(*n, kLimiteMaximo);
-    }
-  }
-  if (auto it = p.consulta.find("pagina"); it != p.consulta.end()) {
-    auto n = entero(it->second);
-    if (!n || *n < 1 || *n > 1'000'000) {
-      fallas.push_back({"pagina", "Debe ser un número entero mayor que 0"});
-    } else {
-      r.pagina = *n;
-    }
-  }
-  if (!fallas.empty()) return invalido(std::move(fallas));
-  return r;
-}
-
-boost::json::object sobrePagina(boost::json::array datos, const Paginacion& pag) {
-  const bool hayMas = datos.size() > static_cast<size_t>(pag.limite);
-  if (hayMas) datos.resize(static_cast<size_t>(pag.limite));
-  return {{"datos", std::move(datos)}, {"limite", pag.limite}, {"pagina", pag.pagina}, {"hayMas", hayMas}};
-}
+Resultado<Paginacion> leerPaginacion(const Peticion& p) { return leerPagina(p.consulta, {50, kLimiteMaximo}); }
 
 Estado exigirRol(const Peticion& p, std::initializer_list<std::string_view> roles) {
   if (!p.llamador) return Error::noAutorizado("Tu sesión venció. Ingresa de nuevo.");

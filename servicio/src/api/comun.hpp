@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "almacen/pagina.hpp"
 #include "http/mensaje.hpp"
 
 namespace tolvena::servicio {
@@ -39,17 +40,10 @@ Resultado<R> leerRegistro(const Peticion& p) {
   return std::move(r).valor();
 }
 
-struct Paginacion {
-  int limite = 50;
-  int pagina = 1;
-  int desplazamiento() const { return (pagina - 1) * limite; }
-};
-inline constexpr int kLimiteMaximo = 200;
-// `limite` (1 a 200, por omisión 50) y `pagina` (desde 1) de la consulta.
+// Listas de la API: la regla de paginación única (almacen/pagina.hpp), 50 por omisión y a lo más 200.
+using Paginacion = Pagina;
+inline constexpr std::int64_t kLimiteMaximo = 200;
 Resultado<Paginacion> leerPaginacion(const Peticion& p);
-// Sobre {datos, limite, pagina, hayMas}. `datos` puede traer un elemento de más (se pidió
-// limite + 1 para saber si hay más): se recorta aquí.
-boost::json::object sobrePagina(boost::json::array datos, const Paginacion& pag);
 
 // 403 si el rol del llamador no está en la lista.
 Estado exigirRol(const Peticion& p, std::initializer_list<std::string_view> roles);

@@ -10,6 +10,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -42,43 +44,19 @@ std::string ahoraIso() {
   return texto;
 }
 
-int hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Decodifica %XX (y '+' como espacio en la consulta). Una secuencia mal formada queda tal cual.
-std::string decodificar(std::string_view s, bool consulta) {
-  std::string r;
-  r.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      r.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
-      i += 2;
-    } else if (consulta && s[i] == '+') {
-      r.push_back(' ');
-    } else {
-      r.push_back(s[i]);
-    }
+// El destino de la petición (camino y consulta) leído con Boost.URL: camino y valores decodificados
+// (en la consulta, '+' es un espacio). Un destino que no es un camino absoluto válido se deja sin
+// decodificar y sin consulta: ninguna ruta lo atiende.
+void leerDestino(std::string_view destino, Peticion& p) {
+  auto u = boost::urls::parse_origin_form(destino);
+  if (!u) {
+    p.ruta = std::string(destino.substr(0, destino.find('?')));
+    return;
   }
-  return r;
-}
-
-std::map<std::string, std::string> leerConsulta(std::string_view q) {
-  std::map<std::string, std::string> r;
-  while (!q.empty()) {
-    const auto fin = q.find('&');
-    const std::string_view par = q.substr(0, fin);
-    q = fin == std::string_view::npos ? std::string_view() : q.substr(fin + 1);
-    if (par.empty()) continue;
-    const auto igual = par.find('=');
-    std::string clave = decodificar(par.substr(0, igual), true);
-    std::string valor = igual == std::string_view::npos ? std::string() : decodificar(par.substr(igual + 1), true);
-    r.emplace(std::move(clave), std::move(valor));
-  }
-  return r;
+  p.ruta = u->path();
+  boost::urls::encoding_opts opciones;
+  opciones.space_as_plus = true;
+  for (const auto& par : u->params(opciones)) p.consulta.emplace(par.key, par.has_value ? par.value : std::string());
 }
 
 std::string minusculas(std::string_view s) {
@@ -219,10 +197,7 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     auto pedido = lector.release();
     Peticion p;
     p.metodo = std::string(pedido.method_string());
-    const std::string_view destino = pedido.target();
-    const auto interrogacion = destino.find('?');
-    p.ruta = decodificar(destino.substr(0, interrogacion), false);
-    if (interrogacion != std::string_view::npos) p.consulta = leerConsulta(destino.substr(interrogacion + 1));
+    leerDestino(pedido.target(), p);
     for (const auto& campo : pedido) p.cabeceras[minusculas(campo.name_string())] = std::string(campo.value());
     p.cuerpo = std::move(pedido.body());
     p.ip = ip;

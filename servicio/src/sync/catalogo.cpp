@@ -56,7 +56,7 @@ Resultado<PedidoCatalogo> leerPedidoCatalogo(const std::map<std::string, std::st
     p.desdeId = it->second;
   }
   if (auto it = consulta.find("limite"); it != consulta.end()) {
-    auto pagina = leerPagina({{"limite", it->second}});
+    auto pagina = leerPagina({{"limite", it->second}}, kReglaCatalogo);
     if (!pagina) return pagina.error();
     p.limite = static_cast<std::size_t>(pagina->limite);
   }

@@ -1,5 +1,7 @@
 #include "sync/marca_tiempo.hpp"
 
+#include <tolvena/fecha/fecha.hpp>
+
 #include <chrono>
 #include <cstdio>
 
@@ -7,14 +9,9 @@ namespace tolvena::servicio {
 
 namespace {
 
-// Días desde 1970-01-01 de una fecha civil (algoritmo de H. Hinnant).
+// Días desde 1970-01-01 de una fecha civil.
 std::int64_t diasDesdeCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  return fecha::diasDesdeCivil({static_cast<int>(y), m, d});
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ int comandoSoporte(const std::vector<std::string>& args, std::ostream& salida, s
     errores << kUsoSoporte;
     return 2;
   }
-  const std::string accion = args[0];
+  const std::string& accion = args[0];
   std::map<std::string, std::string> op;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) {

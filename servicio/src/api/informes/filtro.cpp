@@ -1,5 +1,6 @@
 #include "api/informes/filtro.hpp"
 
+#include <tolvena/fecha/fecha.hpp>
 #include <tolvena/registros/informes.hpp>
 #include <tolvena/registros/lector.hpp>
 
@@ -19,32 +20,9 @@ std::int64_t diasDe(const std::string& fecha) {
   return diasDesdeCivil(a, m, d);
 }
 
-// Algoritmo civil de días a fecha (calendario gregoriano proléptico).
-std::string fechaDeDias(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  std::int64_t y = yoe + era * 400;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d", static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
-  return b;
-}
+std::string fechaDeDias(std::int64_t z) { return fecha::textoFecha(fecha::civilDeDias(z)); }
 
-std::string isoDeMs(std::int64_t ms) {
-  const std::int64_t dias = (ms >= 0 ? ms : ms - 86'399'999) / 86'400'000;
-  const std::int64_t resto = ms - dias * 86'400'000;
-  char b[40];
-  std::snprintf(b, sizeof b, "%sT%02d:%02d:%02d.%03dZ", fechaDeDias(dias).c_str(), static_cast<int>(resto / 3'600'000),
-                static_cast<int>(resto / 60'000 % 60), static_cast<int>(resto / 1000 % 60),
-                static_cast<int>(resto % 1000));
-  return b;
-}
+std::string isoDeMs(std::int64_t ms) { return fecha::isoDeMs(ms); }
 
 namespace {
 void completar(Filtro& f) {

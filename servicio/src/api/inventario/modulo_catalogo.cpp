@@ -98,7 +98,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
 
   // Productos.
   r.push_back({"GET", "/productos", Acceso::sesion, [&m](Peticion& p) {
-                 auto pagina = leerPagina(p.consulta);
+                 auto pagina = leerPagina(p.consulta, kReglaCatalogo);
                  if (!pagina) return respuestaError(pagina.error());
                  return leyendo(m, [&](Transaccion& t) { return listarProductos(t, empresa(p), *pagina); });
                }});
@@ -148,7 +148,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
 
   // Terceros.
   r.push_back({"GET", "/terceros", Acceso::sesion, [&m](Peticion& p) {
-                 auto pagina = leerPagina(p.consulta);
+                 auto pagina = leerPagina(p.consulta, kReglaCatalogo);
                  if (!pagina) return respuestaError(pagina.error());
                  const auto tipo = p.consulta.contains("tipo") ? p.consulta.at("tipo") : std::string();
                  return leyendo(m, [&](Transaccion& t) { return listarTerceros(t, empresa(p), tipo, *pagina); });
@@ -240,12 +240,12 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
 
   // Inventario.
   r.push_back({"GET", "/inventario/existencias", Acceso::sesion, [&m](Peticion& p) {
-                 auto pagina = leerPagina(p.consulta);
+                 auto pagina = leerPagina(p.consulta, kReglaCatalogo);
                  if (!pagina) return respuestaError(pagina.error());
                  return leyendo(m, [&](Transaccion& t) { return listarExistencias(t, empresa(p), *pagina); });
                }});
   r.push_back({"GET", "/inventario/kardex", Acceso::sesion, [&m](Peticion& p) {
-                 auto pagina = leerPagina(p.consulta);
+                 auto pagina = leerPagina(p.consulta, kReglaCatalogo);
                  if (!pagina) return respuestaError(pagina.error());
                  const auto producto = p.consulta.contains("productoId") ? p.consulta.at("productoId") : std::string();
                  return leyendo(m, [&](Transaccion& t) { return listarKardex(t, empresa(p), producto, *pagina); });

@@ -27,30 +27,6 @@ std::optional<std::int64_t> leerEntero(std::string_view t) {
 
 }  // namespace
 
-Resultado<Pagina> leerPagina(const std::map<std::string, std::string>& consulta) {
-  Pagina p;
-  if (auto it = consulta.find("limite"); it != consulta.end()) {
-    auto v = leerEntero(it->second);
-    if (!v || *v < 1 || *v > 500)
-      return Error::invalido("El límite de la página debe estar entre 1 y 500.", {{"limite", "Valor no válido"}});
-    p.limite = *v;
-  }
-  if (auto it = consulta.find("pagina"); it != consulta.end()) {
-    auto v = leerEntero(it->second);
-    if (!v || *v < 1 || *v > 1'000'000)
-      return Error::invalido("La página debe ser un número desde 1.", {{"pagina", "Valor no válido"}});
-    p.pagina = *v;
-  }
-  return p;
-}
-
-json::object sobrePagina(json::array datos, const Pagina& pagina) {
-  const bool hayMas = static_cast<std::int64_t>(datos.size()) > pagina.limite;
-  if (hayMas) datos.resize(static_cast<std::size_t>(pagina.limite));
-  return json::object{
-      {"datos", std::move(datos)}, {"limite", pagina.limite}, {"pagina", pagina.pagina}, {"hayMas", hayMas}};
-}
-
 Resultado<json::object> leerObjeto(std::string_view cuerpo) {
   json::error_code ec;
   json::value v = json::parse(cuerpo, ec);

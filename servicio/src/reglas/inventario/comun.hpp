@@ -5,6 +5,7 @@
 #include <tolvena/base/resultado.hpp>
 #include <tolvena/registros/reglas.hpp>
 #include "almacen/almacen.hpp"
+#include "almacen/pagina.hpp"
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -41,16 +42,8 @@ struct Escritura {
   }
 };
 
-struct Pagina {
-  std::int64_t limite = 100;
-  std::int64_t pagina = 1;
-  std::int64_t desplazamiento() const { return (pagina - 1) * limite; }
-};
-
-// `limite` (1 a 500, 100 sin él) y `pagina` (desde 1) de la consulta.
-Resultado<Pagina> leerPagina(const std::map<std::string, std::string>& consulta);
-// {datos, limite, pagina, hayMas}. `datos` trae a lo más limite + 1 filas: la sobrante dice hayMas.
-boost::json::object sobrePagina(boost::json::array datos, const Pagina& pagina);
+// Listas del catálogo y del inventario: 100 por omisión y a lo más 500 (almacen/pagina.hpp).
+inline constexpr ReglaPagina kReglaCatalogo{100, 500};
 
 // El cuerpo como objeto JSON, o el error de cuerpo no válido.
 Resultado<boost::json::object> leerObjeto(std::string_view cuerpo);
