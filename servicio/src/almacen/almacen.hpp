@@ -45,12 +45,19 @@ class Fila {
 
 class ErrorAlmacen : public std::runtime_error {
  public:
+  // Qué clase de falla fue, para responder bien: una restricción la causan los datos (no sirve
+  // reintentar); sin espacio es pasajera (el servicio responde 503 y los comandos "reintentar").
+  enum class Clase { otra, restriccionUnica, restriccion, sinEspacio };
   ErrorAlmacen(std::string mensaje, bool restriccionUnica)
-      : std::runtime_error(std::move(mensaje)), restriccionUnica_(restriccionUnica) {}
-  bool restriccionUnica() const { return restriccionUnica_; }
+      : ErrorAlmacen(std::move(mensaje), restriccionUnica ? Clase::restriccionUnica : Clase::otra) {}
+  ErrorAlmacen(std::string mensaje, Clase clase) : std::runtime_error(std::move(mensaje)), clase_(clase) {}
+  bool restriccionUnica() const { return clase_ == Clase::restriccionUnica; }
+  // Cualquier restricción de la base (única, clave foránea, NOT NULL, CHECK).
+  bool restriccion() const { return clase_ == Clase::restriccionUnica || clase_ == Clase::restriccion; }
+  bool sinEspacio() const { return clase_ == Clase::sinEspacio; }
 
  private:
-  bool restriccionUnica_;
+  Clase clase_;
 };
 
 class Transaccion {

@@ -6,6 +6,18 @@
 
 namespace tolvena::servicio {
 
+namespace {
+
+ErrorAlmacen::Clase claseDe(int extendido) {
+  if (extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY)
+    return ErrorAlmacen::Clase::restriccionUnica;
+  if ((extendido & 0xff) == SQLITE_CONSTRAINT) return ErrorAlmacen::Clase::restriccion;
+  if ((extendido & 0xff) == SQLITE_FULL) return ErrorAlmacen::Clase::sinEspacio;
+  return ErrorAlmacen::Clase::otra;
+}
+
+}  // namespace
+
 class ConexionSqlite final : public Transaccion {
  public:
   ConexionSqlite(const std::filesystem::path& archivo, bool escritora) {
@@ -35,8 +47,7 @@ class ConexionSqlite final : public Transaccion {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &fallo) != SQLITE_OK) {
       std::string m = fallo ? fallo : sqlite3_errmsg(db_);
       sqlite3_free(fallo);
-      throw ErrorAlmacen(m, sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE ||
-                                sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY);
+      throw ErrorAlmacen(m, claseDe(sqlite3_extended_errcode(db_)));
     }
   }
 
@@ -112,7 +123,7 @@ class ConexionSqlite final : public Transaccion {
     const int extendido = sqlite3_extended_errcode(db_);
     std::string m = sqlite3_errmsg(db_);
     sqlite3_reset(st);
-    throw ErrorAlmacen(m, extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY);
+    throw ErrorAlmacen(m, claseDe(extendido));
   }
 
   sqlite3* db_ = nullptr;

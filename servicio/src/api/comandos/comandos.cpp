@@ -26,6 +26,9 @@ const std::vector<Migracion> kMigraciones = {
      " PRIMARY KEY (empresa_id, id));"},
 };
 
+constexpr const char* kChocaConDatos =
+    "Este comando choca con datos que ya existen y no se puede aplicar. Revísalo y vuelve a hacerlo.";
+
 json::object resultado(const std::string& id, const char* estado, const std::string& error = {}) {
   json::object r{{"id", id}, {"estado", estado}};
   if (!error.empty()) r["error"] = error;
@@ -113,12 +116,18 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
           }
         }
       } catch (const ErrorAlmacen& falla) {
-        // Una falla de la base no dice nada del comando: que vuelva a intentarse.
         t.ejecutar("ROLLBACK TO comando");
         t.ejecutar("RELEASE comando");
         ctx.registrar("comando " + id + " (" + tipo + "): falla del almacén: " + falla.what());
-        detenido = true;
-        resultados.push_back(resultado(id, "reintentar"));
+        if (falla.restriccion()) {
+          // Una restricción la violan los datos del comando: reintentarlo daría lo mismo siempre y
+          // atascaría la cola del dispositivo.
+          resultados.push_back(resultado(id, "rechazado", kChocaConDatos));
+        } else {
+          // Una falla del almacenamiento no dice nada del comando: que vuelva a intentarse.
+          detenido = true;
+          resultados.push_back(resultado(id, "reintentar"));
+        }
       } catch (const std::exception& falla) {
         // Un error de programación en una regla: se rechaza para no repetirlo sin fin.
         t.ejecutar("ROLLBACK TO comando");

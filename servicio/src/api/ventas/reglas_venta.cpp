@@ -8,6 +8,7 @@
 #include "api/caja/caja.hpp"
 #include "api/ventas/ventas.hpp"
 #include "reglas/existencias.hpp"
+#include "reglas/montos.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
@@ -23,6 +24,30 @@ std::string vencimientoDesde(const std::string& zona, const std::string& creadoE
   std::sscanf(hoy.c_str(), "%d-%u-%u", &a, &m, &d);
   const std::int64_t dias = diasDesdeCivil(a, m, d) + plazoDias;
   return fechaLocal("UTC", dias * 86'400'000);
+}
+
+// Cada monto que se guarda de la venta (por línea y en total) cabe en las sumas de los informes.
+bool montosRepresentables(const reg::NuevaVenta& v, const std::vector<ventas::LineaVentaEntrada>& entradas,
+                          const ventas::TotalesVenta& totales) {
+  std::vector<std::string_view> montos{totales.subtotal, totales.iva, totales.total, totales.descuentos};
+  for (const auto& e : entradas) montos.push_back(e.precioUnitario);
+  for (const auto& l : totales.lineas) {
+    montos.push_back(l.total);
+    montos.push_back(l.iva);
+    montos.push_back(l.descuentoLinea);
+    montos.push_back(l.descuentoGlobal);
+  }
+  if (v.propina) montos.push_back(*v.propina);
+  if (v.ajusteRedondeo) montos.push_back(*v.ajusteRedondeo);
+  if (v.descuentoGlobal) montos.push_back(*v.descuentoGlobal);
+  if (v.pagos)
+    for (const auto& p : *v.pagos) montos.push_back(p.valor);
+  for (const auto m : montos)
+    if (!montoRepresentable(m)) return false;
+  // El efectivo y la deuda suman la propina al total: también deben caber.
+  const auto total = montoRepresentable(totales.total);
+  const auto propina = v.propina ? montoRepresentable(*v.propina) : std::optional<std::int64_t>(0);
+  return cabeEnSuma(*total, *propina);
 }
 
 }  // namespace
@@ -46,7 +71,12 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   const reg::NuevaVenta& v = *leida;
   const std::string& empresa = c.llamador.empresaId;
   if (v.id != c.comandoId) return rechazo("La venta y su comando no tienen el mismo identificador.");
-  if (c.t.una("SELECT 1 AS si FROM ventas WHERE id = ?", {v.id})) return rechazo("Esa venta ya existe.");
+  if (c.t.una("SELECT 1 AS si FROM ventas WHERE empresa_id = ? AND id = ?", {empresa, v.id}))
+    return rechazo("Esa venta ya existe.");
+  // Las devoluciones tienen su propio comando: una cantidad vendida cero o negativa metería
+  // existencias sin que se mueva dinero.
+  for (const auto& l : v.lineas)
+    if (leerDecimal(l.cantidad) <= 0) return rechazo("La cantidad de cada producto vendido debe ser mayor que cero.");
   if (!c.t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, v.bodegaId}))
     return rechazo("La bodega de esta venta no existe en tu empresa.");
   std::int64_t plazoDias = 0;
@@ -78,6 +108,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     productos.push_back(std::move(*p));
   }
   const auto totales = ventas::totalesDeLineas(entradas, v.descuentoGlobal.value_or("0"));
+  if (!montosRepresentables(v, entradas, totales))
+    return rechazo("El total de esta venta es demasiado grande para registrarlo.");
 
   const std::int64_t numero = siguienteConsecutivo(c.t, empresa, "venta:" + v.serie);
   char numeroCompleto[80];
@@ -95,33 +127,40 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   }
   if (efectivo > 0) efectivo += ajuste;
   const std::string metodo = v.pagos ? std::string("mixto") : *v.metodoPago;
-  c.t.ejecutar(
-      "INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, numero_local, tercero_id, bodega_id,"
-      " subtotal, iva, total, descuento_global, metodo_pago, propina, ajuste_redondeo, efectivo, turno_id, vendedor_id,"
-      " dispositivo_id, creado_en, creado_ms, aplicado_en)"
-      " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {v.id,
-       empresa,
-       v.serie,
-       numero,
-       std::string(numeroCompleto),
-       v.numeroLocal ? Valor(*v.numeroLocal) : Valor(nullptr),
-       v.terceroId ? Valor(*v.terceroId) : Valor(nullptr),
-       v.bodegaId,
-       escalado(totales.subtotal),
-       escalado(totales.iva),
-       escalado(totales.total),
-       v.descuentoGlobal ? escalado(*v.descuentoGlobal) : 0,
-       metodo,
-       propina,
-       ajuste,
-       efectivo,
-       v.turnoId ? Valor(*v.turnoId) : Valor(nullptr),
-       c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId),
-       c.dispositivoId,
-       v.creadoEn,
-       msDeIso(v.creadoEn),
-       c.ctx.ahoraIso()});
+  if (auto e = acumularVentas(c.t, empresa, escalado(totales.total) + propina); !e) return e;
+  if (auto e = insertarConIdDelDispositivo(
+          c.t,
+          "INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, numero_local, tercero_id, "
+          "bodega_id,"
+          " subtotal, iva, total, descuento_global, metodo_pago, propina, ajuste_redondeo, efectivo, turno_id, "
+          "vendedor_id,"
+          " dispositivo_id, creado_en, creado_ms, aplicado_en)"
+          " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {v.id,
+           empresa,
+           v.serie,
+           numero,
+           std::string(numeroCompleto),
+           v.numeroLocal ? Valor(*v.numeroLocal) : Valor(nullptr),
+           v.terceroId ? Valor(*v.terceroId) : Valor(nullptr),
+           v.bodegaId,
+           escalado(totales.subtotal),
+           escalado(totales.iva),
+           escalado(totales.total),
+           v.descuentoGlobal ? escalado(*v.descuentoGlobal) : 0,
+           metodo,
+           propina,
+           ajuste,
+           efectivo,
+           v.turnoId ? Valor(*v.turnoId) : Valor(nullptr),
+           c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId),
+           c.dispositivoId,
+           v.creadoEn,
+           msDeIso(v.creadoEn),
+           c.ctx.ahoraIso()},
+          "El identificador de esta venta no se puede usar. Vuelve a hacer la venta.");
+      !e)
+    return e;
 
   for (std::size_t i = 0; i < v.lineas.size(); ++i) {
     const auto& l = v.lineas[i];
