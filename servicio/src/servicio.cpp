@@ -93,9 +93,12 @@ struct Servicio::Interno {
     enrutador.autenticarCon(crearAutenticador(*contexto));
     auto salud = [this](Peticion&) {
       const bool base = almacen->sano();
-      return Respuesta::json(
-          boost::json::object{{"estado", base ? "ok" : "degradado"}, {"version", kVersion}, {"baseDatos", base}},
-          base ? 200 : 503);
+      const bool escribe = base && almacen->escribe();
+      return Respuesta::json(boost::json::object{{"estado", escribe ? "ok" : "degradado"},
+                                                 {"version", kVersion},
+                                                 {"baseDatos", base},
+                                                 {"almacenamiento", escribe ? "escribe" : "no_escribe"}},
+                             escribe ? 200 : 503);
     };
     enrutador.agregar({{"GET", "/salud", Acceso::publica, salud}});
     enrutador.alFallar = [this](const std::string& m) { registrar("error: " + m); };
@@ -123,7 +126,8 @@ void Servicio::iniciar() {
     };
   }
   try {
-    i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db");
+    i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db", i.configuracion.lectores,
+                                                i.configuracion.lectoresBreves, i.configuracion.lectoresInforme);
     const auto lista = areas();
     for (const auto& a : lista) i.almacen->migrar(a.nombre, a.migraciones);
     i.firma = std::make_unique<FirmaTokens>(
@@ -170,5 +174,7 @@ void Servicio::esperarSenal() { interno_->servidor->esperarSenal(); }
 unsigned short Servicio::puerto() const { return interno_->servidor ? interno_->servidor->puerto() : 0; }
 
 const Configuracion& Servicio::configuracion() const { return interno_->configuracion; }
+
+Almacen& Servicio::almacen() { return *interno_->almacen; }
 
 }  // namespace tolvena::servicio

@@ -30,6 +30,12 @@ struct Configuracion {
   // Reloj en ms desde 1970; por omisión el del sistema (las pruebas lo adelantan).
   std::function<std::int64_t()> reloj;
 
+  // Lecturas: conexiones generales, breves (sesiones, eventos) y de informes; plazo de un informe.
+  unsigned lectores = 4;
+  unsigned lectoresBreves = 2;
+  unsigned lectoresInforme = 2;
+  int plazoInformesMs = 20'000;
+
   // Flujo de cambios: un comentario de vida cada tanto (el dispositivo da por caído un flujo que
   // calla 70 s).
   int latidoEventosMs = 20'000;
@@ -69,6 +75,8 @@ class Servicio {
   // Las cuentas de la demostración sembradas en este arranque (vacío si ya existían o sin --demo).
   const std::vector<struct CuentaDemo>& cuentasDemo() const;
   const Configuracion& configuracion() const;
+  // El almacén abierto (REQUIERE: iniciado). Para las pruebas que simulan fallas del almacenamiento.
+  class Almacen& almacen();
 
  private:
   struct Interno;

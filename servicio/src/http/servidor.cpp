@@ -112,7 +112,9 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
       : opciones(std::move(o)),
         atender(std::move(a)),
         registrar(std::move(r)),
-        trabajo(opciones.hilosTrabajo ? opciones.hilosTrabajo : std::max(2u, std::thread::hardware_concurrency())) {}
+        // Al menos 8 hilos aunque la máquina tenga pocos núcleos: los informes en curso (a lo más dos
+        // por conexión de informes) esperan en un hilo, y deben quedar hilos para las ventas.
+        trabajo(opciones.hilosTrabajo ? opciones.hilosTrabajo : std::max(8u, std::thread::hardware_concurrency())) {}
 
   asio::awaitable<void> aceptar();
   asio::awaitable<void> conexion(tcp::socket socket);

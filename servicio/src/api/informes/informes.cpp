@@ -14,6 +14,7 @@
 #include "reglas/comandos.hpp"
 #include "reglas/motivos_kardex.hpp"
 #include "reglas/zona.hpp"
+#include "servicio.hpp"
 
 namespace tolvena::servicio {
 namespace {
@@ -861,6 +862,8 @@ Resultado<json::object> serie(Transaccion& t, const std::string& empresa, const 
 
 Respuesta servir(Contexto& ctx, Peticion& p, const Informe& informe) {
   if (auto e = exigirRol(p, {"dueno", "administrador", "contador"}); !e) return respuestaError(e.error());
+  // Los informes leen en sus propias conexiones y con plazo (almacen.hpp).
+  LecturaDe deInforme(ClaseLectura::informe, std::chrono::milliseconds(ctx.configuracion.plazoInformesMs));
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;
     auto f = informes::leerFiltro(p, zonaDeEmpresa(t, empresa), ctx.ahoraMs());
