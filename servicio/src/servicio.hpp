@@ -50,6 +50,11 @@ struct Configuracion {
   int intentosPorIp = 30;
   std::int64_t ventanaIntentosMs = 15 * 60 * 1000;
   std::int64_t bloqueoIntentosMs = 15 * 60 * 1000;
+  // Solicitudes anónimas (registro, recuperar, restablecer) por dirección y por correo en la misma
+  // ventana, y claves que se derivan a la vez (cada una toma 64 MiB).
+  int solicitudesPorIp = 20;
+  int solicitudesPorCorreo = 5;
+  unsigned hashesSimultaneos = 3;
   // Servidor de correo; sin él, los correos quedan en datos/buzon.
   std::optional<OpcionesSmtp> smtp;
   // Proveedores de ingreso: proveedor (google, microsoft, apple) → client id. Sin client id, el

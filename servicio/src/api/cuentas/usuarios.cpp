@@ -18,6 +18,17 @@ constexpr const char* kUltimoDueno = "La empresa necesita al menos un dueño act
 
 }  // namespace
 
+namespace {
+
+// Una sesión de soporte (aun con escritura) no crea ni cambia usuarios: una cuenta hecha por
+// soporte, con una clave que soporte conoce, seguiría sirviendo después de revocar el acceso.
+Estado sinSoporte(const Peticion& p) {
+  if (p.llamador->soporteId.empty()) return exito();
+  return Error::prohibido("El acceso de soporte no puede crear ni cambiar usuarios.");
+}
+
+}  // namespace
+
 std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
   auto listar = [&ctx](Peticion& p) -> Respuesta {
     auto pag = leerPaginacion(p);
@@ -38,6 +49,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
 
   auto crear = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
+    if (auto e = sinSoporte(p); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::NuevoUsuario>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     const std::string nombre = recortar(cuerpo->nombre);
@@ -63,6 +75,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
 
   auto cambiar = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = exigirRol(p, {"dueno", "administrador"}); !e) return respuestaError(e.error());
+    if (auto e = sinSoporte(p); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::CambioUsuario>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     const std::string id = p.parametro("id");
