@@ -53,6 +53,30 @@ std::string revisarSobre(const json::object& c, const std::string& dispositivoPe
   return {};
 }
 
+// Cuántos de los primeros comandos caben en un lote (al menos uno).
+std::size_t comandosQueCaben(const json::array& comandos) {
+  std::size_t lineas = 0, bytes = 0, n = 0;
+  for (const auto& v : comandos) {
+    const auto* payload = v.is_object() ? v.as_object().if_contains("payload") : nullptr;
+    const auto* ls = payload && payload->is_object() ? payload->as_object().if_contains("lineas") : nullptr;
+    lineas += ls && ls->is_array() ? std::max<std::size_t>(1, ls->as_array().size()) : 1;
+    bytes += json::serialize(v).size();
+    if (n > 0 && (lineas > kMaximoLineasPorLote || bytes > kMaximoBytesPorLote)) break;
+    ++n;
+  }
+  return n;
+}
+
+Respuesta loteGrande(std::size_t caben) {
+  return Respuesta::json(
+      json::object{{"codigo", "lote_grande"},
+                   {"mensaje", "El lote de comandos es demasiado grande. Envía menos comandos por llamada."},
+                   {"detalles", json::object{{"maximoComandos", caben},
+                                             {"maximoLineas", kMaximoLineasPorLote},
+                                             {"maximoBytes", kMaximoBytesPorLote}}}},
+      413);
+}
+
 Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   auto cuerpo = leerCuerpo(p);
   if (!cuerpo) return respuestaError(cuerpo.error());
@@ -61,6 +85,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const auto& comandos = lista->as_array();
   if (comandos.size() > kMaximoComandosPorLote)
     return respuestaError(invalido({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
+  if (const std::size_t caben = comandosQueCaben(comandos); caben < comandos.size()) return loteGrande(caben);
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 
