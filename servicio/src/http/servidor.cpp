@@ -146,18 +146,27 @@ namespace {
 
 class FlujoTcp final : public FlujoEventos {
  public:
-  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p) : stream_(s), piscina_(p) {}
+  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p, std::chrono::milliseconds plazo)
+      : stream_(s), piscina_(p), plazo_(plazo) {}
   asio::awaitable<bool> enviar(std::string bloque) override {
-    auto [ec, n] = co_await asio::async_write(stream_.socket(), asio::buffer(bloque), comoTupla);
+    // Con plazo: un cliente que dejó de leer llena los búferes y la escritura no terminaría nunca.
+    const auto ahora = std::chrono::steady_clock::now();
+    if (ahora >= fin_) co_return false;
+    stream_.expires_at(std::min(fin_, ahora + plazo_));
+    auto [ec, n] = co_await asio::async_write(stream_, asio::buffer(bloque), comoTupla);
     (void)n;
+    stream_.expires_never();
     co_return !ec;
   }
+  void terminarA(std::chrono::steady_clock::time_point fin) override { fin_ = fin; }
   asio::any_io_executor ejecutor() override { return stream_.get_executor(); }
   asio::thread_pool& piscina() override { return piscina_; }
 
  private:
   beast::tcp_stream& stream_;
   asio::thread_pool& piscina_;
+  std::chrono::milliseconds plazo_;
+  std::chrono::steady_clock::time_point fin_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace
@@ -176,7 +185,7 @@ asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, co
   (void)n;
   if (registrar) registrar(linea);
   if (ec) co_return;
-  FlujoTcp flujo(stream, trabajo);
+  FlujoTcp flujo(stream, trabajo, opciones.esperaEscrituraFlujo);
   co_await r.flujo(flujo);
 }
 

@@ -23,6 +23,8 @@ struct OpcionesServidor {
   std::size_t limiteCuerpo = 1024 * 1024;
   unsigned hilosTrabajo = 0;  // 0: según los núcleos de la máquina
   std::chrono::seconds esperaLectura{60};
+  // Lo más que puede tardar un cliente en recibir un bloque de un flujo de eventos.
+  std::chrono::milliseconds esperaEscrituraFlujo{30'000};
 };
 
 // Atiende una petición completa (ya leída). Corre en la piscina de trabajo.
