@@ -153,6 +153,7 @@ void Servicio::iniciar() {
   o.direccion = i.configuracion.direccion;
   o.puerto = i.configuracion.puerto;
   o.limiteCuerpo = i.configuracion.limiteCuerpo;
+  o.proxiesConfiables = i.configuracion.proxiesConfiables;
   i.servidor = std::make_unique<Servidor>(
       o, [&i](Peticion& p) { return i.atender(p); }, [&i](const std::string& linea) { i.registrar(linea); });
   i.servidor->iniciar();

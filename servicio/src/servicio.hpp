@@ -23,6 +23,8 @@ struct Configuracion {
   std::filesystem::path datos = "datos";
   std::filesystem::path web;          // vacío: solo API
   std::vector<std::string> origenes;  // orígenes de interfaz admitidos por CORS (con credenciales)
+  // Proxies inversos de confianza: solo de ellos se cree X-Forwarded-For (límites por dirección).
+  std::vector<std::string> proxiesConfiables;
   bool demo = false;
   std::size_t limiteCuerpo = 1024 * 1024;
   // Destino de las líneas de registro; por omisión la salida de error.

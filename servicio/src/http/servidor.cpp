@@ -1,5 +1,6 @@
 #include "http/servidor.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -87,7 +88,32 @@ std::string minusculas(std::string_view s) {
   return r;
 }
 
+std::string recortarEspacios(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
 }  // namespace
+
+std::string direccionCliente(const std::string& par, const std::string& reenviadaPara,
+                             const std::vector<std::string>& confiables) {
+  const auto confiable = [&confiables](const std::string& ip) {
+    return std::find(confiables.begin(), confiables.end(), ip) != confiables.end();
+  };
+  if (!confiable(par) || reenviadaPara.empty()) return par;
+  // De derecha a izquierda: cada proxy de confianza agrega la dirección de quien le habló.
+  std::string_view resto = reenviadaPara;
+  for (;;) {
+    const auto coma = resto.rfind(',');
+    const std::string ip = recortarEspacios(coma == std::string_view::npos ? resto : resto.substr(coma + 1));
+    boost::system::error_code ec;
+    asio::ip::make_address(ip, ec);
+    if (ec) return par;  // una entrada ilegible: no se le cree nada
+    if (!confiable(ip) || coma == std::string_view::npos) return ip;
+    resto = resto.substr(0, coma);
+  }
+}
 
 struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   OpcionesServidor opciones;
@@ -223,7 +249,7 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       res.body() = r.cuerpo;
       res.keep_alive(false);
       res.prepare_payload();
-      anotar(ip, "-", "-", r.estado, inicio, 0);
+      anotar(ip, "-", "-", r.estado, inicio, 0);  // sin cabeceras leídas: la dirección del par
       co_await http::async_write(stream, res, comoTupla);
       break;
     }
@@ -236,7 +262,7 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     if (interrogacion != std::string_view::npos) p.consulta = leerConsulta(destino.substr(interrogacion + 1));
     for (const auto& campo : pedido) p.cabeceras[minusculas(campo.name_string())] = std::string(campo.value());
     p.cuerpo = std::move(pedido.body());
-    p.ip = ip;
+    p.ip = direccionCliente(ip, p.cabecera("x-forwarded-for"), opciones.proxiesConfiables);
     const bool mantener = pedido.keep_alive();
     const bool esHead = pedido.method() == http::verb::head;
 
@@ -277,7 +303,7 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       res.prepare_payload();
     }
     // Se anota antes de escribir: cuando el cliente tiene la respuesta, su línea ya está.
-    anotar(ip, p.metodo, camino, r.estado, inicio, bytes);
+    anotar(p.ip, p.metodo, camino, r.estado, inicio, bytes);
     http::response_serializer<http::string_body> serializador{res};
     if (esHead) {
       co_await http::async_write_header(stream, serializador, comoTupla);

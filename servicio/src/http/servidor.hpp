@@ -25,7 +25,15 @@ struct OpcionesServidor {
   std::chrono::seconds esperaLectura{60};
   // Lo más que puede tardar un cliente en recibir un bloque de un flujo de eventos.
   std::chrono::milliseconds esperaEscrituraFlujo{30'000};
+  // Proxies inversos de confianza (IP exactas). Solo de ellos se lee X-Forwarded-For para saber la
+  // dirección del cliente; de cualquier otro par la cabecera se ignora (la podría inventar).
+  std::vector<std::string> proxiesConfiables;
 };
+
+// La dirección del cliente: la del par, o, si el par es un proxy de confianza, la última de
+// X-Forwarded-For que no sea otro proxy de confianza.
+std::string direccionCliente(const std::string& par, const std::string& reenviadaPara,
+                             const std::vector<std::string>& confiables);
 
 // Atiende una petición completa (ya leída). Corre en la piscina de trabajo.
 using Atender = std::function<Respuesta(Peticion&)>;
