@@ -154,6 +154,8 @@ void Servicio::iniciar() {
   o.puerto = i.configuracion.puerto;
   o.limiteCuerpo = i.configuracion.limiteCuerpo;
   o.proxiesConfiables = i.configuracion.proxiesConfiables;
+  o.maximoConexiones = i.configuracion.maximoConexiones;
+  o.maximoConexionesPorIp = i.configuracion.maximoConexionesPorIp;
   i.servidor = std::make_unique<Servidor>(
       o, [&i](Peticion& p) { return i.atender(p); }, [&i](const std::string& linea) { i.registrar(linea); });
   i.servidor->iniciar();

@@ -25,6 +25,9 @@ struct Configuracion {
   std::vector<std::string> origenes;  // orígenes de interfaz admitidos por CORS (con credenciales)
   // Proxies inversos de confianza: solo de ellos se cree X-Forwarded-For (límites por dirección).
   std::vector<std::string> proxiesConfiables;
+  // Conexiones abiertas a la vez, en total y por dirección.
+  std::size_t maximoConexiones = 4096;
+  std::size_t maximoConexionesPorIp = 256;
   bool demo = false;
   std::size_t limiteCuerpo = 1024 * 1024;
   // Destino de las líneas de registro; por omisión la salida de error.

@@ -65,7 +65,9 @@ TEST(SolicitudesAnonimas, SinCupoParaClavesLoQueNoNecesitaHashSeRespondeYElResto
     } else {
       EXPECT_EQ(r.json().at("mensaje"), caso.mensaje.c_str()) << caso.camino;
     }
-    if (caso.estado == 503) EXPECT_EQ(r.cabecera("retry-after"), "1");
+    if (caso.estado == 503) {
+      EXPECT_EQ(r.cabecera("retry-after"), "1");
+    }
   }
   // Un enlace vigente pasa el primer paso y se detiene por falta de cupo, sin gastarse.
   ASSERT_EQ(c.post("/api/auth/recuperar", {{"correo", correo}}).estado, 200);

@@ -7,14 +7,17 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -122,6 +125,7 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   // Conexiones abiertas (solo se tocan en el hilo de red), para cerrarlas al detener. Declarado
   // antes del contexto: las corrutinas que quedan se destruyen con él y se borran de aquí.
   std::set<beast::tcp_stream*> abiertas;
+  std::map<std::string, std::size_t> abiertasPorIp;  // también solo en el hilo de red
   asio::io_context red{1};
   // Mantiene vivo el hilo de red aunque no quede nada pendiente (p. ej. tras cerrar el aceptor),
   // para que los últimos pasos de detener() corran en él.
@@ -143,6 +147,14 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
         trabajo(opciones.hilosTrabajo ? opciones.hilosTrabajo : std::max(8u, std::thread::hardware_concurrency())) {}
 
   asio::awaitable<void> aceptar();
+  asio::awaitable<void> rechazar(tcp::socket socket);
+  bool confiable(const std::string& ip) const {
+    return std::find(opciones.proxiesConfiables.begin(), opciones.proxiesConfiables.end(), ip) !=
+           opciones.proxiesConfiables.end();
+  }
+  void avisar(const std::string& texto) {
+    if (registrar) registrar(ahoraIso() + " aviso: " + texto);
+  }
   asio::awaitable<void> conexion(tcp::socket socket);
   asio::awaitable<void> transmitir(beast::tcp_stream& flujo, const Respuesta& r, const std::string& linea);
 
@@ -158,14 +170,59 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
 };
 
 asio::awaitable<void> Servidor::Estado::aceptar() {
+  using std::chrono::milliseconds;
+  asio::steady_timer pausa(red);
+  milliseconds espera{0};
+  bool sinDescriptores = false, enTope = false;  // para avisar una vez por episodio
   for (;;) {
     auto [ec, socket] = co_await aceptor.async_accept(comoTupla);
     if (ec) {
       if (!aceptor.is_open()) co_return;
-      continue;  // p. ej. demasiados archivos abiertos: seguir aceptando
+      if (ec.value() == EMFILE || ec.value() == ENFILE) {
+        // Sin descriptores reintentar enseguida gira en vacío: se espera (50 ms … 1 s) a que se
+        // cierre alguna conexión; las nuevas esperan en la cola del sistema.
+        if (!sinDescriptores) avisar("sin descriptores de archivo; se deja de aceptar conexiones hasta que se liberen");
+        sinDescriptores = true;
+        espera = espera.count() == 0 ? milliseconds(50) : std::min(espera * 2, milliseconds(1000));
+        pausa.expires_after(espera);
+        co_await pausa.async_wait(comoTupla);
+      }
+      continue;
     }
+    if (sinDescriptores) avisar("hay descriptores de nuevo; se aceptan conexiones");
+    sinDescriptores = false;
+    espera = milliseconds(0);
+    beast::error_code ep;
+    const auto remoto = socket.remote_endpoint(ep);
+    const std::string ip = ep ? std::string() : remoto.address().to_string();
+    const bool lleno = abiertas.size() >= opciones.maximoConexiones ||
+                       (!confiable(ip) && abiertasPorIp[ip] >= opciones.maximoConexionesPorIp);
+    if (abiertasPorIp[ip] == 0) abiertasPorIp.erase(ip);
+    if (lleno) {
+      if (!enTope) avisar("tope de conexiones abiertas alcanzado (" + (ip.empty() ? std::string("?") : ip) + ")");
+      enTope = true;
+      asio::co_spawn(red, rechazar(std::move(socket)), asio::detached);
+      continue;
+    }
+    enTope = false;
     asio::co_spawn(red, conexion(std::move(socket)), asio::detached);
   }
+}
+
+asio::awaitable<void> Servidor::Estado::rechazar(tcp::socket socket) {
+  beast::tcp_stream stream(std::move(socket));
+  stream.expires_after(std::chrono::seconds(5));
+  const Respuesta r = respuestaError(503, "demasiadas_conexiones",
+                                     "El servidor tiene demasiadas conexiones abiertas. Inténtalo en un momento.");
+  http::response<http::string_body> res{http::status::service_unavailable, 11};
+  res.set(http::field::content_type, r.tipo);
+  res.set(http::field::retry_after, "1");
+  res.body() = r.cuerpo;
+  res.keep_alive(false);
+  res.prepare_payload();
+  co_await http::async_write(stream, res, comoTupla);
+  beast::error_code ignorar;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignorar);
 }
 
 namespace {
@@ -218,18 +275,24 @@ asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, co
 asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
   beast::tcp_stream stream(std::move(socket));
   abiertas.insert(&stream);
-  struct Olvidar {
-    std::set<beast::tcp_stream*>& abiertas;
-    beast::tcp_stream* s;
-    ~Olvidar() { abiertas.erase(s); }
-  } olvidar{abiertas, &stream};
-  beast::flat_buffer buffer;
   std::string ip;
   {
     beast::error_code ec;
     const auto remoto = stream.socket().remote_endpoint(ec);
     if (!ec) ip = remoto.address().to_string();
   }
+  ++abiertasPorIp[ip];
+  struct Olvidar {
+    Estado& e;
+    beast::tcp_stream* s;
+    std::string ip;
+    ~Olvidar() {
+      e.abiertas.erase(s);
+      if (auto it = e.abiertasPorIp.find(ip); it != e.abiertasPorIp.end() && --it->second == 0)
+        e.abiertasPorIp.erase(it);
+    }
+  } olvidar{*this, &stream, ip};
+  beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> lector;
     lector.body_limit(opciones.limiteCuerpo);

@@ -28,6 +28,10 @@ struct OpcionesServidor {
   // Proxies inversos de confianza (IP exactas). Solo de ellos se lee X-Forwarded-For para saber la
   // dirección del cliente; de cualquier otro par la cabecera se ignora (la podría inventar).
   std::vector<std::string> proxiesConfiables;
+  // Conexiones abiertas a la vez, en total y por dirección del par (los proxies de confianza no
+  // tienen tope propio). Pasado el tope, la conexión nueva recibe 503 y se cierra.
+  std::size_t maximoConexiones = 4096;
+  std::size_t maximoConexionesPorIp = 256;
 };
 
 // La dirección del cliente: la del par, o, si el par es un proxy de confianza, la última de
