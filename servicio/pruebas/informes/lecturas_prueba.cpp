@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "almacen/almacen.hpp"
+#include "almacen/sqlite.hpp"
 #include "comandos/banco_comandos.hpp"
 
 namespace tolvena::servicio::prueba {
@@ -108,12 +109,11 @@ TEST(LecturasDelServicio, ConLasConexionesDeInformesLlenasOtroInformeSeRechazaEn
       LecturaDe lectura(ClaseLectura::informe, std::chrono::milliseconds(60'000));
       return almacen.leer([](Transaccion&) -> Estado { return exito(); });
     }));
-  // Un informe de más se rechaza; reintentar mientras los de la fila no hayan entrado todavía.
-  RespuestaHttp r;
-  for (int intento = 0; intento < 200; ++intento) {
-    r = b.c.get("/api/informes/resumen", b.cabeceras());
-    if (r.estado == 503) break;
-  }
+  // Hasta que los de la fila estén esperando su conexión.
+  auto& sqlite = dynamic_cast<AlmacenSqlite&>(almacen);
+  while (sqlite.lecturasEnCurso(ClaseLectura::informe) < 2 * n) std::this_thread::yield();
+  // Un informe de más se rechaza enseguida.
+  const auto r = b.c.get("/api/informes/resumen", b.cabeceras());
   corriendo.soltar();
   ASSERT_EQ(r.estado, 503) << r.cuerpo;
   EXPECT_EQ(r.json().at("mensaje"), "Hay muchos informes en curso. Inténtalo en un momento.");

@@ -313,6 +313,12 @@ bool AlmacenSqlite::sano() {
   return e.ok();
 }
 
+std::size_t AlmacenSqlite::lecturasEnCurso(ClaseLectura clase) {
+  Grupo& g = grupoDe(clase);
+  std::lock_guard<std::mutex> candado(g.mutex);
+  return g.enCurso;
+}
+
 bool AlmacenSqlite::escribe() {
   if (!sinEspacio_) return true;
   // Tras una falla de espacio, prueba una escritura que necesita páginas nuevas de verdad.

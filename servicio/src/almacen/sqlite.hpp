@@ -29,6 +29,8 @@ class AlmacenSqlite final : public Almacen {
   void migrar(const std::string& area, const std::vector<Migracion>& migraciones) override;
   bool sano() override;
   bool escribe() override;
+  // Lecturas de la clase que tienen conexión o la esperan (diagnóstico).
+  std::size_t lecturasEnCurso(ClaseLectura clase);
 
  private:
   Estado enTransaccion(ConexionSqlite& c, const char* inicio, const std::function<Estado(Transaccion&)>& trabajo);
