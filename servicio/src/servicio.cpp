@@ -114,7 +114,8 @@ Servicio::~Servicio() { detener(); }
 void Servicio::iniciar() {
   auto& i = *interno_;
   std::error_code ec;
-  fs::create_directories(i.configuracion.datos, ec);
+  if (fs::create_directories(i.configuracion.datos, ec))
+    fs::permissions(i.configuracion.datos, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec)
     throw std::runtime_error("No se pudo crear la carpeta de datos " + i.configuracion.datos.string() + ": " +
                              ec.message());

@@ -1,6 +1,9 @@
 #include "almacen/sqlite.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -171,6 +174,13 @@ constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guar
 
 AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores, unsigned lectoresBreves,
                              unsigned lectoresInforme) {
+  // La base guarda datos de clientes y resúmenes de credenciales: solo el dueño del proceso la lee.
+  // SQLite crea el WAL y la memoria compartida con los permisos del archivo de la base.
+  if (const int fd = ::open(archivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  for (const char* sufijo : {"-wal", "-shm"}) ::chmod((archivo.string() + sufijo).c_str(), 0600);  // si ya existen
   escritora_ = std::make_unique<ConexionSqlite>(archivo, true);
   escritora_->exec("CREATE TABLE IF NOT EXISTS migraciones (area TEXT PRIMARY KEY, version INTEGER NOT NULL)");
   for (auto [grupo, n] :

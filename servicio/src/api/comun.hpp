@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "http/json_estricto.hpp"
 #include "http/mensaje.hpp"
 
 namespace tolvena::servicio {
@@ -31,6 +32,7 @@ Error invalido(std::vector<Falla> fallas);
 // valores por omisión, o 400 con cada regla fallida.
 template <class R>
 Resultado<R> leerRegistro(const Peticion& p) {
+  if (auto problema = problemaJson(p.cuerpo)) return Error::invalido(*problema);
   boost::system::error_code ec;
   auto v = boost::json::parse(p.cuerpo, ec);
   if (ec || !v.is_object()) return Error::invalido(kMensajeInvalido);

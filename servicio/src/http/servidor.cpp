@@ -304,9 +304,11 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout) break;
     if (ec) {
       // Cuerpo demasiado grande o petición mal formada: se responde y se cierra la conexión.
-      Respuesta r = ec == http::error::body_limit
-                        ? respuestaError(413, "demasiado_grande", "La petición es demasiado grande.")
-                        : respuestaError(400, "peticion_invalida", "La petición no se pudo leer.");
+      Respuesta r =
+          ec == http::error::body_limit ? respuestaError(413, "demasiado_grande", "La petición es demasiado grande.")
+          : ec == http::error::header_limit
+              ? respuestaError(431, "cabeceras_grandes", "Las cabeceras de la petición son demasiado grandes.")
+              : respuestaError(400, "peticion_invalida", "La petición no se pudo leer.");
       http::response<http::string_body> res{static_cast<http::status>(r.estado), 11};
       res.set(http::field::content_type, r.tipo);
       res.body() = r.cuerpo;

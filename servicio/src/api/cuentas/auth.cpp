@@ -5,6 +5,7 @@
 
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "auth/claves_comunes.hpp"
 #include "auth/correo.hpp"
 #include "auth/cripto.hpp"
 #include "auth/tokens.hpp"
@@ -165,6 +166,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarRegistro(*cuerpo);
     if (!datos) return respuestaError(datos.error());
+    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
     if (auto espera = s->limitarSolicitud(p, "registro", datos->correo)) return demasiados(espera);
     // Primero lo barato: un correo ya registrado se responde sin derivar la clave.
     auto existe = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
@@ -284,6 +286,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarCambioClave(*cuerpo);
     if (!datos) return respuestaError(datos.error());
+    if (esClaveComun(datos->claveNueva)) return respuestaError(invalido({{"claveNueva", kMensajeClaveComun}}));
     const std::string claveCuenta = "cuenta:" + p.llamador->correo;
     if (auto espera = s->porCuenta.bloqueo(claveCuenta, ctx.ahoraMs())) return demasiados(espera);
     auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
@@ -343,6 +346,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarRestablecer(*cuerpo);
     if (!datos) return respuestaError(datos.error());
+    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
     if (auto espera = s->limitarSolicitud(p, "restablecer", "")) return demasiados(espera);
     // Primero el enlace (una lectura), después la clave: un enlace que no sirve no cuesta un hash.
     auto vigente = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {

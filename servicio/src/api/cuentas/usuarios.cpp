@@ -6,6 +6,7 @@
 
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "auth/claves_comunes.hpp"
 #include "auth/cripto.hpp"
 #include "http/errores.hpp"
 #include "servicio.hpp"
@@ -58,6 +59,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
     const std::string clave = cuerpo->clave;
     if (largoUtf8(clave) > 200)
       return respuestaError(invalido({{"clave", "La clave puede tener hasta 200 caracteres."}}));
+    if (esClaveComun(clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
     if (rol == "dueno" && p.llamador->rol != "dueno")
       return respuestaError(Error::prohibido("Solo un dueño puede dar el rol de dueño."));
     const std::string hash = hashClave(clave, ctx.configuracion.costoClave);

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "http/json_estricto.hpp"
+
 namespace tolvena::servicio {
 
 namespace json = boost::json;
@@ -49,6 +51,7 @@ json::object sobrePagina(json::array datos, const Pagina& pagina) {
 }
 
 Resultado<json::object> leerObjeto(std::string_view cuerpo) {
+  if (auto problema = problemaJson(cuerpo)) return Error::invalido(*problema);
   json::error_code ec;
   json::value v = json::parse(cuerpo, ec);
   if (ec || !v.is_object()) return Error::invalido("El cuerpo de la petición debe ser un objeto JSON.");

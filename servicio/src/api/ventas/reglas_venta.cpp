@@ -17,6 +17,8 @@ namespace {
 namespace reg = tolvena::registros;
 using dinero::leerDecimal;
 
+constexpr std::int64_t kMargenFuturoMs = 24LL * 3600 * 1000;
+
 std::string vencimientoDesde(const std::string& zona, const std::string& creadoEn, std::int64_t plazoDias) {
   const std::string hoy = fechaLocal(zona, msDeIso(creadoEn));
   int a;
@@ -71,6 +73,12 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   const reg::NuevaVenta& v = *leida;
   const std::string& empresa = c.llamador.empresaId;
   if (v.id != c.comandoId) return rechazo("La venta y su comando no tienen el mismo identificador.");
+  // Un reloj del dispositivo muy adelantado dejaría la venta en un día que no ha llegado (y fuera de
+  // los informes de hoy); un día de margen cubre zonas horarias y relojes algo corridos.
+  if (msDeIso(v.creadoEn) > c.ctx.ahoraMs() + kMargenFuturoMs)
+    return rechazo(
+        "La fecha de esta venta está más de un día adelante de la hora del servidor. Revisa la fecha y la hora del "
+        "dispositivo.");
   if (c.t.una("SELECT 1 AS si FROM ventas WHERE empresa_id = ? AND id = ?", {empresa, v.id}))
     return rechazo("Esa venta ya existe.");
   // Las devoluciones tienen su propio comando: una cantidad vendida cero o negativa metería
