@@ -41,7 +41,6 @@ TEST(LoteGrande, UnLoteConDemasiadasLineasSeResponde413ConLoQueCabeYPartidoSeApl
   }
   EXPECT_EQ(b.json("GET", "/api/ventas?limite=50").at("datos").as_array().size(), 20u);
   EXPECT_EQ(b.existencia(pan), "-2400.0000");
-
 }
 
 }  // namespace
