@@ -68,7 +68,9 @@ Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion&
   auto cuenta =
       t.una("SELECT id, saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?", {empresa, n.cuentaId});
   if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por cobrar.");
-  if (t.una("SELECT id FROM cobros WHERE id = ?", {id}))
+  // Repetir el mismo cobro no lo duplica; un id de otra empresa no se toma por repetido (se
+  // "aceptaría" sin registrar nada): choca con la restricción única y se responde 409.
+  if (t.una("SELECT id FROM cobros WHERE empresa_id = ? AND id = ?", {empresa, id}))
     return json::object{{"cobroId", id},
                         {"cuentaId", n.cuentaId},
                         {"saldo", decimalDe(cuenta->entero("saldo"))},

@@ -179,7 +179,8 @@ Respuesta crear(Contexto& ctx, Peticion& p) {
   const std::string empresa = p.llamador->empresaId;
   const std::string id = n->id.value_or(ctx.nuevoId());
   auto r = ctx.almacen.escribirValor<std::string>([&](Transaccion& t) -> Resultado<std::string> {
-    if (t.una("SELECT 1 AS si FROM compras WHERE id = ?", {id})) return id;  // repetir no duplica
+    // Repetir no duplica; el id de otra empresa no cuenta como repetido (choca y responde 409).
+    if (t.una("SELECT 1 AS si FROM compras WHERE empresa_id = ? AND id = ?", {empresa, id})) return id;
     if (!t.una("SELECT 1 AS si FROM terceros WHERE empresa_id = ? AND id = ?", {empresa, n->proveedorId}))
       return Error::invalido("El proveedor no existe.", {{"proveedorId", "El proveedor no existe en tu empresa."}});
     if (!t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, n->bodegaId}))
@@ -445,7 +446,7 @@ Respuesta pagar(Contexto& ctx, Peticion& p) {
     auto cuenta =
         t.una("SELECT id, saldo, estado FROM cuentas_pagar WHERE empresa_id = ? AND id = ?", {empresa, n->cuentaId});
     if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por pagar.");
-    if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE id = ?", {n->id}))
+    if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE empresa_id = ? AND id = ?", {empresa, n->id}))
       return json::value(json::object{
           {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
     auto abono = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);
