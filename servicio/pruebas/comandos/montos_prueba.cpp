@@ -83,6 +83,34 @@ TEST(MontosDeComandos, VentasGrandesQueDesbordaranLasSumasSeRechazanYLosInformes
   EXPECT_EQ(ventasHoy, dinero::escribirDecimal(aplicadas * dinero::leerDecimal("99999999999999")));
 }
 
+TEST(MontosDeComandos, UnaCompraCuyoTotalNoCabeSeRechazaConMensaje) {
+  Banco b;
+  const std::string proveedor(
+      b.json("POST", "/api/terceros", json::object{{"nombre", "Molino"}, {"tipos", json::array{"proveedor"}}}, 201)
+          .at("id")
+          .as_string());
+  const std::string harina = b.crearProducto("Harina", "5000", "0");
+  const auto compra = [&](const char* cantidad, const char* costo) {
+    return b.c.post(
+        "/api/compras",
+        json::object{
+            {"proveedorId", proveedor},
+            {"bodegaId", b.bodega},
+            {"confirmar", false},
+            {"lineas",
+             json::array{json::object{
+                 {"productoId", harina}, {"cantidad", cantidad}, {"costoUnitario", costo}, {"ivaPorcentaje", "19"}}}}},
+        b.cabeceras());
+  };
+  const auto grande = compra("99999999999999", "99999999999999");
+  ASSERT_EQ(grande.estado, 400) << grande.cuerpo;
+  EXPECT_EQ(grande.json().at("mensaje"), "El total de esta compra es demasiado grande para registrarlo.");
+  const auto normal = compra("10", "1000");
+  ASSERT_EQ(normal.estado, 201) << normal.cuerpo;
+  EXPECT_EQ(normal.json().at("total"), "11900.0000");
+  EXPECT_EQ(b.json("GET", "/api/compras?limite=50").at("datos").as_array().size(), 1u);
+}
+
 TEST(MontosDeComandos, LasCantidadesDeUnaVentaDebenSerPositivas) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");

@@ -12,6 +12,7 @@
 #include "api/ventas/ventas.hpp"
 #include "http/errores.hpp"
 #include "reglas/existencias.hpp"
+#include "reglas/montos.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
@@ -197,9 +198,15 @@ Respuesta crear(Contexto& ctx, Peticion& p) {
         return Error::invalido("Cantidad no válida.",
                                {{"lineas." + std::to_string(i) + ".cantidad", "Escribe una cantidad mayor que cero."}});
       const auto m = reg::montosLineaCompra(l.cantidad, l.costoUnitario, l.ivaPorcentaje);
-      subtotal += escalado(m.subtotal);
-      iva += escalado(m.iva);
-      total += escalado(m.total);
+      // Los montos de la línea y los totales de la orden deben caber en las sumas de los informes.
+      const auto ms = montoRepresentable(m.subtotal), mi = montoRepresentable(m.iva), mt = montoRepresentable(m.total);
+      if (!ms || !mi || !mt || !cabeEnSuma(subtotal, *ms) || !cabeEnSuma(iva, *mi) || !cabeEnSuma(total, *mt))
+        return Error::invalido("El total de esta compra es demasiado grande para registrarlo.",
+                               {{"lineas." + std::to_string(i) + ".cantidad",
+                                 "El total de esta compra es demasiado grande para registrarlo."}});
+      subtotal += *ms;
+      iva += *mi;
+      total += *mt;
       filas.push_back({ctx.nuevoId(), id, l.productoId, producto->nombre, escalado(l.cantidad),
                        escalado(l.costoUnitario), l.ivaPorcentaje, escalado(m.total)});
     }
