@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <map>
+#include <thread>
 #include <utility>
 
 namespace tolvena::servicio {
@@ -278,7 +281,23 @@ Estado AlmacenSqlite::leer(const std::function<Estado(Transaccion&)>& trabajo) {
     }
   } devolver{g, c};
   c->fijarLimite(limite);
-  return enTransaccion(*c, "BEGIN", trabajo);
+  if (clase != ClaseLectura::informe) return enTransaccion(*c, "BEGIN", trabajo);
+  // Un informe corre en un hilo propio con menos prioridad: en una máquina ocupada cede la CPU a las
+  // ventas y a las demás peticiones (bajar la prioridad de un hilo no requiere permisos; subirla sí,
+  // por eso no se hace en un hilo de la piscina).
+  Estado r = exito();
+  std::exception_ptr falla;
+  std::thread hilo([&] {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    try {
+      r = enTransaccion(*c, "BEGIN", trabajo);
+    } catch (...) {
+      falla = std::current_exception();
+    }
+  });
+  hilo.join();
+  if (falla) std::rethrow_exception(falla);
+  return r;
 }
 
 Estado AlmacenSqlite::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
