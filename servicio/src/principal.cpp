@@ -1,6 +1,7 @@
 // tolvena-servicio: lee la línea de comandos, arranca el servicio y espera SIGINT/SIGTERM.
 
 #include <boost/json.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kUso =
     "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--url-publica "
-    "URL] [--demo]\n"
+    "URL] [--proxy-confiable IP[,IP]]... [--demo]\n"
     "     tolvena-servicio soporte solicitar|enlace|listar … (ver tolvena-servicio soporte)\n"
     "     tolvena-servicio accesos   (las reglas de las vistas, para web/src/marco/accesos.json)\n"
     "Variables: TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
@@ -60,6 +61,22 @@ int main(int argc, char** argv) {
       c.origenes.push_back(valor());
     } else if (a == "--url-publica") {
       c.urlPublica = valor();
+    } else if (a == "--proxy-confiable") {
+      // Una IP o varias separadas por comas; se puede repetir.
+      std::string lista = valor();
+      for (std::size_t desde = 0; desde <= lista.size();) {
+        const auto coma = std::min(lista.find(',', desde), lista.size());
+        std::string ip = lista.substr(desde, coma - desde);
+        std::erase(ip, ' ');
+        boost::system::error_code ec;
+        boost::asio::ip::make_address(ip, ec);
+        if (ec) {
+          std::cerr << "Dirección de proxy inválida: " << ip << "\n";
+          return 2;
+        }
+        c.proxiesConfiables.push_back(ip);
+        desde = coma + 1;
+      }
     } else if (a == "--cookie-segura") {
       c.cookieSegura = true;
     } else if (a == "--demo") {

@@ -95,9 +95,12 @@ struct Servicio::Interno {
     }
     auto salud = [this](Peticion&) {
       const bool base = almacen->sano();
-      return Respuesta::json(
-          boost::json::object{{"estado", base ? "ok" : "degradado"}, {"version", kVersion}, {"baseDatos", base}},
-          base ? 200 : 503);
+      const bool escribe = base && almacen->escribe();
+      return Respuesta::json(boost::json::object{{"estado", escribe ? "ok" : "degradado"},
+                                                 {"version", kVersion},
+                                                 {"baseDatos", base},
+                                                 {"almacenamiento", escribe ? "escribe" : "no_escribe"}},
+                             escribe ? 200 : 503);
     };
     todas.push_back({"GET", "/salud", Acceso::publica, salud});
     // Negar por omisión: una ruta sin declaración en la tabla de accesos no deja arrancar.
@@ -117,7 +120,8 @@ Servicio::~Servicio() { detener(); }
 void Servicio::iniciar() {
   auto& i = *interno_;
   std::error_code ec;
-  fs::create_directories(i.configuracion.datos, ec);
+  if (fs::create_directories(i.configuracion.datos, ec))
+    fs::permissions(i.configuracion.datos, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec)
     throw std::runtime_error("No se pudo crear la carpeta de datos " + i.configuracion.datos.string() + ": " +
                              ec.message());
@@ -129,7 +133,8 @@ void Servicio::iniciar() {
     };
   }
   try {
-    i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db");
+    i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db", i.configuracion.lectores,
+                                                i.configuracion.lectoresBreves, i.configuracion.lectoresInforme);
     const auto lista = areas();
     for (const auto& a : lista) i.almacen->migrar(a.nombre, a.migraciones);
     i.firma = std::make_unique<FirmaTokens>(
@@ -155,6 +160,9 @@ void Servicio::iniciar() {
   o.direccion = i.configuracion.direccion;
   o.puerto = i.configuracion.puerto;
   o.limiteCuerpo = i.configuracion.limiteCuerpo;
+  o.proxiesConfiables = i.configuracion.proxiesConfiables;
+  o.maximoConexiones = i.configuracion.maximoConexiones;
+  o.maximoConexionesPorIp = i.configuracion.maximoConexionesPorIp;
   i.servidor = std::make_unique<Servidor>(
       o, [&i](Peticion& p) { return i.atender(p); }, [&i](const std::string& linea) { i.registrar(linea); });
   i.servidor->iniciar();
@@ -176,5 +184,7 @@ void Servicio::esperarSenal() { interno_->servidor->esperarSenal(); }
 unsigned short Servicio::puerto() const { return interno_->servidor ? interno_->servidor->puerto() : 0; }
 
 const Configuracion& Servicio::configuracion() const { return interno_->configuracion; }
+
+Almacen& Servicio::almacen() { return *interno_->almacen; }
 
 }  // namespace tolvena::servicio

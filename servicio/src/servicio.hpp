@@ -23,6 +23,11 @@ struct Configuracion {
   std::filesystem::path datos = "datos";
   std::filesystem::path web;          // vacío: solo API
   std::vector<std::string> origenes;  // orígenes de interfaz admitidos por CORS (con credenciales)
+  // Proxies inversos de confianza: solo de ellos se cree X-Forwarded-For (límites por dirección).
+  std::vector<std::string> proxiesConfiables;
+  // Conexiones abiertas a la vez, en total y por dirección.
+  std::size_t maximoConexiones = 4096;
+  std::size_t maximoConexionesPorIp = 256;
   bool demo = false;
   std::size_t limiteCuerpo = 1024 * 1024;
   // Destino de las líneas de registro; por omisión la salida de error.
@@ -30,9 +35,18 @@ struct Configuracion {
   // Reloj en ms desde 1970; por omisión el del sistema (las pruebas lo adelantan).
   std::function<std::int64_t()> reloj;
 
+  // Lecturas: conexiones generales, breves (sesiones, eventos) y de informes; plazo de un informe.
+  unsigned lectores = 4;
+  unsigned lectoresBreves = 2;
+  unsigned lectoresInforme = 2;
+  int plazoInformesMs = 20'000;
+
   // Flujo de cambios: un comentario de vida cada tanto (el dispositivo da por caído un flujo que
   // calla 70 s).
   int latidoEventosMs = 20'000;
+  // Flujos de cambios abiertos a la vez por usuario y por empresa.
+  unsigned maximoFlujosPorUsuario = 6;
+  unsigned maximoFlujosPorEmpresa = 60;
 
   // Cuentas y sesiones.
   std::string urlPublica;  // base de los enlaces de los correos; vacía: http://localhost:{puerto}
@@ -44,6 +58,11 @@ struct Configuracion {
   int intentosPorIp = 30;
   std::int64_t ventanaIntentosMs = 15 * 60 * 1000;
   std::int64_t bloqueoIntentosMs = 15 * 60 * 1000;
+  // Solicitudes anónimas (registro, recuperar, restablecer) por dirección y por correo en la misma
+  // ventana, y claves que se derivan a la vez (cada una toma 64 MiB).
+  int solicitudesPorIp = 20;
+  int solicitudesPorCorreo = 5;
+  unsigned hashesSimultaneos = 3;
   // Servidor de correo; sin él, los correos quedan en datos/buzon.
   std::optional<OpcionesSmtp> smtp;
   // Proveedores de ingreso: proveedor (google, microsoft, apple) → client id. Sin client id, el
@@ -69,6 +88,8 @@ class Servicio {
   // Las cuentas de la demostración sembradas en este arranque (vacío si ya existían o sin --demo).
   const std::vector<struct CuentaDemo>& cuentasDemo() const;
   const Configuracion& configuracion() const;
+  // El almacén abierto (REQUIERE: iniciado). Para las pruebas que simulan fallas del almacenamiento.
+  class Almacen& almacen();
 
  private:
   struct Interno;

@@ -127,6 +127,29 @@ TEST_F(Soporte, ConEscrituraPuedeCambiarHastaQueVence) {
   EXPECT_EQ(s.cliente().get("/api/empresas/actual", bearer(token)).estado, 401);
 }
 
+TEST_F(Soporte, ConEscrituraNoCreaNiCambiaUsuarios) {
+  const std::string id = solicitar();
+  ASSERT_EQ(resolver(id, {{"aceptar", true}, {"permitirEscritura", true}, {"duracionMinutos", 5}}, duena).estado, 200);
+  const std::string token = tokenDeEnlace(id);
+  const auto creado = s.cliente().post("/api/usuarios",
+                                       json::object{{"nombre", "Admin de Soporte"},
+                                                    {"correo", "puerta@soporte.co"},
+                                                    {"rol", "administrador"},
+                                                    {"clave", "clave12345"}},
+                                       bearer(token));
+  EXPECT_EQ(creado.estado, 403) << creado.cuerpo;
+  EXPECT_EQ(creado.json().at("mensaje"), "El acceso de soporte no puede crear ni cambiar usuarios.");
+  const auto cambio =
+      s.cliente().pedir("PATCH", "/api/usuarios/" + duena.usuarioId, R"({"rol":"administrador"})", bearer(token));
+  EXPECT_EQ(cambio.estado, 403) << cambio.cuerpo;
+  // Nadie nuevo en el equipo: tras revocar no queda ninguna cuenta que soporte conozca.
+  const auto equipo = s.cliente().get("/api/usuarios", duena.cabeceras());
+  ASSERT_EQ(equipo.estado, 200);
+  EXPECT_EQ(equipo.json().at("datos").as_array().size(), 1u);
+  EXPECT_EQ(s.cliente().post("/api/auth/login", {{"correo", "puerta@soporte.co"}, {"clave", "clave12345"}}).estado,
+            401);
+}
+
 TEST_F(Soporte, ResolverValidaYSoloUnaVez) {
   const std::string id = solicitar();
   for (const auto& cuerpo :

@@ -10,6 +10,7 @@
 
 #include <tolvena/base/resultado.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,12 +46,19 @@ class Fila {
 
 class ErrorAlmacen : public std::runtime_error {
  public:
+  // Qué clase de falla fue, para responder bien: una restricción la causan los datos (no sirve
+  // reintentar); sin espacio es pasajera (el servicio responde 503 y los comandos "reintentar").
+  enum class Clase { otra, restriccionUnica, restriccion, sinEspacio };
   ErrorAlmacen(std::string mensaje, bool restriccionUnica)
-      : std::runtime_error(std::move(mensaje)), restriccionUnica_(restriccionUnica) {}
-  bool restriccionUnica() const { return restriccionUnica_; }
+      : ErrorAlmacen(std::move(mensaje), restriccionUnica ? Clase::restriccionUnica : Clase::otra) {}
+  ErrorAlmacen(std::string mensaje, Clase clase) : std::runtime_error(std::move(mensaje)), clase_(clase) {}
+  bool restriccionUnica() const { return clase_ == Clase::restriccionUnica; }
+  // Cualquier restricción de la base (única, clave foránea, NOT NULL, CHECK).
+  bool restriccion() const { return clase_ == Clase::restriccionUnica || clase_ == Clase::restriccion; }
+  bool sinEspacio() const { return clase_ == Clase::sinEspacio; }
 
  private:
-  bool restriccionUnica_;
+  Clase clase_;
 };
 
 class Transaccion {
@@ -76,6 +84,41 @@ struct Migracion {
   std::string sql;  // una o varias sentencias
 };
 
+// Qué clase de lectura hace el hilo. Las breves (verificar la sesión de cada petición, repartir los
+// eventos recién confirmados) y los informes tienen sus propias conexiones, para que unos informes
+// largos no hagan esperar cada petición (ni las ventas de otras empresas). Se marca con un guardia
+// mientras dura la lectura.
+enum class ClaseLectura { general, breve, informe };
+
+class LecturaDe {
+ public:
+  explicit LecturaDe(ClaseLectura clase) : LecturaDe(clase, std::chrono::steady_clock::time_point::max()) {}
+  // Un informe lleva su plazo: pasado `plazo` desde ahora su lectura se interrumpe.
+  LecturaDe(ClaseLectura clase, std::chrono::milliseconds plazo)
+      : LecturaDe(clase, std::chrono::steady_clock::now() + plazo) {}
+  ~LecturaDe() {
+    clase_ = anterior_;
+    limite_ = limiteAnterior_;
+  }
+  LecturaDe(const LecturaDe&) = delete;
+  LecturaDe& operator=(const LecturaDe&) = delete;
+  static ClaseLectura actual() { return clase_; }
+  static std::chrono::steady_clock::time_point limite() { return limite_; }
+
+ private:
+  LecturaDe(ClaseLectura clase, std::chrono::steady_clock::time_point limite)
+      : anterior_(clase_), limiteAnterior_(limite_) {
+    clase_ = clase;
+    limite_ = limite;
+  }
+
+  ClaseLectura anterior_;
+  std::chrono::steady_clock::time_point limiteAnterior_;
+  static inline thread_local ClaseLectura clase_ = ClaseLectura::general;
+  static inline thread_local std::chrono::steady_clock::time_point limite_ =
+      std::chrono::steady_clock::time_point::max();
+};
+
 class Almacen {
  public:
   virtual ~Almacen() = default;
@@ -88,6 +131,8 @@ class Almacen {
   // aplicada. Lanza ErrorAlmacen si una falla (el servicio no debe arrancar a medias).
   virtual void migrar(const std::string& area, const std::vector<Migracion>& migraciones) = 0;
   virtual bool sano() = 0;
+  // true cuando una escritura puede confirmarse (p. ej. no falta espacio en el disco).
+  virtual bool escribe() { return true; }
 
   // Atajos que devuelven un valor calculado dentro de la transacción.
   template <class T>

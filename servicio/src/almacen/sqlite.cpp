@@ -1,10 +1,30 @@
 #include "almacen/sqlite.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <exception>
 #include <map>
+#include <thread>
+#include <utility>
 
 namespace tolvena::servicio {
+
+namespace {
+
+ErrorAlmacen::Clase claseDe(int extendido) {
+  if (extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY)
+    return ErrorAlmacen::Clase::restriccionUnica;
+  if ((extendido & 0xff) == SQLITE_CONSTRAINT) return ErrorAlmacen::Clase::restriccion;
+  if ((extendido & 0xff) == SQLITE_FULL) return ErrorAlmacen::Clase::sinEspacio;
+  return ErrorAlmacen::Clase::otra;
+}
+
+}  // namespace
 
 class ConexionSqlite final : public Transaccion {
  public:
@@ -18,6 +38,9 @@ class ConexionSqlite final : public Transaccion {
       throw ErrorAlmacen("No se pudo abrir la base de datos " + archivo.string() + ": " + m, false);
     }
     sqlite3_busy_timeout(db_, 10000);
+    // Cada tanto la base pregunta si la lectura debe seguir: una lectura con plazo (un informe) que
+    // lo pasa se interrumpe.
+    if (!escritora) sqlite3_progress_handler(db_, 1000, &ConexionSqlite::vencida, this);
     if (escritora) exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA foreign_keys=ON");
     // La escritora confirma con FULL: cada transacción (un lote de comandos entero) espera a que el
@@ -30,13 +53,20 @@ class ConexionSqlite final : public Transaccion {
     sqlite3_close(db_);
   }
 
+  void fijarLimite(std::chrono::steady_clock::time_point limite) {
+    limite_ = limite;
+    interrumpida_ = false;
+  }
+  bool interrumpida() const { return interrumpida_; }
+  // Alguna sentencia falló por falta de espacio desde la última vez que se preguntó.
+  bool tomarSinEspacio() { return std::exchange(sinEspacio_, false); }
+
   void exec(const std::string& sql) {
     char* fallo = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &fallo) != SQLITE_OK) {
       std::string m = fallo ? fallo : sqlite3_errmsg(db_);
       sqlite3_free(fallo);
-      throw ErrorAlmacen(m, sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE ||
-                                sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY);
+      throw falla(m, sqlite3_extended_errcode(db_));
     }
   }
 
@@ -112,20 +142,66 @@ class ConexionSqlite final : public Transaccion {
     const int extendido = sqlite3_extended_errcode(db_);
     std::string m = sqlite3_errmsg(db_);
     sqlite3_reset(st);
-    throw ErrorAlmacen(m, extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY);
+    throw falla(m, extendido);
+  }
+
+  ErrorAlmacen falla(const std::string& mensaje, int extendido) {
+    const auto clase = claseDe(extendido);
+    if (clase == ErrorAlmacen::Clase::sinEspacio) sinEspacio_ = true;
+    return ErrorAlmacen(mensaje, clase);
+  }
+
+  static int vencida(void* yo) {
+    auto* c = static_cast<ConexionSqlite*>(yo);
+    if (c->limite_ == std::chrono::steady_clock::time_point::max() || std::chrono::steady_clock::now() < c->limite_)
+      return 0;
+    c->interrumpida_ = true;
+    return 1;
   }
 
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*, std::less<>> sentencias_;
+  std::chrono::steady_clock::time_point limite_ = std::chrono::steady_clock::time_point::max();
+  bool interrumpida_ = false;
+  bool sinEspacio_ = false;
 };
 
-AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores) {
+namespace {
+
+constexpr const char* kInformeLargo =
+    "El informe tardó demasiado y lo detuvimos. Prueba con un periodo más corto o inténtalo en un momento.";
+constexpr const char* kMuchosInformes = "Hay muchos informes en curso. Inténtalo en un momento.";
+constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guardar. Inténtalo más tarde.";
+
+}  // namespace
+
+AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores, unsigned lectoresBreves,
+                             unsigned lectoresInforme) {
+  // La base guarda datos de clientes y resúmenes de credenciales: solo el dueño del proceso la lee.
+  // SQLite crea el WAL y la memoria compartida con los permisos del archivo de la base.
+  if (const int fd = ::open(archivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  for (const char* sufijo : {"-wal", "-shm"}) ::chmod((archivo.string() + sufijo).c_str(), 0600);  // si ya existen
   escritora_ = std::make_unique<ConexionSqlite>(archivo, true);
   escritora_->exec("CREATE TABLE IF NOT EXISTS migraciones (area TEXT PRIMARY KEY, version INTEGER NOT NULL)");
-  for (unsigned i = 0; i < std::max(1u, lectores); ++i) {
-    lectoras_.push_back(std::make_unique<ConexionSqlite>(archivo, false));
-    libres_.push_back(lectoras_.back().get());
+  for (auto [grupo, n] :
+       {std::pair{&generales_, lectores}, {&breves_, lectoresBreves}, {&informes_, lectoresInforme}}) {
+    for (unsigned i = 0; i < std::max(1u, n); ++i) {
+      grupo->conexiones.push_back(std::make_unique<ConexionSqlite>(archivo, false));
+      grupo->libres.push_back(grupo->conexiones.back().get());
+    }
   }
+}
+
+AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
+  switch (clase) {
+    case ClaseLectura::breve: return breves_;
+    case ClaseLectura::informe: return informes_;
+    case ClaseLectura::general: break;
+  }
+  return generales_;
 }
 
 AlmacenSqlite::~AlmacenSqlite() = default;
@@ -154,6 +230,8 @@ Estado AlmacenSqlite::enTransaccion(ConexionSqlite& c, const char* inicio,
     c.tomarDespues();
     if (e.restriccionUnica())
       return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
+    if (e.sinEspacio()) return Error::noDisponible(kSinEspacio);
+    if (c.interrumpida()) return Error::noDisponible(kInformeLargo);
     throw;
   } catch (...) {
     try {
@@ -168,30 +246,72 @@ Estado AlmacenSqlite::enTransaccion(ConexionSqlite& c, const char* inicio,
 }
 
 Estado AlmacenSqlite::leer(const std::function<Estado(Transaccion&)>& trabajo) {
+  const ClaseLectura clase = LecturaDe::actual();
+  const auto limite = LecturaDe::limite();
+  Grupo& g = grupoDe(clase);
   ConexionSqlite* c = nullptr;
   {
-    std::unique_lock<std::mutex> candado(mutexLectoras_);
-    hayLibre_.wait(candado, [this] { return !libres_.empty(); });
-    c = libres_.back();
-    libres_.pop_back();
+    std::unique_lock<std::mutex> candado(g.mutex);
+    // Los informes esperan a lo más uno por conexión: más allá se responde enseguida, para que los
+    // informes en cola no acaparen los hilos que atienden las ventas.
+    if (clase == ClaseLectura::informe && g.enCurso >= 2 * g.conexiones.size())
+      return Error::noDisponible(kMuchosInformes);
+    ++g.enCurso;
+    const auto hay = [&g] { return !g.libres.empty(); };
+    if (limite == std::chrono::steady_clock::time_point::max()) {
+      g.hayLibre.wait(candado, hay);
+    } else if (!g.hayLibre.wait_until(candado, limite, hay)) {
+      --g.enCurso;
+      return Error::noDisponible(kInformeLargo);
+    }
+    c = g.libres.back();
+    g.libres.pop_back();
   }
   struct Devolver {
-    AlmacenSqlite* a;
+    Grupo& g;
     ConexionSqlite* c;
     ~Devolver() {
+      c->fijarLimite(std::chrono::steady_clock::time_point::max());
       {
-        std::lock_guard<std::mutex> candado(a->mutexLectoras_);
-        a->libres_.push_back(c);
+        std::lock_guard<std::mutex> candado(g.mutex);
+        g.libres.push_back(c);
+        --g.enCurso;
       }
-      a->hayLibre_.notify_one();
+      g.hayLibre.notify_one();
     }
-  } devolver{this, c};
-  return enTransaccion(*c, "BEGIN", trabajo);
+  } devolver{g, c};
+  c->fijarLimite(limite);
+  if (clase != ClaseLectura::informe) return enTransaccion(*c, "BEGIN", trabajo);
+  // Un informe corre en un hilo propio con menos prioridad: en una máquina ocupada cede la CPU a las
+  // ventas y a las demás peticiones (bajar la prioridad de un hilo no requiere permisos; subirla sí,
+  // por eso no se hace en un hilo de la piscina).
+  Estado r = exito();
+  std::exception_ptr falla;
+  std::thread hilo([&] {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    try {
+      r = enTransaccion(*c, "BEGIN", trabajo);
+    } catch (...) {
+      falla = std::current_exception();
+    }
+  });
+  hilo.join();
+  if (falla) std::rethrow_exception(falla);
+  return r;
 }
 
 Estado AlmacenSqlite::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
   std::lock_guard<std::mutex> candado(mutexEscritura_);
-  return enTransaccion(*escritora_, "BEGIN IMMEDIATE", trabajo);
+  escritora_->tomarSinEspacio();
+  Estado r = enTransaccion(*escritora_, "BEGIN IMMEDIATE", trabajo);
+  // Una transacción confirmada sin ninguna falla de espacio dice que el disco volvió a escribir; una
+  // falla de espacio (aunque el trabajo la haya atajado, como un lote de comandos) dice lo contrario.
+  if (escritora_->tomarSinEspacio()) {
+    sinEspacio_ = true;
+  } else if (r.ok()) {
+    sinEspacio_ = false;
+  }
+  return r;
 }
 
 void AlmacenSqlite::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {
@@ -220,6 +340,24 @@ bool AlmacenSqlite::sano() {
     return exito();
   });
   return e.ok();
+}
+
+std::size_t AlmacenSqlite::lecturasEnCurso(ClaseLectura clase) {
+  Grupo& g = grupoDe(clase);
+  std::lock_guard<std::mutex> candado(g.mutex);
+  return g.enCurso;
+}
+
+bool AlmacenSqlite::escribe() {
+  if (!sinEspacio_) return true;
+  // Tras una falla de espacio, prueba una escritura que necesita páginas nuevas de verdad.
+  (void)escribir([](Transaccion& t) -> Estado {
+    t.ejecutar("CREATE TABLE IF NOT EXISTS salud (id INTEGER PRIMARY KEY, relleno BLOB)");
+    t.ejecutar("INSERT OR REPLACE INTO salud (id, relleno) VALUES (1, zeroblob(262144))");
+    t.ejecutar("DELETE FROM salud");
+    return exito();
+  });
+  return !sinEspacio_;
 }
 
 }  // namespace tolvena::servicio

@@ -2,6 +2,7 @@
 // Almacen sobre SQLite: un archivo en modo WAL, una conexión escritora (las escrituras van una a la
 // vez, BEGIN IMMEDIATE) y varias lectoras que leen instantáneas en paralelo con la escritura.
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -17,23 +18,40 @@ class ConexionSqlite;
 class AlmacenSqlite final : public Almacen {
  public:
   // Abre o crea el archivo. Lanza ErrorAlmacen con un mensaje claro si no puede.
-  explicit AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores = 4);
+  // `lectores` atienden las lecturas generales; aparte hay `lectoresBreves` para las lecturas breves y
+  // `lectoresInforme` para los informes (ClaseLectura), de modo que ninguna clase espera a otra.
+  explicit AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores = 4, unsigned lectoresBreves = 2,
+                         unsigned lectoresInforme = 2);
   ~AlmacenSqlite() override;
 
   Estado leer(const std::function<Estado(Transaccion&)>& trabajo) override;
   Estado escribir(const std::function<Estado(Transaccion&)>& trabajo) override;
   void migrar(const std::string& area, const std::vector<Migracion>& migraciones) override;
   bool sano() override;
+  bool escribe() override;
+  // Lecturas de la clase que tienen conexión o la esperan (diagnóstico).
+  std::size_t lecturasEnCurso(ClaseLectura clase);
 
  private:
   Estado enTransaccion(ConexionSqlite& c, const char* inicio, const std::function<Estado(Transaccion&)>& trabajo);
 
+  // Un grupo de conexiones lectoras de una clase.
+  struct Grupo {
+    std::vector<std::unique_ptr<ConexionSqlite>> conexiones;
+    std::vector<ConexionSqlite*> libres;
+    std::mutex mutex;
+    std::condition_variable hayLibre;
+    unsigned enCurso = 0;  // lecturas que tienen conexión o la esperan
+  };
+  Grupo& grupoDe(ClaseLectura clase);
+
   std::unique_ptr<ConexionSqlite> escritora_;
   std::mutex mutexEscritura_;
-  std::vector<std::unique_ptr<ConexionSqlite>> lectoras_;
-  std::vector<ConexionSqlite*> libres_;
-  std::mutex mutexLectoras_;
-  std::condition_variable hayLibre_;
+  // La última escritura falló por falta de espacio (se limpia con la siguiente que se confirma).
+  std::atomic<bool> sinEspacio_{false};
+  Grupo generales_;
+  Grupo breves_;
+  Grupo informes_;
 };
 
 }  // namespace tolvena::servicio

@@ -12,6 +12,7 @@
 #include "api/inventario/modulo_catalogo.hpp"
 #include "api/onboarding/onboarding.hpp"
 #include "api/ventas/ventas.hpp"
+#include "reglas/montos.hpp"
 
 namespace tolvena::servicio {
 
@@ -24,6 +25,7 @@ std::vector<Area> areas() {
   r.push_back(areaConteos());
   r.push_back(areaCaja());
   r.push_back(areaVentas());
+  r.push_back({"sumas", migracionesSumas(), nullptr, nullptr});
   r.push_back(areaCartera());
   r.push_back(areaCompras());
   r.push_back(areaPagar());

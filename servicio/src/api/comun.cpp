@@ -12,6 +12,7 @@
 namespace tolvena::servicio {
 
 Resultado<boost::json::object> leerCuerpo(const Peticion& p) {
+  if (auto problema = problemaJson(p.cuerpo)) return Error::invalido(*problema);
   boost::system::error_code ec;
   auto v = boost::json::parse(p.cuerpo, ec);
   if (ec || !v.is_object()) return Error::invalido(kMensajeInvalido);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "almacen/pagina.hpp"
+#include "http/json_estricto.hpp"
 #include "http/mensaje.hpp"
 
 namespace tolvena::servicio {
@@ -32,6 +33,7 @@ Error invalido(std::vector<Falla> fallas);
 // valores por omisión, o 400 con cada regla fallida.
 template <class R>
 Resultado<R> leerRegistro(const Peticion& p) {
+  if (auto problema = problemaJson(p.cuerpo)) return Error::invalido(*problema);
   boost::system::error_code ec;
   auto v = boost::json::parse(p.cuerpo, ec);
   if (ec || !v.is_object()) return Error::invalido(kMensajeInvalido);

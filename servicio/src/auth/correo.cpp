@@ -122,7 +122,9 @@ bool Correo::entregar(const Mensaje& m) {
   const std::string texto = componer(m, remitente);
   if (!smtp_) {
     std::error_code ec;
-    fs::create_directories(buzon_, ec);
+    // Los correos llevan enlaces de un solo uso (restablecer la clave): solo el servicio los lee.
+    if (fs::create_directories(buzon_, ec))
+      fs::permissions(buzon_, fs::perms::owner_all, fs::perm_options::replace, ec);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -130,6 +132,7 @@ bool Correo::entregar(const Mensaje& m) {
     std::snprintf(secuencia, sizeof secuencia, "%06llu", static_cast<unsigned long long>(++enviados_));
     const fs::path archivo = buzon_ / (std::to_string(ms) + "-" + secuencia + "-" + hex(aleatorio(4)) + ".eml");
     std::ofstream f(archivo, std::ios::binary);
+    fs::permissions(archivo, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
     f << texto;
     return static_cast<bool>(f);
   }

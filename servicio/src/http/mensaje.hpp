@@ -6,6 +6,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/json.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,7 +57,12 @@ struct Peticion {
 class FlujoEventos {
  public:
   virtual ~FlujoEventos() = default;
+  // false si la conexión se cerró o si el cliente no recibió el bloque a tiempo (plazo de escritura
+  // del servidor, o el fin fijado con terminarA): el flujo debe terminar.
   virtual boost::asio::awaitable<bool> enviar(std::string bloque) = 0;
+  // Ninguna escritura pasa de `fin` (p. ej. cuando vence el token con que se abrió el flujo): un
+  // cliente que dejó de leer no retiene la conexión más allá.
+  virtual void terminarA(std::chrono::steady_clock::time_point fin) { (void)fin; }
   virtual boost::asio::any_io_executor ejecutor() = 0;
   // La piscina de trabajo, para leer el almacén sin bloquear la red (ver http/piscina.hpp).
   virtual boost::asio::thread_pool& piscina() = 0;

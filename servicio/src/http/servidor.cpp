@@ -1,21 +1,25 @@
 #include "http/servidor.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -65,7 +69,32 @@ std::string minusculas(std::string_view s) {
   return r;
 }
 
+std::string recortarEspacios(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
 }  // namespace
+
+std::string direccionCliente(const std::string& par, const std::string& reenviadaPara,
+                             const std::vector<std::string>& confiables) {
+  const auto confiable = [&confiables](const std::string& ip) {
+    return std::find(confiables.begin(), confiables.end(), ip) != confiables.end();
+  };
+  if (!confiable(par) || reenviadaPara.empty()) return par;
+  // De derecha a izquierda: cada proxy de confianza agrega la dirección de quien le habló.
+  std::string_view resto = reenviadaPara;
+  for (;;) {
+    const auto coma = resto.rfind(',');
+    const std::string ip = recortarEspacios(coma == std::string_view::npos ? resto : resto.substr(coma + 1));
+    boost::system::error_code ec;
+    asio::ip::make_address(ip, ec);
+    if (ec) return par;  // una entrada ilegible: no se le cree nada
+    if (!confiable(ip) || coma == std::string_view::npos) return ip;
+    resto = resto.substr(0, coma);
+  }
+}
 
 struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   OpcionesServidor opciones;
@@ -74,6 +103,7 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   // Conexiones abiertas (solo se tocan en el hilo de red), para cerrarlas al detener. Declarado
   // antes del contexto: las corrutinas que quedan se destruyen con él y se borran de aquí.
   std::set<beast::tcp_stream*> abiertas;
+  std::map<std::string, std::size_t> abiertasPorIp;  // también solo en el hilo de red
   asio::io_context red{1};
   // Mantiene vivo el hilo de red aunque no quede nada pendiente (p. ej. tras cerrar el aceptor),
   // para que los últimos pasos de detener() corran en él.
@@ -90,9 +120,19 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
       : opciones(std::move(o)),
         atender(std::move(a)),
         registrar(std::move(r)),
-        trabajo(opciones.hilosTrabajo ? opciones.hilosTrabajo : std::max(2u, std::thread::hardware_concurrency())) {}
+        // Al menos 8 hilos aunque la máquina tenga pocos núcleos: los informes en curso (a lo más dos
+        // por conexión de informes) esperan en un hilo, y deben quedar hilos para las ventas.
+        trabajo(opciones.hilosTrabajo ? opciones.hilosTrabajo : std::max(8u, std::thread::hardware_concurrency())) {}
 
   asio::awaitable<void> aceptar();
+  asio::awaitable<void> rechazar(tcp::socket socket);
+  bool confiable(const std::string& ip) const {
+    return std::find(opciones.proxiesConfiables.begin(), opciones.proxiesConfiables.end(), ip) !=
+           opciones.proxiesConfiables.end();
+  }
+  void avisar(const std::string& texto) {
+    if (registrar) registrar(ahoraIso() + " aviso: " + texto);
+  }
   asio::awaitable<void> conexion(tcp::socket socket);
   asio::awaitable<void> transmitir(beast::tcp_stream& flujo, const Respuesta& r, const std::string& linea);
 
@@ -108,32 +148,86 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
 };
 
 asio::awaitable<void> Servidor::Estado::aceptar() {
+  using std::chrono::milliseconds;
+  asio::steady_timer pausa(red);
+  milliseconds espera{0};
+  bool sinDescriptores = false, enTope = false;  // para avisar una vez por episodio
   for (;;) {
     auto [ec, socket] = co_await aceptor.async_accept(comoTupla);
     if (ec) {
       if (!aceptor.is_open()) co_return;
-      continue;  // p. ej. demasiados archivos abiertos: seguir aceptando
+      if (ec.value() == EMFILE || ec.value() == ENFILE) {
+        // Sin descriptores reintentar enseguida gira en vacío: se espera (50 ms … 1 s) a que se
+        // cierre alguna conexión; las nuevas esperan en la cola del sistema.
+        if (!sinDescriptores) avisar("sin descriptores de archivo; se deja de aceptar conexiones hasta que se liberen");
+        sinDescriptores = true;
+        espera = espera.count() == 0 ? milliseconds(50) : std::min(espera * 2, milliseconds(1000));
+        pausa.expires_after(espera);
+        co_await pausa.async_wait(comoTupla);
+      }
+      continue;
     }
+    if (sinDescriptores) avisar("hay descriptores de nuevo; se aceptan conexiones");
+    sinDescriptores = false;
+    espera = milliseconds(0);
+    beast::error_code ep;
+    const auto remoto = socket.remote_endpoint(ep);
+    const std::string ip = ep ? std::string() : remoto.address().to_string();
+    const bool lleno = abiertas.size() >= opciones.maximoConexiones ||
+                       (!confiable(ip) && abiertasPorIp[ip] >= opciones.maximoConexionesPorIp);
+    if (abiertasPorIp[ip] == 0) abiertasPorIp.erase(ip);
+    if (lleno) {
+      if (!enTope) avisar("tope de conexiones abiertas alcanzado (" + (ip.empty() ? std::string("?") : ip) + ")");
+      enTope = true;
+      asio::co_spawn(red, rechazar(std::move(socket)), asio::detached);
+      continue;
+    }
+    enTope = false;
     asio::co_spawn(red, conexion(std::move(socket)), asio::detached);
   }
+}
+
+asio::awaitable<void> Servidor::Estado::rechazar(tcp::socket socket) {
+  beast::tcp_stream stream(std::move(socket));
+  stream.expires_after(std::chrono::seconds(5));
+  const Respuesta r = respuestaError(503, "demasiadas_conexiones",
+                                     "El servidor tiene demasiadas conexiones abiertas. Inténtalo en un momento.");
+  http::response<http::string_body> res{http::status::service_unavailable, 11};
+  res.set(http::field::content_type, r.tipo);
+  res.set(http::field::retry_after, "1");
+  res.body() = r.cuerpo;
+  res.keep_alive(false);
+  res.prepare_payload();
+  co_await http::async_write(stream, res, comoTupla);
+  beast::error_code ignorar;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignorar);
 }
 
 namespace {
 
 class FlujoTcp final : public FlujoEventos {
  public:
-  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p) : stream_(s), piscina_(p) {}
+  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p, std::chrono::milliseconds plazo)
+      : stream_(s), piscina_(p), plazo_(plazo) {}
   asio::awaitable<bool> enviar(std::string bloque) override {
-    auto [ec, n] = co_await asio::async_write(stream_.socket(), asio::buffer(bloque), comoTupla);
+    // Con plazo: un cliente que dejó de leer llena los búferes y la escritura no terminaría nunca.
+    const auto ahora = std::chrono::steady_clock::now();
+    if (ahora >= fin_) co_return false;
+    stream_.expires_at(std::min(fin_, ahora + plazo_));
+    auto [ec, n] = co_await asio::async_write(stream_, asio::buffer(bloque), comoTupla);
     (void)n;
+    stream_.expires_never();
     co_return !ec;
   }
+  void terminarA(std::chrono::steady_clock::time_point fin) override { fin_ = fin; }
   asio::any_io_executor ejecutor() override { return stream_.get_executor(); }
   asio::thread_pool& piscina() override { return piscina_; }
 
  private:
   beast::tcp_stream& stream_;
   asio::thread_pool& piscina_;
+  std::chrono::milliseconds plazo_;
+  std::chrono::steady_clock::time_point fin_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace
@@ -152,25 +246,31 @@ asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, co
   (void)n;
   if (registrar) registrar(linea);
   if (ec) co_return;
-  FlujoTcp flujo(stream, trabajo);
+  FlujoTcp flujo(stream, trabajo, opciones.esperaEscrituraFlujo);
   co_await r.flujo(flujo);
 }
 
 asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
   beast::tcp_stream stream(std::move(socket));
   abiertas.insert(&stream);
-  struct Olvidar {
-    std::set<beast::tcp_stream*>& abiertas;
-    beast::tcp_stream* s;
-    ~Olvidar() { abiertas.erase(s); }
-  } olvidar{abiertas, &stream};
-  beast::flat_buffer buffer;
   std::string ip;
   {
     beast::error_code ec;
     const auto remoto = stream.socket().remote_endpoint(ec);
     if (!ec) ip = remoto.address().to_string();
   }
+  ++abiertasPorIp[ip];
+  struct Olvidar {
+    Estado& e;
+    beast::tcp_stream* s;
+    std::string ip;
+    ~Olvidar() {
+      e.abiertas.erase(s);
+      if (auto it = e.abiertasPorIp.find(ip); it != e.abiertasPorIp.end() && --it->second == 0)
+        e.abiertasPorIp.erase(it);
+    }
+  } olvidar{*this, &stream, ip};
+  beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> lector;
     lector.body_limit(opciones.limiteCuerpo);
@@ -182,15 +282,17 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout) break;
     if (ec) {
       // Cuerpo demasiado grande o petición mal formada: se responde y se cierra la conexión.
-      Respuesta r = ec == http::error::body_limit
-                        ? respuestaError(413, "demasiado_grande", "La petición es demasiado grande.")
-                        : respuestaError(400, "peticion_invalida", "La petición no se pudo leer.");
+      Respuesta r =
+          ec == http::error::body_limit ? respuestaError(413, "demasiado_grande", "La petición es demasiado grande.")
+          : ec == http::error::header_limit
+              ? respuestaError(431, "cabeceras_grandes", "Las cabeceras de la petición son demasiado grandes.")
+              : respuestaError(400, "peticion_invalida", "La petición no se pudo leer.");
       http::response<http::string_body> res{static_cast<http::status>(r.estado), 11};
       res.set(http::field::content_type, r.tipo);
       res.body() = r.cuerpo;
       res.keep_alive(false);
       res.prepare_payload();
-      anotar(ip, "-", "-", r.estado, inicio, 0);
+      anotar(ip, "-", "-", r.estado, inicio, 0);  // sin cabeceras leídas: la dirección del par
       co_await http::async_write(stream, res, comoTupla);
       break;
     }
@@ -200,7 +302,7 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     leerDestino(pedido.target(), p);
     for (const auto& campo : pedido) p.cabeceras[minusculas(campo.name_string())] = std::string(campo.value());
     p.cuerpo = std::move(pedido.body());
-    p.ip = ip;
+    p.ip = direccionCliente(ip, p.cabecera("x-forwarded-for"), opciones.proxiesConfiables);
     const bool mantener = pedido.keep_alive();
     const bool esHead = pedido.method() == http::verb::head;
 
@@ -241,7 +343,7 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       res.prepare_payload();
     }
     // Se anota antes de escribir: cuando el cliente tiene la respuesta, su línea ya está.
-    anotar(ip, p.metodo, camino, r.estado, inicio, bytes);
+    anotar(p.ip, p.metodo, camino, r.estado, inicio, bytes);
     http::response_serializer<http::string_body> serializador{res};
     if (esHead) {
       co_await http::async_write_header(stream, serializador, comoTupla);

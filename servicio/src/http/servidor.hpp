@@ -23,7 +23,21 @@ struct OpcionesServidor {
   std::size_t limiteCuerpo = 1024 * 1024;
   unsigned hilosTrabajo = 0;  // 0: según los núcleos de la máquina
   std::chrono::seconds esperaLectura{60};
+  // Lo más que puede tardar un cliente en recibir un bloque de un flujo de eventos.
+  std::chrono::milliseconds esperaEscrituraFlujo{30'000};
+  // Proxies inversos de confianza (IP exactas). Solo de ellos se lee X-Forwarded-For para saber la
+  // dirección del cliente; de cualquier otro par la cabecera se ignora (la podría inventar).
+  std::vector<std::string> proxiesConfiables;
+  // Conexiones abiertas a la vez, en total y por dirección del par (los proxies de confianza no
+  // tienen tope propio). Pasado el tope, la conexión nueva recibe 503 y se cierra.
+  std::size_t maximoConexiones = 4096;
+  std::size_t maximoConexionesPorIp = 256;
 };
+
+// La dirección del cliente: la del par, o, si el par es un proxy de confianza, la última de
+// X-Forwarded-For que no sea otro proxy de confianza.
+std::string direccionCliente(const std::string& par, const std::string& reenviadaPara,
+                             const std::vector<std::string>& confiables);
 
 // Atiende una petición completa (ya leída). Corre en la piscina de trabajo.
 using Atender = std::function<Respuesta(Peticion&)>;

@@ -1,5 +1,7 @@
 #include "reglas/caja.hpp"
 
+#include "reglas/montos.hpp"
+
 #include <tolvena/registros/registros.hpp>
 
 namespace tolvena::servicio {
@@ -80,10 +82,16 @@ Estado aplicarCajaAbrir(ContextoComando& c) {
   if (c.t.una("SELECT 1 AS si FROM turnos WHERE empresa_id = ? AND caja = ? AND estado = 'abierto'",
               {c.llamador.empresaId, r->caja}))
     return rechazo("Ya hay un turno abierto en " + r->caja + ".");
-  c.t.ejecutar(
-      "INSERT INTO turnos (id, empresa_id, caja, estado, abierto_por, abierto_en, base_efectivo)"
-      " VALUES (?, ?, ?, 'abierto', ?, ?, ?)",
-      {id, c.llamador.empresaId, r->caja, c.llamador.usuarioId, c.creadoEn, escalado(r->baseEfectivo)});
+  const auto base = montoRepresentable(r->baseEfectivo);
+  if (!base) return rechazo("La base de efectivo de este turno es demasiado grande para registrarla.");
+  if (auto e = insertarConIdDelDispositivo(
+          c.t,
+          "INSERT INTO turnos (id, empresa_id, caja, estado, abierto_por, abierto_en, base_efectivo)"
+          " VALUES (?, ?, ?, 'abierto', ?, ?, ?)",
+          {id, c.llamador.empresaId, r->caja, c.llamador.usuarioId, c.creadoEn, *base},
+          "El identificador de este turno de caja no se puede usar. Ábrelo de nuevo.");
+      !e)
+    return e;
   c.anunciar("caja", id);
   return exito();
 }
@@ -94,17 +102,27 @@ Estado aplicarCajaMovimiento(ContextoComando& c) {
   const auto turno = buscarTurno(c.t, c.llamador.empresaId, r->turnoId);
   if (!turno) return rechazo("No encontramos el turno de caja de este movimiento.");
   if (!turno->abierto) return rechazo("El turno de caja de este movimiento ya está cerrado.");
-  const std::int64_t valor = escalado(r->valor);
-  c.t.ejecutar(
-      "INSERT INTO movimientos_caja (id, empresa_id, turno_id, tipo, valor, motivo, motivo_codigo, creado_por, "
-      "creado_en)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {r->id, c.llamador.empresaId, r->turnoId, r->tipo, valor, r->motivo,
-       r->motivoCodigo ? Valor(*r->motivoCodigo) : Valor(nullptr),
-       c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn});
+  if (c.t.una("SELECT 1 AS si FROM movimientos_caja WHERE empresa_id = ? AND id = ?", {c.llamador.empresaId, r->id}))
+    return rechazo("Ese movimiento de caja ya está registrado.");
   const char* columna = r->tipo == "ingreso" ? "ingresos" : (r->tipo == "retiro" ? "retiros" : "gastos");
+  const auto valor = montoRepresentable(r->valor);
+  const auto acumulado = c.t.una(std::string("SELECT ") + columna + " AS v FROM turnos WHERE empresa_id = ? AND id = ?",
+                                 {c.llamador.empresaId, r->turnoId});
+  if (!valor || !acumulado || !cabeEnSuma(acumulado->entero("v"), *valor))
+    return rechazo("El valor de este movimiento de caja es demasiado grande para registrarlo.");
+  if (auto e = insertarConIdDelDispositivo(
+          c.t,
+          "INSERT INTO movimientos_caja (id, empresa_id, turno_id, tipo, valor, motivo, motivo_codigo, creado_por, "
+          "creado_en)"
+          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {r->id, c.llamador.empresaId, r->turnoId, r->tipo, *valor, r->motivo,
+           r->motivoCodigo ? Valor(*r->motivoCodigo) : Valor(nullptr),
+           c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId), c.creadoEn},
+          "El identificador de este movimiento de caja no se puede usar. Regístralo de nuevo.");
+      !e)
+    return e;
   c.t.ejecutar(std::string("UPDATE turnos SET ") + columna + " = " + columna + " + ? WHERE empresa_id = ? AND id = ?",
-               {valor, c.llamador.empresaId, r->turnoId});
+               {*valor, c.llamador.empresaId, r->turnoId});
   c.anunciar("caja", r->turnoId);
   return exito();
 }

@@ -29,6 +29,17 @@ Error rechazoPorValidacion(const std::string& que, const Error& validacion) {
   return rechazo(que + " no es válido: " + f.campo + ": " + f.mensaje);
 }
 
+Estado insertarConIdDelDispositivo(Transaccion& t, std::string_view sql, const std::vector<Valor>& valores,
+                                   std::string mensaje) {
+  try {
+    t.ejecutar(sql, valores);
+  } catch (const ErrorAlmacen& e) {
+    if (!e.restriccionUnica()) throw;
+    return rechazo(std::move(mensaje));
+  }
+  return exito();
+}
+
 std::int64_t escalado(std::string_view decimal) { return static_cast<std::int64_t>(dinero::leerDecimal(decimal)); }
 
 std::string decimalDe(std::int64_t valor) { return dinero::escribirDecimal(valor); }

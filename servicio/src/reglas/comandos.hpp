@@ -45,6 +45,13 @@ inline Error rechazo(std::string mensaje) { return Error::conflicto(std::move(me
 // El primer mensaje de una validación fallida, con su campo, para mostrar en la vista de sincronización.
 Error rechazoPorValidacion(const std::string& que, const Error& validacion);
 
+// Inserta un registro cuyo id eligió el dispositivo (turno, movimiento de caja). Los ids son únicos
+// en todo el servicio: si el id ya está tomado fuera de la empresa (los de la propia se revisan
+// antes, con su mensaje), se rechaza con `mensaje`, que no dice de quién es, en vez de dejar que la
+// restricción única responda "reintentar" para siempre.
+Estado insertarConIdDelDispositivo(Transaccion& t, std::string_view sql, const std::vector<Valor>& valores,
+                                   std::string mensaje);
+
 // Dinero y cantidades se guardan como enteros de diezmilésimas.
 std::int64_t escalado(std::string_view decimal);
 std::string decimalDe(std::int64_t escalado);

@@ -8,6 +8,7 @@
 #include "reglas/caja.hpp"
 #include "reglas/existencias.hpp"
 #include "reglas/ventas.hpp"
+#include "reglas/montos.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
@@ -16,6 +17,8 @@ namespace {
 namespace reg = tolvena::registros;
 using dinero::leerDecimal;
 
+constexpr std::int64_t kMargenFuturoMs = 24LL * 3600 * 1000;
+
 std::string vencimientoDesde(const std::string& zona, const std::string& creadoEn, std::int64_t plazoDias) {
   const std::string hoy = fechaLocal(zona, msDeIso(creadoEn));
   int a;
@@ -23,6 +26,30 @@ std::string vencimientoDesde(const std::string& zona, const std::string& creadoE
   std::sscanf(hoy.c_str(), "%d-%u-%u", &a, &m, &d);
   const std::int64_t dias = diasDesdeCivil(a, m, d) + plazoDias;
   return fechaLocal("UTC", dias * 86'400'000);
+}
+
+// Cada monto que se guarda de la venta (por línea y en total) cabe en las sumas de los informes.
+bool montosRepresentables(const reg::NuevaVenta& v, const std::vector<ventas::LineaVentaEntrada>& entradas,
+                          const ventas::TotalesVenta& totales) {
+  std::vector<std::string_view> montos{totales.subtotal, totales.iva, totales.total, totales.descuentos};
+  for (const auto& e : entradas) montos.push_back(e.precioUnitario);
+  for (const auto& l : totales.lineas) {
+    montos.push_back(l.total);
+    montos.push_back(l.iva);
+    montos.push_back(l.descuentoLinea);
+    montos.push_back(l.descuentoGlobal);
+  }
+  if (v.propina) montos.push_back(*v.propina);
+  if (v.ajusteRedondeo) montos.push_back(*v.ajusteRedondeo);
+  if (v.descuentoGlobal) montos.push_back(*v.descuentoGlobal);
+  if (v.pagos)
+    for (const auto& p : *v.pagos) montos.push_back(p.valor);
+  for (const auto m : montos)
+    if (!montoRepresentable(m)) return false;
+  // El efectivo y la deuda suman la propina al total: también deben caber.
+  const auto total = montoRepresentable(totales.total);
+  const auto propina = v.propina ? montoRepresentable(*v.propina) : std::optional<std::int64_t>(0);
+  return cabeEnSuma(*total, *propina);
 }
 
 }  // namespace
@@ -46,8 +73,18 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   const reg::NuevaVenta& v = *leida;
   const std::string& empresa = c.llamador.empresaId;
   if (v.id != c.comandoId) return rechazo("La venta y su comando no tienen el mismo identificador.");
+  // Un reloj del dispositivo muy adelantado dejaría la venta en un día que no ha llegado (y fuera de
+  // los informes de hoy); un día de margen cubre zonas horarias y relojes algo corridos.
+  if (msDeIso(v.creadoEn) > c.ctx.ahoraMs() + kMargenFuturoMs)
+    return rechazo(
+        "La fecha de esta venta está más de un día adelante de la hora del servidor. Revisa la fecha y la hora del "
+        "dispositivo.");
   if (c.t.una("SELECT 1 AS si FROM ventas WHERE empresa_id = ? AND id = ?", {empresa, v.id}))
     return rechazo("Esa venta ya existe.");
+  // Las devoluciones tienen su propio comando: una cantidad vendida cero o negativa metería
+  // existencias sin que se mueva dinero.
+  for (const auto& l : v.lineas)
+    if (leerDecimal(l.cantidad) <= 0) return rechazo("La cantidad de cada producto vendido debe ser mayor que cero.");
   if (!c.t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, v.bodegaId}))
     return rechazo("La bodega de esta venta no existe en tu empresa.");
   std::int64_t plazoDias = 0;
@@ -79,6 +116,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     productos.push_back(std::move(*p));
   }
   const auto totales = ventas::totalesDeLineas(entradas, v.descuentoGlobal.value_or("0"));
+  if (!montosRepresentables(v, entradas, totales))
+    return rechazo("El total de esta venta es demasiado grande para registrarlo.");
 
   const std::int64_t numero = siguienteConsecutivo(c.t, empresa, "venta:" + v.serie);
   char numeroCompleto[80];
@@ -96,33 +135,40 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   }
   if (efectivo > 0) efectivo += ajuste;
   const std::string metodo = v.pagos ? std::string("mixto") : *v.metodoPago;
-  c.t.ejecutar(
-      "INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, numero_local, tercero_id, bodega_id,"
-      " subtotal, iva, total, descuento_global, metodo_pago, propina, ajuste_redondeo, efectivo, turno_id, vendedor_id,"
-      " dispositivo_id, creado_en, creado_ms, aplicado_en)"
-      " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {v.id,
-       empresa,
-       v.serie,
-       numero,
-       std::string(numeroCompleto),
-       v.numeroLocal ? Valor(*v.numeroLocal) : Valor(nullptr),
-       v.terceroId ? Valor(*v.terceroId) : Valor(nullptr),
-       v.bodegaId,
-       escalado(totales.subtotal),
-       escalado(totales.iva),
-       escalado(totales.total),
-       v.descuentoGlobal ? escalado(*v.descuentoGlobal) : 0,
-       metodo,
-       propina,
-       ajuste,
-       efectivo,
-       v.turnoId ? Valor(*v.turnoId) : Valor(nullptr),
-       c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId),
-       c.dispositivoId,
-       v.creadoEn,
-       msDeIso(v.creadoEn),
-       c.ctx.ahoraIso()});
+  if (auto e = acumularVentas(c.t, empresa, escalado(totales.total) + propina); !e) return e;
+  if (auto e = insertarConIdDelDispositivo(
+          c.t,
+          "INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, numero_local, tercero_id, "
+          "bodega_id,"
+          " subtotal, iva, total, descuento_global, metodo_pago, propina, ajuste_redondeo, efectivo, turno_id, "
+          "vendedor_id,"
+          " dispositivo_id, creado_en, creado_ms, aplicado_en)"
+          " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {v.id,
+           empresa,
+           v.serie,
+           numero,
+           std::string(numeroCompleto),
+           v.numeroLocal ? Valor(*v.numeroLocal) : Valor(nullptr),
+           v.terceroId ? Valor(*v.terceroId) : Valor(nullptr),
+           v.bodegaId,
+           escalado(totales.subtotal),
+           escalado(totales.iva),
+           escalado(totales.total),
+           v.descuentoGlobal ? escalado(*v.descuentoGlobal) : 0,
+           metodo,
+           propina,
+           ajuste,
+           efectivo,
+           v.turnoId ? Valor(*v.turnoId) : Valor(nullptr),
+           c.llamador.usuarioId.empty() ? Valor(nullptr) : Valor(c.llamador.usuarioId),
+           c.dispositivoId,
+           v.creadoEn,
+           msDeIso(v.creadoEn),
+           c.ctx.ahoraIso()},
+          "El identificador de esta venta no se puede usar. Vuelve a hacer la venta.");
+      !e)
+    return e;
 
   for (std::size_t i = 0; i < v.lineas.size(); ++i) {
     const auto& l = v.lineas[i];

@@ -85,6 +85,7 @@ struct Baja {
 struct FlujoCanal {
   static asio::awaitable<void> correr(CanalEventos& canal, FlujoEventos& flujo, std::string empresaId,
                                       std::string ultimoId, Reloj::time_point vence) {
+    flujo.terminarA(vence);  // ni una escritura atascada pasa del vencimiento del token
     auto s = std::make_shared<Suscripcion>(flujo.ejecutor());
     // Suscrito antes de leer la repetición: lo que se confirme desde ya llega por la cola, y lo que
     // llegue por ambos lados se descarta por id.

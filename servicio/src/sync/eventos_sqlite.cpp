@@ -49,6 +49,7 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
   FuenteEventos f;
   f.deEmpresa = [&almacen](const std::string& empresaId, std::int64_t despuesDe, std::size_t limite) {
     std::vector<EventoPublicado> r;
+    LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
       Sentencia s(t, std::string("SELECT ") + kColumnas +
                          " FROM eventos WHERE empresa_id = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
@@ -61,6 +62,7 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
   };
   f.todos = [&almacen](std::int64_t despuesDe, std::size_t limite) {
     std::vector<EventoPublicado> r;
+    LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
       Sentencia s(t, std::string("SELECT ") + kColumnas + " FROM eventos WHERE id > ?1 ORDER BY id LIMIT ?2");
       s.entero(1, despuesDe).entero(2, static_cast<std::int64_t>(limite));
@@ -72,6 +74,7 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
   };
   f.ultimoId = [&almacen]() {
     std::int64_t r = 0;
+    LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
       // Si la poda dejó la tabla vacía, el último id sigue siendo el último borrado.
       Sentencia s(t, "SELECT MAX(m) FROM (SELECT MAX(id) AS m FROM eventos UNION ALL SELECT hasta FROM eventos_poda)");
@@ -83,6 +86,7 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
   };
   f.podadoHasta = [&almacen]() {
     std::int64_t r = 0;
+    LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
       Sentencia s(t, "SELECT hasta FROM eventos_poda WHERE clave = 1");
       if (s.paso()) r = s.columnaEntero(0);

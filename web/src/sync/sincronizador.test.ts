@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { abrirAlmacen, type AlmacenLocal } from "./almacen";
 import { conectividadManual } from "./conectividad";
 import { Sincronizador, type EstadoSincronizador } from "./sincronizador";
-import { ErrorTransporte, type TransporteSync } from "./transporte";
+import { ErrorLoteGrande, ErrorTransporte, type TransporteSync } from "./transporte";
 import type { Command, ResultadoComando } from "./tipos";
 import { asentar, hasta } from "../pruebas/esperar";
 
@@ -67,6 +67,49 @@ describe("Sincronizador", () => {
     expect(t.lotes.flat()).toEqual(Array.from({ length: 45 }, (_, i) => `c${String(i).padStart(3, "0")}`));
     expect(await almacen.listarCola()).toEqual([]);
     expect(s.obtenerEstado().ultimaSincronizacion).toBe("2026-03-01T12:00:00.000Z");
+  });
+
+  it.each([
+    { nombre: "a lo que el servicio dice que cabe", maximo: 8, lotes: [20, 8, 8, 8, 8, 3] },
+    {
+      nombre: "a la mitad cuando el servicio no lo dice",
+      maximo: undefined,
+      lotes: [20, 10, 5, 5, 5, 5, 5, 5, 5],
+    },
+  ])("un lote demasiado grande se parte $nombre y todo sale en orden", async ({ maximo, lotes }) => {
+    // El servicio atiende a lo más 8 comandos por llamada.
+    const t = new TransporteFalso((l) =>
+      l.length > 8
+        ? new ErrorLoteGrande("El lote es grande.", maximo)
+        : l.map((c) => ({ id: c.id, estado: "aplicado" })),
+    );
+    const { s } = crear(t);
+    await encolarVarios(s, 35);
+    s.iniciar();
+    await hasta(() => s.obtenerEstado().pendientes === 0 && quieto(s)());
+    expect(t.lotes.map((l) => l.length)).toEqual(lotes);
+    const aceptados = t.lotes.filter((l) => l.length <= 8).flat();
+    expect(aceptados).toEqual(Array.from({ length: 35 }, (_, i) => `c${String(i).padStart(3, "0")}`));
+    expect(s.obtenerEstado()).toMatchObject({ error: null, requiereAtencion: false, rechazados: 0 });
+  });
+
+  it("un comando solo que no cabe queda rechazado con su motivo y no detiene los siguientes", async () => {
+    const t = new TransporteFalso((l) =>
+      l.some((c) => c.id === "c001")
+        ? new ErrorLoteGrande("El lote es grande.", l.length > 1 ? 1 : undefined)
+        : l.map((c) => ({ id: c.id, estado: "aplicado" })),
+    );
+    const { s } = crear(t);
+    await encolarVarios(s, 3);
+    s.iniciar();
+    await hasta(
+      () => s.obtenerEstado().rechazados === 1 && s.obtenerEstado().pendientes === 0 && quieto(s)(),
+    );
+    const rechazados = await s.listarRechazados();
+    expect(rechazados.map((e) => [e.comando.id, e.error])).toEqual([
+      ["c001", "Este comando es demasiado grande para enviarlo al servidor."],
+    ]);
+    expect(t.lotes).toEqual([["c000", "c001", "c002"], ["c000"], ["c001"], ["c002"]]);
   });
 
   it("un resultado que falta deja el comando pendiente y reintenta 1 s, 2 s, 4 s … hasta 60 s", async () => {

@@ -4,7 +4,7 @@ import type { AlmacenLocal } from "./almacen";
 import type { Conectividad } from "./conectividad";
 import { nuevoId as nuevoIdNucleo } from "../nucleo/registros";
 import { ceder, relojSistema, type Reloj } from "./reloj";
-import { ErrorTransporte, type TransporteSync } from "./transporte";
+import { ErrorLoteGrande, ErrorTransporte, MENSAJE_LOTE_GRANDE, type TransporteSync } from "./transporte";
 import type { Command, EntradaCola, ResultadoComando, TipoComando } from "./tipos";
 
 export interface EstadoSincronizador {
@@ -196,10 +196,28 @@ export class Sincronizador {
   }
 
   private async vaciarCola(): Promise<void> {
+    // Un lote que el servicio no atiende por su tamaño se parte (a lo que el servicio dice que cabe,
+    // o a la mitad) y se sigue en orden; los lotes siguientes de esta pasada usan ese tamaño.
+    let tamano = this.tamanoLote;
     for (;;) {
-      const lote = (await this.almacen.listarCola("pendiente")).slice(0, this.tamanoLote);
+      const lote = (await this.almacen.listarCola("pendiente")).slice(0, tamano);
       if (lote.length === 0) return;
-      await this.enviarLote(lote);
+      try {
+        await this.enviarLote(lote);
+      } catch (falla) {
+        if (!(falla instanceof ErrorLoteGrande)) throw falla;
+        if (lote.length > 1) {
+          tamano = Math.min(lote.length - 1, falla.maximoComandos ?? Math.ceil(lote.length / 2));
+          continue;
+        }
+        // Un comando solo que no cabe: el servicio no lo va a atender nunca.
+        const solo = lote[0]!;
+        await this.registrarResultado(solo, {
+          id: solo.comando.id,
+          estado: "rechazado",
+          error: MENSAJE_LOTE_GRANDE,
+        });
+      }
       await this.refrescarConteos();
       await ceder();
     }
@@ -210,7 +228,9 @@ export class Sincronizador {
     try {
       resultados = await this.transporte.enviarComandos(lote.map((e) => e.comando));
     } catch (falla) {
-      for (const e of lote) await this.almacen.actualizarEntrada(e.comando.id, { intentos: e.intentos + 1 });
+      if (!(falla instanceof ErrorLoteGrande))
+        for (const e of lote)
+          await this.almacen.actualizarEntrada(e.comando.id, { intentos: e.intentos + 1 });
       throw falla;
     }
     const porId = new Map<string, ResultadoComando>();

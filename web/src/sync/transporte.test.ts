@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { crearTransporteSync, ErrorTransporte } from "./transporte";
+import { crearTransporteSync, ErrorLoteGrande, ErrorTransporte } from "./transporte";
 import { fetchFalso, json, type Paso } from "../pruebas/fetch-falso";
 import { productoCatalogo } from "../pruebas/registros-prueba";
 
@@ -129,6 +129,39 @@ describe("TransporteSync", () => {
       estado,
     });
     expect(k.llamadas).toHaveLength(1);
+  });
+
+  it.each([
+    {
+      nombre: "con el sobre del servicio",
+      paso: json(
+        { codigo: "lote_grande", mensaje: "El lote es grande.", detalles: { maximoComandos: 8 } },
+        413,
+      ),
+      mensaje: "El lote es grande.",
+      maximoComandos: 8,
+    },
+    {
+      nombre: "sin sobre (límite del cuerpo)",
+      paso: new Response("no", { status: 413 }),
+      mensaje: "Este comando es demasiado grande para enviarlo al servidor.",
+      maximoComandos: undefined,
+    },
+    {
+      nombre: "con un máximo que no sirve",
+      paso: json({ codigo: "x", mensaje: "Grande.", detalles: { maximoComandos: 0 } }, 413),
+      mensaje: "Grande.",
+      maximoComandos: undefined,
+    },
+  ])("un 413 $nombre es ErrorLoteGrande", async ({ paso, mensaje, maximoComandos }) => {
+    const e = await fallaDe(transporte([paso]).t.enviarComandos([comando]));
+    expect(e).toBeInstanceOf(ErrorLoteGrande);
+    expect({
+      mensaje: e.message,
+      estado: e.estado,
+      recuperable: e.recuperable,
+      maximo: (e as ErrorLoteGrande).maximoComandos,
+    }).toEqual({ mensaje, estado: 413, recuperable: false, maximo: maximoComandos });
   });
 
   it.each([

@@ -15,6 +15,40 @@ export class ErrorTransporte extends Error {
   }
 }
 
+/**
+ * El servicio no atiende el lote por su tamaño (413). `maximoComandos` dice cuántos de los primeros
+ * comandos sí caben, cuando el servicio lo sabe; el enviador parte el lote y sigue.
+ */
+export class ErrorLoteGrande extends ErrorTransporte {
+  readonly maximoComandos?: number;
+  constructor(mensaje: string, maximoComandos?: number) {
+    super(mensaje, false, 413);
+    this.name = "ErrorLoteGrande";
+    if (maximoComandos !== undefined) this.maximoComandos = maximoComandos;
+  }
+}
+
+export const MENSAJE_LOTE_GRANDE = "Este comando es demasiado grande para enviarlo al servidor.";
+
+/** Lee el sobre de un 413: su mensaje y `detalles.maximoComandos` (entero positivo) si vienen. */
+async function errorLoteGrande(r: Response): Promise<ErrorLoteGrande> {
+  let sobre: unknown = null;
+  try {
+    sobre = (await r.json()) as unknown;
+  } catch {
+    // sin sobre: se parte a la mitad
+  }
+  const o = typeof sobre === "object" && sobre !== null ? (sobre as Record<string, unknown>) : {};
+  const detalles =
+    typeof o.detalles === "object" && o.detalles !== null ? (o.detalles as Record<string, unknown>) : {};
+  const maximo = detalles.maximoComandos;
+  const mensaje = typeof o.mensaje === "string" && o.mensaje ? o.mensaje : MENSAJE_LOTE_GRANDE;
+  return new ErrorLoteGrande(
+    mensaje,
+    typeof maximo === "number" && Number.isInteger(maximo) && maximo > 0 ? maximo : undefined,
+  );
+}
+
 export interface TransporteSync {
   enviarComandos(comandos: readonly Command[]): Promise<ResultadoComando[]>;
   descargarCatalogo(cursor: string | null, cursorId: string | null): Promise<PaginaCatalogo>;
@@ -98,6 +132,7 @@ export function crearTransporteSync(opciones: OpcionesTransporte): TransporteSyn
     } catch {
       throw new ErrorTransporte("No hay conexión con el servidor.", true);
     }
+    if (r.status === 413) throw await errorLoteGrande(r);
     if (r.status < 200 || r.status > 299)
       throw new ErrorTransporte(`El servidor respondió ${r.status}.`, estadoPasajero(r.status), r.status);
     try {

@@ -31,6 +31,9 @@ const std::vector<Migracion> kMigraciones = {
      " PRIMARY KEY (empresa_id, id));"},
 };
 
+constexpr const char* kChocaConDatos =
+    "Este comando choca con datos que ya existen y no se puede aplicar. Revísalo y vuelve a hacerlo.";
+
 json::object resultado(const std::string& id, const char* estado, const std::string& error = {}) {
   json::object r{{"id", id}, {"estado", estado}};
   if (!error.empty()) r["error"] = error;
@@ -81,6 +84,30 @@ void revisarTablaDeComandos() {
   }
 }
 
+// Cuántos de los primeros comandos caben en un lote (al menos uno).
+std::size_t comandosQueCaben(const json::array& comandos) {
+  std::size_t lineas = 0, bytes = 0, n = 0;
+  for (const auto& v : comandos) {
+    const auto* payload = v.is_object() ? v.as_object().if_contains("payload") : nullptr;
+    const auto* ls = payload && payload->is_object() ? payload->as_object().if_contains("lineas") : nullptr;
+    lineas += ls && ls->is_array() ? std::max<std::size_t>(1, ls->as_array().size()) : 1;
+    bytes += json::serialize(v).size();
+    if (n > 0 && (lineas > kMaximoLineasPorLote || bytes > kMaximoBytesPorLote)) break;
+    ++n;
+  }
+  return n;
+}
+
+Respuesta loteGrande(std::size_t caben) {
+  return Respuesta::json(
+      json::object{{"codigo", "lote_grande"},
+                   {"mensaje", "El lote de comandos es demasiado grande. Envía menos comandos por llamada."},
+                   {"detalles", json::object{{"maximoComandos", caben},
+                                             {"maximoLineas", kMaximoLineasPorLote},
+                                             {"maximoBytes", kMaximoBytesPorLote}}}},
+      413);
+}
+
 Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   auto cuerpo = leerCuerpo(p);
   if (!cuerpo) return respuestaError(cuerpo.error());
@@ -89,6 +116,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const auto& comandos = lista->as_array();
   if (comandos.size() > kMaximoComandosPorLote)
     return respuestaError(invalido({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
+  if (const std::size_t caben = comandosQueCaben(comandos); caben < comandos.size()) return loteGrande(caben);
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 
@@ -149,12 +177,18 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
           }
         }
       } catch (const ErrorAlmacen& falla) {
-        // Una falla de la base no dice nada del comando: que vuelva a intentarse.
         t.ejecutar("ROLLBACK TO comando");
         t.ejecutar("RELEASE comando");
         ctx.registrar("comando " + id + " (" + tipo + "): falla del almacén: " + falla.what());
-        detenido = true;
-        resultados.push_back(resultado(id, "reintentar"));
+        if (falla.restriccion()) {
+          // Una restricción la violan los datos del comando: reintentarlo daría lo mismo siempre y
+          // atascaría la cola del dispositivo.
+          resultados.push_back(resultado(id, "rechazado", kChocaConDatos));
+        } else {
+          // Una falla del almacenamiento no dice nada del comando: que vuelva a intentarse.
+          detenido = true;
+          resultados.push_back(resultado(id, "reintentar"));
+        }
       } catch (const std::exception& falla) {
         // Un error de programación en una regla: se rechaza para no repetirlo sin fin.
         t.ejecutar("ROLLBACK TO comando");

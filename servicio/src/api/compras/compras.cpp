@@ -13,6 +13,7 @@
 #include "http/errores.hpp"
 #include "reglas/compras.hpp"
 #include "reglas/existencias.hpp"
+#include "reglas/montos.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
@@ -181,8 +182,8 @@ Respuesta crear(Contexto& ctx, Peticion& p) {
   const std::string empresa = p.llamador->empresaId;
   const std::string id = n->id.value_or(ctx.nuevoId());
   auto r = ctx.almacen.escribirValor<std::string>([&](Transaccion& t) -> Resultado<std::string> {
-    if (t.una("SELECT 1 AS si FROM compras WHERE empresa_id = ? AND id = ?", {empresa, id}))
-      return id;  // repetir no duplica
+    // Repetir no duplica; el id de otra empresa no cuenta como repetido (choca y responde 409).
+    if (t.una("SELECT 1 AS si FROM compras WHERE empresa_id = ? AND id = ?", {empresa, id})) return id;
     if (!t.una("SELECT 1 AS si FROM terceros WHERE empresa_id = ? AND id = ?", {empresa, n->proveedorId}))
       return Error::invalido("El proveedor no existe.", {{"proveedorId", "El proveedor no existe en tu empresa."}});
     if (!t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, n->bodegaId}))
@@ -199,9 +200,15 @@ Respuesta crear(Contexto& ctx, Peticion& p) {
         return Error::invalido("Cantidad no válida.",
                                {{"lineas." + std::to_string(i) + ".cantidad", "Escribe una cantidad mayor que cero."}});
       const auto m = reg::montosLineaCompra(l.cantidad, l.costoUnitario, l.ivaPorcentaje);
-      subtotal += escalado(m.subtotal);
-      iva += escalado(m.iva);
-      total += escalado(m.total);
+      // Los montos de la línea y los totales de la orden deben caber en las sumas de los informes.
+      const auto ms = montoRepresentable(m.subtotal), mi = montoRepresentable(m.iva), mt = montoRepresentable(m.total);
+      if (!ms || !mi || !mt || !cabeEnSuma(subtotal, *ms) || !cabeEnSuma(iva, *mi) || !cabeEnSuma(total, *mt))
+        return Error::invalido("El total de esta compra es demasiado grande para registrarlo.",
+                               {{"lineas." + std::to_string(i) + ".cantidad",
+                                 "El total de esta compra es demasiado grande para registrarlo."}});
+      subtotal += *ms;
+      iva += *mi;
+      total += *mt;
       filas.push_back({ctx.nuevoId(), id, l.productoId, producto->nombre, escalado(l.cantidad),
                        escalado(l.costoUnitario), l.ivaPorcentaje, escalado(m.total)});
     }

@@ -22,6 +22,8 @@ Autenticador crearAutenticador(Contexto& ctx) {
 
     if (tipo->as_string() == "acceso") {
       // El usuario se lee en cada llamada: una desactivación o un cambio de rol rigen al instante.
+      // Con conexiones propias: la sesión nunca espera detrás de informes largos.
+      LecturaDe deSesion(ClaseLectura::breve);
       return ctx.almacen.leerValor<Llamador>([&](Transaccion& t) -> Resultado<Llamador> {
         auto u = t.una("SELECT empresa_id, rol, nombre, correo, activo FROM usuarios WHERE id = ?", {id});
         if (!u || !u->logico("activo")) return Error::noAutorizado(kSesionVencida);

@@ -5,6 +5,7 @@
 
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "auth/claves_comunes.hpp"
 #include "auth/correo.hpp"
 #include "auth/cripto.hpp"
 #include "auth/tokens.hpp"
@@ -19,6 +20,8 @@ constexpr const char* kCookie = "tolvena_refresco";
 constexpr const char* kSesionVencida = "Tu sesión venció. Ingresa de nuevo.";
 constexpr const char* kCredencialesMalas = "El correo o la clave no son correctos.";
 constexpr const char* kDemasiados = "Demasiados intentos. Espera un momento e inténtalo de nuevo.";
+constexpr const char* kCorreoRegistrado = "Ya hay una cuenta con ese correo. Ingresa o recupera tu clave.";
+constexpr const char* kEnlaceVencido = "El enlace para crear una clave nueva venció o ya se usó. Pide uno nuevo.";
 constexpr std::int64_t kVenceVerificarMs = 7LL * 24 * 3600 * 1000;
 constexpr std::int64_t kVenceRestablecerMs = 3600LL * 1000;
 
@@ -36,13 +39,37 @@ Respuesta demasiados(std::int64_t esperaMs) {
 
 bool esEscritorio(const Peticion& p) { return p.cabecera("x-tolvena-cliente") == "escritorio"; }
 
+Respuesta sinCupoDeClaves() {
+  Respuesta r =
+      respuestaError(Error::noDisponible("Estamos atendiendo muchas claves a la vez. Inténtalo en unos segundos."));
+  r.con("Retry-After", "1");
+  return r;
+}
+
 }  // namespace
 
 Sesiones::Sesiones(Contexto& c)
     : ctx(c),
       porCuenta(c.configuracion.intentosPorCuenta, c.configuracion.ventanaIntentosMs,
                 c.configuracion.bloqueoIntentosMs),
-      porIp(c.configuracion.intentosPorIp, c.configuracion.ventanaIntentosMs, c.configuracion.bloqueoIntentosMs) {}
+      porIp(c.configuracion.intentosPorIp, c.configuracion.ventanaIntentosMs, c.configuracion.bloqueoIntentosMs),
+      solicitudesPorIp(c.configuracion.solicitudesPorIp, c.configuracion.ventanaIntentosMs,
+                       c.configuracion.ventanaIntentosMs),
+      solicitudesPorCorreo(c.configuracion.solicitudesPorCorreo, c.configuracion.ventanaIntentosMs,
+                           c.configuracion.ventanaIntentosMs),
+      cuposHash(std::min<unsigned>(c.configuracion.hashesSimultaneos, CuposHash::kMaximo)) {}
+
+std::int64_t Sesiones::limitarSolicitud(const Peticion& p, const std::string& tipo, const std::string& correo) {
+  const std::int64_t ahora = ctx.ahoraMs();
+  const std::string claveIp = tipo + ":ip:" + p.ip;
+  const std::string claveCorreo = tipo + ":correo:" + correo;
+  std::int64_t espera = solicitudesPorIp.bloqueo(claveIp, ahora);
+  if (!correo.empty()) espera = std::max(espera, solicitudesPorCorreo.bloqueo(claveCorreo, ahora));
+  if (espera) return espera;
+  solicitudesPorIp.fallo(claveIp, ahora);
+  if (!correo.empty()) solicitudesPorCorreo.fallo(claveCorreo, ahora);
+  return 0;
+}
 
 std::string Sesiones::nuevoRefresco(Transaccion& t, const std::string& usuarioId, const std::string& familia) {
   const std::string credencial = credencialAleatoria();
@@ -139,14 +166,25 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarRegistro(*cuerpo);
     if (!datos) return respuestaError(datos.error());
+    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
+    if (auto espera = s->limitarSolicitud(p, "registro", datos->correo)) return demasiados(espera);
+    // Primero lo barato: un correo ya registrado se responde sin derivar la clave.
+    auto existe = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
+      return t.una("SELECT id FROM usuarios WHERE correo = ?", {datos->correo}).has_value();
+    });
+    if (!existe) return respuestaError(existe.error());
+    if (*existe) return respuestaError(Error::conflicto(kCorreoRegistrado));
+    auto cupo = s->cuposHash.tomar();
+    if (!cupo) return sinCupoDeClaves();
     const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
+    cupo.reset();
     struct Creado {
       Fila usuario;
       std::string refresco;
     };
     auto r = ctx.almacen.escribirValor<Creado>([&](Transaccion& t) -> Resultado<Creado> {
       if (t.una("SELECT id FROM usuarios WHERE correo = ?", {datos->correo}))
-        return Error::conflicto("Ya hay una cuenta con ese correo. Ingresa o recupera tu clave.");
+        return Error::conflicto(kCorreoRegistrado);
       const std::string empresa = crearEmpresa(ctx, t, "Mi negocio", false);
       const std::string id = crearUsuario(ctx, t, empresa, datos->nombre, datos->correo, "dueno", hash, false, false);
       s->enviarEnlace(t, id, datos->correo, "verificar");
@@ -172,8 +210,11 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     });
     if (!fila) return respuestaError(fila.error());
     const std::optional<Fila>& u = *fila;
+    auto cupo = s->cuposHash.tomar();
+    if (!cupo) return sinCupoDeClaves();
     const bool claveBien = u && !u->nulo("clave_hash") ? verificarClave(datos->clave, u->texto("clave_hash"))
                                                        : (verificarClave(datos->clave, *ficticio), false);
+    cupo.reset();
     if (!claveBien) {
       s->porIp.fallo(claveIp, ahora);
       s->porCuenta.fallo(claveCuenta, ahora);
@@ -245,17 +286,21 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarCambioClave(*cuerpo);
     if (!datos) return respuestaError(datos.error());
+    if (esClaveComun(datos->claveNueva)) return respuestaError(invalido({{"claveNueva", kMensajeClaveComun}}));
     const std::string claveCuenta = "cuenta:" + p.llamador->correo;
     if (auto espera = s->porCuenta.bloqueo(claveCuenta, ctx.ahoraMs())) return demasiados(espera);
     auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
       return t.una("SELECT clave_hash FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
     });
     if (!fila) return respuestaError(fila.error());
+    auto cupo = s->cuposHash.tomar();
+    if (!cupo) return sinCupoDeClaves();
     if (!*fila || !verificarClave(datos->claveActual, (*fila)->texto("clave_hash"))) {
       s->porCuenta.fallo(claveCuenta, ctx.ahoraMs());
       return respuestaError(invalido({{"claveActual", "La clave actual no es correcta."}}));
     }
     const std::string hash = hashClave(datos->claveNueva, ctx.configuracion.costoClave);
+    cupo.reset();
     struct ClaveCambiada {
       Fila usuario;
       std::string refresco;
@@ -277,6 +322,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto correo = cuentas::validarCorreo(*cuerpo);
     if (!correo) return respuestaError(correo.error());
+    if (auto espera = s->limitarSolicitud(p, "recuperar", *correo)) return demasiados(espera);
     // La misma respuesta exista o no la cuenta; el correo sale en otro hilo.
     Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
       auto u = t.una("SELECT id FROM usuarios WHERE correo = ? AND activo = 1", {*correo});
@@ -300,12 +346,25 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarRestablecer(*cuerpo);
     if (!datos) return respuestaError(datos.error());
+    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
+    if (auto espera = s->limitarSolicitud(p, "restablecer", "")) return demasiados(espera);
+    // Primero el enlace (una lectura), después la clave: un enlace que no sirve no cuesta un hash.
+    auto vigente = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
+      auto f =
+          t.una("SELECT expira, usado FROM enlaces WHERE hash = ? AND tipo = 'restablecer'", {resumen(datos->token)});
+      return f && !f->logico("usado") && f->entero("expira") > ctx.ahoraMs();
+    });
+    if (!vigente) return respuestaError(vigente.error());
+    if (!*vigente) return respuestaError(invalido({{"token", kEnlaceVencido}}));
+    auto cupo = s->cuposHash.tomar();
+    if (!cupo) return sinCupoDeClaves();
     const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
+    cupo.reset();
     std::string correo;
     Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+      // Se vuelve a mirar dentro de la escritura: el mismo enlace pudo usarse mientras tanto.
       auto usuario = usarEnlace(t, datos->token, "restablecer");
-      if (!usuario)
-        return invalido({{"token", "El enlace para crear una clave nueva venció o ya se usó. Pide uno nuevo."}});
+      if (!usuario) return invalido({{"token", kEnlaceVencido}});
       t.ejecutar("UPDATE usuarios SET clave_hash = ?, debe_cambiar_clave = 0 WHERE id = ?", {hash, *usuario});
       Sesiones::revocarTodo(t, *usuario);
       correo = t.una("SELECT correo FROM usuarios WHERE id = ?", {*usuario})->texto("correo");
@@ -335,6 +394,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
 
   auto reenviar = [s, &ctx](Peticion& p) -> Respuesta {
     if (!p.llamador->soporteId.empty()) return respuestaError(Error::prohibido(kMensajeSinPermiso));
+    if (auto espera = s->limitarSolicitud(p, "reenviar", p.llamador->correo)) return demasiados(espera);
     Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
       auto u = t.una("SELECT correo, correo_verificado FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
       if (u && !u->logico("correo_verificado"))

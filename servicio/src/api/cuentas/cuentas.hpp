@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/areas.hpp"
+#include "auth/cupos_hash.hpp"
 #include "auth/intentos.hpp"
 
 namespace tolvena::servicio {
@@ -32,6 +33,15 @@ class Sesiones {
   Contexto& ctx;
   LimiteIntentos porCuenta;
   LimiteIntentos porIp;
+  // Registros, pedidos de recuperación y restablecimientos: cada petición cuenta, por dirección y
+  // por correo.
+  LimiteIntentos solicitudesPorIp;
+  LimiteIntentos solicitudesPorCorreo;
+  CuposHash cuposHash;
+
+  // Cuenta una solicitud anónima de `tipo` desde la dirección de la petición y para `correo` (vacío
+  // si no trae). Devuelve los ms que faltan de bloqueo, o 0 si puede seguir.
+  std::int64_t limitarSolicitud(const Peticion& p, const std::string& tipo, const std::string& correo);
 
   // Crea una familia nueva de refresco para el usuario y devuelve la credencial (en claro, solo
   // para entregarla; se guarda su resumen).

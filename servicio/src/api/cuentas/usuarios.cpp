@@ -6,6 +6,7 @@
 
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
+#include "auth/claves_comunes.hpp"
 #include "auth/cripto.hpp"
 #include "http/errores.hpp"
 #include "servicio.hpp"
@@ -15,6 +16,17 @@ namespace tolvena::servicio {
 namespace {
 
 constexpr const char* kUltimoDueno = "La empresa necesita al menos un dueño activo.";
+
+}  // namespace
+
+namespace {
+
+// Una sesión de soporte (aun con escritura) no crea ni cambia usuarios: una cuenta hecha por
+// soporte, con una clave que soporte conoce, seguiría sirviendo después de revocar el acceso.
+Estado sinSoporte(const Peticion& p) {
+  if (p.llamador->soporteId.empty()) return exito();
+  return Error::prohibido("El acceso de soporte no puede crear ni cambiar usuarios.");
+}
 
 }  // namespace
 
@@ -37,6 +49,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
   };
 
   auto crear = [&ctx](Peticion& p) -> Respuesta {
+    if (auto e = sinSoporte(p); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::NuevoUsuario>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     const std::string nombre = recortar(cuerpo->nombre);
@@ -45,6 +58,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
     const std::string clave = cuerpo->clave;
     if (largoUtf8(clave) > 200)
       return respuestaError(invalido({{"clave", "La clave puede tener hasta 200 caracteres."}}));
+    if (esClaveComun(clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
     if (rol == "dueno" && p.llamador->rol != "dueno")
       return respuestaError(Error::prohibido("Solo un dueño puede dar el rol de dueño."));
     const std::string hash = hashClave(clave, ctx.configuracion.costoClave);
@@ -63,6 +77,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
   };
 
   auto cambiar = [&ctx](Peticion& p) -> Respuesta {
+    if (auto e = sinSoporte(p); !e) return respuestaError(e.error());
     auto cuerpo = leerRegistro<registros::CambioUsuario>(p);
     if (!cuerpo) return respuestaError(cuerpo.error());
     const std::string id = p.parametro("id");

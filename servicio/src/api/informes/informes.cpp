@@ -5,6 +5,7 @@
 #include "api/ventas/ventas.hpp"
 #include "http/errores.hpp"
 #include "reglas/motivos_kardex.hpp"
+#include "servicio.hpp"
 
 namespace tolvena::servicio {
 namespace {
@@ -45,6 +46,8 @@ const std::vector<Migracion> kMigraciones = {
 // ---- Rutas -----------------------------------------------------------------------------------
 
 Respuesta servir(Contexto& ctx, Peticion& p, const Informe& informe) {
+  // Los informes leen en sus propias conexiones y con plazo (almacen.hpp).
+  LecturaDe deInforme(ClaseLectura::informe, std::chrono::milliseconds(ctx.configuracion.plazoInformesMs));
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;
     auto f = informes::leerFiltro(p, zonaDeEmpresa(t, empresa), ctx.ahoraMs());

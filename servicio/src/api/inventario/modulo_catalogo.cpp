@@ -13,6 +13,7 @@
 #include "servicio.hpp"
 #include "sync/catalogo.hpp"
 #include "sync/eventos_sqlite.hpp"
+#include "sync/limite_flujos.hpp"
 
 namespace tolvena::servicio {
 
@@ -257,14 +258,26 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  if (!pedido) return respuestaError(pedido.error());
                  return leyendo(m, [&](Transaccion& t) { return paginaCatalogo(t, empresa(p), *pedido); });
                }});
-  r.push_back({"GET", "/sync/eventos", Acceso::sesion, [&m](Peticion& p) {
+  const auto& cfg = m.contexto().configuracion;
+  auto limite = std::make_shared<LimiteFlujos>(cfg.maximoFlujosPorUsuario, cfg.maximoFlujosPorEmpresa);
+  r.push_back({"GET", "/sync/eventos", Acceso::sesion, [&m, limite](Peticion& p) {
                  using namespace std::chrono;
+                 const std::string quien =
+                     p.llamador->usuarioId.empty() ? "soporte:" + p.llamador->soporteId : p.llamador->usuarioId;
+                 auto ficha = limite->tomar(quien, empresa(p));
+                 if (!ficha) return respuestaError(429, "demasiados_flujos", ficha.error().mensaje);
                  m.podarSiToca();
                  // El flujo dura lo que dura el token con que se abrió (una hora si no se sabe).
                  const std::int64_t ahora = m.contexto().ahoraMs();
                  const std::int64_t vence = p.llamador->venceEnMs > 0 ? p.llamador->venceEnMs : ahora + 3'600'000;
-                 return m.canal().abrir(empresa(p), p.cabecera("last-event-id"),
-                                        steady_clock::now() + milliseconds(std::max<std::int64_t>(vence - ahora, 0)));
+                 Respuesta abierto =
+                     m.canal().abrir(empresa(p), p.cabecera("last-event-id"),
+                                     steady_clock::now() + milliseconds(std::max<std::int64_t>(vence - ahora, 0)));
+                 // La ficha vive con el flujo: se suelta cuando la respuesta (y su corrutina) termina.
+                 abierto.flujo = [flujo = std::move(abierto.flujo), ficha = *ficha](FlujoEventos& f) {
+                   return flujo(f);
+                 };
+                 return abierto;
                }});
   return r;
 }

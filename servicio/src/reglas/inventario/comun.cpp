@@ -11,6 +11,7 @@
 #include <charconv>
 
 #include "almacen/eventos.hpp"
+#include "http/json_estricto.hpp"
 
 namespace tolvena::servicio {
 
@@ -28,6 +29,7 @@ std::optional<std::int64_t> leerEntero(std::string_view t) {
 }  // namespace
 
 Resultado<json::object> leerObjeto(std::string_view cuerpo) {
+  if (auto problema = problemaJson(cuerpo)) return Error::invalido(*problema);
   json::error_code ec;
   json::value v = json::parse(cuerpo, ec);
   if (ec || !v.is_object()) return Error::invalido("El cuerpo de la petición debe ser un objeto JSON.");
