@@ -119,6 +119,8 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
   anular: vistaPerezosa(() => import("../ventas/PaginaAnularVenta")),
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
+  productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
+  etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

@@ -18,3 +18,4 @@ export * from "./estantes";
 export * from "./importar";
 export * from "./asistente";
 export * from "./informes";
+export * from "./inventario";
