@@ -29,8 +29,6 @@ import { ProcesadorCambios } from "./procesador";
 import { relojSistema, type Reloj } from "./reloj";
 import { Sincronizador } from "./sincronizador";
 import { crearTransporteSync, type ValidadorLista } from "./transporte";
-import { SincronizadorDocumentos } from "../vender/documentos/sincronizadorDocumentos";
-import type { AlmacenamientoDocumentos } from "../vender/documentos/almacenDocumentos";
 import {
   bodegaPrincipal,
   kCodigoSinBodega,
@@ -66,8 +64,6 @@ export interface OpcionesSistemaSync {
   validarProductos?: ValidadorLista;
   validarTerceros?: ValidadorLista;
   validarBodegas?: Esquema<Bodega[]>;
-  /** Dónde vive la configuración e historial de documentos (por omisión, el del navegador). */
-  almacenDocumentos?: AlmacenamientoDocumentos;
   /** Documento cuya visibilidad pausa y reanuda el canal. */
   documento?: Pick<Document, "hidden" | "addEventListener" | "removeEventListener">;
 }
@@ -102,8 +98,6 @@ export class SistemaSync {
   readonly numerador: Numerador;
   readonly api: ClienteApi;
   readonly conectividad: Conectividad;
-  /** Configuración e historial de documentos de la empresa y su convergencia con el servicio. */
-  readonly documentos: SincronizadorDocumentos;
 
   private readonly kv: AlmacenClaveValor;
   private readonly oyentesCambios = new Set<(e: ReadonlySet<Entidad>) => void>();
@@ -175,16 +169,26 @@ export class SistemaSync {
     this.pendientes = new Pendientes(this.almacen);
     this.numerador = crearNumerador(this.almacen, this.serie);
     this.invalidar = o.invalidar ?? (() => undefined);
-    this.documentos = new SincronizadorDocumentos({
-      empresaId: this.empresaId,
-      api: this.api,
-      conectividad: this.conectividad,
-      ...(o.almacenDocumentos ? { kv: o.almacenDocumentos } : {}),
-    });
     this.conEmpresa = Boolean(o.empresaId);
   }
 
   private readonly conEmpresa: boolean;
+  private readonly complementos: (() => () => void)[] = [];
+
+  /** Si el sistema pertenece a una empresa (sin ella no hay nada que converger por empresa). */
+  get tieneEmpresa(): boolean {
+    return this.conEmpresa;
+  }
+
+  /**
+   * Suma un complemento que arranca y se detiene con el sistema (p. ej. los documentos de la
+   * empresa, que viven en una capa de arriba y se inyectan aquí). Si el sistema ya corre, arranca
+   * en el acto.
+   */
+  sumarComplemento(arrancar: () => () => void): void {
+    this.complementos.push(arrancar);
+    if (this.iniciado) this.limpiezas.push(arrancar());
+  }
 
   private readonly invalidar: (clave: string) => void;
 
@@ -209,8 +213,7 @@ export class SistemaSync {
     );
     this.sincronizador.iniciar();
     this.eventos.iniciar();
-    // Sin empresa no hay documentos que converger con el servicio.
-    if (this.conEmpresa) this.limpiezas.push(this.documentos.iniciar());
+    for (const arrancar of this.complementos) this.limpiezas.push(arrancar());
     const doc = this.documento;
     if (doc) {
       const alCambiarVisibilidad = () => (doc.hidden ? this.eventos.pausar() : this.eventos.reanudar());

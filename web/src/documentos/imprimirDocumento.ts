@@ -5,9 +5,9 @@ import {
   usaTiqueteSimple,
   type ConfiguracionDocumentos,
   type DocumentoGenerado,
-} from "../../nucleo/documentos";
-import { detectarPuente, impresoraSimple } from "../../marco/puenteEscritorio";
-import { imprimirPagina } from "../../ui/impresion";
+} from "../nucleo/documentos";
+import { detectarPuente, impresoraSimple } from "../marco/puenteEscritorio";
+import { imprimirPagina } from "../ui/impresion";
 
 export function imprimirDocumento(
   doc: DocumentoGenerado,
