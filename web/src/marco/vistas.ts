@@ -121,6 +121,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
+  ajustes: vistaPerezosa(() => import("../ajustes/PaginaAjustes")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

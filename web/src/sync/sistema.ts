@@ -16,6 +16,7 @@ import type { RegistroCatalogo } from "./tipos";
 import { conectividadNavegador, type Conectividad } from "./conectividad";
 import {
   almacenEnMemoria,
+  cambiarSerie,
   crearNumerador,
   guardarMemoBodega,
   leerDispositivo,
@@ -110,6 +111,7 @@ export class SistemaSync {
     const reloj = o.reloj ?? relojSistema;
     const nuevoId = o.nuevoId ?? (() => nuevoIdNucleo(reloj.ahora()));
     this.kv = o.almacenClaveValor ?? almacenNavegador();
+    this.nuevoIdDispositivo = nuevoId;
     this.dispositivo = leerDispositivo(this.kv, nuevoId);
     this.serie = this.dispositivo.serie;
     this.empresaId = o.empresaId || "sin-empresa";
@@ -173,6 +175,15 @@ export class SistemaSync {
   }
 
   private readonly conEmpresa: boolean;
+  private readonly nuevoIdDispositivo: () => string;
+
+  /**
+   * Guarda una serie nueva para este dispositivo (en mayúsculas); la usan los números de venta
+   * desde la próxima carga. null si no son solo letras y números, hasta 8.
+   */
+  cambiarSerie(texto: string): string | null {
+    return cambiarSerie(texto, this.kv, this.nuevoIdDispositivo);
+  }
   private readonly complementos: (() => () => void)[] = [];
 
   /** Si el sistema pertenece a una empresa (sin ella no hay nada que converger por empresa). */
