@@ -53,7 +53,7 @@ export function SeccionDispositivo({ sistema, empresaId }: { sistema: SistemaSyn
             setEstadoSerie(r ? mensajeSerieGuardada(r) : MENSAJE_SERIE_INVALIDA);
           }}
         >
-          <div className="campo">
+          <div className="campo-gestion">
             <label htmlFor="ajustes-serie-campo">Serie de numeración</label>
             <input
               id="ajustes-serie-campo"

@@ -98,10 +98,10 @@ function Campo({
 }) {
   const id = `doc-${etiqueta.replace(/\W+/g, "-")}`;
   return (
-    <div className="campo">
+    <div className="campo-gestion">
       <label htmlFor={id}>{etiqueta}</label>
       <input id={id} type={tipo} value={valor} onChange={(e) => alCambiar(e.target.value)} />
-      {ayuda && <p className="texto-suave">{ayuda}</p>}
+      {ayuda && <p className="campo-gestion__ayuda">{ayuda}</p>}
     </div>
   );
 }
@@ -227,7 +227,7 @@ function BloqueEmpresa({
           valor={e.digitoVerificacion}
           alCambiar={(v) => poner("digitoVerificacion")(v.replace(/\D/g, "").slice(0, 1))}
         />
-        <div className="campo">
+        <div className="campo-gestion">
           <label htmlFor="doc-regimen">Régimen</label>
           <select id="doc-regimen" value={e.regimen} onChange={(ev) => poner("regimen")(ev.target.value)}>
             {REGIMENES.map(([v, t]) => (
@@ -347,7 +347,7 @@ function BloqueTextos({
           avisar("Textos, impuestos y numeración guardados.");
         }}
       >
-        <div className="campo">
+        <div className="campo-gestion">
           <label htmlFor="doc-negocio">Tipo de negocio</label>
           <select
             id="doc-negocio"
@@ -444,7 +444,7 @@ function Editor({
       <h3 id="doc-editor">Cómo se ve: {nombre}</h3>
       <div className="ajustes__editor-columnas">
         <div>
-          <div className="campo">
+          <div className="campo-gestion">
             <label htmlFor="doc-ancho">Ancho del papel</label>
             <select
               id="doc-ancho"
@@ -473,7 +473,7 @@ function Editor({
               </Switch.Root>
             </label>
           ))}
-          <div className="campo">
+          <div className="campo-gestion">
             <label htmlFor="doc-pie">Pie de este documento</label>
             <textarea
               id="doc-pie"
@@ -504,7 +504,7 @@ function Emitidos({ historial, config }: { historial: DocumentoEmitido[]; config
       ) : (
         <ul className="ajustes__lista">
           {ultimos.map((h) => (
-            <li key={h.id} className="ajustes__persona">
+            <li key={h.id} className="ajustes__tipo">
               <span>
                 {h.numero} ·{" "}
                 {new Date(h.creadoEn).toLocaleString("es-CO", { dateStyle: "medium", timeStyle: "short" })} ·{" "}
@@ -588,7 +588,7 @@ export function SeccionDocumentos({
           })}
         </ul>
         <h3>Al cobrar se imprime</h3>
-        <div className="campo">
+        <div className="campo-gestion">
           <label htmlFor="doc-al-cobrar">Documento al cobrar</label>
           <select
             id="doc-al-cobrar"
@@ -602,7 +602,7 @@ export function SeccionDocumentos({
             ))}
           </select>
         </div>
-        <div className="campo">
+        <div className="campo-gestion">
           <label htmlFor="doc-validez">Días de validez de una cotización</label>
           <input
             id="doc-validez"

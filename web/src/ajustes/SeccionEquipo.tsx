@@ -118,6 +118,7 @@ export function SeccionEquipo({ api }: { api: ClienteApi }) {
                 <p className="texto-suave">{u.correo}</p>
               </div>
               <select
+                className="entrada"
                 aria-label={`Rol de ${u.nombre}`}
                 value={u.rol}
                 disabled={accion.ocupado}

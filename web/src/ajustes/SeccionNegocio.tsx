@@ -155,7 +155,7 @@ export function SeccionNegocio({
           }
         />
         <h3>Redondeo del efectivo</h3>
-        <div className="campo">
+        <div className="campo-gestion">
           <label htmlFor="ajustes-paso">Múltiplo del redondeo</label>
           <select
             id="ajustes-paso"
@@ -172,7 +172,7 @@ export function SeccionNegocio({
           </select>
         </div>
         {paso > 0 && (
-          <div className="campo">
+          <div className="campo-gestion">
             <label htmlFor="ajustes-sentido">Sentido del redondeo</label>
             <select
               id="ajustes-sentido"

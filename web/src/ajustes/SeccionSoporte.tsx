@@ -61,7 +61,7 @@ function Pendiente({ s, api, listo }: { s: SolicitudSoporte; api: ClienteApi; li
       <p className="ajustes__etiqueta">{s.solicitante} quiere entrar a tu empresa</p>
       <p>Motivo: {s.motivo}</p>
       <p className="texto-suave">Pedido el {fecha(s.creadoEn)}</p>
-      <div className="campo">
+      <div className="campo-gestion">
         <label htmlFor={`t-${s.id}`}>Tiempo de acceso de {s.solicitante}</label>
         <select id={`t-${s.id}`} value={minutos} onChange={(e) => setMinutos(Number(e.target.value))}>
           {MINUTOS.map((m) => (
@@ -71,7 +71,7 @@ function Pendiente({ s, api, listo }: { s: SolicitudSoporte; api: ClienteApi; li
           ))}
         </select>
       </div>
-      <div className="campo">
+      <div className="campo-gestion">
         <label htmlFor={`p-${s.id}`}>Permiso de {s.solicitante}</label>
         <select
           id={`p-${s.id}`}
