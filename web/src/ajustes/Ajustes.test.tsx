@@ -1,14 +1,17 @@
 // La sección de documentos sobre el almacén real del dispositivo (sin servicio: sin conexión, todo
 // queda pendiente) y las reglas de listas de los ajustes de la empresa.
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { afterEach, describe, expect, it } from "vitest";
 import { SincronizadorDocumentos } from "../documentos/sincronizadorDocumentos";
 import { documentoMuestra, generarDocumento, tiposActivos } from "../nucleo/documentos";
-import type { ClienteApi } from "../sync/api";
+import { ErrorApi, type ClienteApi, type OpcionesPedido } from "../sync/api";
+import type { Empresa } from "../sesion/tipos";
+import { avisos } from "../ui/avisos";
 import { conectividadManual } from "../sync/conectividad";
 import { localStorageNuevo } from "../vender/montarVender.test-util";
 import { activosTrasCambio, SeccionDocumentos } from "./SeccionDocumentos";
-import { modosTrasCambio } from "./SeccionNegocio";
+import { modosTrasCambio, SeccionNegocio } from "./SeccionNegocio";
 import { accesoVigente, type SolicitudSoporte } from "./SeccionSoporte";
 
 afterEach(cleanup);
@@ -122,5 +125,71 @@ describe("sección de documentos", () => {
     });
     const vista = screen.getByTitle("Vista previa: Cotización") as HTMLIFrameElement;
     expect(vista.srcdoc).toContain("Oferta especial");
+  });
+});
+
+describe("ajustes de la empresa", () => {
+  const empresa: Empresa = {
+    id: "0193a000-0000-7000-8000-0000000000e1",
+    nombre: "Tienda",
+    modulos: [],
+    modosVenta: ["mostrador", "restaurante"],
+    permitirVentaSinStock: true,
+    permitirVentaSinTurno: false,
+    redondeoEfectivo: { paso: 50, modo: "cercano" },
+    colorPrimario: "#1f5aad",
+    zonaHoraria: "America/Bogota",
+    onboardingCompleto: true,
+  } as Empresa;
+
+  function montarNegocio(responder: (ruta: string, cuerpo: unknown) => unknown) {
+    const enviados: [string, unknown][] = [];
+    const actualizadas: Empresa[] = [];
+    const api = {
+      pedir: async <T,>(ruta: string, o: OpcionesPedido<T> = {}) => {
+        enviados.push([ruta, o.cuerpo]);
+        const r = responder(ruta, o.cuerpo);
+        if (r instanceof Error) throw r;
+        const v = o.esquema ? o.esquema(r) : { ok: true as const, valor: r as T };
+        if (!v.ok) throw new Error("respuesta no válida");
+        return v.valor;
+      },
+    } as unknown as ClienteApi;
+    render(
+      <QueryClientProvider client={new QueryClient()}>
+        <SeccionNegocio empresa={empresa} api={api} actualizar={(e) => actualizadas.push(e)} />
+      </QueryClientProvider>,
+    );
+    return { enviados, actualizadas };
+  }
+
+  it("un cambio rechazado deja el interruptor como dice la empresa y muestra el mensaje del servicio", async () => {
+    const { enviados, actualizadas } = montarNegocio(
+      () => new ErrorApi("No tienes permiso para hacer esto.", 403, "prohibido"),
+    );
+    const taller = screen.getByRole("switch", { name: "Taller" });
+    fireEvent.click(taller);
+    expect(taller).toHaveProperty("disabled", true);
+    await waitFor(() =>
+      expect(avisos.obtener().map((a) => a.texto)).toContain("No tienes permiso para hacer esto."),
+    );
+    expect(enviados).toEqual([
+      ["/empresas/actual/modos-venta", { modos: ["mostrador", "restaurante", "taller"] }],
+    ]);
+    expect(actualizadas).toEqual([]);
+    expect(taller.getAttribute("aria-checked")).toBe("false");
+    expect(taller).toHaveProperty("disabled", false);
+  });
+
+  it("la empresa que responde el servicio reemplaza la de la sesión", async () => {
+    const { actualizadas } = montarNegocio((_r, cuerpo) => ({
+      ...empresa,
+      modosVenta: (cuerpo as { modos: string[] }).modos,
+    }));
+    fireEvent.click(screen.getByRole("switch", { name: "Taller" }));
+    await waitFor(() =>
+      expect(actualizadas.map((e) => e.modosVenta)).toEqual([["mostrador", "restaurante", "taller"]]),
+    );
+    expect(avisos.obtener().map((a) => a.texto)).toContain("Listo, cambiamos cómo vendes");
   });
 });
