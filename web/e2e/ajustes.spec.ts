@@ -220,6 +220,10 @@ test("capturas de las secciones de ajustes", async ({ page, servicio }) => {
         await expect(page.getByRole("combobox", { name: /^Rol de / }).first()).toBeVisible();
       if (s === "soporte") await expect(page.getByText("Actividad del equipo de Tolvena")).toBeVisible();
       await page.screenshot({ path: `${carpeta}/ajustes-${s}-${ancho}x${alto}.png`, fullPage: true });
+      if (s === "documentos")
+        await page
+          .getByRole("region", { name: "Documentos y plantillas" })
+          .screenshot({ path: `${carpeta}/ajustes-documentos-plantillas-${ancho}x${alto}.png` });
     }
   }
 });
