@@ -199,6 +199,50 @@ test("un cajero no ve documentos ni equipo y el servicio rechaza sus cambios", a
   await expect(page.getByLabel("Razón social")).toHaveCount(0);
 });
 
+test("dueño: invita a una persona, el color exacto pasa al tema de la empresa y se restablece", async ({
+  page,
+  servicio,
+}) => {
+  const dueno = servicio.cuentas.get("dueno")!;
+  const api = await clienteApi(servicio.url, dueno);
+  await page.goto(`${servicio.url}/ingreso`);
+  await ingresar(page, dueno);
+  await expect(page).not.toHaveURL(/ingreso/);
+
+  await abrirAjustes(page, servicio.url, "equipo");
+  await page.getByRole("button", { name: "Invitar persona" }).click();
+  const invitar = page.getByRole("region", { name: "Invitar a una persona" });
+  await invitar.getByLabel("Nombre").fill("Lucía Caja");
+  await invitar.getByLabel("Correo").fill("lucia@demo.tolvena.co");
+  await invitar.getByLabel("Rol").selectOption({ label: "Cajero" });
+  await expect(invitar.getByLabel("Contraseña inicial")).toHaveAttribute("type", "password");
+  await invitar.getByLabel("Contraseña inicial").fill("caja2026segura");
+  await invitar.getByRole("button", { name: "Invitar" }).click();
+  await expect(page.getByText("Lucía Caja ya hace parte del equipo").first()).toBeVisible();
+  await expect(page.getByRole("combobox", { name: "Rol de Lucía Caja" })).toHaveValue("cajero");
+  const usuarios = await api.todo<{ correo: string; rol: string }>("/usuarios");
+  expect(usuarios.find((u) => u.correo === "lucia@demo.tolvena.co")?.rol).toBe("cajero");
+
+  await abrirAjustes(page, servicio.url, "negocio");
+  const exacto = page.getByLabel("Color exacto");
+  await exacto.fill("xyz");
+  await expect(page.getByText("Escribe un color como #aabbcc.")).toBeVisible();
+  await exacto.fill("#0A8");
+  const { id } = await api.pedir<{ id: string }>("/empresas/actual");
+  await expect
+    .poll(() => page.evaluate((k) => localStorage.getItem(k), `tolvena.marca.${id}`))
+    .toBe(JSON.stringify({ color: "#00aa88" }));
+  await expect(page.locator("html")).toHaveAttribute("data-tema", "empresa");
+  expect(await page.evaluate(() => localStorage.getItem("tolvena.tema"))).toBe('"empresa"');
+
+  await page.getByRole("tab", { name: "Dispositivo" }).click();
+  await expect(page).toHaveURL(/seccion=dispositivo/);
+  await page.getByRole("button", { name: "Restablecer apariencia" }).click();
+  await expect(page.locator("html")).toHaveAttribute("data-tema", "claro");
+  await expect(page.getByRole("radio", { name: "Claro" })).toBeChecked();
+  expect(await page.evaluate((k) => localStorage.getItem(k), `tolvena.marca.${id}`)).toBeNull();
+});
+
 const carpeta = process.env.TOLVENA_CAPTURAS;
 test("capturas de las secciones de ajustes", async ({ page, servicio }) => {
   test.skip(!carpeta, "solo con TOLVENA_CAPTURAS");
