@@ -243,6 +243,53 @@ test("dueño: invita a una persona, el color exacto pasa al tema de la empresa y
   expect(await page.evaluate((k) => localStorage.getItem(k), `tolvena.marca.${id}`)).toBeNull();
 });
 
+test("dueño: acepta una solicitud de soporte por dos horas con permiso de cambiar y la revoca", async ({
+  page,
+  servicio,
+}) => {
+  const dueno = servicio.cuentas.get("dueno")!;
+  const binario =
+    process.env.TOLVENA_SERVICIO ??
+    new URL("../../build/nativo/servicio/tolvena-servicio", import.meta.url).pathname;
+  const { execFileSync } = await import("node:child_process");
+  execFileSync(binario, [
+    "soporte",
+    "solicitar",
+    "--datos",
+    servicio.datos,
+    "--empresa",
+    dueno.correo,
+    "--solicitante",
+    "Marta de Soporte",
+    "--correo",
+    "marta@soporte.test",
+    "--motivo",
+    "Revisar un cierre de caja",
+  ]);
+  await page.goto(`${servicio.url}/ingreso`);
+  await ingresar(page, dueno);
+  await expect(page).not.toHaveURL(/ingreso/);
+  await abrirAjustes(page, servicio.url, "soporte");
+  await expect(page.getByText("Marta de Soporte quiere entrar a tu empresa")).toBeVisible();
+  await expect(page.getByText("Motivo: Revisar un cierre de caja")).toBeVisible();
+  const tiempo = page.getByLabel("Tiempo de acceso de Marta de Soporte");
+  await expect(tiempo.locator("option")).toHaveText(["30 min", "1 hora", "2 horas", "4 horas"]);
+  await expect(tiempo).toHaveValue("60");
+  await tiempo.selectOption({ label: "2 horas" });
+  await page.getByLabel("Permiso de Marta de Soporte").selectOption({ label: "Ver y cambiar" });
+  await expect(page.getByText("Podrá mirar y hacer cambios en tu nombre.")).toBeVisible();
+  const envio = page.waitForRequest((r) => r.url().includes("/resolver"));
+  await page.getByRole("button", { name: "Aceptar" }).click();
+  expect(cuerpoDe(await envio)).toEqual({ aceptar: true, permitirEscritura: true, duracionMinutos: 120 });
+  await expect(page.getByText("Acceso concedido").first()).toBeVisible();
+  await expect(page.getByText("Marta de Soporte tiene acceso ahora")).toBeVisible();
+  await expect(page.getByText("Puede ver y cambiar · Quedan 2 horas", { exact: true })).toBeVisible();
+
+  await page.getByRole("button", { name: "Quitar acceso" }).click();
+  await expect(page.getByText("Acceso revocado").first()).toBeVisible();
+  await expect(page.getByText("No hay solicitudes ni accesos abiertos.")).toBeVisible();
+});
+
 const carpeta = process.env.TOLVENA_CAPTURAS;
 test("capturas de las secciones de ajustes", async ({ page, servicio }) => {
   test.skip(!carpeta, "solo con TOLVENA_CAPTURAS");

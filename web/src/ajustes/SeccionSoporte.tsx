@@ -163,6 +163,9 @@ export function SeccionSoporte({ api }: { api: ClienteApi }) {
     const t = setInterval(() => setAhora(Date.now()), CADA_MS);
     return () => clearInterval(t);
   }, []);
+  // Cada lectura nueva pone el reloj al día: con un reloj de hasta 30 s de atraso, un acceso recién
+  // concedido mostraría más tiempo del que se dio.
+  useEffect(() => setAhora(Date.now()), [solicitudes.dataUpdatedAt]);
   const listo = () => void cache.invalidateQueries({ queryKey: ["acceso-soporte"] });
 
   const pendientes = solicitudes.data?.filter((s) => s.estado === "pendiente") ?? [];
