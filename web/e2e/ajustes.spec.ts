@@ -290,6 +290,41 @@ test("dueño: acepta una solicitud de soporte por dos horas con permiso de cambi
   await expect(page.getByText("No hay solicitudes ni accesos abiertos.")).toBeVisible();
 });
 
+test("sin conexión: el cambio de modo no se da por hecho y la validez de cotizaciones sube al volver", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  const dueno = servicio.cuentas.get("dueno")!;
+  const api = await clienteApi(servicio.url, dueno);
+  await page.goto(`${servicio.url}/ingreso`);
+  await ingresar(page, dueno);
+  await expect(page).not.toHaveURL(/ingreso/);
+  await abrirAjustes(page, servicio.url, "negocio");
+  await context.setOffline(true);
+  const taller = page.getByRole("switch", { name: "Taller" });
+  await taller.click();
+  await expect(
+    page.getByText("No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo.").first(),
+  ).toBeVisible();
+  await expect(taller).not.toBeChecked();
+  await expect(taller).toBeEnabled();
+
+  await page.getByRole("tab", { name: "Documentos" }).click();
+  const validez = page.getByLabel("Días de validez de una cotización");
+  await validez.fill("400");
+  await validez.blur();
+  await expect(validez).toHaveValue("365");
+  await context.setOffline(false);
+  await expect
+    .poll(
+      async () =>
+        (await api.pedir<{ validezCotizacionDias?: number }>("/documentos/config")).validezCotizacionDias,
+    )
+    .toBe(365);
+  expect((await api.pedir<{ modosVenta: string[] }>("/empresas/actual")).modosVenta).not.toContain("taller");
+});
+
 const carpeta = process.env.TOLVENA_CAPTURAS;
 test("capturas de las secciones de ajustes", async ({ page, servicio }) => {
   test.skip(!carpeta, "solo con TOLVENA_CAPTURAS");
