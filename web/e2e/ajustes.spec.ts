@@ -326,6 +326,32 @@ test("sin conexión: el cambio de modo no se da por hecho y la validez de cotiza
 });
 
 const carpeta = process.env.TOLVENA_CAPTURAS;
+test("empresa recién registrada: ajustes sin documentos emitidos ni resolución", async ({
+  page,
+  servicio,
+}) => {
+  const cuenta = { correo: "nueva@registro.test", clave: "ClaveSegura2026" };
+  await page.goto(`${servicio.url}/registro`);
+  await page.getByLabel("Tu nombre").fill("Marta Dueña");
+  await page.getByLabel("Correo", { exact: true }).fill(cuenta.correo);
+  await page.getByLabel("Contraseña", { exact: true }).fill(cuenta.clave);
+  await page.getByRole("checkbox").check();
+  await page.getByRole("button", { name: "Crear mi cuenta" }).click();
+  await expect(page.getByRole("heading", { name: "¿Qué tipo de negocio tienes?" })).toBeVisible();
+  // El asistente tiene su propia prueba: aquí se da por terminado desde el servicio.
+  const api = await clienteApi(servicio.url, cuenta);
+  await api.pedir("/onboarding", { method: "PUT", body: JSON.stringify({ paso: 6, completar: true }) });
+  await abrirAjustes(page, servicio.url, "documentos");
+  await expect(page.getByText("Aún no has emitido documentos.")).toBeVisible();
+  const vista = page.frameLocator('iframe[title="Vista previa: Tiquete de venta"]');
+  await expect(vista.locator("body")).toContainText("Numeración interna, sin resolución de la DIAN");
+  if (carpeta)
+    for (const s of ["negocio", "documentos", "equipo"]) {
+      await abrirAjustes(page, servicio.url, s);
+      await page.screenshot({ path: `${carpeta}/ajustes-registro-nuevo-${s}-1280x800.png`, fullPage: true });
+    }
+});
+
 test("capturas de las secciones de ajustes", async ({ page, servicio }) => {
   test.skip(!carpeta, "solo con TOLVENA_CAPTURAS");
   const dueno = servicio.cuentas.get("dueno")!;
