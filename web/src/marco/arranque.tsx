@@ -6,7 +6,14 @@ import { crearSesion, type AlmacenRefresco } from "../sesion/sesion";
 import Aplicacion from "./Aplicacion";
 import { PaginaAlgoSalioMal, reportarError } from "./LimiteErrores";
 import type { FabricaSync } from "./contexto";
-import { borrarRefresco, detectarPuente, guardarRefresco, leerRefresco } from "./puenteEscritorio";
+import { fijarImpresionEscritorio } from "../documentos/imprimirDocumento";
+import {
+  borrarRefresco,
+  detectarPuente,
+  guardarRefresco,
+  impresoraSimple,
+  leerRefresco,
+} from "./puenteEscritorio";
 import { rutaPorCamino } from "./rutas";
 import { precargarCamino } from "./vistas";
 import "./marco.css";
@@ -44,6 +51,11 @@ export async function arrancar(o: OpcionesArranque) {
     return;
   }
   const puente = detectarPuente();
+  // Los documentos imprimen por el puente cuando lo hay (el tiquete de 80 mm va a la impresora simple).
+  fijarImpresionEscritorio({
+    hayPuente: () => detectarPuente() !== null,
+    imprimirSimple: (r) => impresoraSimple().imprimir(r),
+  });
   const almacen: AlmacenRefresco | null = puente
     ? {
         leer: () => leerRefresco(puente),
