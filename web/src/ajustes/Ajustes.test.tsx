@@ -9,7 +9,7 @@ import { ErrorApi, type ClienteApi, type OpcionesPedido } from "../sync/api";
 import type { Empresa } from "../sesion/tipos";
 import { avisos } from "../ui/avisos";
 import { conectividadManual } from "../sync/conectividad";
-import { localStorageNuevo } from "../vender/montarVender.test-util";
+import { localStorageNuevo } from "../pruebas/almacenamiento";
 import { activosTrasCambio, SeccionDocumentos } from "./SeccionDocumentos";
 import { modosTrasCambio, SeccionNegocio } from "./SeccionNegocio";
 import { accesoVigente, type SolicitudSoporte } from "./SeccionSoporte";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { localStorageNuevo } from "../vender/montarVender.test-util";
+import { localStorageNuevo } from "../pruebas/almacenamiento";
 import { ErrorApi } from "../sync/api";
 import {
   guardarConfigDocumentos,

@@ -9,7 +9,7 @@ import { documentosDe } from "./sistemaDocumentos";
 import { ErrorApi, type ClienteApi, type OpcionesPedido } from "../sync/api";
 import { conectividadManual } from "../sync/conectividad";
 import type { DocumentoEmitido } from "../nucleo/registros";
-import { localStorageNuevo } from "../vender/montarVender.test-util";
+import { localStorageNuevo } from "../pruebas/almacenamiento";
 import { claveDocumentos, leerDocumentos } from "./almacenDocumentos";
 import { SincronizadorDocumentos } from "./sincronizadorDocumentos";
 
