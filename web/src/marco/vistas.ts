@@ -156,6 +156,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
   importar: vistaPerezosa(() => import("../importar/PaginaImportacion")),
+  ajustes: vistaPerezosa(() => import("../ajustes/PaginaAjustes")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

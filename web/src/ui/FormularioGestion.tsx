@@ -31,6 +31,8 @@ export interface AjusteCampo {
   minimo?: number;
   numerico?: boolean;
   placeholder?: string;
+  /** Entrada enmascarada (una contraseña). */
+  oculto?: boolean;
 }
 
 export interface EstadoFormulario {
@@ -164,15 +166,17 @@ export function CampoGestion({
       );
       break;
     default: {
-      const tipo = ajuste?.numerico
-        ? "number"
-        : campo.tipo === "fecha"
-          ? "date"
-          : campo.tipo === "telefono"
-            ? "tel"
-            : campo.tipo === "correo"
-              ? "email"
-              : "text";
+      const tipo = ajuste?.oculto
+        ? "password"
+        : ajuste?.numerico
+          ? "number"
+          : campo.tipo === "fecha"
+            ? "date"
+            : campo.tipo === "telefono"
+              ? "tel"
+              : campo.tipo === "correo"
+                ? "email"
+                : "text";
       control = (
         <input
           {...comunes}
