@@ -3,6 +3,7 @@
 // de la página sin conexión y entrega de la cola al volver.
 import type { BrowserContext, Page } from "@playwright/test";
 import { vigilar } from "./servicio";
+import { medidas, resumen } from "./arnes/medicion";
 import {
   abrirCobro,
   capturarImpresiones,
@@ -169,17 +170,6 @@ async function llenarCatalogo(api: ClienteApi, total: number, actuales: number) 
       ),
     );
 }
-
-async function medidas(page: Page, nombre: string): Promise<number[]> {
-  return page.evaluate((n) => performance.getEntriesByName(n, "measure").map((e) => e.duration), nombre);
-}
-
-const resumen = (l: number[]) => {
-  if (l.length === 0) return "sin muestras";
-  const o = [...l].sort((a, b) => a - b);
-  const q = (p: number) => o[Math.min(o.length - 1, Math.floor(p * o.length))]!;
-  return `n=${o.length} mediana=${q(0.5).toFixed(2)} ms p90=${q(0.9).toFixed(2)} ms máx=${o[o.length - 1]!.toFixed(2)} ms`;
-};
 
 test("medición con 5 000 productos: toque a total, filtro por tecla y primer dibujo de la cuadrícula", async ({
   browser,

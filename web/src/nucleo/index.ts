@@ -16,3 +16,4 @@ export * from "./documentos";
 export * from "./estantes";
 export * from "./importar";
 export * from "./asistente";
+export * from "./inventario";

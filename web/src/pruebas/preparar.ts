@@ -11,3 +11,10 @@ configure({ asyncUtilTimeout: 10_000 });
 
 const wasm = readFileSync(resolve(__dirname, "../nucleo/wasm/nucleo.wasm"));
 await cargarNucleo({ wasmBinary: wasm });
+
+// jsdom no trae ResizeObserver; los interruptores accesibles lo usan solo para medir su perilla.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+} as unknown as typeof ResizeObserver;

@@ -12,6 +12,7 @@ import {
 } from "react";
 import { useNavigate } from "react-router";
 import { ErrorConsulta, MarcadorCarga } from "../ui/piezas";
+import { VisorCamara } from "../ui/VisorCamara";
 import { dejarCodigoPendiente } from "./codigoPendiente";
 import { Cuadricula } from "./Cuadricula";
 import { marcar, medirDesde } from "./marcas";
@@ -43,6 +44,7 @@ export const ColumnaProductos = memo(function ColumnaProductos({
   const [texto, setTexto] = useState("");
   const diferido = useDeferredValue(texto);
   const [categoria, setCategoria] = useState(TODAS);
+  const [camara, setCamara] = useState(false);
   const indice = useMemo(
     () => productos.map((item) => ({ item, nombreNormal: normalizar(item.nombre) })),
     [productos],
@@ -83,6 +85,12 @@ export const ColumnaProductos = memo(function ColumnaProductos({
           setTexto("");
         }}
       />
+      <div className="vender-escaner">
+        <button type="button" className="boton" aria-expanded={camara} onClick={() => setCamara((c) => !c)}>
+          {camara ? "Cerrar la cámara" : "Escanear con la cámara"}
+        </button>
+        {camara && <VisorCamara alLeer={alLeerCodigo} />}
+      </div>
       {desconocido && (
         <div className="vender-desconocido" role="alert">
           <span>{`El código ${desconocido} no está en tu catálogo.`}</span>

@@ -44,6 +44,7 @@ import { Preventa } from "./documentos/Preventa";
 import { reimprimirUltimo } from "./documentos/reimprimir";
 import { usarDocumentos } from "./documentos/usarDocumentos";
 import { usarCatalogo } from "./usarCatalogo";
+import "../ui/ficha.css";
 import "./vender.css";
 
 /** Porcentaje de propina sugerido cuando la configuración de documentos no dice otro. */

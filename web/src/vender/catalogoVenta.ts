@@ -1,16 +1,10 @@
 // El catálogo de la vista: los productos para vender del dispositivo convertidos en ítems, con las
 // ventas pendientes ya descontadas del stock y los ítems libres de servicio al final.
+import { tonoDeTexto } from "../nucleo/inventario";
 import type { ProductoParaVender } from "../sync/catalogo";
 import { CATEGORIA_SERVICIOS, type ItemCatalogo, type ItemLibre } from "./tipos";
 
 const texto = (v: unknown, omision = ""): string => (typeof v === "string" ? v : omision);
-
-/** Color de ficha estable por producto (1–6) cuando el producto no trae uno. */
-function tonoDe(id: string): number {
-  let h = 0;
-  for (let i = 0; i < id.length; i++) h = (h * 31 + id.charCodeAt(i)) >>> 0;
-  return (h % 6) + 1;
-}
 
 function fichaDe(campos: unknown): ItemCatalogo["ficha"] {
   const f = (campos as { ficha?: unknown } | null | undefined)?.ficha;
@@ -33,7 +27,8 @@ export function itemDeProducto({ producto: p, stock }: ProductoParaVender): Item
     ivaPorcentaje: texto(p.ivaPorcentaje, "0") || "0",
     stock,
     stockMinimo: texto(p.stockMinimo, "0") || "0",
-    tono: ficha?.tono ?? tonoDe(p.id),
+    // Sin tono propio, el del nombre: el mismo que muestra la vista de productos.
+    tono: ficha?.tono ?? tonoDeTexto(texto(p.nombre)),
     arte: "caja",
     esServicio: campos?.servicio === true,
   };

@@ -1,13 +1,2 @@
-// Código de barras que la vista de venta no reconoció y el usuario eligió crear: la vista de
-// productos lo toma (y lo borra) al abrirse para llenar el formulario del producto nuevo.
-let pendiente: string | null = null;
-
-export function dejarCodigoPendiente(codigo: string): void {
-  pendiente = codigo;
-}
-
-export function tomarCodigoPendiente(): string | null {
-  const c = pendiente;
-  pendiente = null;
-  return c;
-}
+// El código pendiente vive en ui/ porque lo comparten la venta y los productos.
+export { dejarCodigoPendiente, tomarCodigoPendiente } from "../ui/codigoPendiente";

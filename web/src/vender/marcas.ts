@@ -1,16 +1,2 @@
-// Marcas de rendimiento de la vista (toque → total, tecla → filtro, primer dibujo de la cuadrícula),
-// para medirlas desde el navegador con performance.getEntriesByType("measure").
-const rendimiento = (): Performance | undefined =>
-  typeof performance !== "undefined" && typeof performance.mark === "function" ? performance : undefined;
-
-export function marcar(nombre: string): void {
-  rendimiento()?.mark(nombre);
-}
-
-/** Mide desde la marca `desde` (si existe) hasta ahora y la borra, para contar cada evento una vez. */
-export function medirDesde(medida: string, desde: string): void {
-  const p = rendimiento();
-  if (!p || p.getEntriesByName(desde, "mark").length === 0) return;
-  p.measure(medida, desde);
-  p.clearMarks(desde);
-}
+// Las marcas de rendimiento viven en ui/ porque las usan varias vistas.
+export { marcar, medirDesde } from "../ui/marcas";
