@@ -115,13 +115,10 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   sincronizacion: vistaPerezosa(() => import("./VistaSincronizacion")),
   vender: vistaPerezosa(() => import("../vender/PaginaVender")),
   caja: vistaPerezosa(() => import("../caja/PaginaCaja")),
-<<<<<<< HEAD
   anular: vistaPerezosa(() => import("../ventas/PaginaAnularVenta")),
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
-=======
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
->>>>>>> 5b0ff0a
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {
