@@ -17,3 +17,4 @@ export * from "./estantes";
 export * from "./importar";
 export * from "./asistente";
 export * from "./inventario";
+export * from "./compras";
