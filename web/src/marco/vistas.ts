@@ -119,6 +119,9 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
+  proveedores: vistaPerezosa(() => import("../compras/PaginaProveedores")),
+  compras: vistaPerezosa(() => import("../compras/PaginaCompras")),
+  pagar: vistaPerezosa(() => import("../compras/PaginaPagar")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

@@ -72,12 +72,13 @@ export interface VistaOrden {
 export const vistaOrdenes = (ordenes: readonly OrdenCompra[]): VistaOrden[] =>
   leer(m().comprasVistaOrdenes(JSON.stringify(ordenes)));
 
-export interface LineaRecibo {
+/** Una cantidad tecleada para una línea de la orden (puede no ser un número todavía). */
+export interface LineaTecleada {
   lineaId: string;
   cantidad: string;
 }
 /** Las líneas con cantidad tecleada válida (no se limita a lo pendiente: decide el servicio). */
-export const lineasARecibir = (tecleadas: readonly LineaRecibo[]): LineaRecibo[] =>
+export const lineasARecibir = (tecleadas: readonly LineaTecleada[]): LineaTecleada[] =>
   leer(m().comprasLineasARecibir(JSON.stringify(tecleadas)));
 export const numeroFacturaValido = (t: string): boolean => m().comprasNumeroFacturaValido(t);
 export const motivoAnulacionValido = (t: string): boolean => m().comprasMotivoAnulacionValido(t);
