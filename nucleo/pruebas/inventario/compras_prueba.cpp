@@ -137,9 +137,11 @@ TEST(OrdenCompra, AccionesSegunElEstadoMostrado) {
       {"borrador", {linea("3", "0", "0")}, "Borrador", {"confirmar", "anular"}},
       {"confirmada", {linea("3", "0", "0")}, "Confirmada", {"recibir", "facturar", "anular"}},
       {"confirmada", {linea("3", "1", "0")}, "Confirmada", {"recibir", "facturar"}},
-      {"recibida", {linea("3", "1", "0")}, "Recibida", {"facturar"}},
+      // Recibida en parte: lo que falta todavía se puede recibir.
+      {"recibida", {linea("3", "1", "0")}, "Recibida", {"recibir", "facturar"}},
+      {"recibida", {linea("3", "3", "0"), linea("2", "5", "0")}, "Recibida", {"facturar"}},
       // Una línea recibida y facturada del todo y otra sin recibir: se muestra Recibida.
-      {"facturada", {linea("3", "3", "3"), linea("2", "0", "0")}, "Recibida", {"facturar"}},
+      {"facturada", {linea("3", "3", "3"), linea("2", "0", "0")}, "Recibida", {"recibir", "facturar"}},
       {"facturada", {linea("3", "3", "3")}, "Facturada", {}},
       {"anulada", {linea("3", "0", "0")}, "Anulada", {}},
   };

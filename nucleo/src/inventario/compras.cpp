@@ -133,7 +133,14 @@ std::vector<std::string> accionesCompra(const reg::OrdenCompra& orden) {
     if (algoRecibido) return {"recibir", "facturar"};
     return {"recibir", "facturar", "anular"};
   }
-  if (estado == "recibida") return {"facturar"};
+  // El servicio marca la orden como recibida desde la primera recepción: mientras quede algo por
+  // recibir, se sigue ofreciendo recibir (sin esto, lo que falta de una entrega parcial no entraría).
+  if (estado == "recibida") {
+    const bool falta = std::any_of(orden.lineas.begin(), orden.lineas.end(),
+                                   [](const auto& l) { return dinero::comparar(reg::porRecibir(l), "0") > 0; });
+    if (falta) return {"recibir", "facturar"};
+    return {"facturar"};
+  }
   return {};
 }
 

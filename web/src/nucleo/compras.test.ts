@@ -91,7 +91,13 @@ describe("compras", () => {
       acciones: ["recibir", "facturar", "anular"],
       pendientes: ["10.0000"],
     });
-    expect(b).toMatchObject({ estado: "recibida", etiqueta: "Recibida", tono: 2, acciones: ["facturar"] });
+    expect(b).toMatchObject({
+      estado: "recibida",
+      etiqueta: "Recibida",
+      tono: 2,
+      acciones: ["recibir", "facturar"],
+      pendientes: ["0.0000", "2.0000"],
+    });
     expect(() => vistaOrdenes([{ id: "x" } as unknown as OrdenCompra])).toThrow();
   });
 

@@ -81,7 +81,8 @@ std::string_view etiquetaEstadoCompra(std::string_view estado);
 int tonoEstadoCompra(std::string_view estado);
 
 // "confirmar", "recibir", "facturar", "anular", en ese orden, según el estado mostrado: borrador
-// confirma o anula; confirmada recibe y factura, y anula solo sin nada recibido; recibida factura.
+// confirma o anula; confirmada recibe y factura, y anula solo sin nada recibido; recibida factura, y
+// también recibe mientras alguna línea tenga algo pendiente.
 std::vector<std::string> accionesCompra(const registros::OrdenCompra& orden);
 
 // Las líneas a enviar al recibir: las de cantidad tecleada válida, en su orden.
