@@ -130,7 +130,9 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   expect(guardado).toMatchObject({ documento: "900123456-8", plazoDias: 15, campos: { contacto: "Rosa Díaz" } });
   await page.getByLabel("Buscar proveedores").fill("rosa diaz");
   await expect(page.getByRole("list", { name: "Proveedores" }).getByRole("listitem")).toHaveCount(1);
+  await page.setViewportSize({ width: 1024, height: 640 });
   await capturar(page, "proveedores-1024");
+  await page.setViewportSize({ width: 1280, height: 800 });
 
   // La orden: 3 × 1 000 al 19 % muestra 3 570; queda en 4 × 1 600 y se guarda como borrador.
   await irA(page, "Compras");
@@ -252,12 +254,17 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await pago.getByRole("button", { name: "Registrar pago" }).click();
   await expect(pago.getByRole("alert")).toHaveText("El pago no puede superar el saldo.");
   await valor.fill("7616");
-  await pago.getByRole("button", { name: "Registrar pago" }).click();
+  // Dos toques seguidos registran un solo pago.
+  await pago.getByRole("button", { name: "Registrar pago" }).dblclick();
   await expect(page.getByText("Cuenta saldada")).toBeVisible();
   await expect(pago).toBeHidden();
   await expect(page.getByText("Debes $0.")).toBeVisible();
   await expect(page.getByRole("button", { name: /^Pagar a / })).toHaveCount(0);
   expect(await api.todo("/pagar/cuentas?estado=abierta")).toEqual([]);
+  const cuentaPagada = (await api.todo<{ id: string; proveedorNombre: string }>("/pagar/cuentas?estado=pagada")).find(
+    (c) => c.proveedorNombre === "Lácteos La Pradera",
+  )!;
+  expect(await api.todo(`/pagar/pagos?cuentaId=${cuentaPagada.id}`)).toHaveLength(1);
   await capturarTamanos(page, "pagar-vacio", [[1280, 800]]);
 
   // Productos: 2 + 1 + 3 = 6 unidades; promedio (2 × 1 000 + 1 × 1 600) / 3 = 1 200 y luego
@@ -270,4 +277,95 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await expect(page.getByText(/Existencias ahora: 6\. Se cambian desde Bodega\. Costo promedio: \$1\.400\./)).toBeVisible();
   const leido = (await api.todo<Producto>("/productos")).find((p) => p.id === producto.id)!;
   expect(leido.costoPromedio).toBe("1400.0000");
+});
+
+test("sin conexión: las tres vistas lo dicen, y la orden y el proveedor conservan lo escrito hasta que vuelve", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const dueno = servicio.cuentas.get("dueno")!;
+  await page.setViewportSize({ width: 1024, height: 640 });
+  // Pagar se abre primero con red: su código ya está cargado cuando se vuelve a ella sin red.
+  await page.goto(`${servicio.url}/pagar`);
+  await ingresar(page, dueno);
+  await expect(page.getByText(/^Debes \$/)).toBeVisible();
+  await irA(page, "Compras");
+  await expect(page.getByRole("list", { name: "Órdenes de compra" })).toBeVisible();
+
+  await page.getByRole("button", { name: "Nueva orden" }).click();
+  const nueva = page.getByRole("dialog", { name: "Nueva orden de compra" });
+  const proveedor = nueva.getByLabel("Proveedor");
+  await expect(proveedor.locator("option")).not.toHaveCount(1);
+  await proveedor.selectOption({ index: 1 });
+  await nueva.getByLabel("Agregar producto").fill("a");
+  await nueva.getByRole("list", { name: "Productos encontrados" }).getByRole("button").first().click();
+  await nueva.getByLabel("Cantidad").fill("5");
+  await nueva.getByLabel("Costo sin IVA").fill("1200");
+  await nueva.getByLabel("Notas").fill("Pedido sin red");
+  await expect(nueva.getByRole("button", { name: "Crear y confirmar" })).toBeEnabled();
+
+  await context.setOffline(true);
+  await expect(page.getByText(/^Sin conexión: compras, proveedores y pagos necesitan el servicio/)).toBeVisible();
+  await nueva.getByRole("button", { name: "Crear y confirmar" }).click();
+  await expect(nueva.getByRole("alert")).toHaveText(
+    "No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo.",
+  );
+  await expect(nueva.getByLabel("Cantidad")).toHaveValue("5");
+  await expect(nueva.getByLabel("Costo sin IVA")).toHaveValue("1200");
+  await expect(nueva.getByLabel("Notas")).toHaveValue("Pedido sin red");
+  // Cerrar y volver a abrir tampoco pierde el borrador.
+  await page.keyboard.press("Escape");
+  await expect(nueva).toBeHidden();
+  await page.getByRole("button", { name: "Nueva orden" }).click();
+  await expect(nueva.getByLabel("Notas")).toHaveValue("Pedido sin red");
+  await capturar(page, "compras-sin-conexion-1024");
+
+  await context.setOffline(false);
+  await nueva.getByRole("button", { name: "Crear y confirmar" }).click();
+  await expect(page.getByText(/^Orden OC-\d+ creada$/)).toBeVisible();
+  await expect(nueva).toBeHidden();
+  const api = await clienteApi(servicio.url, dueno);
+  const creada = (await api.todo<{ notas: string | null; estado: string }>("/compras")).filter(
+    (o) => o.notas === "Pedido sin red",
+  );
+  expect(creada).toHaveLength(1);
+  expect(creada[0]!.estado).toBe("confirmada");
+
+  // El proveedor: sin red el formulario dice por qué no guardó y sigue con lo escrito.
+  await irA(page, "Proveedores");
+  await page.getByRole("button", { name: "Nuevo proveedor" }).click();
+  const formulario = page.getByRole("dialog", { name: "Nuevo proveedor" });
+  await formulario.getByLabel(/^Nombre o razón social/).fill("Aseo Total");
+  await context.setOffline(true);
+  await formulario.getByRole("button", { name: "Guardar proveedor" }).click();
+  await expect(formulario.getByRole("alert")).toHaveText(
+    "No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo.",
+  );
+  await expect(formulario.getByLabel(/^Nombre o razón social/)).toHaveValue("Aseo Total");
+  await context.setOffline(false);
+  await formulario.getByRole("button", { name: "Guardar proveedor" }).click();
+  await expect(page.getByText("Aseo Total guardado")).toBeVisible();
+
+  // Pagar sin red: el aviso arriba, lo último leído, y el pago que no sale conserva lo escrito.
+  await context.setOffline(true);
+  await irA(page, "Pagar");
+  await expect(page.getByText(/^Sin conexión: compras, proveedores y pagos necesitan el servicio/)).toBeVisible();
+  const boton = page.getByRole("button", { name: /^Pagar a / }).first();
+  await boton.click();
+  const pago = page.getByRole("dialog", { name: "Registrar pago" });
+  await pago.getByLabel("Valor a pagar").fill("1000");
+  await pago.getByLabel("Referencia o soporte").fill("TR-SINRED");
+  await pago.getByRole("button", { name: "Registrar pago" }).click();
+  await expect(pago.getByRole("alert")).toHaveText(
+    "No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo.",
+  );
+  await expect(pago.getByLabel("Valor a pagar")).toHaveValue("1000");
+  await expect(pago.getByLabel("Referencia o soporte")).toHaveValue("TR-SINRED");
+  await capturar(page, "pagar-sin-conexion-1024");
+  await context.setOffline(false);
+  await pago.getByRole("button", { name: "Registrar pago" }).click();
+  await expect(page.getByText("Pago registrado")).toBeVisible();
+  await expect(pago).toBeHidden();
 });
