@@ -33,8 +33,8 @@ std::vector<R> listaDe(const std::string& texto) {
 std::string proveedor(const std::string& texto) {
   const json::value v = leerJson(texto);
   const auto& o = v.as_object();
-  const auto r = inv::revisarProveedor({wasm::texto(o, "nombre"), wasm::texto(o, "documento"),
-                                        wasm::texto(o, "correo"), wasm::texto(o, "plazo")});
+  const auto r = inv::revisarProveedor(
+      {wasm::texto(o, "nombre"), wasm::texto(o, "documento"), wasm::texto(o, "correo"), wasm::texto(o, "plazo")});
   json::array errores;
   for (const auto& e : r.errores) errores.push_back(json::object{{"clave", e.campo}, {"mensaje", e.mensaje}});
   return escribirJson(json::object{{"errores", std::move(errores)},
@@ -121,8 +121,7 @@ std::string antiguedad(const std::string& texto) {
                                    {"totales", filaJson(t.totales)}});
 }
 
-val pago(const std::string& valor, const std::string& saldo, const std::string& metodo,
-         const std::string& referencia) {
+val pago(const std::string& valor, const std::string& saldo, const std::string& metodo, const std::string& referencia) {
   try {
     const auto m = inv::revisarPago(valor, saldo, metodo, referencia);
     return m ? val(*m) : val::null();

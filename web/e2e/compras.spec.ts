@@ -53,7 +53,9 @@ async function productoConExistencias(api: ClienteApi): Promise<Producto> {
     }),
   });
   const proveedor = (await api.todo<{ id: string }>("/terceros?tipo=proveedor"))[0]!;
-  const bodega = (await api.pedir<{ id: string; principal: boolean }[]>("/bodegas")).find((b) => b.principal)!;
+  const bodega = (await api.pedir<{ id: string; principal: boolean }[]>("/bodegas")).find(
+    (b) => b.principal,
+  )!;
   const orden = await api.pedir<{ id: string; lineas: { id: string }[] }>("/compras", {
     method: "POST",
     body: JSON.stringify({
@@ -127,7 +129,11 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
       "/terceros?tipo=proveedor",
     )
   ).find((t) => t.nombre === "Lácteos La Pradera")!;
-  expect(guardado).toMatchObject({ documento: "900123456-8", plazoDias: 15, campos: { contacto: "Rosa Díaz" } });
+  expect(guardado).toMatchObject({
+    documento: "900123456-8",
+    plazoDias: 15,
+    campos: { contacto: "Rosa Díaz" },
+  });
   await page.getByLabel("Buscar proveedores").fill("rosa diaz");
   await expect(page.getByRole("list", { name: "Proveedores" }).getByRole("listitem")).toHaveCount(1);
   await page.setViewportSize({ width: 1024, height: 640 });
@@ -145,7 +151,10 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await nueva.getByRole("button", { name: "Guardar borrador" }).click();
   await expect(nueva.getByRole("alert")).toHaveText("Agrega al menos un producto.");
   await nueva.getByLabel("Agregar producto").fill("yogur de la");
-  await nueva.getByRole("list", { name: "Productos encontrados" }).getByRole("button", { name: /Yogur de la pradera/ }).click();
+  await nueva
+    .getByRole("list", { name: "Productos encontrados" })
+    .getByRole("button", { name: /Yogur de la pradera/ })
+    .click();
   await expect(nueva.getByLabel("Agregar producto")).toHaveValue("");
   await expect(nueva.getByLabel("IVA %")).toHaveValue("19");
   await nueva.getByLabel("Cantidad").fill("3");
@@ -194,10 +203,9 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await orden.getByRole("button", { name: "Recibir mercancía" }).click();
   await expect(page.getByText(`Mercancía recibida en ${numero}`)).toBeVisible();
   await expect(orden).toBeHidden();
-  await expect(page.getByRole("group", { name: "Estado" }).getByRole("button", { name: "Confirmadas" })).toHaveAttribute(
-    "aria-pressed",
-    "true",
-  );
+  await expect(
+    page.getByRole("group", { name: "Estado" }).getByRole("button", { name: "Confirmadas" }),
+  ).toHaveAttribute("aria-pressed", "true");
   await page.getByRole("group", { name: "Estado" }).getByRole("button", { name: "Recibidas" }).click();
   await lista.getByRole("button", { name: new RegExp(`^${numero} · `) }).click();
   await expect(orden.getByRole("row", { name: /Yogur de la pradera 4 1 0/ })).toBeVisible();
@@ -227,7 +235,9 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await expect(page.getByText(`Factura registrada en ${numero}`)).toBeVisible();
   await expect(orden).toBeHidden();
   await page.getByRole("group", { name: "Estado" }).getByRole("button", { name: "Facturadas" }).click();
-  await expect(lista.getByRole("button", { name: new RegExp(`^${numero} · Lácteos La Pradera 1 producto Facturada`) })).toBeVisible();
+  await expect(
+    lista.getByRole("button", { name: new RegExp(`^${numero} · Lácteos La Pradera 1 producto Facturada`) }),
+  ).toBeVisible();
   await page.setViewportSize({ width: 1024, height: 640 });
   await capturar(page, "compras-1024");
   await page.setViewportSize({ width: 1280, height: 800 });
@@ -237,7 +247,11 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await expect(page.getByText("Debes $7.616.")).toBeVisible();
   const semana = page.getByRole("region", { name: "Esta semana" });
   await expect(semana.getByText("Vence en 1 día")).toBeVisible();
-  await expect(page.getByRole("table", { name: "Antigüedad de saldos por proveedor" }).getByRole("row", { name: /Lácteos La Pradera/ })).toBeVisible();
+  await expect(
+    page
+      .getByRole("table", { name: "Antigüedad de saldos por proveedor" })
+      .getByRole("row", { name: /Lácteos La Pradera/ }),
+  ).toBeVisible();
   await capturarTamanos(page, "pagar", [
     [1280, 800],
     [390, 844],
@@ -261,9 +275,9 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await expect(page.getByText("Debes $0.")).toBeVisible();
   await expect(page.getByRole("button", { name: /^Pagar a / })).toHaveCount(0);
   expect(await api.todo("/pagar/cuentas?estado=abierta")).toEqual([]);
-  const cuentaPagada = (await api.todo<{ id: string; proveedorNombre: string }>("/pagar/cuentas?estado=pagada")).find(
-    (c) => c.proveedorNombre === "Lácteos La Pradera",
-  )!;
+  const cuentaPagada = (
+    await api.todo<{ id: string; proveedorNombre: string }>("/pagar/cuentas?estado=pagada")
+  ).find((c) => c.proveedorNombre === "Lácteos La Pradera")!;
   expect(await api.todo(`/pagar/pagos?cuentaId=${cuentaPagada.id}`)).toHaveLength(1);
   await capturarTamanos(page, "pagar-vacio", [[1280, 800]]);
 
@@ -271,10 +285,14 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   // (3 × 1 200 + 3 × 1 600) / 6 = 1 400.
   await page.goto(`${servicio.url}/productos`);
   await page.getByLabel("Buscar productos").fill("yogur de la pradera");
-  const filaProducto = page.getByRole("table", { name: "Productos" }).getByRole("row", { name: /Yogur de la pradera/ });
+  const filaProducto = page
+    .getByRole("table", { name: "Productos" })
+    .getByRole("row", { name: /Yogur de la pradera/ });
   await expect(filaProducto.locator('[data-columna="Existencias"]')).toHaveText(/^6/);
   await filaProducto.getByRole("button", { name: "Editar" }).click();
-  await expect(page.getByText(/Existencias ahora: 6\. Se cambian desde Bodega\. Costo promedio: \$1\.400\./)).toBeVisible();
+  await expect(
+    page.getByText(/Existencias ahora: 6\. Se cambian desde Bodega\. Costo promedio: \$1\.400\./),
+  ).toBeVisible();
   const leido = (await api.todo<Producto>("/productos")).find((p) => p.id === producto.id)!;
   expect(leido.costoPromedio).toBe("1400.0000");
 });
@@ -307,7 +325,9 @@ test("sin conexión: las tres vistas lo dicen, y la orden y el proveedor conserv
   await expect(nueva.getByRole("button", { name: "Crear y confirmar" })).toBeEnabled();
 
   await context.setOffline(true);
-  await expect(page.getByText(/^Sin conexión: compras, proveedores y pagos necesitan el servicio/)).toBeVisible();
+  await expect(
+    page.getByText(/^Sin conexión: compras, proveedores y pagos necesitan el servicio/),
+  ).toBeVisible();
   await nueva.getByRole("button", { name: "Crear y confirmar" }).click();
   await expect(nueva.getByRole("alert")).toHaveText(
     "No hay conexión con el servidor. Revisa tu internet e inténtalo de nuevo.",
@@ -351,7 +371,9 @@ test("sin conexión: las tres vistas lo dicen, y la orden y el proveedor conserv
   // Pagar sin red: el aviso arriba, lo último leído, y el pago que no sale conserva lo escrito.
   await context.setOffline(true);
   await irA(page, "Pagar");
-  await expect(page.getByText(/^Sin conexión: compras, proveedores y pagos necesitan el servicio/)).toBeVisible();
+  await expect(
+    page.getByText(/^Sin conexión: compras, proveedores y pagos necesitan el servicio/),
+  ).toBeVisible();
   const boton = page.getByRole("button", { name: /^Pagar a / }).first();
   await boton.click();
   const pago = page.getByRole("dialog", { name: "Registrar pago" });

@@ -27,7 +27,8 @@ TEST(DocumentoProveedor, NormalizaSugiereElDigitoORechazaConMotivoYSugerencia) {
       {"71.234.567", true, "71234567", ayuda, ""},
       {"900123456-7", false, "", ayuda,
        "El d\xC3\xADgito de verificaci\xC3\xB3n 7 no coincide con el NIT 900123456. El d\xC3\xADgito correcto para ese "
-       "NIT ser\xC3\xAD" "a 8; revisa el n\xC3\xBAmero."},
+       "NIT ser\xC3\xAD"
+       "a 8; revisa el n\xC3\xBAmero."},
       {"12A45", false, "", ayuda,
        "El documento tiene letras o signos que no corresponden. Escribe solo n\xC3\xBAmeros, por ejemplo "
        "900123456-7 o 71234567."},
@@ -48,9 +49,18 @@ TEST(CorreoProveedor, UnaArrobaUnPuntoEnElDominioYSinEspacios) {
     const char* correo;
     bool valido;
   } casos[] = {
-      {"", true},          {"compras@lacteos.co", true}, {"a@b.c", true},       {"a@b.c.d", true},
-      {"comprasgmail.com", false}, {"compras@gmail", false}, {"@gmail.com", false}, {"a@@b.co", false},
-      {"a b@c.co", false}, {"a@b.co@d.co", false},       {"a@.co", false},      {"a@b.", false},
+      {"", true},
+      {"compras@lacteos.co", true},
+      {"a@b.c", true},
+      {"a@b.c.d", true},
+      {"comprasgmail.com", false},
+      {"compras@gmail", false},
+      {"@gmail.com", false},
+      {"a@@b.co", false},
+      {"a b@c.co", false},
+      {"a@b.co@d.co", false},
+      {"a@.co", false},
+      {"a@b.", false},
   };
   for (const auto& c : casos) EXPECT_EQ(correoProveedorValido(c.correo), c.valido) << c.correo;
 }
@@ -64,15 +74,32 @@ TEST(Proveedor, TodosLosErroresALaVezEnElOrdenDeLosCampos) {
       {{"Lácteos del Valle", "900.123.456-8", "", "30"}, {}, 30},
       {{"  Ñu ", "", "", " 0 "}, {}, 0},
       {{"Al", "", "", "365"}, {}, 365},
-      {{"Lácteos", "", "", "30.5"}, {{"plazo_dias", "El plazo va de 0 a 365 d\xC3\xAD" "as."}}, 0},
-      {{"Lácteos", "", "", "400"}, {{"plazo_dias", "El plazo va de 0 a 365 d\xC3\xAD" "as."}}, 0},
-      {{"Lácteos", "", "", "-1"}, {{"plazo_dias", "El plazo va de 0 a 365 d\xC3\xAD" "as."}}, 0},
-      {{"Lácteos", "", "", ""}, {{"plazo_dias", "El plazo va de 0 a 365 d\xC3\xAD" "as."}}, 0},
+      {{"Lácteos", "", "", "30.5"},
+       {{"plazo_dias",
+         "El plazo va de 0 a 365 d\xC3\xAD"
+         "as."}},
+       0},
+      {{"Lácteos", "", "", "400"},
+       {{"plazo_dias",
+         "El plazo va de 0 a 365 d\xC3\xAD"
+         "as."}},
+       0},
+      {{"Lácteos", "", "", "-1"},
+       {{"plazo_dias",
+         "El plazo va de 0 a 365 d\xC3\xAD"
+         "as."}},
+       0},
+      {{"Lácteos", "", "", ""},
+       {{"plazo_dias",
+         "El plazo va de 0 a 365 d\xC3\xAD"
+         "as."}},
+       0},
       {{" A ", "900123456-7", "compras@", "30"},
        {{"nombre", "Escribe el nombre del proveedor."},
         {"documento",
          "El d\xC3\xADgito de verificaci\xC3\xB3n 7 no coincide con el NIT 900123456. El d\xC3\xADgito correcto para "
-         "ese NIT ser\xC3\xAD" "a 8; revisa el n\xC3\xBAmero."},
+         "ese NIT ser\xC3\xAD"
+         "a 8; revisa el n\xC3\xBAmero."},
         {"correo", "Revisa el correo: falta el @ o el dominio."}},
        30},
   };
@@ -184,12 +211,22 @@ TEST(Vencimientos, ColumnaTonoYTexto) {
     int tono;
     const char* texto;
   } casos[] = {
-      {-10, "vencidas", 6, "Vencida hace 10 d\xC3\xAD" "as"},
-      {-1, "vencidas", 6, "Vencida hace 1 d\xC3\xAD" "a"},
+      {-10, "vencidas", 6,
+       "Vencida hace 10 d\xC3\xAD"
+       "as"},
+      {-1, "vencidas", 6,
+       "Vencida hace 1 d\xC3\xAD"
+       "a"},
       {0, "semana", 3, "Vence hoy"},
-      {1, "semana", 3, "Vence en 1 d\xC3\xAD" "a"},
-      {7, "semana", 3, "Vence en 7 d\xC3\xAD" "as"},
-      {8, "adelante", 2, "Vence en 8 d\xC3\xAD" "as"},
+      {1, "semana", 3,
+       "Vence en 1 d\xC3\xAD"
+       "a"},
+      {7, "semana", 3,
+       "Vence en 7 d\xC3\xAD"
+       "as"},
+      {8, "adelante", 2,
+       "Vence en 8 d\xC3\xAD"
+       "as"},
   };
   for (const auto& c : casos) {
     const auto col = cartera::columnaVencimiento(c.dias);
@@ -212,10 +249,10 @@ reg::CuentaPorPagar cuenta(const char* id, const char* saldo, const char* vencim
 }
 
 TEST(TableroPorPagar, TresColumnasOrdenadasPorVencimientoConSusTotales) {
-  const auto t = tableroPorPagar({cuenta("manana", "100", "2026-12-21"), cuenta("ocho", "50", "2026-12-28T00:00:00Z"),
-                                  cuenta("ayer", "30", "2026-12-19"), cuenta("hoy", "20", "2026-12-20"),
-                                  cuenta("mes", "5", "2026-11-20")},
-                                 "2026-12-20");
+  const auto t = tableroPorPagar(
+      {cuenta("manana", "100", "2026-12-21"), cuenta("ocho", "50", "2026-12-28T00:00:00Z"),
+       cuenta("ayer", "30", "2026-12-19"), cuenta("hoy", "20", "2026-12-20"), cuenta("mes", "5", "2026-11-20")},
+      "2026-12-20");
   EXPECT_EQ(t.total, "205.0000");
   ASSERT_EQ(t.columnas.size(), 3u);
   const struct {
@@ -224,9 +261,24 @@ TEST(TableroPorPagar, TresColumnasOrdenadasPorVencimientoConSusTotales) {
     std::vector<std::string> ids;
     std::vector<std::string> textos;
   } esperadas[] = {
-      {"vencidas", "35.0000", {"mes", "ayer"}, {"Vencida hace 30 d\xC3\xAD" "as", "Vencida hace 1 d\xC3\xAD" "a"}},
-      {"semana", "120.0000", {"hoy", "manana"}, {"Vence hoy", "Vence en 1 d\xC3\xAD" "a"}},
-      {"adelante", "50.0000", {"ocho"}, {"Vence en 8 d\xC3\xAD" "as"}},
+      {"vencidas",
+       "35.0000",
+       {"mes", "ayer"},
+       {"Vencida hace 30 d\xC3\xAD"
+        "as",
+        "Vencida hace 1 d\xC3\xAD"
+        "a"}},
+      {"semana",
+       "120.0000",
+       {"hoy", "manana"},
+       {"Vence hoy",
+        "Vence en 1 d\xC3\xAD"
+        "a"}},
+      {"adelante",
+       "50.0000",
+       {"ocho"},
+       {"Vence en 8 d\xC3\xAD"
+        "as"}},
   };
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& c = t.columnas[i];
@@ -249,7 +301,9 @@ TEST(TablaAntiguedad, ColumnasConocidasEnOrdenYCeroDondeFaltaUnTramo) {
   a.proveedores = {{"p1", "Lácteos", "100", {{"porVencer", "100"}}}, {"p2", "Aseo", "30", {{"31-60", "30"}}}};
   const auto t = tablaAntiguedad(a);
   EXPECT_EQ(t.claves, (std::vector<std::string>{"porVencer", "31-60"}));
-  EXPECT_EQ(t.etiquetas, (std::vector<std::string>{"Por vencer", "31 a 60 d\xC3\xAD" "as"}));
+  EXPECT_EQ(t.etiquetas, (std::vector<std::string>{"Por vencer",
+                                                   "31 a 60 d\xC3\xAD"
+                                                   "as"}));
   ASSERT_EQ(t.filas.size(), 2u);
   EXPECT_EQ(t.filas[0].valores, (std::vector<std::string>{"100", "0"}));
   EXPECT_EQ(t.filas[1].valores, (std::vector<std::string>{"0", "30"}));
@@ -278,7 +332,8 @@ TEST(Pago, ValorSaldoYReferenciaEnEseOrden) {
       {"99999", "transferencia", "  ", "El pago no puede superar el saldo."},
       {"100", "tarjeta", "  ", "Escribe la referencia o soporte del pago."},
   };
-  for (const auto& c : casos) EXPECT_EQ(revisarPago(c.valor, "3570.0000", c.metodo, c.referencia), c.mensaje) << c.valor;
+  for (const auto& c : casos)
+    EXPECT_EQ(revisarPago(c.valor, "3570.0000", c.metodo, c.referencia), c.mensaje) << c.valor;
 }
 
 TEST(Pago, ElSaldoComoNumeroSimple) {

@@ -32,8 +32,8 @@ namespace {
 // Un tramo de al menos un carácter sin espacios (ASCII) ni arrobas.
 std::size_t tramo(std::string_view t, std::size_t i) {
   std::size_t j = i;
-  while (j < t.size() && t[j] != '@' && t[j] != ' ' && t[j] != '\t' && t[j] != '\n' && t[j] != '\r' &&
-         t[j] != '\f' && t[j] != '\v')
+  while (j < t.size() && t[j] != '@' && t[j] != ' ' && t[j] != '\t' && t[j] != '\n' && t[j] != '\r' && t[j] != '\f' &&
+         t[j] != '\v')
     ++j;
   return j - i;
 }
@@ -62,8 +62,7 @@ RevisionProveedor revisarProveedor(const FormularioProveedor& f) {
   r.documento = revisarDocumentoProveedor(f.documento);
   if (!r.documento.valido) r.errores.push_back({"documento", r.documento.error});
   r.correo = std::string(texto::recortar(f.correo));
-  if (!correoProveedorValido(r.correo))
-    r.errores.push_back({"correo", "Revisa el correo: falta el @ o el dominio."});
+  if (!correoProveedorValido(r.correo)) r.errores.push_back({"correo", "Revisa el correo: falta el @ o el dominio."});
   const std::string_view plazo = texto::recortar(f.plazo);
   bool plazoValido = !plazo.empty() && plazo.size() <= 3 &&
                      std::all_of(plazo.begin(), plazo.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -73,7 +72,9 @@ RevisionProveedor revisarProveedor(const FormularioProveedor& f) {
   }
   if (!plazoValido) {
     r.plazoDias = 0;
-    r.errores.push_back({"plazo_dias", "El plazo va de 0 a 365 d\xC3\xAD" "as."});
+    r.errores.push_back({"plazo_dias",
+                         "El plazo va de 0 a 365 d\xC3\xAD"
+                         "as."});
   }
   return r;
 }
@@ -171,8 +172,11 @@ TableroPorPagar tableroPorPagar(std::vector<reg::CuentaPorPagar> cuentas, std::s
   t.total = "0.0000";
   using cartera::ColumnaVencimiento;
   for (auto c : {ColumnaVencimiento::vencidas, ColumnaVencimiento::semana, ColumnaVencimiento::adelante})
-    t.columnas.push_back({std::string(cartera::claveColumna(c)), std::string(cartera::tituloColumna(c)),
-                          cartera::tonoColumna(c), "0.0000", {}});
+    t.columnas.push_back({std::string(cartera::claveColumna(c)),
+                          std::string(cartera::tituloColumna(c)),
+                          cartera::tonoColumna(c),
+                          "0.0000",
+                          {}});
   for (auto& k : tarjetas) {
     auto& col = t.columnas[static_cast<std::size_t>(cartera::columnaVencimiento(k.dias))];
     col.total = dinero::sumar(col.total, k.cuenta.saldo);

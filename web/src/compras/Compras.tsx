@@ -31,7 +31,10 @@ export function Compras({ sistema }: { sistema: SistemaSync }) {
   const [borrador, setBorrador] = useState<BorradorOrden>(BORRADOR_VACIO);
   const [elegida, setElegida] = useState<string | null>(null);
 
-  const nombres = useMemo(() => new Map((proveedores.data ?? []).map((p) => [p.id, p.nombre])), [proveedores.data]);
+  const nombres = useMemo(
+    () => new Map((proveedores.data ?? []).map((p) => [p.id, p.nombre])),
+    [proveedores.data],
+  );
   const entradas = useMemo(() => {
     const lista = ordenes.data ?? [];
     const vistas = lista.length ? vistaOrdenes(lista) : [];
@@ -58,7 +61,11 @@ export function Compras({ sistema }: { sistema: SistemaSync }) {
           const n = e.orden.lineas.length;
           return (
             <li key={e.orden.id}>
-              <button type="button" className="compras-fila compras-fila--boton" onClick={() => setElegida(e.orden.id)}>
+              <button
+                type="button"
+                className="compras-fila compras-fila--boton"
+                onClick={() => setElegida(e.orden.id)}
+              >
                 <span className="compras-fila__texto">
                   <strong>{`${e.numero} · ${e.proveedor}`}</strong>
                   <span className="texto-suave">{`${n} ${n === 1 ? "producto" : "productos"}`}</span>

@@ -150,7 +150,11 @@ function Contenido({
               />
             </label>
           ))}
-          <button type="submit" className="boton boton--principal" disabled={ocupado || aRecibir.length === 0}>
+          <button
+            type="submit"
+            className="boton boton--principal"
+            disabled={ocupado || aRecibir.length === 0}
+          >
             Recibir mercancía
           </button>
         </form>
@@ -212,7 +216,12 @@ function Contenido({
           <p className="texto-suave">Una orden con mercancía recibida ya no se puede anular.</p>
           <label htmlFor={`${id}-m`} className="compras-campo">
             Motivo de la anulación
-            <input id={`${id}-m`} className="entrada" value={motivo} onChange={(e) => setMotivo(e.target.value)} />
+            <input
+              id={`${id}-m`}
+              className="entrada"
+              value={motivo}
+              onChange={(e) => setMotivo(e.target.value)}
+            />
           </label>
           <button
             type="submit"

@@ -15,7 +15,8 @@ import "./compras.css";
 function Antiguedad({ sistema }: { sistema: SistemaSync }) {
   const consulta = usarAntiguedad(sistema);
   const tabla = useMemo(() => (consulta.data ? tablaAntiguedad(consulta.data) : null), [consulta.data]);
-  if (consulta.isError) return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
+  if (consulta.isError)
+    return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
   if (!tabla) return null;
   return (
     <section className="pagar-antiguedad" aria-labelledby="titulo-antiguedad">
@@ -60,7 +61,10 @@ function Antiguedad({ sistema }: { sistema: SistemaSync }) {
 export function Pagar({ sistema }: { sistema: SistemaSync }) {
   const consulta = usarCuentasPorPagar(sistema);
   const [aPagar, setAPagar] = useState<CuentaPorPagar | null>(null);
-  const tablero = useMemo(() => (consulta.data ? tableroPorPagar(consulta.data, hoyLocal()) : null), [consulta.data]);
+  const tablero = useMemo(
+    () => (consulta.data ? tableroPorPagar(consulta.data, hoyLocal()) : null),
+    [consulta.data],
+  );
 
   let cuerpo;
   if (consulta.isPending) cuerpo = <MarcadorCarga texto="Cargando cuentas por pagar" />;

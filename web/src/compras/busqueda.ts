@@ -5,15 +5,22 @@ import { normalizarBusqueda } from "../sync/almacen";
 import type { Proveedor } from "./consultas";
 
 /** Proveedores cuyo nombre, documento o contacto contienen el texto; los inactivos solo con `verInactivos`. */
-export function filtrarProveedores(lista: readonly Proveedor[], texto: string, verInactivos: boolean): Proveedor[] {
+export function filtrarProveedores(
+  lista: readonly Proveedor[],
+  texto: string,
+  verInactivos: boolean,
+): Proveedor[] {
   const q = normalizarBusqueda(texto);
   return lista.filter(
-    (p) => (verInactivos || p.activo) && normalizarBusqueda([p.nombre, p.documento, p.contacto].join(" ")).includes(q),
+    (p) =>
+      (verInactivos || p.activo) &&
+      normalizarBusqueda([p.nombre, p.documento, p.contacto].join(" ")).includes(q),
   );
 }
 
 /** "Borrador" mientras la orden no tiene número. */
-export const numeroDeOrden = (o: { numeroCompleto?: string | null }): string => o.numeroCompleto ?? "Borrador";
+export const numeroDeOrden = (o: { numeroCompleto?: string | null }): string =>
+  o.numeroCompleto ?? "Borrador";
 
 /** Las órdenes del estado elegido ("" para todas) cuyo número y proveedor contienen el texto. */
 export function filtrarOrdenes<T extends { numero: string; proveedor: string; estado: string }>(

@@ -142,7 +142,10 @@ export function usarOrdenes(sistema: SistemaSync) {
   return useQuery({
     queryKey: CLAVE_ORDENES,
     queryFn: async () => {
-      const ordenes = await completarLineas(sistema, await listarTodo(sistema.api, "/compras", validarOrdenCompra));
+      const ordenes = await completarLineas(
+        sistema,
+        await listarTodo(sistema.api, "/compras", validarOrdenCompra),
+      );
       return ordenes.sort((a, b) => (a.creadoEn < b.creadoEn ? 1 : a.creadoEn > b.creadoEn ? -1 : 0));
     },
   });
@@ -198,7 +201,11 @@ export function usarAccionesOrden(sistema: SistemaSync) {
           lineas: n.lineas,
         };
         if (n.notas.trim()) cuerpo.notas = n.notas.trim();
-        const o = await sistema.api.pedir("/compras", { metodo: "POST", cuerpo, esquema: validarOrdenCompra });
+        const o = await sistema.api.pedir("/compras", {
+          metodo: "POST",
+          cuerpo,
+          esquema: validarOrdenCompra,
+        });
         trasAccionDeOrden(cache);
         return o;
       },
@@ -283,7 +290,12 @@ export function usarPagos(sistema: SistemaSync, cuentaId: string) {
 export function usarRegistrarPago(sistema: SistemaSync) {
   const cache = useQueryClient();
   return useCallback(
-    async (p: { cuentaId: string; valor: string; metodo: string; referencia: string }): Promise<RespuestaPagoProveedor> => {
+    async (p: {
+      cuentaId: string;
+      valor: string;
+      metodo: string;
+      referencia: string;
+    }): Promise<RespuestaPagoProveedor> => {
       const cuerpo: Record<string, unknown> = {
         id: nuevoIdAleatorio(),
         cuentaId: p.cuentaId,

@@ -28,7 +28,9 @@ describe("compras", () => {
   });
 
   it("proveedor con todo mal: los cuatro mensajes a la vez", () => {
-    expect(revisarProveedor({ nombre: " x ", documento: "12A45", correo: "sin-arroba", plazo: "30.5" }).errores).toEqual([
+    expect(
+      revisarProveedor({ nombre: " x ", documento: "12A45", correo: "sin-arroba", plazo: "30.5" }).errores,
+    ).toEqual([
       { clave: "nombre", mensaje: "Escribe el nombre del proveedor." },
       {
         clave: "documento",
@@ -127,7 +129,12 @@ describe("compras", () => {
     );
     expect(t.total).toBe("60.0000");
     expect(
-      t.columnas.map((c) => [c.titulo, c.tono, c.total, c.tarjetas.map((k) => `${k.cuenta.proveedorNombre}: ${k.texto}`)]),
+      t.columnas.map((c) => [
+        c.titulo,
+        c.tono,
+        c.total,
+        c.tarjetas.map((k) => `${k.cuenta.proveedorNombre}: ${k.texto}`),
+      ]),
     ).toEqual([
       ["Vencidas", 6, "30.0000", ["P3: Vencida hace 1 día"]],
       ["Esta semana", 3, "20.0000", ["P2: Vence en 1 día"]],

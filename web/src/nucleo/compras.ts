@@ -12,7 +12,12 @@ interface EnlacesCompras {
   comprasMotivoAnulacionValido(t: string): boolean;
   comprasTableroPorPagar(json: string, hoy: string): string | FallaNucleo;
   comprasTablaAntiguedad(json: string): string | FallaNucleo;
-  comprasRevisarPago(valor: string, saldo: string, metodo: string, referencia: string): string | null | FallaNucleo;
+  comprasRevisarPago(
+    valor: string,
+    saldo: string,
+    metodo: string,
+    referencia: string,
+  ): string | null | FallaNucleo;
   comprasNumeroSimple(t: string): string;
 }
 const m = () => enlaces<EnlacesCompras>();
@@ -118,7 +123,11 @@ export const tablaAntiguedad = (a: AntiguedadProveedores): TablaAntiguedad =>
   leer(m().comprasTablaAntiguedad(JSON.stringify(a)));
 
 /** El mensaje que impide registrar el pago, o null. */
-export const revisarPago = (valorPago: string, saldo: string, metodo: string, referencia: string): string | null =>
-  valor(m().comprasRevisarPago(valorPago, saldo, metodo, referencia));
+export const revisarPago = (
+  valorPago: string,
+  saldo: string,
+  metodo: string,
+  referencia: string,
+): string | null => valor(m().comprasRevisarPago(valorPago, saldo, metodo, referencia));
 /** "3570.0000" → "3570". */
 export const numeroSimple = (t: string): string => m().comprasNumeroSimple(t);

@@ -136,7 +136,11 @@ describe("revisiones propias de la vista", () => {
           void f.enviar(alEnviar);
         }}
       >
-        <CampoGestion campo={f.campos[0]!} formulario={f} ajuste={{ ayuda: plazo ? `Escribiste ${plazo}` : undefined }} />
+        <CampoGestion
+          campo={f.campos[0]!}
+          formulario={f}
+          ajuste={{ ayuda: plazo ? `Escribiste ${plazo}` : undefined }}
+        />
         <CampoGestion campo={f.campos[1]!} formulario={f} ajuste={{ entrada: "email" }} />
         <button type="submit">Guardar</button>
       </form>

@@ -139,9 +139,7 @@ export function CampoGestion({
   const valor = formulario.valores[campo.clave];
   const error = formulario.errores[campo.clave];
   const ayuda = ajuste?.ayuda ?? campo.ayuda;
-  const descritoPor = [ayuda ? `${id}-ayuda` : "", error ? `${id}-error` : ""]
-    .filter(Boolean)
-    .join(" ");
+  const descritoPor = [ayuda ? `${id}-ayuda` : "", error ? `${id}-error` : ""].filter(Boolean).join(" ");
   const comunes = {
     id,
     name: campo.clave,
@@ -188,13 +186,13 @@ export function CampoGestion({
         ? "number"
         : ajuste?.entrada
           ? ajuste.entrada
-        : campo.tipo === "fecha"
-          ? "date"
-          : campo.tipo === "telefono"
-            ? "tel"
-            : campo.tipo === "correo"
-              ? "email"
-              : "text";
+          : campo.tipo === "fecha"
+            ? "date"
+            : campo.tipo === "telefono"
+              ? "tel"
+              : campo.tipo === "correo"
+                ? "email"
+                : "text";
       control = (
         <input
           {...comunes}

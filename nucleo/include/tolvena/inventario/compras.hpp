@@ -49,8 +49,8 @@ struct RevisionProveedor {
   std::vector<ErrorCampo> errores;  // todos a la vez, en el orden de los campos
   std::string nombre;               // recortado
   RevisionDocumento documento;
-  std::string correo;               // recortado
-  std::int64_t plazoDias = 0;       // válido solo sin error de plazo
+  std::string correo;          // recortado
+  std::int64_t plazoDias = 0;  // válido solo sin error de plazo
 };
 // Claves de campo: nombre, documento, correo, plazo_dias.
 RevisionProveedor revisarProveedor(const FormularioProveedor& f);
@@ -69,7 +69,7 @@ struct FormularioOrden {
 };
 struct RevisionOrden {
   std::vector<std::string> totalesLinea;  // "0" mientras la cantidad o el costo no son válidos
-  registros::MontosLinea totales;          // suma de las líneas válidas
+  registros::MontosLinea totales;         // suma de las líneas válidas
   std::optional<std::string> mensaje;     // lo que impide enviar, o nullopt
 };
 // Una línea cuenta cuando su cantidad y su costo tecleados son válidos; el IVA no se revisa (si no
