@@ -8,10 +8,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { crearCacheConsultas } from "../marco/Aplicacion";
 import { json } from "../pruebas/fetch-falso";
 import { bodega, EMPRESA, productoCatalogo, uuid } from "../pruebas/registros-prueba";
-import { abrirAlmacen } from "../sync/almacen";
-import { conectividadManual } from "../sync/conectividad";
-import { almacenEnMemoria } from "../sync/dispositivo";
-import { SistemaSync } from "../sync/sistema";
+import { sistemaDePrueba } from "../pruebas/sistema-prueba";
 import { ContenedorAvisos } from "../ui/Avisos";
 import { Compras } from "./Compras";
 
@@ -63,15 +60,7 @@ function montar(bodegas: unknown[]) {
     if (ruta === "/bodegas") return json(bodegas);
     return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
   }) as typeof globalThis.fetch;
-  const sistema = new SistemaSync({
-    urlBase: "http://s.test/api",
-    sesion: { obtenerToken: () => "tk", renovarSesion: async () => false, tokenVigente: async () => "tk" },
-    empresaId: EMPRESA,
-    almacenClaveValor: almacenEnMemoria(),
-    conectividad: conectividadManual(true),
-    fetch,
-    abrir: () => abrirAlmacen(`prueba-compras-${Math.random()}`),
-  });
+  const sistema = sistemaDePrueba(fetch, "prueba-compras");
   render(
     <QueryClientProvider client={crearCacheConsultas()}>
       <Compras sistema={sistema} />
