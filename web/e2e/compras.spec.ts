@@ -212,7 +212,8 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await orden.getByRole("button", { name: "Recibir" }).click();
   await expect(orden.getByLabel("Yogur de la pradera (pendiente 3)")).toHaveValue("3");
   await orden.getByRole("button", { name: "Recibir mercancía" }).click();
-  await expect(page.getByText(`Mercancía recibida en ${numero}`)).toBeVisible();
+  // El aviso de la primera recepción puede seguir a la vista.
+  await expect(page.getByText(`Mercancía recibida en ${numero}`).last()).toBeVisible();
   await expect(orden).toBeHidden();
 
   // Facturar: con todo recibido ya no se ofrece recibir ni anular; el número es obligatorio.
@@ -390,4 +391,49 @@ test("sin conexión: las tres vistas lo dicen, y la orden y el proveedor conserv
   await pago.getByRole("button", { name: "Registrar pago" }).click();
   await expect(page.getByText("Pago registrado")).toBeVisible();
   await expect(pago).toBeHidden();
+});
+
+test("registro nuevo: sin proveedores, órdenes ni deudas; la orden sin proveedor no sale", async ({
+  page,
+  servicio,
+}) => {
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(`${servicio.url}/registro`);
+  await page.getByLabel("Tu nombre").fill("Julián Nuevo");
+  const cuenta = { correo: `julian.${Date.now()}@ejemplo.co`, clave: "ClaveSegura2026" };
+  await page.getByLabel("Correo", { exact: true }).fill(cuenta.correo);
+  await page.getByLabel("Contraseña", { exact: true }).fill(cuenta.clave);
+  await page.getByRole("checkbox").check();
+  await page.getByRole("button", { name: "Crear mi cuenta" }).click();
+  await expect(page).toHaveURL(`${servicio.url}/`);
+  // El asistente es de otra vista: aquí se termina por el servicio.
+  const api = await clienteApi(servicio.url, cuenta);
+  await api.pedir("/onboarding", {
+    method: "PUT",
+    body: JSON.stringify({
+      paso: 6,
+      completar: true,
+      datos: { nombreNegocio: "Ferretería Julián", tipoNegocio: "comercio-y-tienda" },
+    }),
+  });
+  const activas = (await api.pedir<{ activa: boolean }[]>("/bodegas")).filter((b) => b.activa);
+
+  await page.goto(`${servicio.url}/proveedores`);
+  await expect(page.getByText("Todavía no hay proveedores. Crea el primero.")).toBeVisible();
+  await capturar(page, "proveedores-vacio-1024");
+  await irA(page, "Compras");
+  await expect(page.getByText("No hay órdenes con ese filtro.")).toBeVisible();
+  await page.getByRole("button", { name: "Nueva orden" }).click();
+  const nueva = page.getByRole("dialog", { name: "Nueva orden de compra" });
+  // La empresa nueva ya tiene su bodega principal: la orden se puede enviar, y sin proveedor se dice.
+  expect(activas.length).toBeGreaterThan(0);
+  await nueva.getByRole("button", { name: "Guardar borrador" }).click();
+  await expect(nueva.getByRole("alert")).toHaveText("Elige el proveedor.");
+  await expect(nueva.getByLabel("Proveedor").locator("option")).toHaveText(["Elige el proveedor"]);
+  await capturar(page, "compras-nueva-vacia-1024");
+  await page.keyboard.press("Escape");
+  await irA(page, "Pagar");
+  await expect(page.getByText("Debes $0.")).toBeVisible();
+  await expect(page.getByRole("table", { name: "Antigüedad de saldos por proveedor" })).toBeVisible();
+  await capturar(page, "pagar-vacio-1024");
 });
