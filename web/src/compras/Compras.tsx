@@ -11,6 +11,7 @@ import { usarOrdenes, usarProveedores } from "./consultas";
 import { DialogoOrden } from "./DialogoOrden";
 import { BORRADOR_VACIO, NuevaOrden, type BorradorOrden } from "./NuevaOrden";
 import "../ui/ficha.css";
+import "../ui/formulario.css";
 import "./compras.css";
 
 const ESTADOS: { clave: string; etiqueta: string }[] = [

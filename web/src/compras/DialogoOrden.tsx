@@ -20,6 +20,9 @@ import { avisar } from "../ui/avisos";
 import { numeroDeOrden } from "./busqueda";
 import { usarAccionesOrden } from "./consultas";
 import "../ui/dialogo.css";
+import "../ui/ficha.css";
+import "../ui/formulario.css";
+import "./compras.css";
 
 const ETIQUETAS: Record<AccionCompra, string> = {
   confirmar: "Confirmar",

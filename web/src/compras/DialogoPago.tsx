@@ -11,6 +11,8 @@ import { usarAccionUnica } from "../ui/accionUnica";
 import { avisar } from "../ui/avisos";
 import { usarPagos, usarRegistrarPago } from "./consultas";
 import "../ui/dialogo.css";
+import "../ui/formulario.css";
+import "./compras.css";
 
 const MEDIOS = [
   { clave: "efectivo", etiqueta: "Efectivo" },

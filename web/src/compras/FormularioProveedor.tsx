@@ -13,6 +13,7 @@ import type { Valores } from "../ui/validadores";
 import type { DatosProveedor, Proveedor } from "./consultas";
 import "../ui/dialogo.css";
 import "../ui/formulario.css";
+import "./compras.css";
 
 const ENTIDAD: DefinicionEntidadEntrada = {
   clave: "proveedor",

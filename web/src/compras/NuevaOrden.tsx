@@ -19,6 +19,8 @@ import {
   type Proveedor,
 } from "./consultas";
 import "../ui/dialogo.css";
+import "../ui/formulario.css";
+import "./compras.css";
 
 export interface LineaFormulario {
   productoId: string;

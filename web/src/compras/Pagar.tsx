@@ -10,6 +10,7 @@ import { AvisoSinServicio } from "./AvisoSinServicio";
 import { hoyLocal, usarAntiguedad, usarCuentasPorPagar } from "./consultas";
 import { DialogoPago } from "./DialogoPago";
 import "../ui/ficha.css";
+import "../ui/formulario.css";
 import "./compras.css";
 
 function Antiguedad({ sistema }: { sistema: SistemaSync }) {

@@ -11,6 +11,8 @@ import { AvisoSinServicio } from "./AvisoSinServicio";
 import { usarCambiarActivo, usarGuardarProveedor, usarProveedores, type Proveedor } from "./consultas";
 import { FormularioProveedor } from "./FormularioProveedor";
 import "./compras.css";
+import "../ui/ficha.css";
+import "../ui/formulario.css";
 
 type Formulario = { proveedor?: Proveedor } | null;
 
