@@ -3,6 +3,7 @@
 // dos partes, facturada y pagada; después productos muestra las existencias y el costo promedio
 // ponderado, y el tablero de por pagar queda vacío. Capturas del diálogo de la orden y del tablero.
 import { mkdirSync } from "node:fs";
+import AxeBuilder from "@axe-core/playwright";
 import type { Page } from "@playwright/test";
 import { clienteApi, expect, ingresar, test, type ClienteApi } from "./arnes/demo";
 
@@ -11,6 +12,12 @@ async function capturar(page: Page, nombre: string) {
   if (!CAPTURAS) return;
   mkdirSync(CAPTURAS, { recursive: true });
   await page.screenshot({ path: `${CAPTURAS}/${nombre}.png` });
+}
+/** Revisión de accesibilidad de la pantalla actual (axe-core): sin violaciones. */
+async function accesible(page: Page, donde: string) {
+  const r = await new AxeBuilder({ page }).analyze();
+  const v = r.violations.map((x) => `${x.id}: ${x.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  expect(v, `accesibilidad en ${donde}`).toEqual([]);
 }
 /** Captura a cada tamaño y vuelve al primero. */
 async function capturarTamanos(page: Page, nombre: string, tamanos: [number, number][]) {
@@ -101,6 +108,7 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await page.getByRole("button", { name: "Nuevo proveedor" }).click();
   const formulario = page.getByRole("dialog", { name: "Nuevo proveedor" });
   await expect(formulario.getByLabel("Plazo de pago (días)")).toHaveValue("30");
+  await accesible(page, "el formulario del proveedor");
   await formulario.getByLabel(/^Nombre o razón social/).fill("Lácteos La Pradera");
   const nit = formulario.getByLabel("NIT o cédula");
   await expect(formulario.getByText("Con dígito de verificación, por ejemplo 900123456-8")).toBeVisible();
@@ -138,6 +146,17 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await expect(page.getByRole("list", { name: "Proveedores" }).getByRole("listitem")).toHaveCount(1);
   await page.setViewportSize({ width: 1024, height: 640 });
   await capturar(page, "proveedores-1024");
+  await accesible(page, "proveedores");
+  // Desactivar lo esconde; "Ver desactivados" lo muestra con su insignia y se activa de nuevo.
+  await page.getByRole("button", { name: "Desactivar Lácteos La Pradera" }).click();
+  await expect(page.getByText("Lácteos La Pradera desactivado")).toBeVisible();
+  await expect(page.getByText("Todavía no hay proveedores. Crea el primero.")).toBeVisible();
+  await page.getByRole("switch", { name: "Ver desactivados" }).click();
+  await expect(page.getByRole("switch", { name: "Ocultar desactivados" })).toBeChecked();
+  await expect(fila.getByText("Desactivado", { exact: true })).toBeVisible();
+  await page.getByRole("button", { name: "Activar Lácteos La Pradera" }).click();
+  await expect(page.getByText("Lácteos La Pradera activado")).toBeVisible();
+  await expect(fila.getByText("15 días de plazo")).toBeVisible();
   await page.setViewportSize({ width: 1280, height: 800 });
 
   // La orden: 3 × 1 000 al 19 % muestra 3 570; queda en 4 × 1 600 y se guarda como borrador.
@@ -166,6 +185,7 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await nueva.getByLabel("Cantidad").fill("4");
   await nueva.getByLabel("Costo sin IVA").fill("1600");
   await expect(nueva.getByText("Total $7.616")).toBeVisible();
+  await accesible(page, "la orden nueva");
   await nueva.getByLabel("Notas").fill("Entregar en la mañana");
   await nueva.getByRole("button", { name: "Guardar borrador" }).click();
   await expect(page.getByText("Orden Borrador creada")).toBeVisible();
@@ -196,6 +216,7 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await campoRecibir.fill("0");
   await expect(orden.getByRole("button", { name: "Recibir mercancía" })).toBeDisabled();
   await campoRecibir.fill("1");
+  await accesible(page, "el diálogo de la orden");
   await capturarTamanos(page, "orden-recibir", [
     [1280, 800],
     [390, 844],
@@ -241,6 +262,7 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   ).toBeVisible();
   await page.setViewportSize({ width: 1024, height: 640 });
   await capturar(page, "compras-1024");
+  await accesible(page, "compras");
   await page.setViewportSize({ width: 1280, height: 800 });
 
   // Pagar: mañana va en "Esta semana"; más que el saldo no pasa; el saldo exacto lo salda.
@@ -258,12 +280,14 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
     [390, 844],
     [1024, 640],
   ]);
+  await accesible(page, "el tablero por pagar");
   await semana.getByRole("button", { name: "Pagar a Lácteos La Pradera" }).click();
   const pago = page.getByRole("dialog", { name: "Registrar pago" });
   await expect(pago.getByText("Lácteos La Pradera · saldo $7.616")).toBeVisible();
   const valor = pago.getByLabel("Valor a pagar");
   await expect(valor).toHaveValue("7616");
   await expect(pago.getByLabel("Transferencia")).toBeChecked();
+  await accesible(page, "el pago");
   await valor.fill("7616.5");
   await pago.getByLabel("Referencia o soporte").fill("TR-88120");
   await pago.getByRole("button", { name: "Registrar pago" }).click();
@@ -353,6 +377,30 @@ test("sin conexión: las tres vistas lo dicen, y la orden y el proveedor conserv
   );
   expect(creada).toHaveLength(1);
   expect(creada[0]!.estado).toBe("confirmada");
+
+  // Anularla: sin nada recibido se ofrece; el motivo necesita 3 caracteres.
+  const lista = page.getByRole("list", { name: "Órdenes de compra" });
+  await lista
+    .getByRole("button", { name: /^OC-\d+ · / })
+    .first()
+    .click();
+  const orden = page.getByRole("dialog", { name: /^Orden OC-\d+$/ });
+  const numero = (await orden.getByRole("heading").first().textContent())!.replace("Orden ", "");
+  await orden.getByRole("button", { name: "Anular" }).click();
+  await expect(orden.getByText("Una orden con mercancía recibida ya no se puede anular.")).toBeVisible();
+  const anular = orden.getByRole("button", { name: "Anular orden" });
+  await orden.getByLabel("Motivo de la anulación").fill("  no ");
+  await expect(anular).toBeDisabled();
+  await orden.getByLabel("Motivo de la anulación").fill("El proveedor no tiene");
+  await anular.click();
+  await expect(page.getByText(`Orden ${numero} anulada`)).toBeVisible();
+  await page.getByRole("group", { name: "Estado" }).getByRole("button", { name: "Anuladas" }).click();
+  await lista.getByRole("button", { name: new RegExp(`^${numero} · `) }).click();
+  await expect(orden.getByText("Anulada", { exact: true })).toBeVisible();
+  await expect(orden.getByRole("button", { name: /Confirmar|Recibir|Registrar factura|Anular/ })).toHaveCount(
+    0,
+  );
+  await page.keyboard.press("Escape");
 
   // El proveedor: sin red el formulario dice por qué no guardó y sigue con lo escrito.
   await irA(page, "Proveedores");
