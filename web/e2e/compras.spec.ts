@@ -157,6 +157,15 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   await page.getByRole("button", { name: "Activar Lácteos La Pradera" }).click();
   await expect(page.getByText("Lácteos La Pradera activado")).toBeVisible();
   await expect(fila.getByText("15 días de plazo")).toBeVisible();
+  // Editar conserva el contacto guardado en sus campos y agrega el teléfono.
+  await page.getByRole("button", { name: "Editar Lácteos La Pradera" }).click();
+  const edicion = page.getByRole("dialog", { name: "Editar proveedor" });
+  await expect(edicion.getByLabel("NIT o cédula")).toHaveValue("900123456-8");
+  await expect(edicion.getByLabel("Persona de contacto")).toHaveValue("Rosa Díaz");
+  await edicion.getByLabel("Teléfono").fill("300 123 4567");
+  await edicion.getByRole("button", { name: "Guardar proveedor" }).click();
+  await expect(edicion).toBeHidden();
+  await expect(fila.getByText("900123456-8 · Rosa Díaz · 300 123 4567")).toBeVisible();
   await page.setViewportSize({ width: 1280, height: 800 });
 
   // La orden: 3 × 1 000 al 19 % muestra 3 570; queda en 4 × 1 600 y se guarda como borrador.

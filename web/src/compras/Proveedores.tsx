@@ -1,7 +1,7 @@
 // Vista de proveedores: búsqueda, ver u ocultar desactivados, una fila por proveedor con su
 // documento, contacto y teléfono, su plazo, "Editar" y la (des)activación en el acto.
 import * as Switch from "@radix-ui/react-switch";
-import { useId, useMemo, useState } from "react";
+import { useId, useMemo, useRef, useState } from "react";
 import { mensajeDeError } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
 import { avisar } from "../ui/avisos";
@@ -24,6 +24,8 @@ export function Proveedores({ sistema }: { sistema: SistemaSync }) {
   const [verInactivos, setVerInactivos] = useState(false);
   const [formulario, setFormulario] = useState<Formulario>(null);
   const [cambiando, setCambiando] = useState<ReadonlySet<string>>(() => new Set());
+  // El segundo toque antes de que se pinte el botón deshabilitado también se ignora.
+  const enCurso = useRef(new Set<string>());
   const idInterruptor = useId();
   const visibles = useMemo(
     () => filtrarProveedores(consulta.data ?? [], busqueda, verInactivos),
@@ -31,7 +33,8 @@ export function Proveedores({ sistema }: { sistema: SistemaSync }) {
   );
 
   const alternar = async (p: Proveedor) => {
-    if (cambiando.has(p.id)) return;
+    if (enCurso.current.has(p.id)) return;
+    enCurso.current.add(p.id);
     setCambiando((s) => new Set(s).add(p.id));
     try {
       await cambiarActivo(p, !p.activo);
@@ -39,6 +42,7 @@ export function Proveedores({ sistema }: { sistema: SistemaSync }) {
     } catch (e) {
       avisar(mensajeDeError(e));
     } finally {
+      enCurso.current.delete(p.id);
       setCambiando((s) => {
         const n = new Set(s);
         n.delete(p.id);
