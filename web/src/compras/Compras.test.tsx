@@ -28,8 +28,35 @@ const PRODUCTOS = Array.from({ length: 10 }, (_, i) =>
   productoCatalogo(0x10 + i, { nombre: `Yogur ${i + 1}`, categoria: "Lácteos", ivaPorcentaje: "19.0000" }),
 );
 
-function montar(bodegas: unknown[]) {
+const orden = (n: number, creadoEn: string, lineas: unknown[]) => ({
+  id: uuid(0x200 + n),
+  numeroCompleto: `OC-00000${n}`,
+  serie: "OC",
+  estado: "confirmada",
+  proveedorId: n === 3 ? uuid(0x99) : PROVEEDOR.id,
+  bodegaId: uuid(0x70),
+  lineas,
+  subtotal: "1000.0000",
+  iva: "190.0000",
+  total: "1190.0000",
+  notas: null,
+  creadoEn,
+});
+const linea = (n: number) => ({
+  id: uuid(0x300 + n),
+  productoId: uuid(0x11),
+  descripcion: "Yogur 2",
+  cantidad: "1.0000",
+  costoUnitario: "1000.0000",
+  ivaPorcentaje: "19.0000",
+  total: "1190.0000",
+  cantidadRecibida: "0.0000",
+  cantidadFacturada: "0.0000",
+});
+
+function montar(bodegas: unknown[], ordenes: unknown[] = []) {
   const enviados: { ruta: string; cuerpo: unknown }[] = [];
+  const leidas: string[] = [];
   const fetch = (async (url: string, init?: RequestInit) => {
     const ruta = new URL(url).pathname.replace(/^\/api/, "");
     const metodo = init?.method ?? "GET";
@@ -54,7 +81,13 @@ function montar(bodegas: unknown[]) {
         201,
       );
     }
-    if (ruta === "/compras") return pagina([]);
+    if (ruta === "/compras") return pagina(ordenes);
+    const una = /^\/compras\/([^/]+)$/.exec(ruta);
+    if (una) {
+      leidas.push(una[1]!);
+      const o = (ordenes as { id: string }[]).find((x) => x.id === una[1]);
+      return json({ ...o, lineas: [linea(1), linea(2)] });
+    }
     if (ruta === "/terceros") return pagina([PROVEEDOR]);
     if (ruta === "/productos") return pagina(PRODUCTOS);
     if (ruta === "/bodegas") return json(bodegas);
@@ -67,7 +100,7 @@ function montar(bodegas: unknown[]) {
       <ContenedorAvisos />
     </QueryClientProvider>,
   );
-  return enviados;
+  return Object.assign(enviados, { leidas });
 }
 
 async function abrirNueva() {
@@ -124,5 +157,31 @@ describe("nueva orden de compra", () => {
     });
     expect(enviados[0]!.cuerpo).not.toHaveProperty("notas");
     await waitFor(() => expect(dialogo).not.toBeInTheDocument());
+  });
+});
+
+describe("lista de órdenes", () => {
+  it("completa las que llegaron sin líneas, va de la más nueva a la más vieja y nombra al proveedor desconocido", async () => {
+    const { leidas } = montar(
+      [bodega(0x70, { principal: true })],
+      [
+        orden(1, "2026-12-18T10:00:00.000Z", [linea(9)]),
+        orden(2, "2026-12-20T10:00:00.000Z", []),
+        orden(3, "2026-12-19T10:00:00.000Z", [linea(8)]),
+      ],
+    );
+    const lista = await screen.findByRole("list", { name: "Órdenes de compra" });
+    const filas = within(lista).getAllByRole("button");
+    expect(filas.map((f) => f.textContent)).toEqual([
+      "OC-000002 · Lácteos La Pradera2 productosConfirmada$1.190",
+      "OC-000003 · Proveedor1 productoConfirmada$1.190",
+      "OC-000001 · Lácteos La Pradera1 productoConfirmada$1.190",
+    ]);
+    expect(leidas).toEqual([uuid(0x202)]);
+    fireEvent.change(screen.getByLabelText("Buscar órdenes"), { target: { value: " proveedor " } });
+    expect(within(lista).getAllByRole("button")).toHaveLength(1);
+    fireEvent.change(screen.getByLabelText("Buscar órdenes"), { target: { value: "" } });
+    fireEvent.click(screen.getByRole("button", { name: "Borrador" }));
+    expect(screen.getByText("No hay órdenes con ese filtro.")).toBeInTheDocument();
   });
 });
