@@ -448,6 +448,19 @@ test("sin conexión: las tres vistas lo dicen, y la orden y el proveedor conserv
   await pago.getByRole("button", { name: "Registrar pago" }).click();
   await expect(page.getByText("Pago registrado")).toBeVisible();
   await expect(pago).toBeHidden();
+  // El abono queda en "Pagos anteriores" de la cuenta, que sigue abierta con su saldo nuevo.
+  await page
+    .getByRole("button", { name: /^Pagar a / })
+    .first()
+    .click();
+  await expect(pago.getByText(/ · saldo \$1\.249\.000$/)).toBeVisible();
+  await expect(
+    pago
+      .getByRole("region", { name: "Pagos anteriores" })
+      .getByText(/^\d{4}-\d{2}-\d{2} · transferencia · \$1\.000$/),
+  ).toBeVisible();
+  await pago.getByLabel("Efectivo").check();
+  await expect(pago.getByLabel("Nota (opcional)")).toBeVisible();
 });
 
 test("registro nuevo: sin proveedores, órdenes ni deudas; la orden sin proveedor no sale", async ({
