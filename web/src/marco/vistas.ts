@@ -157,6 +157,9 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
   importar: vistaPerezosa(() => import("../importar/PaginaImportacion")),
   ajustes: vistaPerezosa(() => import("../ajustes/PaginaAjustes")),
+  proveedores: vistaPerezosa(() => import("../compras/PaginaProveedores")),
+  compras: vistaPerezosa(() => import("../compras/PaginaCompras")),
+  pagar: vistaPerezosa(() => import("../compras/PaginaPagar")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

@@ -20,3 +20,4 @@ export * from "./asistente";
 export * from "./informes";
 export * from "./inventario";
 export * from "./ajustes";
+export * from "./compras";
