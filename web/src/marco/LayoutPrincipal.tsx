@@ -5,6 +5,7 @@ import { Outlet, useLocation, useNavigate } from "react-router";
 import { useQueryClient } from "@tanstack/react-query";
 import { leerMarca } from "../estilos/temas";
 import { SyncProvider, usarSistemaSync } from "../sync/contexto";
+import { documentosDe } from "../documentos/sistemaDocumentos";
 import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
 import { avisar } from "../ui/avisos";
 import { conservarCarrito } from "../vender/carritoGuardado";
@@ -55,16 +56,19 @@ export default function LayoutPrincipal() {
   const sesion = useSesion();
   const { urlApi, fabricaSync, puenteEscritorio } = useAplicacion();
   const cache = useQueryClient();
-  const [sistema] = useState(() =>
-    (
+  const [sistema] = useState(() => {
+    const s = (
       fabricaSync ??
       crearFabricaSync({
         urlApi,
         invalidar: (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
         avisar: (t) => avisar(t),
       })
-    )(sesion),
-  );
+    )(sesion);
+    // Los documentos de la empresa convergen con el servicio mientras el sistema corre.
+    documentosDe(s);
+    return s;
+  });
   // Dentro del cascarón, el icono del área de notificación sigue el estado y los pendientes.
   useEffect(() => {
     if (!puenteEscritorio) return;
@@ -118,8 +122,8 @@ function Diseno() {
       if ("ir" in efecto) navegar(RUTA[efecto.ir].ruta);
       else if ("reimprimir" in efecto)
         // Desde cualquier vista: el último documento de esta ejecución o el más nuevo del historial.
-        void import("../vender/documentos/reimprimir")
-          .then((m) => m.reimprimirUltimo(sistema.documentos, puenteEscritorio !== null))
+        void import("../documentos/reimprimir")
+          .then((m) => m.reimprimirUltimo(documentosDe(sistema), puenteEscritorio !== null))
           .catch(() => avisar("No pudimos imprimir el documento. Intenta de nuevo."));
       else if (efecto.paleta === "alternar") marco.alternarPaleta();
       else marco.abrirPaleta(true);

@@ -7,7 +7,14 @@ import Aplicacion from "./Aplicacion";
 import { registrarTrabajador } from "./actualizacionWeb";
 import { PaginaAlgoSalioMal, reportarError } from "./LimiteErrores";
 import type { FabricaSync } from "./contexto";
-import { borrarRefresco, detectarPuente, guardarRefresco, leerRefresco } from "./puenteEscritorio";
+import { fijarImpresionEscritorio } from "../documentos/imprimirDocumento";
+import {
+  borrarRefresco,
+  detectarPuente,
+  guardarRefresco,
+  impresoraSimple,
+  leerRefresco,
+} from "./puenteEscritorio";
 import { rutaPorCamino } from "./rutas";
 import { precargarCamino } from "./vistas";
 import "./marco.css";
@@ -47,6 +54,11 @@ export async function arrancar(o: OpcionesArranque) {
   const puente = detectarPuente();
   // Fuera del cascarón, el trabajador de servicio deja la aplicación lista para arrancar sin red.
   registrarTrabajador({ conPuente: puente !== null });
+  // Los documentos imprimen por el puente cuando lo hay (el tiquete de 80 mm va a la impresora simple).
+  fijarImpresionEscritorio({
+    hayPuente: () => detectarPuente() !== null,
+    imprimirSimple: (r) => impresoraSimple().imprimir(r),
+  });
   const almacen: AlmacenRefresco | null = puente
     ? {
         leer: () => leerRefresco(puente),

@@ -4,7 +4,7 @@ import { generarDocumentoDeVenta } from "../nucleo/documentos";
 import { EMPRESA, token, USUARIO } from "../sesion/servicioFalso.test-util";
 import { avisos } from "../ui/avisos";
 import { imprimirPagina, imprimirTiquete } from "../ui/impresion";
-import { claveDocumentos, fijarUltimoDocumento } from "../vender/documentos/almacenDocumentos";
+import { claveDocumentos, fijarUltimoDocumento } from "../documentos/almacenDocumentos";
 import { marco } from "./estadoMarco";
 import { montarApp } from "./montarPrueba.test-util";
 

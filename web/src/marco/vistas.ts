@@ -156,6 +156,10 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
   importar: vistaPerezosa(() => import("../importar/PaginaImportacion")),
+  ajustes: vistaPerezosa(() => import("../ajustes/PaginaAjustes")),
+  proveedores: vistaPerezosa(() => import("../compras/PaginaProveedores")),
+  compras: vistaPerezosa(() => import("../compras/PaginaCompras")),
+  pagar: vistaPerezosa(() => import("../compras/PaginaPagar")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

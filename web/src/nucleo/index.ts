@@ -19,3 +19,5 @@ export * from "./importar";
 export * from "./asistente";
 export * from "./informes";
 export * from "./inventario";
+export * from "./ajustes";
+export * from "./compras";

@@ -5,6 +5,7 @@
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useMemo, useState, type FormEvent } from "react";
 import { normalizarCodigo, reglaCampoCodigoBarras } from "../nucleo/codigos";
+import { formatearPesos } from "../nucleo/dinero";
 import { sugerirIcono, vistaPreviaPrecio } from "../nucleo/inventario";
 import { avisar } from "../ui/avisos";
 import { fichaDeCampos, type Ficha } from "../ui/FichaProducto";
@@ -112,7 +113,7 @@ function Contenido({
         {campo("stock_minimo")}
         <p className="texto-suave">
           {producto
-            ? `Existencias ahora: ${sinCerosFinales(producto.stock)}. Se cambian desde Bodega.`
+            ? `Existencias ahora: ${sinCerosFinales(producto.stock)}. Se cambian desde Bodega. Costo promedio: ${formatearPesos(producto.costoPromedio)}.`
             : "Las existencias entran con una compra o un ajuste en Bodega."}
         </p>
       </section>

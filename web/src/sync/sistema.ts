@@ -16,6 +16,7 @@ import type { RegistroCatalogo } from "./tipos";
 import { conectividadNavegador, type Conectividad } from "./conectividad";
 import {
   almacenEnMemoria,
+  cambiarSerie,
   crearNumerador,
   guardarMemoBodega,
   leerDispositivo,
@@ -29,8 +30,6 @@ import { ProcesadorCambios } from "./procesador";
 import { relojSistema, type Reloj } from "./reloj";
 import { Sincronizador } from "./sincronizador";
 import { crearTransporteSync, type ValidadorLista } from "./transporte";
-import { SincronizadorDocumentos } from "../vender/documentos/sincronizadorDocumentos";
-import type { AlmacenamientoDocumentos } from "../vender/documentos/almacenDocumentos";
 import {
   bodegaPrincipal,
   kCodigoSinBodega,
@@ -66,8 +65,6 @@ export interface OpcionesSistemaSync {
   validarProductos?: ValidadorLista;
   validarTerceros?: ValidadorLista;
   validarBodegas?: Esquema<Bodega[]>;
-  /** Dónde vive la configuración e historial de documentos (por omisión, el del navegador). */
-  almacenDocumentos?: AlmacenamientoDocumentos;
   /** Documento cuya visibilidad pausa y reanuda el canal. */
   documento?: Pick<Document, "hidden" | "addEventListener" | "removeEventListener">;
 }
@@ -102,8 +99,6 @@ export class SistemaSync {
   readonly numerador: Numerador;
   readonly api: ClienteApi;
   readonly conectividad: Conectividad;
-  /** Configuración e historial de documentos de la empresa y su convergencia con el servicio. */
-  readonly documentos: SincronizadorDocumentos;
 
   private readonly kv: AlmacenClaveValor;
   private readonly oyentesCambios = new Set<(e: ReadonlySet<Entidad>) => void>();
@@ -116,6 +111,7 @@ export class SistemaSync {
     const reloj = o.reloj ?? relojSistema;
     const nuevoId = o.nuevoId ?? (() => nuevoIdNucleo(reloj.ahora()));
     this.kv = o.almacenClaveValor ?? almacenNavegador();
+    this.nuevoIdDispositivo = nuevoId;
     this.dispositivo = leerDispositivo(this.kv, nuevoId);
     this.serie = this.dispositivo.serie;
     this.empresaId = o.empresaId || "sin-empresa";
@@ -175,16 +171,35 @@ export class SistemaSync {
     this.pendientes = new Pendientes(this.almacen);
     this.numerador = crearNumerador(this.almacen, this.serie);
     this.invalidar = o.invalidar ?? (() => undefined);
-    this.documentos = new SincronizadorDocumentos({
-      empresaId: this.empresaId,
-      api: this.api,
-      conectividad: this.conectividad,
-      ...(o.almacenDocumentos ? { kv: o.almacenDocumentos } : {}),
-    });
     this.conEmpresa = Boolean(o.empresaId);
   }
 
   private readonly conEmpresa: boolean;
+  private readonly nuevoIdDispositivo: () => string;
+
+  /**
+   * Guarda una serie nueva para este dispositivo (en mayúsculas); la usan los números de venta
+   * desde la próxima carga. null si no son solo letras y números, hasta 8.
+   */
+  cambiarSerie(texto: string): string | null {
+    return cambiarSerie(texto, this.kv, this.nuevoIdDispositivo);
+  }
+  private readonly complementos: (() => () => void)[] = [];
+
+  /** Si el sistema pertenece a una empresa (sin ella no hay nada que converger por empresa). */
+  get tieneEmpresa(): boolean {
+    return this.conEmpresa;
+  }
+
+  /**
+   * Suma un complemento que arranca y se detiene con el sistema (p. ej. los documentos de la
+   * empresa, que viven en una capa de arriba y se inyectan aquí). Si el sistema ya corre, arranca
+   * en el acto.
+   */
+  sumarComplemento(arrancar: () => () => void): void {
+    this.complementos.push(arrancar);
+    if (this.iniciado) this.limpiezas.push(arrancar());
+  }
 
   private readonly invalidar: (clave: string) => void;
 
@@ -209,8 +224,7 @@ export class SistemaSync {
     );
     this.sincronizador.iniciar();
     this.eventos.iniciar();
-    // Sin empresa no hay documentos que converger con el servicio.
-    if (this.conEmpresa) this.limpiezas.push(this.documentos.iniciar());
+    for (const arrancar of this.complementos) this.limpiezas.push(arrancar());
     const doc = this.documento;
     if (doc) {
       const alCambiarVisibilidad = () => (doc.hidden ? this.eventos.pausar() : this.eventos.reanudar());

@@ -4,7 +4,13 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { camposDeEntidad } from "../nucleo/plantillas";
 import type { DefinicionEntidadEntrada } from "../nucleo/registros.tipos";
-import { FormularioGestion, TEXTO_SELECCIONA } from "./FormularioGestion";
+import {
+  CampoGestion,
+  FormularioGestion,
+  TEXTO_SELECCIONA,
+  usarFormularioGestion,
+  type ReglasFormulario,
+} from "./FormularioGestion";
 import { MAXIMO_VALIDADORES, validadorDe, validadoresEnCache } from "./validadores";
 
 afterEach(cleanup);
@@ -101,5 +107,65 @@ describe("FormularioGestion", () => {
     expect(validadorDe(extra)).not.toBe(a); // salió por viejo y se compiló de nuevo
     const b = validadorDe({ ...conNumeros, clave: `e${MAXIMO_VALIDADORES + 4}` });
     expect(validadorDe({ ...conNumeros, clave: `e${MAXIMO_VALIDADORES + 4}` })).toBe(b);
+  });
+});
+
+describe("revisiones propias de la vista", () => {
+  const entidad: DefinicionEntidadEntrada = {
+    clave: "con_reglas",
+    etiqueta: "Con reglas",
+    etiquetaPlural: "Con reglas",
+    campos: [
+      { clave: "plazo", etiqueta: "Plazo", tipo: "numero", ayuda: "En días." },
+      { clave: "nota", etiqueta: "Nota", tipo: "texto" },
+    ],
+  };
+  // Un plazo que no es entero de 0 a 365 falla con el mensaje de la vista, aunque sea un número.
+  const reglas: ReglasFormulario = (v) =>
+    /^\d+$/.test(String(v.plazo ?? "")) && Number(v.plazo) <= 365
+      ? []
+      : [{ clave: "plazo", mensaje: "El plazo va de 0 a 365 días." }];
+
+  function Formulario({ alEnviar }: { alEnviar: (d: Record<string, unknown>) => void }) {
+    const f = usarFormularioGestion(entidad, { plazo: 30 }, reglas);
+    const plazo = typeof f.valores.plazo === "string" ? f.valores.plazo : "";
+    return (
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          void f.enviar(alEnviar);
+        }}
+      >
+        <CampoGestion
+          campo={f.campos[0]!}
+          formulario={f}
+          ajuste={{ ayuda: plazo ? `Escribiste ${plazo}` : undefined }}
+        />
+        <CampoGestion campo={f.campos[1]!} formulario={f} ajuste={{ entrada: "email" }} />
+        <button type="submit">Guardar</button>
+      </form>
+    );
+  }
+
+  it("su mensaje va antes que el del tipo, impide enviar y la ayuda puede cambiar con lo escrito", async () => {
+    const alEnviar = vi.fn();
+    render(<Formulario alEnviar={alEnviar} />);
+    expect(screen.getByText("En días.")).toBeInTheDocument();
+    expect(campo("Nota")).toHaveAttribute("type", "email");
+    const plazo = campo("Plazo");
+    // "abc" falla en las dos revisiones: se muestra la de la vista.
+    fireEvent.change(plazo, { target: { value: "abc" } });
+    fireEvent.blur(plazo);
+    expect(error()).toEqual(["El plazo va de 0 a 365 días."]);
+    expect(screen.getByText("Escribiste abc")).toBeInTheDocument();
+    // "30.5" es un número para el tipo, pero la vista lo rechaza y no se envía.
+    fireEvent.change(plazo, { target: { value: "30.5" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Guardar" })));
+    expect(error()).toEqual(["El plazo va de 0 a 365 días."]);
+    expect(alEnviar).not.toHaveBeenCalled();
+    fireEvent.change(plazo, { target: { value: "45" } });
+    expect(error()).toEqual([]);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Guardar" })));
+    expect(alEnviar).toHaveBeenCalledWith({ plazo: 45 });
   });
 });

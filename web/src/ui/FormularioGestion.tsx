@@ -17,6 +17,10 @@
 //   pendiente el botón queda deshabilitado; si falla, el formulario conserva sus valores.
 // - Quien necesita acomodar los campos en secciones o mezclarlos con piezas propias usa
 //   `usarFormularioGestion` y `CampoGestion`, y envía con `enviar()` (así lo hace el de productos).
+// - `reglas` agrega las revisiones propias de la vista (con sus mensajes, calculados por el núcleo):
+//   su error va antes que el del tipo del campo y también impide enviar. `ajuste.ayuda` reemplaza la
+//   ayuda de la definición (una ayuda que cambia con lo escrito) y `ajuste.entrada` pide el teclado
+//   de correo o teléfono para un campo de texto que valida la vista.
 import * as Switch from "@radix-ui/react-switch";
 import { useCallback, useId, useMemo, useRef, useState, type FormEvent, type ReactNode } from "react";
 import type { CampoEntidad } from "../nucleo/registros.tipos";
@@ -31,7 +35,14 @@ export interface AjusteCampo {
   minimo?: number;
   numerico?: boolean;
   placeholder?: string;
+  /** Entrada enmascarada (una contraseña). */
+  oculto?: boolean;
+  ayuda?: string;
+  entrada?: "email" | "tel";
 }
+
+/** Revisiones propias de la vista sobre los valores actuales: cada una con su campo y su mensaje. */
+export type ReglasFormulario = (valores: Valores) => readonly { clave: string; mensaje: string }[];
 
 export interface EstadoFormulario {
   valores: Valores;
@@ -53,13 +64,23 @@ function primerosErrores(errores: readonly { clave: string; mensaje: string }[])
   return r;
 }
 
-export function usarFormularioGestion(entidad: Definicion, iniciales?: Valores): EstadoFormulario {
+export function usarFormularioGestion(
+  entidad: Definicion,
+  iniciales?: Valores,
+  reglas?: ReglasFormulario,
+): EstadoFormulario {
   const validador = validadorDe(entidad);
+  const reglasRef = useRef(reglas);
+  reglasRef.current = reglas;
   const [valores, setValores] = useState<Valores>(() => validador.iniciales(iniciales ?? {}));
   const [visitados, setVisitados] = useState<ReadonlySet<string>>(() => new Set());
   const [enviando, setEnviando] = useState(false);
   const enviandoRef = useRef(false);
-  const resultado = useMemo(() => validador.validar(valores), [validador, valores]);
+  const resultado = useMemo(() => {
+    const r = validador.validar(valores);
+    const propios = reglas?.(valores) ?? [];
+    return propios.length ? { ...r, errores: [...propios, ...r.errores] } : r;
+  }, [validador, valores, reglas]);
   const visibles = useMemo(() => new Set(validador.visibles(valores)), [validador, valores]);
   const errores = useMemo(() => {
     const todos = primerosErrores(resultado.errores);
@@ -81,7 +102,7 @@ export function usarFormularioGestion(entidad: Definicion, iniciales?: Valores):
       if (enviandoRef.current) return false;
       const r = validador.validar(valoresRef.current);
       setVisitados(new Set(validador.campos.map((c) => c.clave)));
-      if (r.errores.length > 0) return false;
+      if (r.errores.length > 0 || (reglasRef.current?.(valoresRef.current).length ?? 0) > 0) return false;
       enviandoRef.current = true;
       setEnviando(true);
       try {
@@ -119,9 +140,8 @@ export function CampoGestion({
   if (!formulario.visibles.has(campo.clave)) return null;
   const valor = formulario.valores[campo.clave];
   const error = formulario.errores[campo.clave];
-  const descritoPor = [campo.ayuda ? `${id}-ayuda` : "", error ? `${id}-error` : ""]
-    .filter(Boolean)
-    .join(" ");
+  const ayuda = ajuste?.ayuda ?? campo.ayuda;
+  const descritoPor = [ayuda ? `${id}-ayuda` : "", error ? `${id}-error` : ""].filter(Boolean).join(" ");
   const comunes = {
     id,
     name: campo.clave,
@@ -164,15 +184,19 @@ export function CampoGestion({
       );
       break;
     default: {
-      const tipo = ajuste?.numerico
-        ? "number"
-        : campo.tipo === "fecha"
-          ? "date"
-          : campo.tipo === "telefono"
-            ? "tel"
-            : campo.tipo === "correo"
-              ? "email"
-              : "text";
+      const tipo = ajuste?.oculto
+        ? "password"
+        : ajuste?.numerico
+          ? "number"
+          : ajuste?.entrada
+            ? ajuste.entrada
+            : campo.tipo === "fecha"
+              ? "date"
+              : campo.tipo === "telefono"
+                ? "tel"
+                : campo.tipo === "correo"
+                  ? "email"
+                  : "text";
       control = (
         <input
           {...comunes}
@@ -201,9 +225,9 @@ export function CampoGestion({
       </label>
       {control}
       {despues}
-      {campo.ayuda && (
+      {ayuda && (
         <p id={`${id}-ayuda`} className="campo-gestion__ayuda">
-          {campo.ayuda}
+          {ayuda}
         </p>
       )}
       {error && (

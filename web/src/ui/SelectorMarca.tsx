@@ -6,9 +6,9 @@ import {
   leerColorExacto,
   MENSAJE_COLOR,
   MENSAJE_LOGO_OTRO,
-  PERSONALIZADOS,
+  coloresPersonalizados,
   reducirLogo,
-  SUGERIDOS,
+  coloresSugeridos,
   tonosDelTema,
 } from "./marca";
 import "./selectorMarca.css";
@@ -93,10 +93,10 @@ export function SelectorMarca({
         {tonos.length > 0 && (
           <Muestras titulo="Tonos del tema" colores={tonos} actual={valor.color} elegir={elegirColor} />
         )}
-        <Muestras titulo="Sugeridos" colores={SUGERIDOS} actual={valor.color} elegir={elegirColor} />
+        <Muestras titulo="Sugeridos" colores={coloresSugeridos()} actual={valor.color} elegir={elegirColor} />
         <Muestras
           titulo="Personalizado"
-          colores={PERSONALIZADOS.flat()}
+          colores={coloresPersonalizados().flat()}
           actual={valor.color}
           elegir={elegirColor}
         />

@@ -3,9 +3,9 @@ import {
   bytesCodificados,
   hslAHex,
   leerColorExacto,
-  PERSONALIZADOS,
+  coloresPersonalizados,
   primeraQueCabe,
-  SUGERIDOS,
+  coloresSugeridos,
   tamanoLogo,
 } from "./marca";
 
@@ -20,11 +20,11 @@ describe("colores de la marca", () => {
   ])("HSL(%d, %d, %d) es %s", (h, s, l, hex) => expect(hslAHex(h, s, l)).toBe(hex));
 
   it("seis sugeridos y tres filas de doce personalizados, todos distintos en cada grupo", () => {
-    expect(SUGERIDOS).toHaveLength(6);
-    expect(SUGERIDOS[0]).toBe(hslAHex(24, 0.7, 0.55));
-    expect(PERSONALIZADOS.map((f) => f.length)).toEqual([12, 12, 12]);
-    expect(PERSONALIZADOS[1]![0]).toBe(hslAHex(0, 0.7, 0.55));
-    expect(new Set(PERSONALIZADOS.flat()).size).toBe(36);
+    expect(coloresSugeridos()).toHaveLength(6);
+    expect(coloresSugeridos()[0]).toBe(hslAHex(24, 0.7, 0.55));
+    expect(coloresPersonalizados().map((f) => f.length)).toEqual([12, 12, 12]);
+    expect(coloresPersonalizados()[1]![0]).toBe(hslAHex(0, 0.7, 0.55));
+    expect(new Set(coloresPersonalizados().flat()).size).toBe(36);
   });
 
   it.each<[string, string | null]>([

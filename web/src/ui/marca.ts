@@ -1,36 +1,14 @@
-// Colores y logo del selector de marca: muestras por tono, color exacto escrito y reducción del logo
-// a 64 px y menos de 20 KB.
+// Colores y logo del selector de marca: muestras por tono y color exacto escrito (reglas del núcleo)
+// y reducción del logo a 64 px y menos de 20 KB.
 
-/** HSL (tono en grados, saturación y luz de 0 a 1) a "#rrggbb" en minúsculas. */
-export function hslAHex(h: number, s: number, l: number): string {
-  const c = (1 - Math.abs(2 * l - 1)) * s;
-  const hp = (((h % 360) + 360) % 360) / 60;
-  const x = c * (1 - Math.abs((hp % 2) - 1));
-  const [r, g, b] =
-    hp < 1
-      ? [c, x, 0]
-      : hp < 2
-        ? [x, c, 0]
-        : hp < 3
-          ? [0, c, x]
-          : hp < 4
-            ? [0, x, c]
-            : hp < 5
-              ? [x, 0, c]
-              : [c, 0, x];
-  const m = l - c / 2;
-  const hex = (v: number) =>
-    Math.round((v + m) * 255)
-      .toString(16)
-      .padStart(2, "0");
-  return `#${hex(r)}${hex(g)}${hex(b)}`;
-}
+export {
+  coloresPersonalizados,
+  coloresSugeridos,
+  hslAHex,
+  leerColorExacto,
+  MENSAJE_COLOR,
+} from "../nucleo/ajustes";
 
-export const SUGERIDOS: readonly string[] = [24, 150, 215, 280, 340, 45].map((h) => hslAHex(h, 0.7, 0.55));
-/** Tres filas de doce tonos (0, 30 … 330) con luz 0,4, 0,55 y 0,7. */
-export const PERSONALIZADOS: readonly (readonly string[])[] = [0.4, 0.55, 0.7].map((l) =>
-  Array.from({ length: 12 }, (_, i) => hslAHex(i * 30, 0.7, l)),
-);
 /** Fichas del tema cuyos valores son colores de seis cifras. */
 export const FICHAS_TONOS = [
   "--paleta-marca",
@@ -46,16 +24,6 @@ export function tonosDelTema(raiz: Element = document.documentElement): string[]
   return FICHAS_TONOS.map((f) => estilo.getPropertyValue(f).trim().toLowerCase()).filter((v) =>
     /^#[0-9a-f]{6}$/.test(v),
   );
-}
-
-export const MENSAJE_COLOR = "Escribe un color como #aabbcc.";
-
-/** El color exacto escrito: 3 o 6 cifras hexadecimales con o sin "#" (3 se duplican); null si no lo es. */
-export function leerColorExacto(texto: string): string | null {
-  const t = texto.trim().replace(/^#/, "").toLowerCase();
-  if (/^[0-9a-f]{6}$/.test(t)) return `#${t}`;
-  if (/^[0-9a-f]{3}$/.test(t)) return `#${[...t].map((c) => c + c).join("")}`;
-  return null;
 }
 
 export const TIPOS_LOGO = ["image/png", "image/jpeg", "image/svg+xml", "image/webp"];

@@ -38,11 +38,12 @@ import {
 } from "./reglas";
 import { SeccionModo } from "./SeccionModo";
 import { ETIQUETA_MODO, type CuentaAbierta, type ItemCatalogo } from "./tipos";
-import { suscribirUltimoDocumento, ultimoDocumento } from "./documentos/almacenDocumentos";
+import { suscribirUltimoDocumento, ultimoDocumento } from "../documentos/almacenDocumentos";
 import { fotoDeVenta } from "./documentos/fotoVenta";
 import { Preventa } from "./documentos/Preventa";
-import { reimprimirUltimo } from "./documentos/reimprimir";
-import { usarDocumentos } from "./documentos/usarDocumentos";
+import { reimprimirUltimo } from "../documentos/reimprimir";
+import { documentosDe } from "../documentos/sistemaDocumentos";
+import { usarDocumentos } from "../documentos/usarDocumentos";
 import { usarCatalogo } from "./usarCatalogo";
 import "../ui/ficha.css";
 import "./vender.css";
@@ -91,7 +92,7 @@ export function Vender({
 
   const [cobrando, setCobrando] = useState(false);
   // Configuración e historial de documentos de la empresa, y el último documento de esta ejecución.
-  const documentos = usarDocumentos(sistema.documentos);
+  const documentos = usarDocumentos(documentosDe(sistema));
   const ultimo = useSyncExternalStore(suscribirUltimoDocumento, ultimoDocumento);
   // La propina sugerida es la de la configuración de documentos (10 % cuando no dice otra).
   const sugerido = sugeridoDado ?? (documentos.config.impuestos?.propinaPorcentaje || PROPINA_SUGERIDA);
@@ -218,7 +219,7 @@ export function Vender({
   const hayUnidades = totales.unidades > 0;
 
   const hayUltimo = ultimo !== null || documentos.historial.length > 0;
-  const reimprimir = useCallback(() => void reimprimirUltimo(sistema.documentos), [sistema]);
+  const reimprimir = useCallback(() => void reimprimirUltimo(documentosDe(sistema)), [sistema]);
   // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).
   useEffect(() => {
     const alTeclear = (e: KeyboardEvent) => {

@@ -1,5 +1,7 @@
 // Monta la vista de venta sobre el motor de sincronización real (IndexedDB en memoria) y un servicio
 // falso por ruta que registra los comandos recibidos.
+import { localStorageNuevo } from "../pruebas/almacenamiento";
+export { localStorageNuevo };
 import "fake-indexeddb/auto";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { configure, render } from "@testing-library/react";
@@ -147,19 +149,4 @@ export function montarVender(o: OpcionesMontaje = {}) {
     </QueryClientProvider>,
   );
   return { ...vista, sistema, venta, kv, comandos, rutas, conectividad, cache, creados };
-}
-
-/** Un almacén clave-valor en memoria con la forma de Storage. */
-export function localStorageNuevo(): Storage {
-  const m = new Map<string, string>();
-  return {
-    get length() {
-      return m.size;
-    },
-    clear: () => m.clear(),
-    getItem: (k) => m.get(k) ?? null,
-    key: (i) => [...m.keys()][i] ?? null,
-    removeItem: (k) => void m.delete(k),
-    setItem: (k, v) => void m.set(k, String(v)),
-  };
 }

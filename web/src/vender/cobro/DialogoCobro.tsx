@@ -20,6 +20,7 @@ import {
 } from "./registrar";
 import type { EstadoCaja } from "../../nucleo/caja";
 import { requiereTurno, usarAbrirTurno } from "./usarCaja";
+import { documentosDe } from "../../documentos/sistemaDocumentos";
 import { BloquePosventa } from "../documentos/BloquePosventa";
 import type { ModosVenta } from "../../nucleo/documentos";
 import { ContadorEfectivo, contadorVacio, totalDe, type EstadoContador } from "../../caja/ContadorEfectivo";
@@ -158,7 +159,7 @@ function VentaGuardada({
           ? "Quedó en este dispositivo. Se envía sola cuando vuelva el internet."
           : "Ya descontó del inventario y sumó a la caja."}
       </p>
-      <BloquePosventa sistema={sistema} detalle={detalle} modos={modos} />
+      <BloquePosventa documentos={documentosDe(sistema)} detalle={detalle} modos={modos} />
       <button type="button" className="boton boton--principal" onClick={alNueva}>
         Nueva venta
       </button>

@@ -6,14 +6,14 @@ import { conectividadManual } from "../../sync/conectividad";
 import { ContenedorAvisos } from "../../ui/Avisos";
 import type { DetalleVenta } from "../cobro/registrar";
 import { localStorageNuevo } from "../montarVender.test-util";
-import { claveDocumentos, leerDocumentos, ultimoDocumento } from "./almacenDocumentos";
+import { claveDocumentos, leerDocumentos, ultimoDocumento } from "../../documentos/almacenDocumentos";
 import { BloquePosventa } from "./BloquePosventa";
-import { SincronizadorDocumentos } from "./sincronizadorDocumentos";
-import { imprimirDocumento } from "./imprimirDocumento";
+import { SincronizadorDocumentos } from "../../documentos/sincronizadorDocumentos";
+import { imprimirDocumento } from "../../documentos/imprimirDocumento";
 
 // El diálogo de impresión no existe en jsdom: se comprueba qué documento se manda a imprimir.
-vi.mock("./imprimirDocumento", async (original) => ({
-  ...(await original<typeof import("./imprimirDocumento")>()),
+vi.mock("../../documentos/imprimirDocumento", async (original) => ({
+  ...(await original<typeof import("../../documentos/imprimirDocumento")>()),
   imprimirDocumento: vi.fn(() => Promise.resolve()),
 }));
 
@@ -63,7 +63,7 @@ function montar(config: ConfiguracionDocumentos = {}, modos?: ModosVenta, lleno 
   const vista = render(
     <>
       <BloquePosventa
-        sistema={{ documentos }}
+        documentos={documentos}
         detalle={detalle}
         {...(modos ? { modos } : {})}
         ventana={ventana as unknown as Window}

@@ -10,13 +10,18 @@ import {
   type ModosVenta,
 } from "../../nucleo/documentos";
 import { nombreTipoDocumento, type TipoDocumento } from "../../nucleo/registros";
-import type { SistemaSync } from "../../sync/sistema";
 import { avisar } from "../../ui/avisos";
 import type { DetalleVenta } from "../cobro/registrar";
-import { fijarUltimoDocumento } from "./almacenDocumentos";
-import { descargarTexto, enviarCorreo, enviarWhatsApp, imprimirDocumento } from "./imprimirDocumento";
-import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "./reimprimir";
-import { usarDocumentos } from "./usarDocumentos";
+import { fijarUltimoDocumento } from "../../documentos/almacenDocumentos";
+import {
+  descargarTexto,
+  enviarCorreo,
+  enviarWhatsApp,
+  imprimirDocumento,
+} from "../../documentos/imprimirDocumento";
+import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "../../documentos/reimprimir";
+import type { SincronizadorDocumentos } from "../../documentos/sincronizadorDocumentos";
+import { usarDocumentos } from "../../documentos/usarDocumentos";
 import "./documentos.css";
 
 /** Los tipos que se pueden imprimir por una venta, en su orden. */
@@ -51,7 +56,7 @@ export function datosVentaDe(d: DetalleVenta): DatosVenta {
 type Armado = { doc: DocumentoGenerado; error?: undefined } | { doc?: undefined; error: string };
 
 export interface PropsBloquePosventa {
-  sistema: Pick<SistemaSync, "documentos">;
+  documentos: SincronizadorDocumentos;
   detalle: DetalleVenta;
   /** Los modos de venta habilitados de la empresa (deciden los tipos activos por omisión). */
   modos?: ModosVenta;
@@ -59,8 +64,8 @@ export interface PropsBloquePosventa {
   ventana?: Window;
 }
 
-export function BloquePosventa({ sistema, detalle, modos, ventana = window }: PropsBloquePosventa) {
-  const { config } = usarDocumentos(sistema.documentos);
+export function BloquePosventa({ documentos, detalle, modos, ventana = window }: PropsBloquePosventa) {
+  const { config } = usarDocumentos(documentos);
   const [otras, setOtras] = useState(false);
   const [elegido, setElegido] = useState<TipoDocumento | null>(null);
   const [nombre, setNombre] = useState("");
@@ -108,7 +113,7 @@ export function BloquePosventa({ sistema, detalle, modos, ventana = window }: Pr
   /** Registra el documento y luego hace la acción. */
   const con = (accion: (d: DocumentoGenerado) => void) => () => {
     try {
-      sistema.documentos.registrar(doc.emitido);
+      documentos.registrar(doc.emitido);
     } catch {
       // Sin espacio en el dispositivo el documento igual sale; solo no queda en el historial.
       avisar("No pudimos guardar el documento en el historial de este dispositivo.");

@@ -5,9 +5,14 @@ import { EMPRESA } from "../../pruebas/registros-prueba";
 import { avisos } from "../../ui/avisos";
 import { CLAVE_MODO } from "../reglas";
 import { localStorageNuevo, montarVender, producto, turnoAbierto, uuid } from "../montarVender.test-util";
-import { claveDocumentos, fijarUltimoDocumento } from "./almacenDocumentos";
-import { claveConsecutivos, leerConsecutivos, registrarUsado, siguienteConsecutivo } from "./consecutivos";
-import { imprimirDocumento } from "./imprimirDocumento";
+import { claveDocumentos, fijarUltimoDocumento } from "../../documentos/almacenDocumentos";
+import {
+  claveConsecutivos,
+  leerConsecutivos,
+  registrarUsado,
+  siguienteConsecutivo,
+} from "../../documentos/consecutivos";
+import { imprimirDocumento } from "../../documentos/imprimirDocumento";
 
 // Las páginas que irían al marco oculto de impresión.
 const paginas = vi.hoisted(() => [] as string[]);
@@ -15,8 +20,8 @@ vi.mock("../../ui/impresion", () => ({
   imprimirPagina: vi.fn(async (html: string) => void paginas.push(html)),
   imprimirTiquete: vi.fn(async () => void paginas.push("tiquete simple")),
 }));
-vi.mock("./imprimirDocumento", async (original) => {
-  const real = await original<typeof import("./imprimirDocumento")>();
+vi.mock("../../documentos/imprimirDocumento", async (original) => {
+  const real = await original<typeof import("../../documentos/imprimirDocumento")>();
   return {
     ...real,
     imprimirDocumento: vi.fn(real.imprimirDocumento),

@@ -22,9 +22,14 @@ import {
   siguienteConsecutivo,
   type AlmacenConsecutivos,
   type Consecutivo,
-} from "./consecutivos";
-import { descargarTexto, enviarCorreo, enviarWhatsApp, imprimirDocumento } from "./imprimirDocumento";
-import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "./reimprimir";
+} from "../../documentos/consecutivos";
+import {
+  descargarTexto,
+  enviarCorreo,
+  enviarWhatsApp,
+  imprimirDocumento,
+} from "../../documentos/imprimirDocumento";
+import { MENSAJE_IMPRESO, mensajeFallaImpresion } from "../../documentos/reimprimir";
 import "./preventa.css";
 
 /** Las acciones de un documento además de imprimir; cada una gasta el número del documento. */

@@ -2,7 +2,7 @@
 // por empresa, en `tolvena.consecutivos.{empresaId}`, el último número usado de cada tipo. Sobrevive
 // a los reinicios. Abrir un documento no gasta número: solo lo gasta usarlo (imprimir, descargar o
 // compartir), y el guardado nunca retrocede.
-import type { TipoDocumento } from "../../nucleo/registros";
+import type { TipoDocumento } from "../nucleo/registros";
 
 export type AlmacenConsecutivos = Pick<Storage, "getItem" | "setItem">;
 

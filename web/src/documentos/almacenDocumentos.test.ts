@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { localStorageNuevo } from "../montarVender.test-util";
-import { ErrorApi } from "../../sync/api";
+import { localStorageNuevo } from "../pruebas/almacenamiento";
+import { ErrorApi } from "../sync/api";
 import {
   guardarConfigDocumentos,
   leerDocumentos,

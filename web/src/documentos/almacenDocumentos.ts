@@ -1,9 +1,9 @@
 // Configuración de documentos e historial de emitidos de una empresa, en el dispositivo
 // (tolvena.documentos.{empresaId}), con lo que falta subir al servicio. Todo el estado vive en el
 // almacenamiento clave-valor; quien escribe por aquí avisa a los suscritos a esa empresa.
-import type { ConfiguracionDocumentos, DocumentoGenerado } from "../../nucleo/documentos";
-import { nucleoCargado } from "../../nucleo/modulo";
-import { validarConfigDocumentos, type DocumentoEmitido } from "../../nucleo/registros";
+import type { ConfiguracionDocumentos, DocumentoGenerado } from "../nucleo/documentos";
+import { nucleoCargado } from "../nucleo/modulo";
+import { validarConfigDocumentos, type DocumentoEmitido } from "../nucleo/registros";
 
 export const MAXIMO_HISTORIAL = 200;
 

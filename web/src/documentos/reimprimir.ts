@@ -7,8 +7,8 @@ import {
   type ConfiguracionDocumentos,
   type DatosDocumento,
   type DocumentoGenerado,
-} from "../../nucleo/documentos";
-import { avisar } from "../../ui/avisos";
+} from "../nucleo/documentos";
+import { avisar } from "../ui/avisos";
 import { ultimoDocumento, type DatosAlmacenDocumentos } from "./almacenDocumentos";
 import { imprimirDocumento } from "./imprimirDocumento";
 

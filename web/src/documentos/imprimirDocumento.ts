@@ -5,18 +5,31 @@ import {
   usaTiqueteSimple,
   type ConfiguracionDocumentos,
   type DocumentoGenerado,
-} from "../../nucleo/documentos";
-import { detectarPuente, impresoraSimple } from "../../marco/puenteEscritorio";
-import { imprimirPagina } from "../../ui/impresion";
+} from "../nucleo/documentos";
+import type { ResumenTiquete } from "../nucleo/caja";
+import { imprimirPagina, imprimirTiquete } from "../ui/impresion";
+
+/**
+ * Lo que el cascarón de escritorio ofrece para imprimir. El marco, que conoce el puente, lo fija al
+ * arrancar; sin fijarlo no hay cascarón y el tiquete simple se imprime desde la página.
+ */
+export interface ImpresionEscritorio {
+  hayPuente: () => boolean;
+  imprimirSimple: (resumen: ResumenTiquete) => Promise<void>;
+}
+let escritorio: ImpresionEscritorio = { hayPuente: () => false, imprimirSimple: imprimirTiquete };
+export function fijarImpresionEscritorio(e: ImpresionEscritorio): void {
+  escritorio = e;
+}
 
 export function imprimirDocumento(
   doc: DocumentoGenerado,
   config: ConfiguracionDocumentos,
-  hayPuente: boolean = detectarPuente() !== null,
+  hayPuente: boolean = escritorio.hayPuente(),
 ): Promise<void> {
   // En el escritorio el tiquete de 80 mm sale por la impresora simple.
   if (usaTiqueteSimple(doc.modelo.tipo, doc.modelo.ancho, hayPuente))
-    return impresoraSimple().imprimir(resumenTiquete(doc.datos, config));
+    return escritorio.imprimirSimple(resumenTiquete(doc.datos, config));
   return imprimirPagina(doc.html, document, ajustarPaginaAlContenido);
 }
 

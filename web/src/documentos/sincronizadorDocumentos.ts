@@ -3,14 +3,14 @@
 // configuración por PUT, cada emitido por POST) y, una vez por ejecución y solo cuando nada está
 // pendiente, se trae la configuración del servicio y reemplaza la local. Las fallas son silenciosas:
 // todo queda pendiente para el próximo cambio o la vuelta de la conexión.
-import type { ConfiguracionDocumentos } from "../../nucleo/documentos";
+import type { ConfiguracionDocumentos } from "../nucleo/documentos";
 import {
   validarConfigDocumentos,
   validarRespuestaDocumentoEmitido,
   type DocumentoEmitido,
-} from "../../nucleo/registros";
-import type { ClienteApi } from "../../sync/api";
-import type { Conectividad } from "../../sync/conectividad";
+} from "../nucleo/registros";
+import type { ClienteApi } from "../sync/api";
+import type { Conectividad } from "../sync/conectividad";
 import {
   almacenamientoPorOmision,
   cambiarDocumentos,

@@ -1,14 +1,15 @@
 import "fake-indexeddb/auto";
 import { describe, expect, it } from "vitest";
-import { hasta } from "../../pruebas/esperar";
-import { json } from "../../pruebas/fetch-falso";
-import { abrirAlmacen } from "../../sync/almacen";
-import { almacenEnMemoria } from "../../sync/dispositivo";
-import { SistemaSync } from "../../sync/sistema";
-import { ErrorApi, type ClienteApi, type OpcionesPedido } from "../../sync/api";
-import { conectividadManual } from "../../sync/conectividad";
-import type { DocumentoEmitido } from "../../nucleo/registros";
-import { localStorageNuevo } from "../montarVender.test-util";
+import { hasta } from "../pruebas/esperar";
+import { json } from "../pruebas/fetch-falso";
+import { abrirAlmacen } from "../sync/almacen";
+import { almacenEnMemoria } from "../sync/dispositivo";
+import { SistemaSync } from "../sync/sistema";
+import { documentosDe } from "./sistemaDocumentos";
+import { ErrorApi, type ClienteApi, type OpcionesPedido } from "../sync/api";
+import { conectividadManual } from "../sync/conectividad";
+import type { DocumentoEmitido } from "../nucleo/registros";
+import { localStorageNuevo } from "../pruebas/almacenamiento";
 import { claveDocumentos, leerDocumentos } from "./almacenDocumentos";
 import { SincronizadorDocumentos } from "./sincronizadorDocumentos";
 
@@ -248,20 +249,20 @@ describe("con el sistema de sincronización", () => {
       sesion: { obtenerToken: () => "tk", renovarSesion: async () => false, tokenVigente: async () => "tk" },
       empresaId,
       almacenClaveValor: almacenEnMemoria(),
-      almacenDocumentos: kv,
       conectividad: conectividadManual(true),
       fetch,
       abrir: () => abrirAlmacen(`prueba-documentos-${empresaId ?? "sin"}`),
       documento: undefined,
     });
-    expect(sistema.documentos.empresaId).toBe(empresaId ?? "sin-empresa");
+    const documentos = documentosDe(sistema, kv);
+    expect(documentos.empresaId).toBe(empresaId ?? "sin-empresa");
     await sistema.iniciar();
-    if (pide) await hasta(() => sistema.documentos.leer().config.textoPie === "Del servicio");
-    await sistema.documentos.enCurso();
+    if (pide) await hasta(() => documentos.leer().config.textoPie === "Del servicio");
+    await documentos.enCurso();
     sistema.detener();
     expect(rutas.includes("GET /api/documentos/config")).toBe(pide);
-    sistema.documentos.registrar(emitido("a"));
-    await sistema.documentos.enCurso();
+    documentos.registrar(emitido("a"));
+    await documentos.enCurso();
     expect(rutas).not.toContain("POST /api/documentos/emitidos");
   });
 });
