@@ -19,7 +19,8 @@ struct Fecha {
   int mes = 0;  // 1–12
   int dia = 0;  // 1–31
   bool operator==(const Fecha&) const = default;
-  auto operator<=>(const Fecha&) const = default;
+  // clang-tidy 14 toma el <=> por omisión por una comparación con 0 literal.
+  auto operator<=>(const Fecha&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 // AAAA-MM-DD de una fecha que existe; nullopt si no.
 std::optional<Fecha> leerFecha(std::string_view texto);
