@@ -128,8 +128,11 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
     if (c->logico("anulado")) return Error::conflicto("Ese cobro ya está anulado.");
     t.ejecutar("UPDATE cobros SET anulado = 1, motivo_anulacion = ?, anulado_en = ? WHERE id = ?",
                {m->motivo, ctx.ahoraIso(), c->texto("id")});
-    t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta' WHERE id = ?",
-               {c->entero("valor"), c->texto("cuenta_id")});
+    // Una cuenta anulada (se anuló su venta) queda anulada: el cobro sale de la caja, pero la deuda
+    // no revive.
+    t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta'"
+               " WHERE empresa_id = ? AND id = ? AND estado <> 'anulada'",
+               {c->entero("valor"), empresa, c->texto("cuenta_id")});
     // Lo que se devuelve sale de la caja del turno del cobro si sigue abierto; si ya cerró (su cuadre
     // no se toca), de la caja abierta ahora, que es de donde sale el dinero.
     std::optional<TurnoBreve> turno;
@@ -140,7 +143,8 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
       ctx.registrarEvento(t, p, "caja", turno->id);
     }
     ctx.registrarEvento(t, p, "cartera", c->texto("cuenta_id"));
-    auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE id = ?", {c->texto("cuenta_id")});
+    auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?",
+                        {empresa, c->texto("cuenta_id")});
     return json::value(json::object{{"cobroId", c->texto("id")},
                                     {"cuentaId", c->texto("cuenta_id")},
                                     {"saldo", decimalDe(cuenta->entero("saldo"))},
