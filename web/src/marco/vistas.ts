@@ -119,6 +119,8 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
+  clientes: vistaPerezosa(() => import("../cartera/PaginaClientes")),
+  cobrar: vistaPerezosa(() => import("../cartera/PaginaCobrar")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {
