@@ -9,7 +9,7 @@ import { restar, comparar, sumarLista } from "../nucleo/dinero";
 import { tonoAvatar } from "../nucleo/cartera";
 import { validarCobro, validarCuentaPorCobrar, validarNuevoCobro, validarTercero } from "../nucleo/registros";
 import type { Cobro, CuentaPorCobrar, Tercero } from "../nucleo/registros.tipos";
-import { listarTodo } from "../sync/api";
+import { listarTodo, type Esquema } from "../sync/api";
 import { usarEstadoSync } from "../sync/contexto";
 import type { SistemaSync } from "../sync/sistema";
 
@@ -53,10 +53,22 @@ export function usarClientes(sistema: SistemaSync) {
   });
 }
 
+/**
+ * Una cuenta del servicio. Los saldos traídos de otro sistema (importados) no tienen venta y llegan
+ * con `documentoId` nulo, que el registro no admite: se validan con su propio id en ese lugar y
+ * quedan con `documentoId` vacío.
+ */
+export const cuentaDelServicio: Esquema<CuentaPorCobrar> = (d) => {
+  const o = d as { id?: unknown; documentoId?: unknown } | null;
+  if (!o || typeof o !== "object" || o.documentoId !== null) return validarCuentaPorCobrar(d);
+  const r = validarCuentaPorCobrar({ ...o, documentoId: o.id });
+  return r.ok ? { ok: true, valor: { ...r.valor, documentoId: "" } } : r;
+};
+
 export function usarCuentasServicio(sistema: SistemaSync) {
   return useQuery({
     queryKey: CLAVE_CUENTAS,
-    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", validarCuentaPorCobrar, { estado: "abierta" }),
+    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", cuentaDelServicio, { estado: "abierta" }),
   });
 }
 
@@ -84,6 +96,7 @@ export function usarCobrosEnCola(sistema: SistemaSync) {
     if (anterior.current === pendientes) return;
     anterior.current = pendientes;
     void consultas.invalidateQueries({ queryKey: CLAVE_CUENTAS });
+    void consultas.invalidateQueries({ queryKey: ["cobros"] });
   }, [pendientes, consultas]);
   return useQuery({ queryKey: CLAVE_COBROS_EN_COLA, queryFn: () => leerCobrosEnCola(sistema) });
 }
