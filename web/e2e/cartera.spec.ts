@@ -150,7 +150,7 @@ test("cobro parcial sin conexión, anulación, cobro total y recordatorio por Wh
   await expect.poll(async () => (await api.pedir<unknown[]>(`/cartera/cobros?cuentaId=${cuentaId}`)).length).toBe(1);
   expect(enviados("cobro.registrar")).toBe(1);
   const linea = dialogo.locator(".lineas-cobro li").filter({ hasText: "Nequi 123" });
-  await expect(linea).toContainText(/transferencia · Nequi 123 · \$3\.000$/);
+  await expect(linea.locator("span").first()).toHaveText(/ · transferencia · Nequi 123 · \$3\.000$/);
   await expect(dialogo.getByText("Por enviar", { exact: false })).toHaveCount(0);
   await expect(tarjeta).toContainText("$5.400");
   expect(pesos(await teDeben.textContent())).toBe(total0 - 3000);
@@ -163,7 +163,7 @@ test("cobro parcial sin conexión, anulación, cobro total y recordatorio por Wh
   await linea.getByLabel("Motivo de la anulación").fill("Se registró por error");
   await confirmar.dblclick();
   await expect(page.getByText("Cobro anulado", { exact: true })).toBeVisible();
-  await expect(linea).toContainText("· Anulado: Se registró por error");
+  await expect(linea.locator("span").first()).toHaveText(/ · \$3\.000 · Anulado: Se registró por error$/);
   await expect(dialogo.getByText("Saldo de la cuenta:")).toContainText("$8.400");
   await expect.poll(async () => pesos(await teDeben.textContent())).toBe(total0);
 
