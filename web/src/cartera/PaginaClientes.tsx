@@ -15,6 +15,7 @@ import { CLAVE_CLIENTES, guardarCliente, usarCartera, type CuentaVista } from ".
 import { FormularioCliente } from "./FormularioCliente";
 import { Avatar } from "./piezas";
 import "../ui/dialogo.css";
+import "../ui/formulario.css";
 
 type Orden = "nombre" | "cupo" | "saldo";
 interface ClienteVista extends Tercero {
@@ -167,7 +168,7 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
     <div className="pagina-clientes">
       {encabezado}
       <div className="filtros-clientes">
-        <input
+        <input className="entrada"
           type="search"
           aria-label="Buscar clientes"
           placeholder="Nombre, documento o teléfono"
@@ -176,7 +177,7 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
         />
         <label>
           Ordenar por
-          <select value={orden.clave} onChange={(e) => ordenar(e.target.value as Orden)}>
+          <select className="entrada" value={orden.clave} onChange={(e) => ordenar(e.target.value as Orden)}>
             <option value="nombre">Nombre</option>
             <option value="cupo">Cupo</option>
             <option value="saldo">Saldo</option>
@@ -193,7 +194,7 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
         {!angosta && (
           <label>
             Vista
-            <select value={vista} onChange={(e) => setVista(e.target.value as "tabla" | "tarjetas")}>
+            <select className="entrada" value={vista} onChange={(e) => setVista(e.target.value as "tabla" | "tarjetas")}>
               <option value="tabla">Tabla</option>
               <option value="tarjetas">Tarjetas</option>
             </select>

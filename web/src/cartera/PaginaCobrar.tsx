@@ -26,6 +26,7 @@ import {
 } from "./consultas";
 import { abrirRecordatorio, Avatar, usarRecordadas } from "./piezas";
 import "../ui/dialogo.css";
+import "../ui/formulario.css";
 
 const COLUMNAS = [
   { clave: "vencidas", titulo: "Vencidas" },
@@ -228,11 +229,11 @@ function ContenidoCobros({
       >
         <label>
           Valor a cobrar
-          <input type="number" min={0} inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
+          <input className="entrada" type="number" min={0} inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
         </label>
         <label>
           Medio de cobro
-          <select value={metodo} onChange={(e) => setMetodo(e.target.value as DatosCobro["metodo"])}>
+          <select className="entrada" value={metodo} onChange={(e) => setMetodo(e.target.value as DatosCobro["metodo"])}>
             {METODOS.map((m) => (
               <option key={m.valor} value={m.valor}>
                 {m.texto}
@@ -242,7 +243,7 @@ function ContenidoCobros({
         </label>
         <label>
           Referencia (opcional)
-          <input value={referencia} onChange={(e) => setReferencia(e.target.value)} />
+          <input className="entrada" value={referencia} onChange={(e) => setReferencia(e.target.value)} />
         </label>
         {error && (
           <p className="campo-gestion__error" role="alert">
@@ -343,7 +344,7 @@ function LineaCobro({
         <span className="anular-cobro">
           <label>
             Motivo de la anulación
-            <input value={motivo} onChange={(e) => setMotivo(e.target.value)} />
+            <input className="entrada" value={motivo} onChange={(e) => setMotivo(e.target.value)} />
           </label>
           <button
             type="button"
