@@ -34,7 +34,9 @@ async function capturarVentanas(page: Page) {
     };
   });
   return () =>
-    page.evaluate(() => (window as unknown as { __abiertas: { url: string; opciones: string }[] }).__abiertas);
+    page.evaluate(
+      () => (window as unknown as { __abiertas: { url: string; opciones: string }[] }).__abiertas,
+    );
 }
 
 async function prepararCliente(api: ClienteApi, nombre: string, telefono: string) {
@@ -62,7 +64,9 @@ async function prepararCliente(api: ClienteApi, nombre: string, telefono: string
             serie: "CAJA",
             terceroId: cliente.id,
             bodegaId: bodega.id,
-            lineas: [{ productoId: gaseosa.id, cantidad: "3", precioUnitario: "2800", precioIncluyeIva: true }],
+            lineas: [
+              { productoId: gaseosa.id, cantidad: "3", precioUnitario: "2800", precioIncluyeIva: true },
+            ],
             metodoPago: "credito",
             creadoEn: new Date().toISOString(),
           },
@@ -71,9 +75,9 @@ async function prepararCliente(api: ClienteApi, nombre: string, telefono: string
     }),
   });
   expect(r.resultados[0]).toMatchObject({ estado: "aplicado" });
-  const cuenta = (await api.todo<{ id: string; documentoId: string }>("/cartera/cuentas?estado=abierta")).find(
-    (c) => c.documentoId === ventaId,
-  )!;
+  const cuenta = (
+    await api.todo<{ id: string; documentoId: string }>("/cartera/cuentas?estado=abierta")
+  ).find((c) => c.documentoId === ventaId)!;
   return { clienteId: cliente.id, cuentaId: cuenta.id };
 }
 
@@ -105,7 +109,9 @@ test("cobro parcial sin conexión, anulación, cobro total y recordatorio por Wh
 
   // Recordatorio: wa.me con el celular 57… y las tres líneas.
   await page.getByRole("button", { name: "Recordar por WhatsApp a Rosa Díaz" }).click();
-  await expect(page.getByText("Abrimos WhatsApp con el mensaje para Rosa Díaz. Solo falta enviarlo.")).toBeVisible();
+  await expect(
+    page.getByText("Abrimos WhatsApp con el mensaje para Rosa Díaz. Solo falta enviarlo."),
+  ).toBeVisible();
   await expect(page.getByRole("button", { name: "Recordatorio enviado a Rosa Díaz" })).toHaveText("Enviado");
   const [abierta] = await abiertas();
   expect(abierta!.opciones).toContain("noopener");
@@ -115,7 +121,9 @@ test("cobro parcial sin conexión, anulación, cobro total y recordatorio por Wh
   expect(lineas).toHaveLength(3);
   expect(lineas[0]).toMatch(/^Hola Rosa Díaz, te escribimos de .+\.$/);
   expect(lineas[1]).toBe("Te recordamos que tienes un saldo pendiente de $8.400 que vence en 15 días.");
-  expect(lineas[2]).toBe("¿Nos confirmas cuándo realizarás el pago? Si ya lo hiciste, ignora este mensaje. ¡Gracias!");
+  expect(lineas[2]).toBe(
+    "¿Nos confirmas cuándo realizarás el pago? Si ya lo hiciste, ignora este mensaje. ¡Gracias!",
+  );
 
   // Sin conexión: los chequeos del valor y un cobro parcial que mueve el tablero al instante.
   await context.setOffline(true);
@@ -147,7 +155,9 @@ test("cobro parcial sin conexión, anulación, cobro total y recordatorio por Wh
 
   // Al volver la conexión llega una sola vez.
   await context.setOffline(false);
-  await expect.poll(async () => (await api.pedir<unknown[]>(`/cartera/cobros?cuentaId=${cuentaId}`)).length).toBe(1);
+  await expect
+    .poll(async () => (await api.pedir<unknown[]>(`/cartera/cobros?cuentaId=${cuentaId}`)).length)
+    .toBe(1);
   expect(enviados("cobro.registrar")).toBe(1);
   const linea = dialogo.locator(".lineas-cobro li").filter({ hasText: "Nequi 123" });
   await expect(linea.locator("span").first()).toHaveText(/ · transferencia · Nequi 123 · \$3\.000$/);
@@ -231,10 +241,16 @@ test("clientes: búsqueda sin tildes, filtros, detalle, formulario y capturas", 
   await formulario.getByRole("button", { name: "Guardar cliente" }).click();
   await expect(page.getByText("Rosa Díaz guardado")).toBeVisible();
   await expect(formulario).toBeHidden();
-  const rosa = (await api.todo<{ nombre: string; telefono: string; correo: string; cupoCredito: string }>(
-    "/terceros?tipo=cliente",
-  )).find((t) => t.nombre === "Rosa Díaz")!;
-  expect(rosa).toMatchObject({ telefono: "310 555 0000", correo: "rosa@tienda.co", cupoCredito: "600000.0000" });
+  const rosa = (
+    await api.todo<{ nombre: string; telefono: string; correo: string; cupoCredito: string }>(
+      "/terceros?tipo=cliente",
+    )
+  ).find((t) => t.nombre === "Rosa Díaz")!;
+  expect(rosa).toMatchObject({
+    telefono: "310 555 0000",
+    correo: "rosa@tienda.co",
+    cupoCredito: "600000.0000",
+  });
 
   for (const t of TAMANOS) {
     await page.setViewportSize({ width: t.ancho, height: t.alto });

@@ -99,11 +99,9 @@ TEST(Cartera, BloquesDeLaBarraDeAntiguedad) {
     const char *alDia, *unoASiete, *mas;
     BloquesAntiguedad esperado;
   } casos[] = {
-      {"100", "0", "0", {26, 0, 0}},
-      {"99", "1", "0", {26, 1, 0}},  // el 1 % todavía lleva un bloque
-      {"0", "0", "0", {0, 0, 0}},
-      {"50", "25", "25", {13, 7, 7}},  // 6,5 se redondea hacia arriba
-      {"997", "3", "0", {26, 1, 0}},   // 0,3 % redondea a 0 %, pero no está vacío
+      {"100", "0", "0", {26, 0, 0}}, {"99", "1", "0", {26, 1, 0}},    // el 1 % todavía lleva un bloque
+      {"0", "0", "0", {0, 0, 0}},    {"50", "25", "25", {13, 7, 7}},  // 6,5 se redondea hacia arriba
+      {"997", "3", "0", {26, 1, 0}},                                  // 0,3 % redondea a 0 %, pero no está vacío
       {"0", "1", "3", {0, 7, 20}},
   };
   for (const auto& c : casos) {
@@ -128,7 +126,10 @@ TEST(Cartera, SaldoPorNombreCupoDisponibleYTono) {
     const char* nombre;
     int tono;
   } tonos[] = {
-      {"", 1}, {"A", 65 % 6 + 1}, {"Ana", (65 + 110 + 97) % 6 + 1}, {"Ñ", 0xD1 % 6 + 1},
+      {"", 1},
+      {"A", 65 % 6 + 1},
+      {"Ana", (65 + 110 + 97) % 6 + 1},
+      {"Ñ", 0xD1 % 6 + 1},
       // Fuera del plano básico cuenta como dos unidades UTF-16, igual que en el navegador.
       {"\xF0\x9F\x98\x80", (0xD83D + 0xDE00) % 6 + 1},
   };

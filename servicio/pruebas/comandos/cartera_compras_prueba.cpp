@@ -94,15 +94,14 @@ TEST(Cartera, AnularUnCobroDeUnaCuentaAnuladaNoLaReabre) {
   for (const auto& c : antes.at("datos").as_array())
     if (c.at("documentoId") == ventaId.c_str()) cuenta = std::string(c.at("id").as_string());
   ASSERT_FALSE(cuenta.empty());
-  auto r = b.c.post("/api/cartera/cobros", json::object{{"cuentaId", cuenta}, {"valor", "2000"}, {"metodo", "efectivo"}},
-                    b.cabeceras());
+  auto r = b.c.post("/api/cartera/cobros",
+                    json::object{{"cuentaId", cuenta}, {"valor", "2000"}, {"metodo", "efectivo"}}, b.cabeceras());
   ASSERT_EQ(r.estado, 201) << r.cuerpo;
   const std::string cobro(r.json().at("cobroId").as_string());
-  ASSERT_EQ(
-      b.enviar({b.comando("venta.anular", json::object{{"ventaId", ventaId}, {"motivo", "Se devolvió todo"}})})
-          .at(0)
-          .at("estado"),
-      "aplicado");
+  ASSERT_EQ(b.enviar({b.comando("venta.anular", json::object{{"ventaId", ventaId}, {"motivo", "Se devolvió todo"}})})
+                .at(0)
+                .at("estado"),
+            "aplicado");
 
   r = b.c.post("/api/cartera/cobros/" + cobro + "/anular", json::object{{"motivo", "Se le devolvió el abono"}},
                b.cabeceras());

@@ -43,7 +43,8 @@ export function valoresCliente(c?: Tercero): Record<string, unknown> {
   };
 }
 
-const texto = (v: unknown) => (typeof v === "string" ? v.trim() : v === undefined || v === null ? "" : String(v));
+const texto = (v: unknown) =>
+  typeof v === "string" ? v.trim() : v === undefined || v === null ? "" : String(v);
 
 /** El cuerpo que se envía: vacíos omitidos, cupo "0" y plazo 0 por omisión, el resto a `campos`. */
 export function cuerpoCliente(datos: Record<string, unknown>, anterior?: Tercero): CuerpoCliente {
@@ -138,7 +139,14 @@ export function FormularioCliente({
         <Dialogo.Overlay className="dialogo-fondo" />
         <Dialogo.Content className="dialogo dialogo--ancho" aria-describedby={undefined}>
           <Dialogo.Title>{cliente ? "Editar cliente" : "Nuevo cliente"}</Dialogo.Title>
-          {abierto && <Contenido key={cliente?.id ?? "nuevo"} cliente={cliente} guardar={guardar} alTerminar={alCerrar} />}
+          {abierto && (
+            <Contenido
+              key={cliente?.id ?? "nuevo"}
+              cliente={cliente}
+              guardar={guardar}
+              alTerminar={alCerrar}
+            />
+          )}
         </Dialogo.Content>
       </Dialogo.Portal>
     </Dialogo.Root>

@@ -70,7 +70,9 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
       if (conSaldo && comparar(c.saldo, "0") <= 0) return false;
       if (conCupo && comparar(c.cupoCredito, "0") <= 0) return false;
       if (!q) return true;
-      return normalizarBusqueda([c.nombre, c.documento, c.telefono, c.correo].filter(Boolean).join(" ")).includes(q);
+      return normalizarBusqueda(
+        [c.nombre, c.documento, c.telefono, c.correo].filter(Boolean).join(" "),
+      ).includes(q);
     });
     const signo = orden.asc ? 1 : -1;
     return r.sort((a, b) => {
@@ -168,7 +170,8 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
     <div className="pagina-clientes">
       {encabezado}
       <div className="filtros-clientes">
-        <input className="entrada"
+        <input
+          className="entrada"
           type="search"
           aria-label="Buscar clientes"
           placeholder="Nombre, documento o teléfono"
@@ -194,7 +197,11 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
         {!angosta && (
           <label>
             Vista
-            <select className="entrada" value={vista} onChange={(e) => setVista(e.target.value as "tabla" | "tarjetas")}>
+            <select
+              className="entrada"
+              value={vista}
+              onChange={(e) => setVista(e.target.value as "tabla" | "tarjetas")}
+            >
               <option value="tabla">Tabla</option>
               <option value="tarjetas">Tarjetas</option>
             </select>
@@ -298,7 +305,9 @@ function DetalleCliente({
   alCerrar: () => void;
   alEditar: () => void;
 }) {
-  const contacto = cliente ? [cliente.documento, cliente.telefono, cliente.correo].filter(Boolean).join(" · ") : "";
+  const contacto = cliente
+    ? [cliente.documento, cliente.telefono, cliente.correo].filter(Boolean).join(" · ")
+    : "";
   return (
     <Dialogo.Root open={cliente !== undefined} onOpenChange={(a) => !a && alCerrar()}>
       <Dialogo.Portal>

@@ -5,7 +5,13 @@ import * as Dialogo from "@radix-ui/react-dialog";
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useEstadoSesion } from "../marco/contexto";
-import { columnaVencimiento, textoVencimiento, validarValorCobro, vencimientoEnMensaje, celularWhatsApp } from "../nucleo/cartera";
+import {
+  columnaVencimiento,
+  textoVencimiento,
+  validarValorCobro,
+  vencimientoEnMensaje,
+  celularWhatsApp,
+} from "../nucleo/cartera";
 import { formatearPesos, restar, comparar, sumarLista } from "../nucleo/dinero";
 import { sinCerosFinales } from "../productos/definicion";
 import { mensajeDeError } from "../sync/api";
@@ -48,7 +54,8 @@ function Cobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string })
   const { recordada, marcar } = usarRecordadas();
   const [abierta, setAbierta] = useState<string | null>(null);
   const [recordar, setRecordar] = useState(false);
-  if (cuentas.error && !lista) return <ErrorConsulta error={cuentas.error} reintentar={() => void cuentas.refetch()} />;
+  if (cuentas.error && !lista)
+    return <ErrorConsulta error={cuentas.error} reintentar={() => void cuentas.refetch()} />;
   if (!lista) return <MarcadorCarga texto="Cargando cuentas por cobrar" />;
   const cuenta = lista.find((c) => c.id === abierta) ?? null;
   return (
@@ -57,7 +64,12 @@ function Cobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string })
         titulo="Cobrar"
         descripcion="Lo vencido va primero."
         acciones={
-          <button type="button" className="boton" disabled={lista.length === 0} onClick={() => setRecordar(true)}>
+          <button
+            type="button"
+            className="boton"
+            disabled={lista.length === 0}
+            onClick={() => setRecordar(true)}
+          >
             Recordar por WhatsApp
           </button>
         }
@@ -72,7 +84,11 @@ function Cobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string })
           {COLUMNAS.map((col) => {
             const propias = lista.filter((c) => columnaVencimiento(c.diasParaVencer) === col.clave);
             return (
-              <section key={col.clave} className={`columna-cobrar columna-cobrar--${col.clave}`} aria-label={col.titulo}>
+              <section
+                key={col.clave}
+                className={`columna-cobrar columna-cobrar--${col.clave}`}
+                aria-label={col.titulo}
+              >
                 <h2>
                   {col.titulo} <span>{formatearPesos(total(propias))}</span>
                 </h2>
@@ -87,14 +103,20 @@ function Cobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string })
                       <span className="tarjeta-cuenta__monto">{formatearPesos(c.monto)}</span>
                     </div>
                     <div className="tarjeta-cuenta__acciones">
-                      <button type="button" className="boton boton--principal" onClick={() => setAbierta(c.id)}>
+                      <button
+                        type="button"
+                        className="boton boton--principal"
+                        onClick={() => setAbierta(c.id)}
+                      >
                         Registrar cobro
                       </button>
                       <button
                         type="button"
                         className="boton"
                         aria-label={
-                          recordada(c.id) ? `Recordatorio enviado a ${c.cliente}` : `Recordar por WhatsApp a ${c.cliente}`
+                          recordada(c.id)
+                            ? `Recordatorio enviado a ${c.cliente}`
+                            : `Recordar por WhatsApp a ${c.cliente}`
                         }
                         onClick={() => abrirRecordatorio(c, negocio, marcar)}
                       >
@@ -108,7 +130,12 @@ function Cobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string })
           })}
         </div>
       )}
-      <DialogoCobros sistema={sistema} cuenta={cuenta} enCola={cola.data ?? []} alCerrar={() => setAbierta(null)} />
+      <DialogoCobros
+        sistema={sistema}
+        cuenta={cuenta}
+        enCola={cola.data ?? []}
+        alCerrar={() => setAbierta(null)}
+      />
       <ListaRecordatorios
         abierta={recordar}
         cuentas={lista}
@@ -172,7 +199,13 @@ function fecha(iso: string): string {
   const d = new Date(iso);
   return Number.isNaN(d.getTime())
     ? iso
-    : d.toLocaleString("es-CO", { day: "numeric", month: "short", year: "numeric", hour: "2-digit", minute: "2-digit" });
+    : d.toLocaleString("es-CO", {
+        day: "numeric",
+        month: "short",
+        year: "numeric",
+        hour: "2-digit",
+        minute: "2-digit",
+      });
 }
 
 function ContenidoCobros({
@@ -229,11 +262,22 @@ function ContenidoCobros({
       >
         <label>
           Valor a cobrar
-          <input className="entrada" type="number" min={0} inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
+          <input
+            className="entrada"
+            type="number"
+            min={0}
+            inputMode="decimal"
+            value={valor}
+            onChange={(e) => setValor(e.target.value)}
+          />
         </label>
         <label>
           Medio de cobro
-          <select className="entrada" value={metodo} onChange={(e) => setMetodo(e.target.value as DatosCobro["metodo"])}>
+          <select
+            className="entrada"
+            value={metodo}
+            onChange={(e) => setMetodo(e.target.value as DatosCobro["metodo"])}
+          >
             {METODOS.map((m) => (
               <option key={m.valor} value={m.valor}>
                 {m.texto}

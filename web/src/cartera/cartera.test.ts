@@ -1,7 +1,13 @@
 // Cuentas del tablero con la cola superpuesta, las cuentas importadas sin venta, el cuerpo del
 // cliente y el puente de las reglas de cartera del núcleo.
 import { describe, expect, it } from "vitest";
-import { bloquesAntiguedad, celularWhatsApp, recordatorio, revisarFiado, saldosDeClientes } from "../nucleo/cartera";
+import {
+  bloquesAntiguedad,
+  celularWhatsApp,
+  recordatorio,
+  revisarFiado,
+  saldosDeClientes,
+} from "../nucleo/cartera";
 import type { CuentaPorCobrar, Tercero } from "../nucleo/registros.tipos";
 import { armarCuentas, cuentaDelServicio, type CobroEnCola } from "./consultas";
 import { cuerpoCliente } from "./FormularioCliente";
@@ -34,16 +40,31 @@ describe("armarCuentas", () => {
   const clientes = [{ id: "t-Ana", telefono: "300 111 2222" }] as Tercero[];
 
   it.each([
-    { caso: "sin cola", cola: [], esperado: [["b", "20000.0000", -1], ["c", "10000.0000", 0], ["a", "50000.0000", 5]] },
+    {
+      caso: "sin cola",
+      cola: [],
+      esperado: [
+        ["b", "20000.0000", -1],
+        ["c", "10000.0000", 0],
+        ["a", "50000.0000", 5],
+      ],
+    },
     {
       caso: "un abono en cola baja el saldo",
       cola: [enCola("a", "15000")],
-      esperado: [["b", "20000.0000", -1], ["c", "10000.0000", 0], ["a", "35000.0000", 5]],
+      esperado: [
+        ["b", "20000.0000", -1],
+        ["c", "10000.0000", 0],
+        ["a", "35000.0000", 5],
+      ],
     },
     {
       caso: "dos abonos que saldan la cuenta la sacan",
       cola: [enCola("b", "5000"), enCola("b", "15000")],
-      esperado: [["c", "10000.0000", 0], ["a", "50000.0000", 5]],
+      esperado: [
+        ["c", "10000.0000", 0],
+        ["a", "50000.0000", 5],
+      ],
     },
   ])("$caso", ({ cola, esperado }) => {
     const r = armarCuentas(cuentas, cola, clientes, "2026-12-20");
@@ -97,7 +118,9 @@ describe("cuerpoCliente", () => {
       },
     },
   ])("$caso", ({ datos, esperado }) => {
-    const anterior = esperado.campos.ciudad ? ({ campos: { ciudad: "Bogotá" } } as unknown as Tercero) : undefined;
+    const anterior = esperado.campos.ciudad
+      ? ({ campos: { ciudad: "Bogotá" } } as unknown as Tercero)
+      : undefined;
     expect(cuerpoCliente(datos, anterior)).toEqual(esperado);
   });
 });
@@ -109,7 +132,9 @@ describe("reglas de cartera por WebAssembly", () => {
     const r = recordatorio("Rosa", "", "8400", 3, "2345678");
     expect(r.numero).toBeNull();
     expect(r.enlace.startsWith("https://wa.me/?text=Hola%20Rosa")).toBe(true);
-    expect(r.mensaje.split("\n")[1]).toBe("Te recordamos que tienes un saldo pendiente de $8.400 que vence en 3 días.");
+    expect(r.mensaje.split("\n")[1]).toBe(
+      "Te recordamos que tienes un saldo pendiente de $8.400 que vence en 3 días.",
+    );
     expect(bloquesAntiguedad("99", "1", "0")).toEqual([26, 1, 0]);
     expect(
       saldosDeClientes(

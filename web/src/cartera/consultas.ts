@@ -136,8 +136,7 @@ export function usarCartera(sistema: SistemaSync) {
   const cuentas = usarCuentasServicio(sistema);
   const cola = usarCobrosEnCola(sistema);
   const lista = useMemo(
-    () =>
-      cuentas.data ? armarCuentas(cuentas.data, cola.data ?? [], clientes.data, hoyLocal()) : undefined,
+    () => (cuentas.data ? armarCuentas(cuentas.data, cola.data ?? [], clientes.data, hoyLocal()) : undefined),
     [cuentas.data, cola.data, clientes.data],
   );
   return { clientes, cuentas, cola, lista };
@@ -198,7 +197,11 @@ export interface CuerpoCliente {
   campos: Record<string, unknown>;
 }
 
-export async function guardarCliente(sistema: SistemaSync, cuerpo: CuerpoCliente, id?: string): Promise<void> {
+export async function guardarCliente(
+  sistema: SistemaSync,
+  cuerpo: CuerpoCliente,
+  id?: string,
+): Promise<void> {
   await sistema.api.pedir(id ? `/terceros/${encodeURIComponent(id)}` : "/terceros", {
     metodo: id ? "PATCH" : "POST",
     cuerpo: id ? cuerpo : { ...cuerpo, tipos: ["cliente"] },

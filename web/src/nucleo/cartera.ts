@@ -26,7 +26,9 @@ export function saldosDeClientes(
   cuentas: readonly { cliente: string; monto: string }[],
   clientes: readonly { nombre: string; cupo: string }[],
 ): SaldoCliente[] {
-  return JSON.parse(valor(m().carteraSaldos(JSON.stringify(cuentas), JSON.stringify(clientes)))) as SaldoCliente[];
+  return JSON.parse(
+    valor(m().carteraSaldos(JSON.stringify(cuentas), JSON.stringify(clientes))),
+  ) as SaldoCliente[];
 }
 
 /** Tono 1–6 del avatar según el nombre. */
