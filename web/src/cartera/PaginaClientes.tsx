@@ -8,12 +8,11 @@ import { saldosDeClientes, textoVencimiento, tonoAvatar } from "../nucleo/carter
 import { comparar, formatearPesos } from "../nucleo/dinero";
 import type { Tercero } from "../nucleo/registros.tipos";
 import { normalizarBusqueda } from "../nucleo/texto";
-import { usarSistemaSync } from "../sync/contexto";
 import type { SistemaSync } from "../sync/sistema";
 import { EncabezadoPagina, ErrorConsulta, EstadoVacio, MarcadorCarga } from "../ui/piezas";
 import { CLAVE_CLIENTES, guardarCliente, usarCartera, type CuentaVista } from "./consultas";
 import { FormularioCliente } from "./FormularioCliente";
-import { Avatar } from "./piezas";
+import { Avatar, usarSistemaOpcional } from "./piezas";
 import "../ui/dialogo.css";
 import "../ui/formulario.css";
 
@@ -26,19 +25,23 @@ interface ClienteVista extends Tercero {
 
 const intercalador = new Intl.Collator("es");
 const ANGOSTA = "(max-width: 48rem)";
+// Sin matchMedia (entornos sin diseño) la ventana cuenta como ancha.
+const consultaAngosta = () => (typeof window.matchMedia === "function" ? window.matchMedia(ANGOSTA) : null);
 function usarAngosta(): boolean {
   return useSyncExternalStore(
     (aviso) => {
-      const m = window.matchMedia(ANGOSTA);
-      m.addEventListener("change", aviso);
-      return () => m.removeEventListener("change", aviso);
+      const m = consultaAngosta();
+      m?.addEventListener("change", aviso);
+      return () => m?.removeEventListener("change", aviso);
     },
-    () => window.matchMedia(ANGOSTA).matches,
+    () => consultaAngosta()?.matches ?? false,
   );
 }
 
 export default function PaginaClientes() {
-  return <Clientes sistema={usarSistemaSync()} />;
+  const sistema = usarSistemaOpcional();
+  if (!sistema) return <MarcadorCarga />;
+  return <Clientes sistema={sistema} />;
 }
 
 function Clientes({ sistema }: { sistema: SistemaSync }) {

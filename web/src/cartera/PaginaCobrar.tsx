@@ -15,7 +15,7 @@ import {
 import { formatearPesos, restar, comparar, sumarLista } from "../nucleo/dinero";
 import { sinCerosFinales } from "../productos/definicion";
 import { mensajeDeError } from "../sync/api";
-import { usarEstadoSync, usarSistemaSync } from "../sync/contexto";
+import { usarEstadoSync } from "../sync/contexto";
 import type { SistemaSync } from "../sync/sistema";
 import { usarAccionUnica } from "../ui/accionUnica";
 import { avisar } from "../ui/avisos";
@@ -30,7 +30,7 @@ import {
   type CuentaVista,
   type DatosCobro,
 } from "./consultas";
-import { abrirRecordatorio, Avatar, usarRecordadas } from "./piezas";
+import { abrirRecordatorio, Avatar, usarRecordadas, usarSistemaOpcional } from "./piezas";
 import "../ui/dialogo.css";
 import "../ui/formulario.css";
 
@@ -44,8 +44,8 @@ const total = (c: readonly CuentaVista[]) => (c.length ? sumarLista(c.map((x) =>
 
 export default function PaginaCobrar() {
   const { empresa } = useEstadoSesion();
-  const sistema = usarSistemaSync();
-  if (!empresa) return <MarcadorCarga />;
+  const sistema = usarSistemaOpcional();
+  if (!empresa || !sistema) return <MarcadorCarga />;
   return <Cobrar sistema={sistema} negocio={empresa.nombre ?? ""} />;
 }
 

@@ -1,10 +1,21 @@
 // Piezas de cartera que comparten el tablero, la lista de clientes y la ficha "Por cobrar".
 import { useSyncExternalStore } from "react";
+import { usarSistemaSync } from "../sync/contexto";
+import type { SistemaSync } from "../sync/sistema";
 import { recordatorio } from "../nucleo/cartera";
 import { avisar } from "../ui/avisos";
 import type { CuentaVista } from "./consultas";
 import "../ui/ficha.css";
 import "./cartera.css";
+
+/** El sistema de sincronización del diseño, o null mientras el diseño todavía no lo tiene. */
+export function usarSistemaOpcional(): SistemaSync | null {
+  try {
+    return usarSistemaSync();
+  } catch {
+    return null;
+  }
+}
 
 export function Avatar({ nombre, tono }: { nombre: string; tono: number }) {
   const iniciales = nombre
