@@ -3,11 +3,11 @@
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useState, type FormEvent } from "react";
 import type { CampoEntidadEntrada, DefinicionEntidadEntrada, Tercero } from "../nucleo/registros.tipos";
-import { sinCerosFinales } from "../productos/definicion";
+import { sinCeros } from "../ui/CampoNumero";
 import { mensajeDeError } from "../sync/api";
 import { avisar } from "../ui/avisos";
 import { CampoGestion, usarFormularioGestion, type AjusteCampo } from "../ui/FormularioGestion";
-import type { CuerpoCliente } from "./consultas";
+import type { CuerpoCliente } from "../ui/cartera/consultas";
 import "../ui/dialogo.css";
 
 const DATOS: CampoEntidadEntrada[] = [
@@ -38,7 +38,7 @@ export function valoresCliente(c?: Tercero): Record<string, unknown> {
     documento: c.documento ?? "",
     telefono: c.telefono ?? "",
     correo: c.correo ?? "",
-    cupo_credito: sinCerosFinales(c.cupoCredito),
+    cupo_credito: sinCeros(c.cupoCredito),
     plazo_dias: c.plazoDias,
   };
 }

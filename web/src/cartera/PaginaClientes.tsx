@@ -10,9 +10,9 @@ import type { Tercero } from "../nucleo/registros.tipos";
 import { normalizarBusqueda } from "../nucleo/texto";
 import type { SistemaSync } from "../sync/sistema";
 import { EncabezadoPagina, ErrorConsulta, EstadoVacio, MarcadorCarga } from "../ui/piezas";
-import { CLAVE_CLIENTES, guardarCliente, usarCartera, type CuentaVista } from "./consultas";
+import { CLAVE_CLIENTES, guardarCliente, usarCartera, type CuentaVista } from "../ui/cartera/consultas";
 import { FormularioCliente } from "./FormularioCliente";
-import { Avatar, usarSistemaOpcional } from "./piezas";
+import { Avatar, usarSistemaOpcional } from "../ui/cartera/piezas";
 import "../ui/dialogo.css";
 import "../ui/formulario.css";
 

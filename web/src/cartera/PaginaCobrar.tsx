@@ -13,7 +13,7 @@ import {
   celularWhatsApp,
 } from "../nucleo/cartera";
 import { formatearPesos, restar, comparar, sumarLista } from "../nucleo/dinero";
-import { sinCerosFinales } from "../productos/definicion";
+import { sinCeros } from "../ui/CampoNumero";
 import { mensajeDeError } from "../sync/api";
 import { usarEstadoSync } from "../sync/contexto";
 import type { SistemaSync } from "../sync/sistema";
@@ -29,8 +29,8 @@ import {
   type CobroEnCola,
   type CuentaVista,
   type DatosCobro,
-} from "./consultas";
-import { abrirRecordatorio, Avatar, usarRecordadas, usarSistemaOpcional } from "./piezas";
+} from "../ui/cartera/consultas";
+import { abrirRecordatorio, Avatar, usarRecordadas, usarSistemaOpcional } from "../ui/cartera/piezas";
 import "../ui/dialogo.css";
 import "../ui/formulario.css";
 
@@ -221,7 +221,7 @@ function ContenidoCobros({
 }) {
   const consultas = useQueryClient();
   const estado = usarEstadoSync();
-  const [valor, setValor] = useState(() => sinCerosFinales(cuenta.monto));
+  const [valor, setValor] = useState(() => sinCeros(cuenta.monto));
   const [metodo, setMetodo] = useState<DatosCobro["metodo"]>("efectivo");
   const [referencia, setReferencia] = useState("");
   const [error, setError] = useState<string | null>(null);

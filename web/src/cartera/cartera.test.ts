@@ -9,7 +9,7 @@ import {
   saldosDeClientes,
 } from "../nucleo/cartera";
 import type { CuentaPorCobrar, Tercero } from "../nucleo/registros.tipos";
-import { armarCuentas, cuentaDelServicio, type CobroEnCola } from "./consultas";
+import { armarCuentas, cuentaDelServicio, type CobroEnCola } from "../ui/cartera/consultas";
 import { cuerpoCliente } from "./FormularioCliente";
 
 const cuenta = (id: string, nombre: string, saldo: string, vencimiento: string): CuentaPorCobrar => ({

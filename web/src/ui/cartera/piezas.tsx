@@ -1,11 +1,11 @@
 // Piezas de cartera que comparten el tablero, la lista de clientes y la ficha "Por cobrar".
 import { useSyncExternalStore } from "react";
-import { usarSistemaSync } from "../sync/contexto";
-import type { SistemaSync } from "../sync/sistema";
-import { recordatorio } from "../nucleo/cartera";
-import { avisar } from "../ui/avisos";
+import { usarSistemaSync } from "../../sync/contexto";
+import type { SistemaSync } from "../../sync/sistema";
+import { recordatorio } from "../../nucleo/cartera";
+import { avisar } from "../avisos";
 import type { CuentaVista } from "./consultas";
-import "../ui/ficha.css";
+import "../ficha.css";
 import "./cartera.css";
 
 /** El sistema de sincronización del diseño, o null mientras el diseño todavía no lo tiene. */

@@ -1,9 +1,9 @@
 // Ficha "Por cobrar" del tablero de hoy: lo que te deben, la barra de antigüedad de 26 bloques, sus
 // tres totales y las tres cuentas más vencidas con su recordatorio. Recibe las cuentas ya armadas
 // (`usarCartera`) para que quien la monta decida cuándo leer.
-import { bloquesAntiguedad, textoVencimiento } from "../nucleo/cartera";
-import { formatearPesos, sumarLista } from "../nucleo/dinero";
-import { EnlaceApp } from "../ui/piezas";
+import { bloquesAntiguedad, textoVencimiento } from "../../nucleo/cartera";
+import { formatearPesos, sumarLista } from "../../nucleo/dinero";
+import { EnlaceApp } from "../piezas";
 import type { CuentaVista } from "./consultas";
 import { abrirRecordatorio, Avatar, usarRecordadas } from "./piezas";
 

@@ -4,14 +4,19 @@
 // directo al servicio.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useMemo, useRef } from "react";
-import { diasParaVencer } from "../nucleo/registros";
-import { restar, comparar, sumarLista } from "../nucleo/dinero";
-import { tonoAvatar } from "../nucleo/cartera";
-import { validarCobro, validarCuentaPorCobrar, validarNuevoCobro, validarTercero } from "../nucleo/registros";
-import type { Cobro, CuentaPorCobrar, Tercero } from "../nucleo/registros.tipos";
-import { listarTodo, type Esquema } from "../sync/api";
-import { usarEstadoSync } from "../sync/contexto";
-import type { SistemaSync } from "../sync/sistema";
+import { diasParaVencer } from "../../nucleo/registros";
+import { restar, comparar, sumarLista } from "../../nucleo/dinero";
+import { tonoAvatar } from "../../nucleo/cartera";
+import {
+  validarCobro,
+  validarCuentaPorCobrar,
+  validarNuevoCobro,
+  validarTercero,
+} from "../../nucleo/registros";
+import type { Cobro, CuentaPorCobrar, Tercero } from "../../nucleo/registros.tipos";
+import { listarTodo, type Esquema } from "../../sync/api";
+import { usarEstadoSync } from "../../sync/contexto";
+import type { SistemaSync } from "../../sync/sistema";
 
 export const CLAVE_CLIENTES = ["clientes"] as const;
 export const CLAVE_CUENTAS = ["cuentas"] as const;
