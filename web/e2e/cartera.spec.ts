@@ -4,7 +4,7 @@
 // de tres líneas. También la lista de clientes, su formulario y las capturas del tablero.
 import type { Page, Request } from "@playwright/test";
 import { mkdirSync } from "node:fs";
-import { clienteApi, expect, ingresar, test, type ClienteApi } from "./arnes/demo";
+import { abrirCobro, clienteApi, expect, ingresar, test, tocar, type ClienteApi } from "./arnes/demo";
 
 const CAPTURAS = "/work/capturas/cartera";
 const TAMANOS = [
@@ -266,4 +266,66 @@ test("clientes: búsqueda sin tildes, filtros, detalle, formulario y capturas", 
     await expect(page.locator("[data-prueba=te-deben]")).toBeVisible();
     await page.screenshot({ path: `${CAPTURAS}/cobrar-${t.ancho}x${t.alto}.png`, fullPage: true });
   }
+});
+
+test("fiado en el mostrador: pasa el cupo con la autorización del dueño, se guarda sin conexión y aparece en el tablero al entregarse", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  test.setTimeout(180_000);
+  const dueno = servicio.cuentas.get("dueno")!;
+  const api = await clienteApi(servicio.url, dueno);
+  const pedro = await api.pedir<{ id: string }>("/terceros", {
+    method: "POST",
+    body: JSON.stringify({ nombre: "Pedro Fiado", cupoCredito: "5000", plazoDias: 8, tipos: ["cliente"] }),
+  });
+  const enviados = comandosEnviados(page);
+
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, dueno);
+  await expect(page).toHaveURL(`${servicio.url}/vender`);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Gaseosa 400 ml");
+  await page.getByRole("button", { name: "Cliente, descuento y propina" }).click();
+  await page.getByLabel("Cliente", { exact: true }).fill("pedro");
+  await page.getByRole("button", { name: /^Pedro Fiado/ }).click();
+  await expect(page.getByText("Cliente: Pedro Fiado")).toBeVisible();
+
+  const hoja = await abrirCobro(page);
+  await context.setOffline(true);
+  await hoja.getByRole("radio", { name: "A crédito (fiado)" }).click();
+  await expect(hoja.getByText("Pedro Fiado queda debiendo $5.600. Cupo disponible: $5.000.")).toBeVisible();
+  await expect(hoja.getByRole("alert")).toHaveText(
+    "El fiado de $5.600 pasa el cupo de Pedro Fiado: le quedan $5.000 disponibles.",
+  );
+  const confirmar = hoja.getByRole("button", { name: "Confirmar venta" });
+  await expect(confirmar).toBeDisabled();
+  await hoja.getByLabel("Autorizo este fiado por encima del cupo (dueño)").check();
+  await confirmar.dblclick();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(
+    guardada.getByText("Quedó en este dispositivo. Se envía sola cuando vuelva el internet."),
+  ).toBeVisible();
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+
+  await context.setOffline(false);
+  await expect
+    .poll(async () =>
+      (await api.todo<{ terceroId: string; saldo: string }>("/cartera/cuentas?estado=abierta"))
+        .filter((c) => c.terceroId === pedro.id)
+        .map((c) => c.saldo),
+    )
+    .toEqual(["5600.0000"]);
+  expect(enviados("venta.crear")).toBe(1);
+  await page
+    .getByRole("navigation", { name: "Navegación principal" })
+    .getByRole("link", { name: "Cobrar" })
+    .click();
+  const tarjeta = page
+    .locator(".columna-cobrar--adelante .tarjeta-cuenta")
+    .filter({ hasText: "Pedro Fiado" });
+  await expect(tarjeta).toContainText("$5.600");
+  await expect(tarjeta).toContainText("Vence en 8 días");
 });

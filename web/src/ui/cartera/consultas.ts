@@ -70,9 +70,10 @@ export const cuentaDelServicio: Esquema<CuentaPorCobrar> = (d) => {
   return r.ok ? { ok: true, valor: { ...r.valor, documentoId: "" } } : r;
 };
 
-export function usarCuentasServicio(sistema: SistemaSync) {
+export function usarCuentasServicio(sistema: SistemaSync, activo = true) {
   return useQuery({
     queryKey: CLAVE_CUENTAS,
+    enabled: activo,
     queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", cuentaDelServicio, { estado: "abierta" }),
   });
 }
