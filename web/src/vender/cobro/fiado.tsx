@@ -23,8 +23,17 @@ export interface EstadoFiado {
   permitido: boolean;
 }
 
+/** El rol de quien cobra; null fuera de una sesión (el cobro montado solo, en pruebas). */
+function usarRol(): string | null {
+  try {
+    return useEstadoSesion().usuario?.rol ?? null;
+  } catch {
+    return null;
+  }
+}
+
 export function usarFiado(sistema: SistemaSync, datos: DatosCobro): EstadoFiado {
-  const { usuario } = useEstadoSesion();
+  const rol = usarRol();
   const cliente = datos.cliente as (DatosCobro["cliente"] & { cupoCredito?: string }) | null;
   const clienteId = datos.extras.clienteId;
   const cupo = cliente?.cupoCredito ?? "0";
@@ -34,7 +43,7 @@ export function usarFiado(sistema: SistemaSync, datos: DatosCobro): EstadoFiado 
   const propias = (cuentas.data ?? []).filter((c) => c.terceroId === clienteId).map((c) => c.saldo);
   const saldo = propias.length ? sumarLista(propias) : "0";
   const revision = disponible ? revisarFiado(cliente.nombre, cupo, saldo, datos.totales.total) : null;
-  const puedeAutorizar = usuario?.rol === "dueno";
+  const puedeAutorizar = rol === "dueno";
   return {
     disponible,
     cliente: cliente?.nombre ?? "",
