@@ -303,6 +303,8 @@ test("fiado en el mostrador: pasa el cupo con la autorización del dueño, se gu
   const confirmar = hoja.getByRole("button", { name: "Confirmar venta" });
   await expect(confirmar).toBeDisabled();
   await hoja.getByLabel("Autorizo este fiado por encima del cupo (dueño)").check();
+  mkdirSync(CAPTURAS, { recursive: true });
+  await page.screenshot({ path: `${CAPTURAS}/fiado-hoja-1280x720.png` });
   await confirmar.dblclick();
   const guardada = page.getByRole("dialog", { name: "Venta guardada" });
   await expect(
