@@ -155,9 +155,26 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await accesible(page, "4-venta");
   await continuar(page);
 
-  // Productos: dos a mano.
+  // Productos: dos desde un CSV con el diálogo de importación, y después dos a mano.
   await titulo(page, "Carga tus primeros productos");
-  await expect(page.getByRole("radio", { name: /Importar/ })).toHaveCount(0);
+  await page.getByRole("radio", { name: /Importar desde Excel/ }).click();
+  await page.getByRole("button", { name: "Elegir archivo" }).click();
+  const dialogo = page.getByRole("dialog", { name: "Importar tus productos" });
+  await dialogo.getByLabel("Elige un archivo de Excel (.xlsx, .xls) o CSV").setInputFiles({
+    name: "mis-productos.csv",
+    mimeType: "text/csv",
+    buffer: Buffer.from(
+      "Código;Nombre;Categoría;Precio\nCAF-1;Café de origen;Bebidas;9000\nCAF-2;Pandebono;Platos;1800\n",
+    ),
+  });
+  await dialogo.getByRole("button", { name: "Revisar datos" }).click();
+  await dialogo.getByRole("button", { name: "Continuar" }).click();
+  await dialogo.getByRole("button", { name: "Importar ahora" }).click();
+  await expect(dialogo.getByText("Importación terminada.")).toBeVisible();
+  await capturar(page, "5-productos-importados");
+  await dialogo.getByRole("button", { name: "Cerrar" }).click();
+  await expect(dialogo).toHaveCount(0);
+  await expect(page.getByText("Ya importaste 2 productos.")).toBeVisible();
   await page.getByRole("radio", { name: /Crearlos a mano/ }).click();
   await page.getByRole("textbox", { name: "Producto 1" }).fill("Tinto campesino");
   await page.getByLabel("Precio").first().fill("2.500");
@@ -208,7 +225,8 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
     ),
   ).toEqual([]);
 
-  // En el servicio: la empresa terminó, con bodega principal, los dos productos y la cajera.
+  // En el servicio: la empresa terminó, con bodega principal, los productos importados y los dos a
+  // mano, y la cajera.
   const api = await clienteApi(servicio.url, { correo, clave: "ClaveSegura2026" });
   const empresa = await api.pedir<{ onboardingCompleto: boolean; nombre: string; modosVenta: string[] }>(
     "/empresas/actual",
@@ -219,7 +237,9 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   expect(bodegas).toEqual([expect.objectContaining({ nombre: "Cocina y despensa", principal: true })]);
   const productos = await api.todo<{ nombre: string; precio: string; categoria: string }>("/productos");
   expect(productos.map((p) => [p.nombre, Number(p.precio), p.categoria]).sort()).toEqual([
+    ["Café de origen", 9000, "Bebidas"],
     ["Empanada de pipián", 3000, "Platos"],
+    ["Pandebono", 1800, "Platos"],
     ["Tinto campesino", 2500, "Platos"],
   ]);
   const usuarios = await api.todo<{ correo: string; rol: string }>("/usuarios");

@@ -93,13 +93,16 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     };
     let t = Date.now();
     await page.getByLabel("Elige un archivo de Excel (.xlsx, .xls) o CSV").setInputFiles(archivo);
-    await expect(page.getByText("Así se ve tu archivo")).toBeVisible({ timeout: 60_000 });
+    // waitFor sigue al DOM sin los saltos de espera de expect, que redondean la medición.
+    await page.getByText("Así se ve tu archivo").waitFor({ timeout: 60_000 });
     medir("leer 20 000 filas (trabajador, con la preparación de la hoja)", Date.now() - t);
+    await expect(page.getByText("Así se ve tu archivo")).toBeVisible();
     await page.screenshot({ path: join(CAPTURAS, "columnas-1280.png"), fullPage: true });
     t = Date.now();
     await page.getByRole("button", { name: "Revisar datos" }).click();
-    await expect(page.getByText("2 con error")).toBeVisible({ timeout: 60_000 });
+    await page.getByText("2 con error").waitFor({ timeout: 60_000 });
     medir("limpiar y validar 20 000 filas (trabajador)", Date.now() - t);
+    await expect(page.getByText("2 con error")).toBeVisible();
     await tareasLargas("leer, preparar, limpiar y pintar la revisión");
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
 

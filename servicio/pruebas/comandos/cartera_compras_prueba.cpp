@@ -77,6 +77,44 @@ TEST(Cartera, CobrosSaldanRechazanElExcesoYAnularDevuelveElSaldo) {
   EXPECT_EQ(exceso.at(0).at("estado"), "rechazado");
 }
 
+// Anular la venta deja su cuenta anulada en cero; anular después un cobro de esa cuenta devuelve el
+// dinero de la caja pero no revive la deuda.
+TEST(Cartera, AnularUnCobroDeUnaCuentaAnuladaNoLaReabre) {
+  Banco b;
+  const std::string cliente = tercero(b, "Rosa", "cliente", 30);
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string turno = b.nuevoId();
+  ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}}, turno)}).at(0).at("estado"), "aplicado");
+  const std::string ventaId = b.nuevoId();
+  auto v = b.venta(ventaId, {{pan, "5"}}, "credito");
+  v["terceroId"] = cliente;
+  ASSERT_EQ(b.enviar({b.comando("venta.crear", v, ventaId)}).at(0).at("estado"), "aplicado");
+  std::string cuenta;
+  const auto antes = b.json("GET", "/api/cartera/cuentas?estado=abierta");
+  for (const auto& c : antes.at("datos").as_array())
+    if (c.at("documentoId") == ventaId.c_str()) cuenta = std::string(c.at("id").as_string());
+  ASSERT_FALSE(cuenta.empty());
+  auto r = b.c.post("/api/cartera/cobros",
+                    json::object{{"cuentaId", cuenta}, {"valor", "2000"}, {"metodo", "efectivo"}}, b.cabeceras());
+  ASSERT_EQ(r.estado, 201) << r.cuerpo;
+  const std::string cobro(r.json().at("cobroId").as_string());
+  ASSERT_EQ(b.enviar({b.comando("venta.anular", json::object{{"ventaId", ventaId}, {"motivo", "Se devolvió todo"}})})
+                .at(0)
+                .at("estado"),
+            "aplicado");
+
+  r = b.c.post("/api/cartera/cobros/" + cobro + "/anular", json::object{{"motivo", "Se le devolvió el abono"}},
+               b.cabeceras());
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(r.json().at("estado"), "anulada");
+  EXPECT_EQ(r.json().at("saldo"), "0.0000");
+  const auto despues = b.json("GET", "/api/cartera/cuentas?estado=abierta");
+  for (const auto& c : despues.at("datos").as_array())
+    EXPECT_NE(c.at("id"), cuenta.c_str()) << "la cuenta anulada volvió a quedar abierta";
+  // El abono sí sale de la caja: se le devolvió al cliente.
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "0.0000");
+}
+
 TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");

@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { montarApp } from "../marco/montarPrueba.test-util";
 import { EMPRESA, token, USUARIO, type Manejador } from "../sesion/servicioFalso.test-util";
@@ -181,7 +182,10 @@ describe("asistente", () => {
     copiaDe("productos");
     montar();
     await titulo("Carga tus primeros productos");
-    expect(screen.queryByRole("radio", { name: /Importar/ })).toBeNull();
+    expect(screen.getByRole("radio", { name: /Importar desde Excel/ })).toHaveAttribute(
+      "aria-checked",
+      "false",
+    );
     expect(screen.getByRole("radio", { name: /Crearlos a mano/ })).toHaveAttribute("aria-checked", "false");
     fireEvent.click(screen.getByRole("radio", { name: /Crearlos a mano/ }));
     for (let i = 1; i < 8; i++) fireEvent.click(await screen.findByRole("button", { name: "Agregar otro" }));
@@ -192,6 +196,81 @@ describe("asistente", () => {
     for (let i = 8; i >= 1; i--) fireEvent.click(boton(`Quitar el producto ${i}`));
     expect(screen.getAllByRole("textbox", { name: /^Producto \d$/ })).toHaveLength(1);
     expect(screen.getByRole("textbox", { name: "Producto 1" })).toHaveValue("");
+  });
+
+  it("importar desde Excel abre el diálogo con la sesión del asistente y suma lo que cada importación deja", async () => {
+    copiaDe("productos", { productos: { modo: "importar", manuales: [], importados: 3 } });
+    const importacion = {
+      id: "imp-1",
+      entidad: "producto",
+      archivo: "lista.csv",
+      usuarioNombre: USUARIO.nombre,
+      politica: "omitir",
+      estado: "en_curso",
+      totalFilas: 2,
+      totalBloques: 1,
+      bloquesAplicados: 0,
+      resumen: {},
+      padreId: null,
+      creadaEn: "2026-12-20T10:00:00Z",
+      completadaEn: null,
+      deshechaEn: null,
+      deshechaPor: null,
+    };
+    // El servicio crea uno de los dos y actualiza el que ya existía.
+    const bloque = { indice: 0, creados: 1, actualizados: 1, omitidos: 0, rechazados: 0, detalle: [] };
+    const { s } = montar({
+      "POST /importaciones/simular": () => ({ estado: 200, cuerpo: bloque }),
+      "POST /importaciones": () => ({
+        estado: 200,
+        cuerpo: { importacion, bloquesAplicados: [], repetida: false },
+      }),
+      "POST /importaciones/imp-1/bloques/0": () => ({ estado: 200, cuerpo: bloque }),
+      "POST /importaciones/imp-1/finalizar": () => ({
+        estado: 200,
+        cuerpo: { ...importacion, estado: "completada", bloquesAplicados: 1 },
+      }),
+    });
+    await titulo("Carga tus primeros productos");
+    expect(screen.getByRole("radio", { name: /Importar desde Excel/ })).toHaveAttribute(
+      "aria-checked",
+      "true",
+    );
+    expect(
+      screen.getByText(
+        "Descarga la plantilla, llénala y súbela. Te mostramos cómo quedará antes de guardar.",
+      ),
+    ).toBeInTheDocument();
+    expect(screen.getByText("Ya importaste 3 productos.")).toBeInTheDocument();
+    const u = userEvent.setup();
+    await u.click(boton("Elegir archivo"));
+    const dialogo = await screen.findByRole("dialog", { name: "Importar tus productos" });
+    await u.upload(
+      within(dialogo).getByLabelText("Elige un archivo de Excel (.xlsx, .xls) o CSV", { selector: "input" }),
+      new File(["Código;Nombre;Precio\nA-1;Jabón;1000\nA-2;Champú;2000\n"], "lista.csv", {
+        type: "text/csv",
+      }),
+    );
+    await u.click(await within(dialogo).findByRole("button", { name: "Revisar datos" }));
+    await u.click(await within(dialogo).findByRole("button", { name: "Continuar" }));
+    await u.click(await within(dialogo).findByLabelText("Actualizarlos"));
+    const importar = within(dialogo).getByRole("button", { name: "Importar ahora" });
+    await waitFor(() => expect(importar).toBeEnabled());
+    await u.click(importar);
+    expect(await within(dialogo).findByText("Importación terminada.")).toBeInTheDocument();
+    // Las rutas de importación van con el token de la sesión del asistente.
+    const inicio = s.peticiones.find((p) => p.metodo === "POST" && p.ruta === "/importaciones")!;
+    expect(inicio.cabeceras.authorization).toBe("Bearer acceso-1");
+    expect(inicio.cuerpo).toMatchObject({ entidad: "producto", archivo: "lista.csv", totalFilas: 2 });
+    await u.click(within(dialogo).getByRole("button", { name: "Cerrar" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(screen.getByText("Ya importaste 5 productos.")).toBeInTheDocument();
+    await waitFor(() =>
+      expect(JSON.parse(localStorage.getItem(claveCopia(USUARIO.empresaId))!)).toMatchObject({
+        paso: "productos",
+        datos: { productos: { modo: "importar", importados: 5 } },
+      }),
+    );
   });
 
   it("equipo: los mensajes salen después del primer intento y agregar limpia el formulario", async () => {

@@ -226,7 +226,7 @@ export default function AsistenteConfiguracion() {
       case "venta":
         return <PasoVenta datos={datos} cambiar={cambiar} />;
       case "productos":
-        return <PasoProductos datos={datos} cambiar={cambiar} />;
+        return <PasoProductos datos={datos} cambiar={cambiar} api={api} />;
       case "equipo":
         return <PasoEquipo datos={datos} cambiar={cambiar} />;
       case "resumen":

@@ -46,6 +46,12 @@ export const ICONOS_TIPO = {
       <path d="M19 16l.7 1.8 1.8.7-1.8.7L19 21l-.7-1.8-1.8-.7 1.8-.7z" />
     </Icono>
   ),
+  importar: (
+    <Icono>
+      <path d="M5 3h10l4 4v14H5z" />
+      <path d="M5 10h14M5 15h14M10 10v11" />
+    </Icono>
+  ),
   manual: (
     <Icono>
       <path d="M4 20h4L19 9a2.8 2.8 0 0 0-4-4L4 16z" />

@@ -1,7 +1,10 @@
-// Paso "Productos": crearlos a mano (hasta 8 filas de nombre y precio). La opción de importar desde
-// una hoja de cálculo se ofrece cuando exista la página de importación.
-import { useId } from "react";
+// Paso "Productos": importarlos desde una hoja de cálculo con el diálogo de importación (cada
+// importación terminada suma lo creado y actualizado) o crearlos a mano (hasta 8 filas de nombre y
+// precio).
+import { useId, useRef, useState } from "react";
 import type { DatosAsistente, ProductoManual } from "../nucleo/asistente";
+import type { ClienteApi } from "../sync/api";
+import { ImportarProductos } from "../ui/importacion/ImportarProductos";
 import { ICONOS_TIPO } from "./Iconos";
 
 export const MAXIMO_MANUALES = 8;
@@ -13,12 +16,22 @@ export const filasVisibles = (manuales: readonly ProductoManual[]): ProductoManu
 export function PasoProductos({
   datos,
   cambiar,
+  api,
 }: {
   datos: DatosAsistente;
   cambiar: (d: DatosAsistente) => void;
+  api: ClienteApi;
 }) {
   const id = useId();
+  const [importando, setImportando] = useState(false);
   const p = datos.productos;
+  // Los datos se leen al momento de sumar: el diálogo puede terminar varias importaciones seguidas.
+  const ultimo = useRef(datos);
+  ultimo.current = datos;
+  const sumarImportados = (n: number) => {
+    const d = ultimo.current;
+    cambiar({ ...d, productos: { ...d.productos, importados: d.productos.importados + n } });
+  };
   const filas = filasVisibles(p.manuales);
   const poner = (manuales: ProductoManual[]) => cambiar({ ...datos, productos: { ...p, manuales } });
   const cambiarFila = (i: number, cambio: Partial<ProductoManual>) =>
@@ -33,6 +46,17 @@ export function PasoProductos({
         <button
           type="button"
           role="radio"
+          aria-checked={p.modo === "importar"}
+          className="asistente__tarjeta"
+          onClick={() => cambiar({ ...datos, productos: { ...p, modo: "importar" } })}
+        >
+          {ICONOS_TIPO.importar}
+          <span className="asistente__tarjeta-titulo">Importar desde Excel</span>
+          <span className="texto-suave">Sube tu lista con la plantilla.</span>
+        </button>
+        <button
+          type="button"
+          role="radio"
           aria-checked={p.modo === "manual"}
           className="asistente__tarjeta"
           onClick={() => cambiar({ ...datos, productos: { ...p, modo: "manual" } })}
@@ -42,6 +66,18 @@ export function PasoProductos({
           <span className="texto-suave">Escribe los primeros, uno por uno.</span>
         </button>
       </div>
+      {p.modo === "importar" && (
+        <div className="asistente__importar">
+          <p>Descarga la plantilla, llénala y súbela. Te mostramos cómo quedará antes de guardar.</p>
+          <button type="button" className="boton boton--principal" onClick={() => setImportando(true)}>
+            Elegir archivo
+          </button>
+          {p.importados > 0 && <p role="status">{`Ya importaste ${p.importados} productos.`}</p>}
+          {importando && (
+            <ImportarProductos api={api} alImportar={sumarImportados} alCerrar={() => setImportando(false)} />
+          )}
+        </div>
+      )}
       {p.modo === "manual" && (
         <div className="asistente__productos">
           {filas.map((f, i) => (

@@ -50,9 +50,9 @@ describe("guardas", () => {
   );
 
   it("una ruta permitida sin vista todavía muestra el marcador de carga dentro del diseño", async () => {
-    montarApp("/clientes", cuenta("dueno", EMPRESA.modulos), { conSesionPrevia: true });
+    montarApp("/bodega", cuenta("dueno", EMPRESA.modulos), { conSesionPrevia: true });
     expect(await screen.findByRole("navigation", { name: "Navegación principal" })).toBeInTheDocument();
-    expect(ubicacion()).toBe("/clientes");
+    expect(ubicacion()).toBe("/bodega");
     expect(screen.getByRole("main")).toHaveTextContent("Cargando…");
   });
 

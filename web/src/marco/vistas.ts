@@ -160,6 +160,8 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   proveedores: vistaPerezosa(() => import("../compras/PaginaProveedores")),
   compras: vistaPerezosa(() => import("../compras/PaginaCompras")),
   pagar: vistaPerezosa(() => import("../compras/PaginaPagar")),
+  clientes: vistaPerezosa(() => import("../cartera/PaginaClientes")),
+  cobrar: vistaPerezosa(() => import("../cartera/PaginaCobrar")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {

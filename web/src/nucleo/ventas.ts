@@ -65,7 +65,10 @@ export function calcularTotales(
   ) as TotalesCarrito;
 }
 
-export type MetodoUnico = "efectivo" | "tarjeta" | "transferencia";
+/** Los medios que entran en un pago dividido. */
+export type MetodoDividido = "efectivo" | "tarjeta" | "transferencia";
+/** El medio único de una venta; "credito" es el fiado a un cliente con cupo. */
+export type MetodoUnico = MetodoDividido | "credito";
 export interface EntradaCobro {
   total: string;
   metodo: MetodoUnico;
@@ -82,7 +85,7 @@ export interface Cobro {
   reparto: { asignado: string; restante: string; sobrante: string; cuadra: boolean };
   vuelto: { alcanza: boolean; vuelto: string; falta: string; mostrar: boolean };
   metodoPago?: MetodoUnico;
-  pagos?: { metodo: MetodoUnico; valor: string }[];
+  pagos?: { metodo: MetodoDividido; valor: string }[];
   metodoResumen: MetodoUnico | "mixto";
   /** El primero es el monto exacto ("Exacto"). */
   montosRapidos: string[];

@@ -111,8 +111,12 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
     if (c->logico("anulado")) return Error::conflicto("Ese cobro ya está anulado.");
     t.ejecutar("UPDATE cobros SET anulado = 1, motivo_anulacion = ?, anulado_en = ? WHERE empresa_id = ? AND id = ?",
                {m->motivo, ctx.ahoraIso(), empresa, c->texto("id")});
-    t.ejecutar("UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta' WHERE empresa_id = ? AND id = ?",
-               {c->entero("valor"), empresa, c->texto("cuenta_id")});
+    // Una cuenta anulada (se anuló su venta) queda anulada: el cobro sale de la caja, pero la deuda
+    // no revive.
+    t.ejecutar(
+        "UPDATE cuentas_cobrar SET saldo = saldo + ?, estado = 'abierta'"
+        " WHERE empresa_id = ? AND id = ? AND estado <> 'anulada'",
+        {c->entero("valor"), empresa, c->texto("cuenta_id")});
     // Lo que se devuelve sale de la caja del turno del cobro si sigue abierto; si ya cerró (su cuadre
     // no se toca), de la caja abierta ahora, que es de donde sale el dinero.
     std::optional<TurnoBreve> turno;

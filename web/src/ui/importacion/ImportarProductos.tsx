@@ -2,18 +2,42 @@
 // paso de productos del asistente de configuración; le cuenta cuántos productos quedaron.
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useQueryClient } from "@tanstack/react-query";
+import type { ClienteApi } from "../../sync/api";
 import { AsistenteImportacion } from "./AsistenteImportacion";
 import { descargarPlantilla, invalidarDatos } from "./compartido";
-import { usarImportacion } from "./usarImportacion";
+import { usarImportacion, usarImportacionCon } from "./usarImportacion";
 import "./importacion.css";
 
 export interface PropiedadesImportarProductos {
   alImportar?: (productos: number) => void;
   alCerrar: () => void;
+  /**
+   * El cliente del servicio cuando quien lo abre vive fuera del diseño (el asistente de
+   * configuración, que no tiene sistema de sincronización); sin él se usa el del diseño.
+   */
+  api?: ClienteApi;
 }
 
-export function ImportarProductos({ alImportar, alCerrar }: PropiedadesImportarProductos) {
-  const { cliente, destino } = usarImportacion();
+export function ImportarProductos({ api, ...resto }: PropiedadesImportarProductos) {
+  return api ? <DialogoConApi api={api} {...resto} /> : <DialogoDelDiseno {...resto} />;
+}
+
+type Propiedades = Omit<PropiedadesImportarProductos, "api">;
+
+function DialogoDelDiseno(p: Propiedades) {
+  return <DialogoProductos {...p} {...usarImportacion()} />;
+}
+
+function DialogoConApi({ api, ...p }: Propiedades & { api: ClienteApi }) {
+  return <DialogoProductos {...p} {...usarImportacionCon(api)} />;
+}
+
+function DialogoProductos({
+  alImportar,
+  alCerrar,
+  cliente,
+  destino,
+}: Propiedades & ReturnType<typeof usarImportacion>) {
   const cache = useQueryClient();
   return (
     <Dialogo.Root open onOpenChange={(a) => !a && alCerrar()}>

@@ -1,21 +1,29 @@
 import { describe, expect, it } from "vitest";
 import { crearClienteEnProceso, crearClienteTrabajador, type TrabajadorMinimo } from "./clienteImportacion";
-import { atenderPedido } from "./atender";
+import { crearAtencion } from "./atender";
 import type { PedidoTrabajador, RespuestaTrabajador } from "./mensajes";
-import { ErrorImportacion } from "../../nucleo/importar";
+import { ErrorImportacion, prepararHoja, procesar } from "../../nucleo/importar";
 
 const csv = (texto: string) => new TextEncoder().encode(texto);
 
 /** Un trabajador en el mismo hilo que atiende con el mismo código, cuando la prueba lo suelta. */
 function trabajadorFalso() {
-  const creados: { pedidos: PedidoTrabajador[]; terminado: boolean }[] = [];
+  const creados: { pedidos: PedidoTrabajador[]; enviados: PedidoTrabajador[]; terminado: boolean }[] = [];
   const crear = (): TrabajadorMinimo => {
-    const estado = { pedidos: [] as PedidoTrabajador[], terminado: false };
+    const estado = {
+      pedidos: [] as PedidoTrabajador[],
+      enviados: [] as PedidoTrabajador[],
+      terminado: false,
+    };
     creados.push(estado);
+    const atenderPedido = crearAtencion();
     const t: TrabajadorMinimo = {
       onmessage: null,
       onerror: null,
-      postMessage: (m) => estado.pedidos.push(m),
+      postMessage: (m) => {
+        estado.pedidos.push(m);
+        estado.enviados.push(m);
+      },
       terminate: () => (estado.terminado = true),
     };
     Object.assign(estado, {
@@ -76,5 +84,61 @@ describe("clienteImportacion", () => {
       throw new Error("no se permiten trabajadores");
     }, crearClienteEnProceso());
     await expect(cliente.leer(csv("a;b\n1;2\n"))).resolves.toMatchObject({ formato: "csv" });
+  });
+
+  it("procesa la hoja leída sin reenviar sus filas, con el mismo resultado, y tras terminar las reenvía", async () => {
+    const f = trabajadorFalso();
+    const cliente = crearClienteTrabajador(f.crear);
+    const texto = "Código;Nombre;Precio\nA-1;Jabón;1000\nA-2;;2000\nA-3;Champú;abc\n";
+    const leido = cliente.leer(csv(texto));
+    f.atender(0);
+    const lectura = await leido;
+    const hoja = lectura.hojas[0]!;
+    const { filaEncabezado, propuesta } = prepararHoja(hoja, "producto");
+    const entrada = {
+      entidad: "producto" as const,
+      filas: hoja.filas,
+      filasOriginales: hoja.filasOriginales,
+      filaEncabezado,
+      mapeo: propuesta.mapeo,
+    };
+    const esperado = procesar(entrada);
+    expect(esperado.resumen.conError).toBeGreaterThan(0);
+
+    const porReferencia = cliente.procesar(entrada);
+    const pedido = f.creados[0]!.enviados.at(-1)!;
+    expect(pedido).toMatchObject({ tipo: "procesarLeida", lectura: 1, hoja: 0 });
+    expect(pedido).not.toHaveProperty("entrada.filas");
+    f.atender(0);
+    expect(await porReferencia).toEqual(esperado);
+
+    // Unas filas que no son las de la lectura (una copia) viajan completas.
+    const copia = cliente.procesar({ ...entrada, filas: hoja.filas.map((r) => [...r]) });
+    expect(f.creados[0]!.enviados.at(-1)).toMatchObject({ tipo: "procesar" });
+    f.atender(0);
+    expect(await copia).toEqual(esperado);
+
+    // Un trabajador nuevo no tiene la lectura: se le mandan las filas.
+    cliente.terminar();
+    const otraVez = cliente.procesar(entrada);
+    expect(f.creados[1]!.enviados[0]).toMatchObject({ tipo: "procesar", entrada: { filas: hoja.filas } });
+    f.atender(1);
+    expect(await otraVez).toEqual(esperado);
+  });
+
+  it("el trabajador responde con un error, sin colgarse, si le piden una lectura que no guardó", () => {
+    const atender = crearAtencion();
+    const respuestas: RespuestaTrabajador[] = [];
+    atender(
+      {
+        id: 7,
+        tipo: "procesarLeida",
+        lectura: 3,
+        hoja: 0,
+        entrada: { entidad: "producto", filaEncabezado: 0, mapeo: {} },
+      },
+      (r) => respuestas.push(r),
+    );
+    expect(respuestas).toEqual([expect.objectContaining({ id: 7, tipo: "error" })]);
   });
 });

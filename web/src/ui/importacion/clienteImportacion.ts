@@ -46,6 +46,8 @@ export function crearClienteTrabajador(
   let trabajador: TrabajadorMinimo | null = null;
   let contador = 0;
   const pendientes = new Map<number, Pendiente>();
+  // La última lectura que respondió el trabajador vivo: sus hojas se procesan por referencia.
+  let lectura: { trabajador: TrabajadorMinimo; id: number; resultado: ResultadoLectura } | null = null;
 
   const fallarTodo = (error: ErrorImportacion) => {
     const lista = [...pendientes.values()];
@@ -65,6 +67,7 @@ export function crearClienteTrabajador(
         return;
       }
       pendientes.delete(r.id);
+      if (r.tipo === "leido") lectura = { trabajador: t, id: r.id, resultado: r.resultado };
       if (r.tipo === "error") p.rechazar(new ErrorImportacion(r.codigo, r.mensaje));
       else p.resolver(r.resultado);
     };
@@ -88,11 +91,9 @@ export function crearClienteTrabajador(
       // Sin trabajador posible (política del sitio, navegador viejo): el mismo trabajo en este hilo.
       if (!respaldo) return Promise.reject(falla);
       const pedido = armar(0);
-      return (
-        pedido.tipo === "leer"
-          ? respaldo.leer(pedido.bytes, progreso)
-          : respaldo.procesar(pedido.entrada, progreso)
-      ) as Promise<T>;
+      if (pedido.tipo === "leer") return respaldo.leer(pedido.bytes, progreso) as Promise<T>;
+      if (pedido.tipo === "procesar") return respaldo.procesar(pedido.entrada, progreso) as Promise<T>;
+      return Promise.reject(falla);
     }
     const id = ++contador;
     return new Promise<T>((resolver, rechazar) => {
@@ -103,11 +104,23 @@ export function crearClienteTrabajador(
 
   return {
     leer: (bytes, progreso) => pedir<ResultadoLectura>((id) => ({ id, tipo: "leer", bytes }), progreso),
-    procesar: (entrada, progreso) =>
-      pedir<ResultadoProcesamiento>((id) => ({ id, tipo: "procesar", entrada }), progreso),
+    procesar: (entrada, progreso) => {
+      // Filas que son las de una hoja de la última lectura de este trabajador: él ya las tiene.
+      const l = lectura && lectura.trabajador === trabajador ? lectura : null;
+      const hoja = l ? l.resultado.hojas.findIndex((h) => h.filas === entrada.filas) : -1;
+      if (l && hoja >= 0 && l.resultado.hojas[hoja]!.filasOriginales === entrada.filasOriginales) {
+        const { filas: _f, filasOriginales: _o, ...resto } = entrada;
+        return pedir<ResultadoProcesamiento>(
+          (id) => ({ id, tipo: "procesarLeida", lectura: l.id, hoja, entrada: resto }),
+          progreso,
+        );
+      }
+      return pedir<ResultadoProcesamiento>((id) => ({ id, tipo: "procesar", entrada }), progreso);
+    },
     terminar() {
       const t = trabajador;
       trabajador = null;
+      lectura = null;
       t?.terminate();
       fallarTodo(new ErrorImportacion("cancelado", MENSAJE_CANCELADA));
     },

@@ -7,9 +7,15 @@ import type {
   ResultadoProcesamiento,
 } from "../../nucleo/importar";
 
+/** Lo que se procesa sin las filas: esas ya las tiene el trabajador de una lectura anterior. */
+export type EntradaSinFilas = Omit<EntradaProcesamiento, "filas" | "filasOriginales">;
+
 export type PedidoTrabajador =
   | { id: number; tipo: "leer"; bytes: Uint8Array }
-  | { id: number; tipo: "procesar"; entrada: EntradaProcesamiento };
+  | { id: number; tipo: "procesar"; entrada: EntradaProcesamiento }
+  // Procesa la hoja `hoja` de la lectura que respondió el pedido `lectura`, guardada en el
+  // trabajador: las filas no vuelven a cruzar entre hilos.
+  | { id: number; tipo: "procesarLeida"; lectura: number; hoja: number; entrada: EntradaSinFilas };
 
 export type RespuestaTrabajador =
   | { id: number; tipo: "progreso"; progreso: Progreso }

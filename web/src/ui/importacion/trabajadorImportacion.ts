@@ -1,7 +1,7 @@
 // El trabajador de importación (`trabajadorImportacion`): lee y limpia hojas de cálculo fuera del
 // hilo de la interfaz. Carga el núcleo una vez y atiende los pedidos en orden de llegada.
 import { cargarNucleo } from "../../nucleo/modulo";
-import { atenderPedido } from "./atender";
+import { crearAtencion } from "./atender";
 import { MENSAJE_ARCHIVO_CORRUPTO, type PedidoTrabajador, type RespuestaTrabajador } from "./mensajes";
 
 const ambito = self as unknown as {
@@ -9,6 +9,7 @@ const ambito = self as unknown as {
   postMessage(r: RespuestaTrabajador): void;
 };
 const listo = cargarNucleo();
+const atenderPedido = crearAtencion();
 
 ambito.onmessage = (e) => {
   const pedido = e.data;

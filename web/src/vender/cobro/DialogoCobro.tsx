@@ -11,6 +11,7 @@ import { mensajeDeError } from "../../sync/api";
 import type { SistemaSync } from "../../sync/sistema";
 import { celebrar } from "../celebracion";
 import { HojaPago, pagoInicial, type EstadoPago } from "./HojaPago";
+import { BloqueFiado, usarFiado } from "./fiado";
 import {
   FallaRegistro,
   grabarVenta,
@@ -198,6 +199,7 @@ export function DialogoCobro({
   const [grabada, setGrabada] = useState<VentaGrabada | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [ilegible, setIlegible] = useState(false);
+  const fiado = usarFiado(sistema, datos);
   // El total de la venta guardada se conserva: el carrito ya quedó vacío.
   const total = grabada ? grabada.guardada.total : datos.totales.total;
   const cobro = useMemo(
@@ -272,6 +274,7 @@ export function DialogoCobro({
                 sinConexion={sinConexion}
                 alCambiar={setPago}
                 alIlegible={setIlegible}
+                fiado={fiado.disponible && <BloqueFiado fiado={fiado} total={total} />}
               />
               {error && (
                 <p className="texto-peligro" role="alert">
@@ -285,7 +288,12 @@ export function DialogoCobro({
                 <button
                   type="button"
                   className="boton boton--principal"
-                  disabled={!cobro.puedeConfirmar || guardando || ilegible}
+                  disabled={
+                    !cobro.puedeConfirmar ||
+                    guardando ||
+                    ilegible ||
+                    (pago.metodo === "credito" && !fiado.permitido)
+                  }
                   onClick={(e) => void confirmar(e.clientX, e.clientY)}
                 >
                   Confirmar venta

@@ -1,11 +1,11 @@
 // Contenido de la hoja "Cobrar la venta": método único o pago dividido, bloque de efectivo con
 // redondeo, montos rápidos, vuelto o faltante, y el estado del reparto.
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { formatearPesos, sumar } from "../../nucleo/dinero";
 import { CampoNumero } from "../../ui/CampoNumero";
-import type { Cobro, MetodoUnico } from "../../nucleo/ventas";
+import type { Cobro, MetodoDividido, MetodoUnico } from "../../nucleo/ventas";
 
-export const METODOS: readonly { metodo: MetodoUnico; etiqueta: string }[] = [
+export const METODOS: readonly { metodo: MetodoDividido; etiqueta: string }[] = [
   { metodo: "efectivo", etiqueta: "Efectivo" },
   { metodo: "tarjeta", etiqueta: "Tarjeta" },
   { metodo: "transferencia", etiqueta: "Transferencia" },
@@ -14,7 +14,7 @@ export const METODOS: readonly { metodo: MetodoUnico; etiqueta: string }[] = [
 export interface EstadoPago {
   metodo: MetodoUnico;
   mixto: boolean;
-  montos: Record<MetodoUnico, string>;
+  montos: Record<MetodoDividido, string>;
   recibido: string;
 }
 export const pagoInicial = (): EstadoPago => ({
@@ -131,6 +131,7 @@ export function HojaPago({
   sinConexion,
   alCambiar,
   alIlegible,
+  fiado,
 }: {
   total: string;
   cobro: Cobro;
@@ -139,6 +140,8 @@ export function HojaPago({
   alCambiar: (p: EstadoPago) => void;
   /** Si algún monto escrito no se puede leer (entonces no se confirma). */
   alIlegible?: (hay: boolean) => void;
+  /** Con un cliente con cupo: el método "A crédito (fiado)" y lo que se muestra al elegirlo. */
+  fiado?: ReactNode;
 }) {
   const recibir = (recibido: string) => alCambiar({ ...pago, recibido });
   const [ilegibles, setIlegibles] = useState<ReadonlySet<string>>(new Set());
@@ -177,7 +180,19 @@ export function HojaPago({
                 {m.etiqueta}
               </button>
             ))}
+            {fiado && (
+              <button
+                type="button"
+                role="radio"
+                aria-checked={pago.metodo === "credito"}
+                className="vender-chip"
+                onClick={() => alCambiar({ ...pago, metodo: "credito" })}
+              >
+                A crédito (fiado)
+              </button>
+            )}
           </div>
+          {pago.metodo === "credito" && fiado}
           {pago.metodo === "efectivo" && (
             <BloqueEfectivo
               cobro={cobro}
