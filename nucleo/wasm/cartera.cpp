@@ -94,5 +94,8 @@ EMSCRIPTEN_BINDINGS(tolvena_cartera) {
       "carteraVencimientoMensaje",
       +[](double d) { return tolvena::cartera::vencimientoEnMensaje(static_cast<std::int64_t>(d)); });
   emscripten::function(
-      "carteraColumna", +[](double d) { return tolvena::cartera::columnaVencimiento(static_cast<std::int64_t>(d)); });
+      "carteraColumna", +[](double d) {
+        namespace c = tolvena::cartera;
+        return std::string(c::claveColumna(c::columnaVencimiento(static_cast<std::int64_t>(d))));
+      });
 }

@@ -48,7 +48,7 @@ TEST(Cartera, TextosDeVencimientoEnSusDosFormasYColumna) {
   for (const auto& c : casos) {
     EXPECT_EQ(textoVencimiento(c.dias), c.tarjeta) << c.dias;
     EXPECT_EQ(vencimientoEnMensaje(c.dias), c.mensaje) << c.dias;
-    EXPECT_EQ(columnaVencimiento(c.dias), c.columna) << c.dias;
+    EXPECT_EQ(claveColumna(columnaVencimiento(c.dias)), c.columna) << c.dias;
   }
 }
 

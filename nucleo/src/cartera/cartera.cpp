@@ -72,21 +72,10 @@ int tonoAvatar(std::string_view nombre) {
   return static_cast<int>(suma % 6) + 1;
 }
 
-std::string textoVencimiento(std::int64_t n) {
-  if (n < 0) return "Vencida hace " + dias(-n);
-  if (n == 0) return "Vence hoy";
-  return "Vence en " + dias(n);
-}
-
 std::string vencimientoEnMensaje(std::int64_t n) {
   if (n < 0) return "venció hace " + dias(-n);
   if (n == 0) return "vence hoy";
   return "vence en " + dias(n);
-}
-
-std::string columnaVencimiento(std::int64_t n) {
-  if (n < 0) return "vencidas";
-  return n <= 7 ? "semana" : "adelante";
 }
 
 std::optional<std::string> validarCobro(std::string_view valor, std::string_view saldo) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tolvena/cartera/vencimientos.hpp"
+
 namespace tolvena::cartera {
 
 // Una cuenta abierta vista por cliente: el nombre del tercero y su saldo (Decimal).
@@ -25,13 +27,8 @@ std::string cupoDisponible(std::string_view cupo, std::string_view saldo);
 // Tono 1–6 del avatar: (suma de los códigos UTF-16 del nombre) mod 6 + 1.
 int tonoAvatar(std::string_view nombre);
 
-// "Vencida hace 3 días", "Vence hoy", "Vence en 1 día".
-std::string textoVencimiento(std::int64_t dias);
 // En minúsculas, para los recordatorios: "venció hace 3 días", "vence hoy", "vence en 1 día".
 std::string vencimientoEnMensaje(std::int64_t dias);
-
-// Columna del tablero: "vencidas" (< 0), "semana" (0 a 7) o "adelante" (más de 7).
-std::string columnaVencimiento(std::int64_t dias);
 
 // El mensaje de error de un cobro, o nada si el valor sirve: dígitos con hasta 4 decimales, mayor
 // que cero y sin pasar del saldo.
