@@ -121,6 +121,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   devoluciones: vistaPerezosa(() => import("../ventas/PaginaDevoluciones")),
   productos: vistaPerezosa(() => import("../productos/PaginaProductos")),
   etiquetas: vistaPerezosa(() => import("../productos/PaginaEtiquetas")),
+  bodega: vistaPerezosa(() => import("../bodega/PaginaBodega")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {
