@@ -171,7 +171,9 @@ test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una ve
     .toBe(1);
   expect(await enEstante(api, p.bodegaId, p.mover.id, p.a1)).toBe(antesA1 - 5);
   const movs = await kardex(api, p.mover.id);
-  expect(movs.filter((m) => m.tipo === "traslado" && m.motivo === "prueba arrastre").length).toBeGreaterThanOrEqual(1);
+  // Un traslado llega una vez: una salida de A1 y una entrada a B2.
+  const delTraslado = movs.filter((m) => m.tipo === "traslado" && m.motivo === "prueba arrastre");
+  expect(delTraslado.map((m) => Number(m.efecto)).sort()).toEqual([-5, 5]);
   const ajuste = (await kardex(api, p.contar.id)).find((m) => m.motivo === "Conteo desde Bodega")!;
   expect(Number(ajuste.efecto)).toBe(-2);
 
@@ -182,6 +184,10 @@ test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una ve
   await expect(celda(page, "B2")).toHaveAttribute("aria-label", new RegExp(`· ${unidades(totalB2)}$`));
   await page.reload();
   await expect(celda(page, "B2")).toHaveAttribute("aria-label", new RegExp(`· ${unidades(totalB2)}$`));
+  await celda(page, "B2").click();
+  await page.locator(".bodega__detalle").getByRole("button", { name: p.mover.nombre, exact: true }).click();
+  await expect(page.locator(".bodega__detalle").getByText("Traslado · prueba arrastre").first()).toBeVisible();
+  await capturar(page, "bodega-detalle-en-linea");
   // El sistema ahora tiene 3 del producto contado: una lectura más cuadra y pide "Guardar conteo".
   await page.getByRole("radio", { name: "Contar inventario" }).click();
   for (let i = 0; i < 3; i++) {

@@ -678,7 +678,9 @@ function PanelDetalle({
     <div className="bodega-historial">
       <h4>Traslados</h4>
       {kardex.isPending ? (
-        <p className="texto-suave">Cargando…</p>
+        <p className="texto-suave">
+          {kardex.fetchStatus === "paused" ? "El historial se carga al volver la conexión." : "Cargando…"}
+        </p>
       ) : (
         <Movimientos lista={(kardex.data ?? []).filter((m) => m.tipo === "traslado")} vacio="Todavía no hay traslados de este producto." />
       )}

@@ -3,6 +3,7 @@
 // vista de bodega (grande, con arrastrar y soltar) y la ficha del tablero (pequeño).
 import { useRef, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
 import type { CeldaMapa } from "../nucleo/bodega";
+import "./ficha.css";
 import "./mapaEstantes.css";
 
 export const TIPO_ARRASTRE = "application/x-tolvena-producto";
