@@ -1,6 +1,10 @@
 // Enlaces de la vista de bodega: JSON de ida y vuelta, una llamada por vista (no por celda).
 #include <emscripten/bind.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "enlace.hpp"
 #include "tolvena/inventario/bodega.hpp"
 
@@ -107,16 +111,30 @@ std::string vista(const std::string& distribucionJson, const std::string& produc
                                  {"enBodega", decimal(f.enBodega)},
                                  {"minimo", decimal(f.minimo)},
                                  {"estado", f.estado}});
-  // Contenido y nivel de cada estante, y dónde está cada producto: para el panel de detalle.
+  // Contenido y nivel de cada estante, y dónde está cada producto: para el panel de detalle. Una
+  // pasada por las ubicaciones, con índices por id (la vista se pinta a cada cambio).
+  std::unordered_map<std::string_view, Escalado> minimoDe;
+  for (const auto& p : productos) minimoDe.emplace(p.id, p.minimo);
+  std::unordered_map<std::string_view, std::vector<inv::CantidadProducto>> porEstante;
+  std::unordered_map<std::string_view, json::array> estantesDe;
+  std::unordered_map<std::string_view, Escalado> ubicadoDe;
+  std::unordered_set<std::string_view> existe;
+  for (const auto& e : d.estantes) existe.insert(e.id);
+  for (const auto& u : d.ubicaciones) {
+    ubicadoDe[u.productoId] += u.cantidad;
+    if (u.cantidad <= 0) continue;
+    porEstante[u.estanteId].push_back({u.productoId, u.cantidad});
+    if (existe.contains(u.estanteId))
+      estantesDe[u.productoId].push_back(json::object{{"estanteId", u.estanteId}, {"cantidad", decimal(u.cantidad)}});
+  }
   json::object contenidos;
   for (const auto& e : d.estantes) {
-    const auto c = inv::contenidoEstante(d, e.id);
+    auto& c = porEstante[e.id];
+    std::stable_sort(c.begin(), c.end(), [](const auto& a, const auto& b) { return a.cantidad > b.cantidad; });
     std::vector<Escalado> minimos;
     for (const auto& x : c) {
-      Escalado m = 0;
-      for (const auto& p : productos)
-        if (p.id == x.productoId) m = p.minimo;
-      minimos.push_back(m);
+      const auto it = minimoDe.find(x.productoId);
+      minimos.push_back(it == minimoDe.end() ? 0 : it->second);
     }
     const double nivel = inv::nivelEstante(c, minimos);
     contenidos[e.id] = json::object{
@@ -124,12 +142,11 @@ std::string vista(const std::string& distribucionJson, const std::string& produc
   }
   json::object porProducto;
   for (const auto& x : d.existencias) {
-    json::array estantes;
-    for (const auto& e : inv::enEstantes(d, x.productoId))
-      estantes.push_back(json::object{{"estanteId", e.estanteId}, {"cantidad", decimal(e.cantidad)}});
+    const Escalado resto = x.cantidad - ubicadoDe[x.productoId];
+    auto it = estantesDe.find(x.productoId);
     porProducto[x.productoId] = json::object{{"enBodega", decimal(x.cantidad)},
-                                             {"sinUbicar", decimal(inv::sinUbicar(d, x.productoId))},
-                                             {"estantes", std::move(estantes)}};
+                                             {"sinUbicar", decimal(resto > 0 ? resto : 0)},
+                                             {"estantes", it == estantesDe.end() ? json::array{} : std::move(it->second)}};
   }
   return escribirJson(json::object{{"etiquetasFilas", listaTextos(v.etiquetasFilas)},
                                    {"celdas", std::move(celdas)},

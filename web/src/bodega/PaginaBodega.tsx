@@ -143,8 +143,8 @@ function VistaDeBodega({
   const [escaneo, setEscaneo] = useState<"ubicar" | "contar">("ubicar");
   const [conteo, setConteo] = useState<Conteo[]>([]);
   const [traslado, setTraslado] = useState<InicioTraslado | null>(null);
-  const [sobre, setSobre] = useState<string | null>(null);
   const [hoja, setHoja] = useState(false);
+  const [enfocado, setEnfocado] = useState<string | null>(null);
   const angosta = usarPantallaAngosta();
   const guardarConteo = usarAccionUnica();
   const ubicarTodo = usarAccionUnica();
@@ -204,9 +204,7 @@ function VistaDeBodega({
       e.dataTransfer.setData(TIPO_ARRASTRE, JSON.stringify({ productoId, bodegaId: actual.id, estanteId }));
       e.dataTransfer.effectAllowed = "move";
     },
-    ...arrastreTactil(productoId, estanteId, (destino) =>
-      soltar(destino, { productoId, bodegaId: actual.id, estanteId }),
-    setSobre),
+    ...arrastreTactil(estanteId, (destino) => soltar(destino, { productoId, bodegaId: actual.id, estanteId })),
   });
 
   const encabezado = (
@@ -317,6 +315,8 @@ function VistaDeBodega({
       arrastrable={arrastrable}
       alTrasladar={setTraslado}
       alPedir={() => navegar("/compras")}
+      enfocado={enfocado}
+      setEnfocado={setEnfocado}
     />
   );
   const codigoElegido = distribucion.estantes.find((e) => e.id === estanteElegido)?.codigo;
@@ -417,10 +417,8 @@ function VistaDeBodega({
                 etiquetasFilas={vista.etiquetasFilas}
                 columnas={distribucion.bodega.columnas}
                 elegido={estanteElegido}
-                sobre={sobre}
                 alElegir={elegirEstante}
                 alSoltar={soltar}
-                alSobre={setSobre}
               />
               {vista.sueltos.length > 0 && (
                 <div role="group" aria-label="Estantes sueltos" className="bodega-sueltos">
@@ -430,16 +428,16 @@ function VistaDeBodega({
                       key={s.estanteId}
                       type="button"
                       data-estante-id={s.estanteId}
-                      className={`boton ${s.estanteId === estanteElegido ? "boton--principal" : ""} ${sobre === s.estanteId ? "bodega-sobre" : ""}`}
+                      className={`boton ${s.estanteId === estanteElegido ? "boton--principal" : ""}`}
                       onClick={() => elegirEstante(s.estanteId)}
                       onDragOver={(e) => {
                         if (!e.dataTransfer.types.includes(TIPO_ARRASTRE)) return;
                         e.preventDefault();
-                        setSobre(s.estanteId);
+                        e.currentTarget.classList.add(CLASE_SOBRE);
                       }}
-                      onDragLeave={() => setSobre(null)}
+                      onDragLeave={(e) => e.currentTarget.classList.remove(CLASE_SOBRE)}
                       onDrop={(e) => {
-                        setSobre(null);
+                        e.currentTarget.classList.remove(CLASE_SOBRE);
                         try {
                           const c = JSON.parse(e.dataTransfer.getData(TIPO_ARRASTRE)) as CargaArrastre;
                           e.preventDefault();
@@ -524,38 +522,42 @@ function VistaDeBodega({
   );
 }
 
+const CLASE_SOBRE = "bodega-sobre";
+
 /**
  * Arrastre con el dedo o el lápiz: el arrastrar y soltar del navegador no funciona al tacto, así que
- * se sigue el puntero y se suelta sobre el estante que quede debajo (`data-estante-id`).
+ * se sigue el puntero y se suelta sobre el estante que quede debajo (`data-estante-id`). El resaltado
+ * se pone directo en el elemento, sin volver a pintar la vista en cada movimiento.
  */
-function arrastreTactil(
-  productoId: string,
-  estanteId: string | null,
-  alSoltar: (destino: string) => void,
-  alSobre: (id: string | null) => void,
-) {
-  void productoId;
+function arrastreTactil(estanteId: string | null, alSoltar: (destino: string) => void) {
   const bajo = (x: number, y: number) =>
-    (document.elementFromPoint(x, y)?.closest("[data-estante-id]") as HTMLElement | null)?.dataset.estanteId ?? null;
+    document.elementFromPoint(x, y)?.closest<HTMLElement>("[data-estante-id]") ?? null;
   let activo = false;
   let movido = false;
+  let resaltado: HTMLElement | null = null;
+  const resaltar = (el: HTMLElement | null) => {
+    if (el === resaltado) return;
+    resaltado?.classList.remove(CLASE_SOBRE);
+    el?.classList.add(CLASE_SOBRE);
+    resaltado = el;
+  };
   return {
     onPointerDown: (e: React.PointerEvent) => {
       if (e.pointerType === "mouse") return;
       activo = true;
       movido = false;
-      (e.currentTarget as HTMLElement).setPointerCapture(e.pointerId);
+      e.currentTarget.setPointerCapture(e.pointerId);
     },
     onPointerMove: (e: React.PointerEvent) => {
       if (!activo) return;
       movido = true;
-      alSobre(bajo(e.clientX, e.clientY));
+      resaltar(bajo(e.clientX, e.clientY));
     },
     onPointerUp: (e: React.PointerEvent) => {
       if (!activo) return;
       activo = false;
-      alSobre(null);
-      const destino = bajo(e.clientX, e.clientY);
+      resaltar(null);
+      const destino = bajo(e.clientX, e.clientY)?.dataset.estanteId;
       if (movido && destino && destino !== estanteId) {
         e.preventDefault();
         alSoltar(destino);
@@ -563,7 +565,7 @@ function arrastreTactil(
     },
     onPointerCancel: () => {
       activo = false;
-      alSobre(null);
+      resaltar(null);
     },
     style: { touchAction: "none" as const },
   };
@@ -652,7 +654,12 @@ function PanelDetalle({
   arrastrable,
   alTrasladar,
   alPedir,
+  enfocado,
+  setEnfocado,
 }: {
+  /** El producto enfocado del estante: vive fuera del panel para que la hoja y el lateral lo compartan. */
+  enfocado: string | null;
+  setEnfocado: (id: string | null) => void;
   sistema: SistemaSync;
   distribucion: Distribucion;
   vista: VistaBodega;
@@ -663,7 +670,6 @@ function PanelDetalle({
   alTrasladar: (t: InicioTraslado) => void;
   alPedir: () => void;
 }) {
-  const [enfocado, setEnfocado] = useState<string | null>(null);
   const estante = distribucion.estantes.find((e) => e.id === estanteId);
   const contenido = estante ? vista.contenidos[estante.id] : undefined;
   const foco =

@@ -1,7 +1,7 @@
 // Mapa de estantes de una bodega: una celda por lugar de la cuadrícula, con el relleno de cuánto
 // queda, el tono del producto mayor y la marca roja que parpadea cuando algo está bajo. Lo usan la
 // vista de bodega (grande, con arrastrar y soltar) y la ficha del tablero (pequeño).
-import { useRef, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
+import { useRef, useState, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
 import type { CeldaMapa } from "../nucleo/bodega";
 import "./ficha.css";
 import "./mapaEstantes.css";
@@ -29,27 +29,25 @@ export function MapaEstantes({
   etiquetasFilas,
   columnas,
   elegido,
-  sobre,
   tamano = "grande",
   alElegir,
   alFoco,
   alSoltar,
-  alSobre,
   etiqueta,
 }: {
   celdas: readonly CeldaMapa[];
   etiquetasFilas: readonly string[];
   columnas: number;
   elegido?: string | null;
-  sobre?: string | null;
   tamano?: "grande" | "mini";
   alElegir: (estanteId: string) => void;
   alFoco?: (celda: CeldaMapa | null) => void;
   alSoltar?: (estanteId: string, carga: CargaArrastre) => void;
-  alSobre?: (estanteId: string | null) => void;
   etiqueta: string;
 }): ReactNode {
   const refs = useRef<(HTMLElement | null)[]>([]);
+  // El resaltado del arrastre vive aquí: pasar sobre una celda solo vuelve a pintar el mapa.
+  const [sobre, setSobre] = useState<string | null>(null);
   const mover = (e: KeyboardEvent, i: number) => {
     const paso: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -columnas, ArrowDown: columnas };
     const d = paso[e.key];
@@ -65,11 +63,11 @@ export function MapaEstantes({
       if (!id || !alSoltar || !e.dataTransfer.types.includes(TIPO_ARRASTRE)) return;
       e.preventDefault();
       e.dataTransfer.dropEffect = "move";
-      if (sobre !== id) alSobre?.(id);
+      if (sobre !== id) setSobre(id);
     },
-    onDragLeave: () => alSobre?.(null),
+    onDragLeave: () => setSobre(null),
     onDrop: (e: DragEvent) => {
-      alSobre?.(null);
+      setSobre(null);
       if (!id || !alSoltar) return;
       const carga = leerCargaArrastre(e.dataTransfer);
       if (!carga) return;
