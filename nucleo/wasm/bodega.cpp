@@ -52,7 +52,8 @@ inv::DistribucionBodega distribucionDe(const json::value& v) {
   if (const auto* es = lista("estantes"))
     for (const auto& e : *es) {
       const auto& eo = e.as_object();
-      d.estantes.push_back({texto(eo, "id"), texto(eo, "codigo"), enteroNulable(eo, "fila"), enteroNulable(eo, "columna")});
+      d.estantes.push_back(
+          {texto(eo, "id"), texto(eo, "codigo"), enteroNulable(eo, "fila"), enteroNulable(eo, "columna")});
     }
   if (const auto* us = lista("ubicaciones"))
     for (const auto& u : *us) {
@@ -81,7 +82,8 @@ std::string vista(const std::string& distribucionJson, const std::string& produc
   std::vector<inv::ProductoBodega> productos;
   for (const auto& p : pv.as_array()) {
     const auto& po = p.as_object();
-    productos.push_back({texto(po, "id"), texto(po, "nombre"), cantidadDe(po, "stock"), cantidadDe(po, "stockMinimo"), 0});
+    productos.push_back(
+        {texto(po, "id"), texto(po, "nombre"), cantidadDe(po, "stock"), cantidadDe(po, "stockMinimo"), 0});
   }
   const auto v = inv::vistaBodega(d, productos);
 
@@ -137,16 +139,17 @@ std::string vista(const std::string& distribucionJson, const std::string& produc
       minimos.push_back(it == minimoDe.end() ? 0 : it->second);
     }
     const double nivel = inv::nivelEstante(c, minimos);
-    contenidos[e.id] = json::object{
-        {"productos", cantidades(c)}, {"nivel", nivel}, {"segmentos", inv::segmentosMedidor(nivel)}};
+    contenidos[e.id] =
+        json::object{{"productos", cantidades(c)}, {"nivel", nivel}, {"segmentos", inv::segmentosMedidor(nivel)}};
   }
   json::object porProducto;
   for (const auto& x : d.existencias) {
     const Escalado resto = x.cantidad - ubicadoDe[x.productoId];
     auto it = estantesDe.find(x.productoId);
-    porProducto[x.productoId] = json::object{{"enBodega", decimal(x.cantidad)},
-                                             {"sinUbicar", decimal(resto > 0 ? resto : 0)},
-                                             {"estantes", it == estantesDe.end() ? json::array{} : std::move(it->second)}};
+    porProducto[x.productoId] =
+        json::object{{"enBodega", decimal(x.cantidad)},
+                     {"sinUbicar", decimal(resto > 0 ? resto : 0)},
+                     {"estantes", it == estantesDe.end() ? json::array{} : std::move(it->second)}};
   }
   return escribirJson(json::object{{"etiquetasFilas", listaTextos(v.etiquetasFilas)},
                                    {"celdas", std::move(celdas)},
@@ -172,17 +175,18 @@ std::string ubicar(const std::string& distribucionJson) {
 
 json::value linea(const std::optional<inv::LineaAntesDespues>& l) {
   if (!l) return nullptr;
-  return json::object{{"etiqueta", l->etiqueta},
-                      {"antes", inv::textoCantidad(l->antes)},
-                      {"despues", inv::textoCantidad(l->despues)}};
+  return json::object{
+      {"etiqueta", l->etiqueta}, {"antes", inv::textoCantidad(l->antes)}, {"despues", inv::textoCantidad(l->despues)}};
 }
 
-// formulario: {productoId, estanteOrigenId, cantidad, bodegaDestinoId, estanteDestinoId}; destino "null" mientras carga.
+// formulario: {productoId, estanteOrigenId, cantidad, bodegaDestinoId, estanteDestinoId}; destino "null" mientras
+// carga.
 std::string traslado(const std::string& formularioJson, const std::string& origenJson, const std::string& destinoJson) {
   const auto fv = leerJson(formularioJson);
   const auto& fo = fv.as_object();
-  inv::FormularioTraslado f{textoNulable(fo, "productoId"), "", textoNulable(fo, "estanteOrigenId"),
-                            texto(fo, "cantidad"), texto(fo, "bodegaDestinoId"), textoNulable(fo, "estanteDestinoId")};
+  inv::FormularioTraslado f{textoNulable(fo, "productoId"),      "",
+                            textoNulable(fo, "estanteOrigenId"), texto(fo, "cantidad"),
+                            texto(fo, "bodegaDestinoId"),        textoNulable(fo, "estanteDestinoId")};
   const auto ov = leerJson(origenJson);
   const auto origen = distribucionDe(ov);
   const auto dv = leerJson(destinoJson);
@@ -221,7 +225,8 @@ std::string conteo(const std::string& distribucionJson, const std::string& conta
 json::object cuadriculaAJson(const inv::CuadriculaEditable& c) {
   json::array es;
   for (const auto& e : c.estantes)
-    es.push_back(json::object{{"id", e.id}, {"codigo", e.codigo}, {"fila", nulable(e.fila)}, {"columna", nulable(e.columna)}});
+    es.push_back(
+        json::object{{"id", e.id}, {"codigo", e.codigo}, {"fila", nulable(e.fila)}, {"columna", nulable(e.columna)}});
   return json::object{{"filas", c.filas}, {"columnas", c.columnas}, {"estantes", std::move(es)}};
 }
 
@@ -235,19 +240,27 @@ std::string editar(const std::string& cuadriculaJson, const std::string& operaci
   c.columnas = enteroNulable(co, "columnas").value_or(0);
   for (const auto& e : co.at("estantes").as_array()) {
     const auto& eo = e.as_object();
-    c.estantes.push_back({texto(eo, "id"), texto(eo, "codigo"), enteroNulable(eo, "fila"), enteroNulable(eo, "columna")});
+    c.estantes.push_back(
+        {texto(eo, "id"), texto(eo, "codigo"), enteroNulable(eo, "fila"), enteroNulable(eo, "columna")});
   }
   inv::GeneradorIds ids{textosDeLista(idsJson)};
   const auto ov = leerJson(operacionJson);
   const auto& op = ov.as_object();
   const std::string tipo = texto(op, "tipo");
-  if (tipo == "agregarFila") inv::agregarFila(c, ids);
-  else if (tipo == "agregarColumna") inv::agregarColumna(c, ids);
-  else if (tipo == "quitarFila") inv::quitarFila(c);
-  else if (tipo == "quitarColumna") inv::quitarColumna(c);
-  else if (tipo == "poner") inv::ponerEstante(c, enteroNulable(op, "fila").value_or(-1), enteroNulable(op, "columna").value_or(-1), ids);
-  else if (tipo == "suelto") inv::agregarSuelto(c, texto(op, "nombre"), ids);
-  return escribirJson(json::object{{"cuadricula", cuadriculaAJson(c)}, {"error", nulable(inv::revisarNombresEstantes(c))}});
+  if (tipo == "agregarFila")
+    inv::agregarFila(c, ids);
+  else if (tipo == "agregarColumna")
+    inv::agregarColumna(c, ids);
+  else if (tipo == "quitarFila")
+    inv::quitarFila(c);
+  else if (tipo == "quitarColumna")
+    inv::quitarColumna(c);
+  else if (tipo == "poner")
+    inv::ponerEstante(c, enteroNulable(op, "fila").value_or(-1), enteroNulable(op, "columna").value_or(-1), ids);
+  else if (tipo == "suelto")
+    inv::agregarSuelto(c, texto(op, "nombre"), ids);
+  return escribirJson(
+      json::object{{"cuadricula", cuadriculaAJson(c)}, {"error", nulable(inv::revisarNombresEstantes(c))}});
 }
 
 }  // namespace
@@ -255,13 +268,16 @@ std::string editar(const std::string& cuadriculaJson, const std::string& operaci
 
 EMSCRIPTEN_BINDINGS(tolvena_bodega) {
   using namespace tolvena::wasm;
-  emscripten::function("vistaBodega", +[](std::string d, std::string p) { return protegido([&] { return vista(d, p); }); });
-  emscripten::function("ubicarEnEstantesVacios", +[](std::string d) { return protegido([&] { return ubicar(d); }); });
-  emscripten::function("revisarTraslado", +[](std::string f, std::string o, std::string d) {
-    return protegido([&] { return traslado(f, o, d); });
-  });
-  emscripten::function("diferenciasConteo", +[](std::string d, std::string c) { return protegido([&] { return conteo(d, c); }); });
-  emscripten::function("editarCuadricula", +[](std::string c, std::string o, std::string i) {
-    return protegido([&] { return editar(c, o, i); });
-  });
+  emscripten::function(
+      "vistaBodega", +[](std::string d, std::string p) { return protegido([&] { return vista(d, p); }); });
+  emscripten::function(
+      "ubicarEnEstantesVacios", +[](std::string d) { return protegido([&] { return ubicar(d); }); });
+  emscripten::function(
+      "revisarTraslado",
+      +[](std::string f, std::string o, std::string d) { return protegido([&] { return traslado(f, o, d); }); });
+  emscripten::function(
+      "diferenciasConteo", +[](std::string d, std::string c) { return protegido([&] { return conteo(d, c); }); });
+  emscripten::function(
+      "editarCuadricula",
+      +[](std::string c, std::string o, std::string i) { return protegido([&] { return editar(c, o, i); }); });
 }

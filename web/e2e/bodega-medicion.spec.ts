@@ -42,7 +42,11 @@ test("medición: mapa de 40 estantes × 500 productos y respuesta del arrastre",
     {
       id: crypto.randomUUID(),
       tipo: "inventario.contar",
-      payload: { bodegaId: bodega.id, lineas: ids.map((id) => ({ productoId: id, cantidad: "20" })), motivo: "Medición" },
+      payload: {
+        bodegaId: bodega.id,
+        lineas: ids.map((id) => ({ productoId: id, cantidad: "20" })),
+        motivo: "Medición",
+      },
     },
     ...ids.map((id, i) => ({
       id: crypto.randomUUID(),
@@ -62,7 +66,9 @@ test("medición: mapa de 40 estantes × 500 productos y respuesta del arrastre",
       method: "POST",
       headers: { "x-dispositivo-id": "e2e-medicion" },
       body: JSON.stringify({
-        comandos: comandos.slice(i, i + 100).map((c) => ({ ...c, dispositivoId: "e2e-medicion", creadoEn: ahora })),
+        comandos: comandos
+          .slice(i, i + 100)
+          .map((c) => ({ ...c, dispositivoId: "e2e-medicion", creadoEn: ahora })),
       }),
     });
 
@@ -81,9 +87,9 @@ test("medición: mapa de 40 estantes × 500 productos y respuesta del arrastre",
         () =>
           new Promise<number>((listo) => {
             const t0 = performance.now();
-            (document.querySelector('[role=radio][aria-checked=false]') as HTMLElement).click();
+            (document.querySelector("[role=radio][aria-checked=false]") as HTMLElement).click();
             const esperar = () =>
-              document.querySelector('[role=grid]')
+              document.querySelector("[role=grid]")
                 ? requestAnimationFrame(() => listo(performance.now() - t0))
                 : requestAnimationFrame(esperar);
             esperar();
@@ -95,7 +101,10 @@ test("medición: mapa de 40 estantes × 500 productos y respuesta del arrastre",
   const arrastre = await page.evaluate(async () => {
     const celdas = Array.from(document.querySelectorAll<HTMLElement>("[role=grid] [data-estante-id]"));
     const datos = new DataTransfer();
-    datos.setData("application/x-tolvena-producto", JSON.stringify({ productoId: "x", bodegaId: "y", estanteId: null }));
+    datos.setData(
+      "application/x-tolvena-producto",
+      JSON.stringify({ productoId: "x", bodegaId: "y", estanteId: null }),
+    );
     const tiempos: number[] = [];
     for (let r = 0; r < 3; r++)
       for (const c of celdas) {
@@ -111,5 +120,7 @@ test("medición: mapa de 40 estantes × 500 productos y respuesta del arrastre",
     return tiempos;
   });
   console.log(`bodega 40 estantes × ${PRODUCTOS} productos — pintado del mapa: ${resumen(pintado)}`);
-  console.log(`bodega 40 estantes × ${PRODUCTOS} productos — respuesta del arrastre por cuadro: ${resumen(arrastre)}`);
+  console.log(
+    `bodega 40 estantes × ${PRODUCTOS} productos — respuesta del arrastre por cuadro: ${resumen(arrastre)}`,
+  );
 });

@@ -38,9 +38,7 @@ async function preparar(api: ClienteApi) {
   const b = bodegas.find((x) => x.principal && x.activa) ?? bodegas.find((x) => x.activa)!;
   let d = await api.pedir<Dist>(`/bodegas/${b.id}/distribucion`);
   const falta = (codigo: string, fila: number, columna: number) =>
-    d.estantes.some((e) => e.codigo === codigo)
-      ? []
-      : [{ id: crypto.randomUUID(), codigo, fila, columna }];
+    d.estantes.some((e) => e.codigo === codigo) ? [] : [{ id: crypto.randomUUID(), codigo, fila, columna }];
   const nuevos = [...falta("A1", 0, 0), ...falta("B2", 1, 1)];
   if (nuevos.length) {
     d = await api.pedir<Dist>(`/bodegas/${b.id}/distribucion`, {
@@ -54,9 +52,12 @@ async function preparar(api: ClienteApi) {
   }
   const a1 = d.estantes.find((e) => e.codigo === "A1")!.id;
   const b2 = d.estantes.find((e) => e.codigo === "B2")!.id;
-  const productos = await api.todo<{ id: string; nombre: string; codigoBarras?: string | null; activo?: boolean }>(
-    "/productos",
-  );
+  const productos = await api.todo<{
+    id: string;
+    nombre: string;
+    codigoBarras?: string | null;
+    activo?: boolean;
+  }>("/productos");
   const conCodigo = productos.filter((p) => p.codigoBarras && p.activo !== false);
   const ubicado = (pid: string) =>
     d.ubicaciones.filter((u) => u.productoId === pid).reduce((s, u) => s + Number(u.cantidad), 0);
@@ -94,7 +95,9 @@ const kardex = (api: ClienteApi, pid: string) =>
   api.pedir<{ datos: Mov[] }>(`/inventario/kardex?productoId=${pid}&limite=30&pagina=1`).then((r) => r.datos);
 
 const celda = (page: Page, codigo: string) =>
-  page.getByRole("grid", { name: /^Mapa de / }).getByRole("button", { name: new RegExp(`^(Estante ${codigo}( |$)|Sin estante en ${codigo}$)`) });
+  page
+    .getByRole("grid", { name: /^Mapa de / })
+    .getByRole("button", { name: new RegExp(`^(Estante ${codigo}( |$)|Sin estante en ${codigo}$)`) });
 
 async function capturar(page: Page, nombre: string) {
   if (!carpeta) return;
@@ -140,7 +143,9 @@ test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una ve
   await expect(dialogo.getByText(`${antesA1} → ${antesA1 - 5}`)).toBeVisible();
   await dialogo.getByLabel("Nota (opcional)").fill("prueba arrastre");
   await dialogo.getByRole("button", { name: "Confirmar traslado" }).click();
-  await expect(page.getByText("Traslado guardado. Si no hay internet, se envía solo al volver la conexión.")).toBeVisible();
+  await expect(
+    page.getByText("Traslado guardado. Si no hay internet, se envía solo al volver la conexión."),
+  ).toBeVisible();
   // El mapa se mueve al instante, sin conexión.
   await expect(celda(page, "B2")).toHaveAttribute("aria-label", new RegExp(p.mover.nombre));
 
@@ -157,17 +162,24 @@ test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una ve
   await expect(fila.getByRole("cell").nth(3)).toHaveText("-2");
   await expect(fila.getByRole("cell").nth(1)).toHaveText("5");
   await page.getByRole("button", { name: "Aplicar conteo" }).click();
-  await expect(page.getByText("Conteo guardado. Las diferencias quedan como ajustes en el kardex.")).toBeVisible();
+  await expect(
+    page.getByText("Conteo guardado. Las diferencias quedan como ajustes en el kardex."),
+  ).toBeVisible();
 
   // Nada llegó todavía al servicio.
   expect(await enEstante(api, p.bodegaId, p.mover.id, p.b2)).toBe(antesB2);
 
   await context.setOffline(false);
-  await expect.poll(() => enEstante(api, p.bodegaId, p.mover.id, p.b2), { timeout: 60_000 }).toBe(antesB2 + 5);
   await expect
-    .poll(async () => (await kardex(api, p.contar.id)).filter((m) => m.motivo === "Conteo desde Bodega").length, {
-      timeout: 60_000,
-    })
+    .poll(() => enEstante(api, p.bodegaId, p.mover.id, p.b2), { timeout: 60_000 })
+    .toBe(antesB2 + 5);
+  await expect
+    .poll(
+      async () => (await kardex(api, p.contar.id)).filter((m) => m.motivo === "Conteo desde Bodega").length,
+      {
+        timeout: 60_000,
+      },
+    )
     .toBe(1);
   expect(await enEstante(api, p.bodegaId, p.mover.id, p.a1)).toBe(antesA1 - 5);
   const movs = await kardex(api, p.mover.id);
@@ -179,14 +191,18 @@ test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una ve
 
   // La vista termina con las cifras del servicio: el total de B2 del servicio, sin contar dos veces.
   const d = await api.pedir<Dist>(`/bodegas/${p.bodegaId}/distribucion`);
-  const totalB2 = d.ubicaciones.filter((u) => u.estanteId === p.b2).reduce((s, u) => s + Number(u.cantidad), 0);
+  const totalB2 = d.ubicaciones
+    .filter((u) => u.estanteId === p.b2)
+    .reduce((s, u) => s + Number(u.cantidad), 0);
   const unidades = (n: number) => `${String(n).replace(".", ",")} ${n === 1 ? "unidad" : "unidades"}`;
   await expect(celda(page, "B2")).toHaveAttribute("aria-label", new RegExp(`· ${unidades(totalB2)}$`));
   await page.reload();
   await expect(celda(page, "B2")).toHaveAttribute("aria-label", new RegExp(`· ${unidades(totalB2)}$`));
   await celda(page, "B2").click();
   await page.locator(".bodega__detalle").getByRole("button", { name: p.mover.nombre, exact: true }).click();
-  await expect(page.locator(".bodega__detalle").getByText("Traslado · prueba arrastre").first()).toBeVisible();
+  await expect(
+    page.locator(".bodega__detalle").getByText("Traslado · prueba arrastre").first(),
+  ).toBeVisible();
   await capturar(page, "bodega-detalle-en-linea");
   // El sistema ahora tiene 3 del producto contado: una lectura más cuadra y pide "Guardar conteo".
   await page.getByRole("radio", { name: "Contar inventario" }).click();
@@ -210,11 +226,23 @@ test("bodega: el mismo traslado solo con el teclado", async ({ page, servicio })
   await page.goto(`${servicio.url}/bodega`);
   await ingresar(page, duena);
   await expect(celda(page, "A1")).toHaveAttribute("aria-label", new RegExp(p.mover.nombre));
-  // Foco en la primera celda (A1) y Enter la elige.
+  // Foco en la primera celda (A1); las flechas van a la celda vecina y Enter la elige.
   await celda(page, "A1").focus();
+  await page.keyboard.press("ArrowDown");
+  await expect(celda(page, "B1")).toBeFocused();
+  await page.keyboard.press("ArrowRight");
+  await expect(celda(page, "B2")).toBeFocused();
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("ArrowLeft");
+  await expect(celda(page, "B1")).toBeFocused();
+  await page.keyboard.press("ArrowUp");
+  await expect(celda(page, "A1")).toBeFocused();
   await page.keyboard.press("Enter");
   const detalle = page.locator(".bodega__detalle");
-  const trasladar = detalle.getByRole("listitem").filter({ hasText: p.mover.nombre }).getByRole("button", { name: "Trasladar" });
+  const trasladar = detalle
+    .getByRole("listitem")
+    .filter({ hasText: p.mover.nombre })
+    .getByRole("button", { name: "Trasladar" });
   await trasladar.focus();
   await page.keyboard.press("Enter");
   const dialogo = page.getByRole("dialog", { name: "Trasladar existencias" });
@@ -226,6 +254,10 @@ test("bodega: el mismo traslado solo con el teclado", async ({ page, servicio })
   await expect(dialogo.getByLabel("Estante destino")).toHaveValue(p.b2);
   await dialogo.getByLabel("Cantidad").focus();
   await page.keyboard.press("Enter");
-  await expect(page.getByText("Traslado guardado. Si no hay internet, se envía solo al volver la conexión.")).toBeVisible();
-  await expect.poll(() => enEstante(api, p.bodegaId, p.mover.id, p.b2), { timeout: 60_000 }).toBe(antesB2 + 5);
+  await expect(
+    page.getByText("Traslado guardado. Si no hay internet, se envía solo al volver la conexión."),
+  ).toBeVisible();
+  await expect
+    .poll(() => enEstante(api, p.bodegaId, p.mover.id, p.b2), { timeout: 60_000 })
+    .toBe(antesB2 + 5);
 });

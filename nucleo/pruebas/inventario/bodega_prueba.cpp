@@ -14,7 +14,10 @@ DistribucionBodega bodegaBase() {
   d.nombre = "Local";
   d.filas = 2;
   d.columnas = 2;
-  d.estantes = {{"a1", "A1", 0, 0}, {"a2", "A2", 0, 1}, {"b1", "B1", 1, 0}, {"b2", "B2", 1, 1},
+  d.estantes = {{"a1", "A1", 0, 0},
+                {"a2", "A2", 0, 1},
+                {"b1", "B1", 1, 0},
+                {"b2", "B2", 1, 1},
                 {"vi", "Vitrina", std::nullopt, std::nullopt}};
   return d;
 }
@@ -140,7 +143,9 @@ TEST(Bodega, UbicacionAutomaticaEmparejaEnOrden) {
       {"los sueltos van al final",
        {{"otro", "a1", U}, {"otro", "a2", U}, {"otro", "b1", U}},
        {{"p1", std::nullopt, "b2", 1 * U}, {"p2", std::nullopt, "vi", 2 * U}}},
-      {"sin estantes vacíos: nada", {{"otro", "a1", U}, {"otro", "a2", U}, {"otro", "b1", U}, {"otro", "b2", U}, {"otro", "vi", U}}, {}},
+      {"sin estantes vacíos: nada",
+       {{"otro", "a1", U}, {"otro", "a2", U}, {"otro", "b1", U}, {"otro", "b2", U}, {"otro", "vi", U}},
+       {}},
   };
   for (const auto& c : casos) {
     auto d = bodegaBase();
@@ -161,9 +166,10 @@ TEST(Bodega, CantidadDelTraslado) {
     std::optional<Escalado> valor;
   };
   const std::vector<Caso> casos = {
-      {"2,5", U * 5 / 2}, {" 3 ", 3 * U}, {"1.2345", 12345}, {"0", std::nullopt},      {"-1", std::nullopt},
-      {"abc", std::nullopt}, {"1.23456", std::nullopt}, {"", std::nullopt},  {"2,5,1", std::nullopt},
-      {"1.", std::nullopt},   {".5", std::nullopt},      {"0,0001", 1},      {"1e3", std::nullopt},
+      {"2,5", U * 5 / 2},      {" 3 ", 3 * U},        {"1.2345", 12345},         {"0", std::nullopt},
+      {"-1", std::nullopt},    {"abc", std::nullopt}, {"1.23456", std::nullopt}, {"", std::nullopt},
+      {"2,5,1", std::nullopt}, {"1.", std::nullopt},  {".5", std::nullopt},      {"0,0001", 1},
+      {"1e3", std::nullopt},
   };
   for (const auto& c : casos) EXPECT_EQ(leerCantidadTraslado(c.texto), c.valor) << c.texto;
   EXPECT_EQ(normalizarCantidadTraslado(" 2,5 "), "2.5");
@@ -182,7 +188,7 @@ TEST(Bodega, RevisionDelTraslado) {
     const char* nombre;
     FormularioTraslado f;
     std::optional<std::string> error;
-    std::optional<std::string> origen;   // "etiqueta antes→después"
+    std::optional<std::string> origen;  // "etiqueta antes→después"
     std::optional<std::string> destino;
   };
   const auto linea = [](const std::optional<LineaAntesDespues>& l) -> std::optional<std::string> {
@@ -191,24 +197,50 @@ TEST(Bodega, RevisionDelTraslado) {
   };
   const std::vector<Caso> casos = {
       {"sin producto", {std::nullopt, "", "a1", "1", "b1", "b2"}, "Elige qué producto vas a trasladar.", {}, {}},
-      {"cantidad mala: cifras en 0 después", {"p", "P", "a1", "1.23456", "b1", "b2"},
-       "Escribe una cantidad mayor que cero.", "Estante A1 4→4", "Estante B2 0→0"},
-      {"más de lo disponible", {"p", "P", "a1", "5", "b1", "b2"},
-       "Solo hay 4 disponibles en el origen. No se puede trasladar más de lo que hay.", "Estante A1 4→4",
+      {"cantidad mala: cifras en 0 después",
+       {"p", "P", "a1", "1.23456", "b1", "b2"},
+       "Escribe una cantidad mayor que cero.",
+       "Estante A1 4→4",
        "Estante B2 0→0"},
-      {"mismo estante", {"p", "P", "a1", "1", "b1", "a1"}, "El destino debe ser distinto del origen.", "Estante A1 4→4",
+      {"más de lo disponible",
+       {"p", "P", "a1", "5", "b1", "b2"},
+       "Solo hay 4 disponibles en el origen. No se puede trasladar más de lo que hay.",
+       "Estante A1 4→4",
+       "Estante B2 0→0"},
+      {"mismo estante",
+       {"p", "P", "a1", "1", "b1", "a1"},
+       "El destino debe ser distinto del origen.",
+       "Estante A1 4→4",
        "Estante A1 4→4"},
-      {"los dos sin ubicar en la misma bodega", {"p", "P", std::nullopt, "1", "b1", std::nullopt},
-       "El destino debe ser distinto del origen.", {}, {}},
-      {"falta el estante de destino", {"p", "P", "a1", "1", "b1", std::nullopt}, "Elige el estante al que lo vas a mover.",
-       {}, {}},
-      {"5 de A1 a B2 no: solo 4; 2,5 sí", {"p", "P", "a1", "2,5", "b1", "b2"}, {}, "Estante A1 4→1,5",
+      {"los dos sin ubicar en la misma bodega",
+       {"p", "P", std::nullopt, "1", "b1", std::nullopt},
+       "El destino debe ser distinto del origen.",
+       {},
+       {}},
+      {"falta el estante de destino",
+       {"p", "P", "a1", "1", "b1", std::nullopt},
+       "Elige el estante al que lo vas a mover.",
+       {},
+       {}},
+      {"5 de A1 a B2 no: solo 4; 2,5 sí",
+       {"p", "P", "a1", "2,5", "b1", "b2"},
+       {},
+       "Estante A1 4→1,5",
        "Estante B2 0→2,5"},
-      {"desde lo sin ubicar el antes es el total", {"p", "P", std::nullopt, "3", "b1", "b1"}, {}, "Sin ubicar 10→7",
+      {"desde lo sin ubicar el antes es el total",
+       {"p", "P", std::nullopt, "3", "b1", "b1"},
+       {},
+       "Sin ubicar 10→7",
        "Estante B1 0→3"},
-      {"a otra bodega sin estante", {"p", "P", "a2", "3", "b2", std::nullopt}, {}, "Local · A2 3→0",
+      {"a otra bodega sin estante",
+       {"p", "P", "a2", "3", "b2", std::nullopt},
+       {},
+       "Local · A2 3→0",
        "Depósito · sin ubicar 2→5"},
-      {"a otra bodega a un estante", {"p", "P", std::nullopt, "3", "b2", "b2"}, {}, "Local · sin ubicar 10→7",
+      {"a otra bodega a un estante",
+       {"p", "P", std::nullopt, "3", "b2", "b2"},
+       {},
+       "Local · sin ubicar 10→7",
        "Depósito · B2 2→5"},
   };
   for (const auto& c : casos) {
@@ -297,11 +329,13 @@ TEST(Bodega, NombresDeEstantesAntesDeGuardar) {
     std::optional<std::string> error;
   };
   const std::vector<Caso> casos = {
-      {"vitrina y Vitrina se repiten", {"A1", "vitrina", "Vitrina"},
+      {"vitrina y Vitrina se repiten",
+       {"A1", "vitrina", "Vitrina"},
        "El nombre \"Vitrina\" está repetido. Cada estante necesita uno distinto."},
       {"nombre en blanco", {"A1", "  "}, "Todos los estantes necesitan un nombre."},
       {"el primer problema en orden", {"  ", "a", "A"}, "Todos los estantes necesitan un nombre."},
-      {"espacios alrededor no hacen distinto", {"Nevera", " nevera "},
+      {"espacios alrededor no hacen distinto",
+       {"Nevera", " nevera "},
        "El nombre \"nevera\" está repetido. Cada estante necesita uno distinto."},
       {"todo bien", {"A1", "A2", "Vitrina"}, std::nullopt},
   };

@@ -359,14 +359,16 @@ void agregarFila(CuadriculaEditable& c, GeneradorIds& ids) {
   if (c.filas >= kMaxFilas) return;
   c.columnas = std::max(c.columnas, 1);
   const int fila = c.filas++;
-  for (int col = 0; col < c.columnas; ++col) c.estantes.push_back({ids.siguiente(), codigoEstante(fila, col), fila, col});
+  for (int col = 0; col < c.columnas; ++col)
+    c.estantes.push_back({ids.siguiente(), codigoEstante(fila, col), fila, col});
 }
 
 void agregarColumna(CuadriculaEditable& c, GeneradorIds& ids) {
   if (c.columnas >= kMaxColumnas) return;
   c.filas = std::max(c.filas, 1);
   const int col = c.columnas++;
-  for (int fila = 0; fila < c.filas; ++fila) c.estantes.push_back({ids.siguiente(), codigoEstante(fila, col), fila, col});
+  for (int fila = 0; fila < c.filas; ++fila)
+    c.estantes.push_back({ids.siguiente(), codigoEstante(fila, col), fila, col});
 }
 
 void quitarFila(CuadriculaEditable& c) {

@@ -79,7 +79,8 @@ export function DialogoTraslado({
       : null
     : distribucion;
   // Un estante elegido que no existe en la bodega de destino se olvida.
-  const destinoValido = destino && distDestino && !distDestino.estantes.some((e) => e.id === destino) ? null : destino;
+  const destinoValido =
+    destino && distDestino && !distDestino.estantes.some((e) => e.id === destino) ? null : destino;
 
   const nombreDe = useMemo(() => new Map(productos.map((p) => [p.id, p.nombre])), [productos]);
   const conExistencias = distribucion.existencias.filter((x) => Number(x.cantidad) > 0);
@@ -87,7 +88,13 @@ export function DialogoTraslado({
     normalizarBusqueda(nombreDe.get(x.productoId) ?? "").includes(normalizarBusqueda(buscaProducto)),
   );
   const revision = revisarTraslado(
-    { productoId, estanteOrigenId: origen, cantidad, bodegaDestinoId: bodegaDestino, estanteDestinoId: destinoValido },
+    {
+      productoId,
+      estanteOrigenId: origen,
+      cantidad,
+      bodegaDestinoId: bodegaDestino,
+      estanteDestinoId: destinoValido,
+    },
     distribucion,
     distDestino,
   );
@@ -200,7 +207,9 @@ export function DialogoTraslado({
                         {`Estante ${codigoDe(distribucion, u.estanteId)} (${Number(u.cantidad).toLocaleString("es-CO")})`}
                       </option>
                     ))}
-                    {sinUbicar > 0 && <option value="">{`Sin ubicar (${sinUbicar.toLocaleString("es-CO")})`}</option>}
+                    {sinUbicar > 0 && (
+                      <option value="">{`Sin ubicar (${sinUbicar.toLocaleString("es-CO")})`}</option>
+                    )}
                   </select>
                 </div>
                 <div className="campo-gestion">
@@ -214,11 +223,7 @@ export function DialogoTraslado({
                       aria-invalid={mostrarError && Boolean(revision.error)}
                       onChange={(e) => setCantidad(e.target.value)}
                     />
-                    <button
-                      type="button"
-                      className="boton"
-                      onClick={() => setCantidad(revision.disponible)}
-                    >
+                    <button type="button" className="boton" onClick={() => setCantidad(revision.disponible)}>
                       Trasladar todo
                     </button>
                   </div>
@@ -260,7 +265,11 @@ export function DialogoTraslado({
                       value={destinoValido ?? ""}
                       onChange={(e) => setDestino(e.target.value || null)}
                     >
-                      {otra ? <option value="">Sin estante (queda sin ubicar)</option> : <option value="">Elige un estante</option>}
+                      {otra ? (
+                        <option value="">Sin estante (queda sin ubicar)</option>
+                      ) : (
+                        <option value="">Elige un estante</option>
+                      )}
                       {estantesDestino.map((e) => (
                         <option key={e.id} value={e.id}>
                           {e.codigo}
@@ -286,11 +295,15 @@ export function DialogoTraslado({
                     [revision.origen, revision.destino].map((l) => (
                       <p key={l.etiqueta} className="bodega-antes__linea">
                         <span>{l.etiqueta}</span>
-                        <span aria-label={`${l.antes} pasa a ${l.despues}`}>{`${l.antes} → ${l.despues}`}</span>
+                        <span
+                          aria-label={`${l.antes} pasa a ${l.despues}`}
+                        >{`${l.antes} → ${l.despues}`}</span>
                       </p>
                     ))
                   ) : (
-                    <p className="texto-suave">Elige el estante de destino para ver cómo quedan las cantidades.</p>
+                    <p className="texto-suave">
+                      Elige el estante de destino para ver cómo quedan las cantidades.
+                    </p>
                   )}
                   {otra && (
                     <p className="texto-suave">

@@ -105,7 +105,12 @@ function ListaGestion({
         <div className="bodega-fila">
           <label className="campo-gestion">
             Nombre
-            <input maxLength={80} placeholder="Ej. Local Centro" value={nombre} onChange={(e) => setNombre(e.target.value)} />
+            <input
+              maxLength={80}
+              placeholder="Ej. Local Centro"
+              value={nombre}
+              onChange={(e) => setNombre(e.target.value)}
+            />
           </label>
           <label className="campo-gestion">
             Filas
@@ -113,7 +118,13 @@ function ListaGestion({
           </label>
           <label className="campo-gestion">
             Columnas
-            <input type="number" min={0} max={20} value={columnas} onChange={(e) => setColumnas(e.target.value)} />
+            <input
+              type="number"
+              min={0}
+              max={20}
+              value={columnas}
+              onChange={(e) => setColumnas(e.target.value)}
+            />
           </label>
         </div>
         <button
@@ -131,7 +142,15 @@ function ListaGestion({
   );
 }
 
-function FilaBodega({ sistema, bodega, alEditar }: { sistema: SistemaSync; bodega: Bodega; alEditar: () => void }) {
+function FilaBodega({
+  sistema,
+  bodega,
+  alEditar,
+}: {
+  sistema: SistemaSync;
+  bodega: Bodega;
+  alEditar: () => void;
+}) {
   const cache = useQueryClient();
   const [nombre, setNombre] = useState(bodega.nombre);
   const [ocupado, setOcupado] = useState(false);
@@ -198,7 +217,15 @@ function FilaBodega({ sistema, bodega, alEditar }: { sistema: SistemaSync; bodeg
 
 const idsNuevos = () => Array.from({ length: 26 }, () => nuevoId());
 
-function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; bodega: Bodega; alVolver: () => void }) {
+function EditorEstantes({
+  sistema,
+  bodega,
+  alVolver,
+}: {
+  sistema: SistemaSync;
+  bodega: Bodega;
+  alVolver: () => void;
+}) {
   const cache = useQueryClient();
   const consulta = useQuery({
     queryKey: claveDistribucion(bodega.id),
@@ -212,7 +239,12 @@ function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; b
   const c: CuadriculaEditable = copia ?? {
     filas: consulta.data.bodega.filas,
     columnas: consulta.data.bodega.columnas,
-    estantes: consulta.data.estantes.map((e) => ({ id: e.id, codigo: e.codigo, fila: e.fila, columna: e.columna })),
+    estantes: consulta.data.estantes.map((e) => ({
+      id: e.id,
+      codigo: e.codigo,
+      fila: e.fila,
+      columna: e.columna,
+    })),
   };
   const error = editarCuadricula(c, { tipo: "revisar" }, []).error;
   const aplicar = (op: OperacionCuadricula) => {
@@ -220,7 +252,10 @@ function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; b
     setMensaje(null);
   };
   const renombrar = (id: string, codigo: string) =>
-    setCopia({ ...c, estantes: c.estantes.map((e) => (e.id === id ? { ...e, codigo: codigo.slice(0, 30) } : e)) });
+    setCopia({
+      ...c,
+      estantes: c.estantes.map((e) => (e.id === id ? { ...e, codigo: codigo.slice(0, 30) } : e)),
+    });
   const quitar = (id: string) => setCopia({ ...c, estantes: c.estantes.filter((e) => e.id !== id) });
   const guardar = async () => {
     setGuardando(true);
@@ -231,7 +266,12 @@ function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; b
         cuerpo: {
           filas: c.filas,
           columnas: c.columnas,
-          estantes: c.estantes.map((e) => ({ id: e.id, codigo: e.codigo.trim(), fila: e.fila, columna: e.columna })),
+          estantes: c.estantes.map((e) => ({
+            id: e.id,
+            codigo: e.codigo.trim(),
+            fila: e.fila,
+            columna: e.columna,
+          })),
         },
       });
       await marcarBodegaVieja(cache);
@@ -254,7 +294,12 @@ function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; b
         value={e.codigo}
         onChange={(x) => renombrar(e.id, x.target.value)}
       />
-      <button type="button" className="boton boton--icono" aria-label={`Quitar el estante ${e.codigo}`} onClick={() => quitar(e.id)}>
+      <button
+        type="button"
+        className="boton boton--icono"
+        aria-label={`Quitar el estante ${e.codigo}`}
+        onClick={() => quitar(e.id)}
+      >
         ×
       </button>
     </span>
@@ -269,20 +314,35 @@ function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; b
         <button type="button" className="boton" onClick={() => aplicar({ tipo: "agregarFila" })}>
           Agregar fila
         </button>
-        <button type="button" className="boton" disabled={c.filas === 0} onClick={() => aplicar({ tipo: "quitarFila" })}>
+        <button
+          type="button"
+          className="boton"
+          disabled={c.filas === 0}
+          onClick={() => aplicar({ tipo: "quitarFila" })}
+        >
           Quitar fila
         </button>
         <button type="button" className="boton" onClick={() => aplicar({ tipo: "agregarColumna" })}>
           Agregar columna
         </button>
-        <button type="button" className="boton" disabled={c.columnas === 0} onClick={() => aplicar({ tipo: "quitarColumna" })}>
+        <button
+          type="button"
+          className="boton"
+          disabled={c.columnas === 0}
+          onClick={() => aplicar({ tipo: "quitarColumna" })}
+        >
           Quitar columna
         </button>
       </div>
       {c.filas === 0 || c.columnas === 0 ? (
-        <p className="texto-suave">La cuadrícula está vacía. Agrega una fila y una columna para empezar a poner estantes.</p>
+        <p className="texto-suave">
+          La cuadrícula está vacía. Agrega una fila y una columna para empezar a poner estantes.
+        </p>
       ) : (
-        <div className="bodega-editor" style={{ gridTemplateColumns: `repeat(${c.columnas}, minmax(6rem, 1fr))` }}>
+        <div
+          className="bodega-editor"
+          style={{ gridTemplateColumns: `repeat(${c.columnas}, minmax(6rem, 1fr))` }}
+        >
           {Array.from({ length: c.filas }, (_, f) =>
             Array.from({ length: c.columnas }, (_, k) => {
               const e = enCelda(f, k);
@@ -305,7 +365,9 @@ function EditorEstantes({ sistema, bodega, alVolver }: { sistema: SistemaSync; b
       )}
       <section aria-label="Estantes sueltos">
         <h3>Estantes sueltos</h3>
-        <p className="texto-suave">Para lo que no cabe en una cuadrícula: una vitrina, una nevera, el mostrador.</p>
+        <p className="texto-suave">
+          Para lo que no cabe en una cuadrícula: una vitrina, una nevera, el mostrador.
+        </p>
         <div className="bodega-fila">{sueltos.map((e) => campo(e, "suelto"))}</div>
         <div className="bodega-fila">
           <input

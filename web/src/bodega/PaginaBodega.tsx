@@ -70,7 +70,8 @@ function Bodegas({ sistema }: { sistema: SistemaSync }) {
   const elegida = useMarco((e) => e.bodegaElegida);
   const [gestion, setGestion] = useState<{ editar?: string } | null>(null);
   if (bodegas.isPending) return <MarcadorCarga texto="Cargando la bodega" />;
-  if (bodegas.isError) return <ErrorConsulta error={bodegas.error} reintentar={() => void bodegas.refetch()} />;
+  if (bodegas.isError)
+    return <ErrorConsulta error={bodegas.error} reintentar={() => void bodegas.refetch()} />;
   const actual = bodegaActual(bodegas.data, elegida);
   const dialogoGestion = gestion && (
     <GestionBodegas
@@ -181,7 +182,8 @@ function VistaDeBodega({
   };
 
   if (!distribucion || !vista) {
-    if (consulta.isError) return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
+    if (consulta.isError)
+      return <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
     return <MarcadorCarga texto="Cargando la bodega" />;
   }
 
@@ -196,7 +198,11 @@ function VistaDeBodega({
   };
   const soltar = (estanteId: string, carga: CargaArrastre) => {
     if (carga.bodegaId !== distribucion.bodega.id) return;
-    setTraslado({ productoId: carga.productoId, estanteOrigenId: carga.estanteId, estanteDestinoId: estanteId });
+    setTraslado({
+      productoId: carga.productoId,
+      estanteOrigenId: carga.estanteId,
+      estanteDestinoId: estanteId,
+    });
   };
   const arrastrable = (productoId: string, estanteId: string | null) => ({
     draggable: true,
@@ -204,7 +210,9 @@ function VistaDeBodega({
       e.dataTransfer.setData(TIPO_ARRASTRE, JSON.stringify({ productoId, bodegaId: actual.id, estanteId }));
       e.dataTransfer.effectAllowed = "move";
     },
-    ...arrastreTactil(estanteId, (destino) => soltar(destino, { productoId, bodegaId: actual.id, estanteId })),
+    ...arrastreTactil(estanteId, (destino) =>
+      soltar(destino, { productoId, bodegaId: actual.id, estanteId }),
+    ),
   });
 
   const encabezado = (
@@ -374,7 +382,9 @@ function VistaDeBodega({
                                 value={conteo[i]?.contado ?? ""}
                                 onChange={(e) =>
                                   setConteo((c) =>
-                                    c.map((x) => (x.productoId === l.productoId ? { ...x, contado: e.target.value } : x)),
+                                    c.map((x) =>
+                                      x.productoId === l.productoId ? { ...x, contado: e.target.value } : x,
+                                    ),
                                   )
                                 }
                               />
@@ -404,7 +414,11 @@ function VistaDeBodega({
           </section>
 
           {modo === "mapa" ? (
-            <section className="bodega-ficha" aria-label="Cada celda es un estante" data-tutorial="bodega-mapa">
+            <section
+              className="bodega-ficha"
+              aria-label="Cada celda es un estante"
+              data-tutorial="bodega-mapa"
+            >
               <h2>
                 Cada celda es un estante <span className="texto-suave">el relleno es cuánto queda</span>
               </h2>
@@ -470,7 +484,9 @@ function VistaDeBodega({
                       type="button"
                       className="boton"
                       {...arrastrable(s.productoId, null)}
-                      onClick={() => setTraslado({ productoId: s.productoId, estanteOrigenId: null, desdeSinUbicar: true })}
+                      onClick={() =>
+                        setTraslado({ productoId: s.productoId, estanteOrigenId: null, desdeSinUbicar: true })
+                      }
                     >
                       {porId.get(s.productoId)?.nombre ?? s.productoId} · {cifra(s.cantidad)}
                     </button>
@@ -498,7 +514,9 @@ function VistaDeBodega({
             <Dialogo.Overlay className="dialogo-fondo" />
             <Dialogo.Content className="bodega-hoja" aria-describedby={undefined}>
               <div className="bodega-fila bodega-fila--entre">
-                <Dialogo.Title>{!productoElegido && codigoElegido ? `Estante ${codigoElegido}` : "Detalle"}</Dialogo.Title>
+                <Dialogo.Title>
+                  {!productoElegido && codigoElegido ? `Estante ${codigoElegido}` : "Detalle"}
+                </Dialogo.Title>
                 <Dialogo.Close className="boton">Cerrar</Dialogo.Close>
               </div>
               {detalle}
@@ -595,12 +613,18 @@ function ListaBodega({
     o.observe(el);
     return () => o.disconnect();
   }, []);
-  if (vista.lista.length === 0) return <p className="bodega-ficha texto-suave">Esta bodega todavía no tiene productos.</p>;
+  if (vista.lista.length === 0)
+    return <p className="bodega-ficha texto-suave">Esta bodega todavía no tiene productos.</p>;
   const desde = Math.max(0, Math.floor(arriba / ALTO_FILA) - FILAS_EXTRA);
   const hasta = Math.min(vista.lista.length, Math.ceil((arriba + alto) / ALTO_FILA) + FILAS_EXTRA);
   return (
     <section className="bodega-ficha" aria-label="Productos en bodega">
-      <div role="table" aria-label="Productos en bodega" aria-rowcount={vista.lista.length + 1} className="bodega-lista">
+      <div
+        role="table"
+        aria-label="Productos en bodega"
+        aria-rowcount={vista.lista.length + 1}
+        className="bodega-lista"
+      >
         <div role="rowgroup">
           <div role="row" className="bodega-lista__fila bodega-lista__fila--cabeza">
             {["Producto", "Estante", "En bodega", "Mínimo", "Estado"].map((c) => (
@@ -624,7 +648,13 @@ function ListaBodega({
                 key={f.productoId}
                 tabIndex={0}
                 className="bodega-lista__fila"
-                style={{ position: "absolute", top: (desde + k) * ALTO_FILA, height: ALTO_FILA, left: 0, right: 0 }}
+                style={{
+                  position: "absolute",
+                  top: (desde + k) * ALTO_FILA,
+                  height: ALTO_FILA,
+                  left: 0,
+                  right: 0,
+                }}
                 onClick={() => alElegir(f.productoId)}
                 onKeyDown={(e) => e.key === "Enter" && alElegir(f.productoId)}
               >
@@ -632,7 +662,10 @@ function ListaBodega({
                 <span role="cell">{f.estantes}</span>
                 <span role="cell">{cifra(f.enBodega)}</span>
                 <span role="cell">{cifra(f.minimo)}</span>
-                <span role="cell" className={`bodega-estado bodega-estado--${f.estado === "Bien" ? "bien" : "mal"}`}>
+                <span
+                  role="cell"
+                  className={`bodega-estado bodega-estado--${f.estado === "Bien" ? "bien" : "mal"}`}
+                >
                   {f.estado}
                 </span>
               </div>
@@ -674,7 +707,9 @@ function PanelDetalle({
   const contenido = estante ? vista.contenidos[estante.id] : undefined;
   const foco =
     productoId ??
-    (contenido?.productos.some((p) => p.productoId === enfocado) ? enfocado : contenido?.productos[0]?.productoId) ??
+    (contenido?.productos.some((p) => p.productoId === enfocado)
+      ? enfocado
+      : contenido?.productos[0]?.productoId) ??
     null;
   const kardex = usarKardex(sistema, foco);
   const nombre = (id: string) => porId.get(id)?.nombre ?? id;
@@ -688,10 +723,15 @@ function PanelDetalle({
           {kardex.fetchStatus === "paused" ? "El historial se carga al volver la conexión." : "Cargando…"}
         </p>
       ) : (
-        <Movimientos lista={(kardex.data ?? []).filter((m) => m.tipo === "traslado")} vacio="Todavía no hay traslados de este producto." />
+        <Movimientos
+          lista={(kardex.data ?? []).filter((m) => m.tipo === "traslado")}
+          vacio="Todavía no hay traslados de este producto."
+        />
       )}
       <h4>Kardex reciente</h4>
-      {!kardex.isPending && <Movimientos lista={(kardex.data ?? []).filter((m) => m.tipo !== "traslado").slice(0, 5)} vacio="" />}
+      {!kardex.isPending && (
+        <Movimientos lista={(kardex.data ?? []).filter((m) => m.tipo !== "traslado").slice(0, 5)} vacio="" />
+      )}
     </div>
   );
 
@@ -707,7 +747,11 @@ function PanelDetalle({
             <li key={e.estanteId}>
               <span>{`Estante ${distribucion.estantes.find((x) => x.id === e.estanteId)?.codigo ?? ""}`}</span>
               <span>{cifra(e.cantidad)}</span>
-              <button type="button" className="boton" onClick={() => alTrasladar({ productoId, estanteOrigenId: e.estanteId })}>
+              <button
+                type="button"
+                className="boton"
+                onClick={() => alTrasladar({ productoId, estanteOrigenId: e.estanteId })}
+              >
                 Mover
               </button>
             </li>
@@ -734,7 +778,9 @@ function PanelDetalle({
     return (
       <div className="bodega-detalle">
         <h3>Elige un estante</h3>
-        <p className="texto-suave">Toca un estante del mapa para ver qué hay, moverlo o ubicar productos aquí.</p>
+        <p className="texto-suave">
+          Toca un estante del mapa para ver qué hay, moverlo o ubicar productos aquí.
+        </p>
       </div>
     );
   const focoP = foco ? porId.get(foco) : undefined;
@@ -804,7 +850,14 @@ function PanelDetalle({
         <button
           type="button"
           className="boton"
-          onClick={() => alTrasladar({ productoId: null, estanteOrigenId: null, desdeSinUbicar: true, estanteDestinoId: estante.id })}
+          onClick={() =>
+            alTrasladar({
+              productoId: null,
+              estanteOrigenId: null,
+              desdeSinUbicar: true,
+              estanteDestinoId: estante.id,
+            })
+          }
         >
           Ubicar aquí
         </button>

@@ -19,11 +19,21 @@ const productos = Array.from({ length: 500 }, (_, i) => ({
   stockMinimo: String(i % 7),
 }));
 const distribucion = {
-  bodega: { id: id(1), empresaId: id(2), nombre: "Depósito", activa: true, principal: true, filas: 4, columnas: 10 },
+  bodega: {
+    id: id(1),
+    empresaId: id(2),
+    nombre: "Depósito",
+    activa: true,
+    principal: true,
+    filas: 4,
+    columnas: 10,
+  },
   estantes,
   ubicaciones: productos.flatMap((p, i) => [
     { productoId: p.id, bodegaId: id(1), estanteId: estantes[i % 40]!.id, cantidad: "12" },
-    ...(i % 2 ? [{ productoId: p.id, bodegaId: id(1), estanteId: estantes[(i + 7) % 40]!.id, cantidad: "4" }] : []),
+    ...(i % 2
+      ? [{ productoId: p.id, bodegaId: id(1), estanteId: estantes[(i + 7) % 40]!.id, cantidad: "4" }]
+      : []),
   ]),
   existencias: productos.map((p) => ({ productoId: p.id, cantidad: "20" })),
 } as Distribucion;

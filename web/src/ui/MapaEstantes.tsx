@@ -49,12 +49,18 @@ export function MapaEstantes({
   // El resaltado del arrastre vive aquí: pasar sobre una celda solo vuelve a pintar el mapa.
   const [sobre, setSobre] = useState<string | null>(null);
   const mover = (e: KeyboardEvent, i: number) => {
-    const paso: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -columnas, ArrowDown: columnas };
+    const paso: Record<string, number> = {
+      ArrowLeft: -1,
+      ArrowRight: 1,
+      ArrowUp: -columnas,
+      ArrowDown: columnas,
+    };
     const d = paso[e.key];
     if (d === undefined) return;
     const j = i + d;
     if (j < 0 || j >= celdas.length) return;
-    if ((e.key === "ArrowLeft" && i % columnas === 0) || (e.key === "ArrowRight" && j % columnas === 0)) return;
+    if ((e.key === "ArrowLeft" && i % columnas === 0) || (e.key === "ArrowRight" && j % columnas === 0))
+      return;
     e.preventDefault();
     refs.current[j]?.focus();
   };
@@ -91,7 +97,11 @@ export function MapaEstantes({
             const i = f * columnas + k;
             const clases = [
               "mapa-estantes__celda",
-              c.estanteId ? (c.tono ? `tono-${c.tono}` : "mapa-estantes__celda--vacia") : "mapa-estantes__celda--sin",
+              c.estanteId
+                ? c.tono
+                  ? `tono-${c.tono}`
+                  : "mapa-estantes__celda--vacia"
+                : "mapa-estantes__celda--sin",
               c.bajo ? "mapa-estantes__celda--baja" : "",
               c.estanteId && c.estanteId === elegido ? "mapa-estantes__celda--elegida" : "",
               c.estanteId && c.estanteId === sobre ? "mapa-estantes__celda--sobre" : "",
@@ -115,8 +125,13 @@ export function MapaEstantes({
                   onMouseLeave={() => alFoco?.(null)}
                   {...arrastre(c.estanteId)}
                 >
-                  <span className="mapa-estantes__relleno" style={{ height: `${Math.round(c.nivel * 100)}%` }} />
-                  {tamano === "grande" && <span className="mapa-estantes__codigo">{c.estanteId ? c.celda : ""}</span>}
+                  <span
+                    className="mapa-estantes__relleno"
+                    style={{ height: `${Math.round(c.nivel * 100)}%` }}
+                  />
+                  {tamano === "grande" && (
+                    <span className="mapa-estantes__codigo">{c.estanteId ? c.celda : ""}</span>
+                  )}
                   {c.bajo && <span className="mapa-estantes__marca" aria-hidden="true" />}
                 </button>
               </div>

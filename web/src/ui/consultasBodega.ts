@@ -3,7 +3,13 @@
 // cola superpuestos (así el mapa se mueve antes de que el comando llegue).
 import { useQuery, type QueryClient } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
-import { bodegaPrincipal, nuevoId, validarBodega, validarDistribucion, validarMovimientoKardex } from "../nucleo/registros";
+import {
+  bodegaPrincipal,
+  nuevoId,
+  validarBodega,
+  validarDistribucion,
+  validarMovimientoKardex,
+} from "../nucleo/registros";
 import type { Bodega, Distribucion, MovimientoKardex, Traslado } from "../nucleo/registros.tipos";
 import { esquemaPagina, type Esquema } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
@@ -80,7 +86,10 @@ export function usarKardex(sistema: SistemaSync, productoId: string | null) {
 export async function encolarTraslado(sistema: SistemaSync, traslado: Traslado): Promise<string> {
   const id = nuevoId();
   const comando = await sistema.sincronizador.encolar("inventario.trasladar", traslado, id);
-  sistema.pendientes.agregarTraslado({ ...(comando.payload as Record<string, unknown>), comandoId: comando.id });
+  sistema.pendientes.agregarTraslado({
+    ...(comando.payload as Record<string, unknown>),
+    comandoId: comando.id,
+  });
   return comando.id;
 }
 

@@ -20,17 +20,15 @@ export function usarProductosBodega(sistema: SistemaSync): ProductoBodegaVista[]
   const consulta = useQuery({
     queryKey: ["productos", "bodega"],
     queryFn: async () =>
-      (await sistema.catalogo.productosParaVender()).map(
-        ({ producto: p, stock }): ProductoBodegaVista => ({
-          id: p.id,
-          nombre: texto(p.nombre),
-          codigoBarras: texto(p.codigoBarras) || null,
-          stock,
-          stockMinimo: texto(p.stockMinimo, "0") || "0",
-          precio: texto(p.precio, "0"),
-          categoria: texto(p.categoria, "General") || "General",
-        }),
-      ),
+      (await sistema.catalogo.productosParaVender()).map(({ producto: p, stock }): ProductoBodegaVista => ({
+        id: p.id,
+        nombre: texto(p.nombre),
+        codigoBarras: texto(p.codigoBarras) || null,
+        stock,
+        stockMinimo: texto(p.stockMinimo, "0") || "0",
+        precio: texto(p.precio, "0"),
+        categoria: texto(p.categoria, "General") || "General",
+      })),
   });
   const version = useSyncExternalStore(
     (o) => sistema.pendientes.suscribir(o),

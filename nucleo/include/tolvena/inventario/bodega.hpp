@@ -20,7 +20,7 @@ using dinero::Escalado;
 struct EstanteBodega {
   std::string id;
   std::string codigo;
-  std::optional<int> fila;     // sin fila o sin columna: estante suelto
+  std::optional<int> fila;  // sin fila o sin columna: estante suelto
   std::optional<int> columna;
   bool suelto() const { return !fila || !columna; }
 };
@@ -132,9 +132,9 @@ struct VistaBodega {
   std::vector<std::string> etiquetasFilas;
   std::vector<CeldaMapa> celdas;  // fila por fila, filas × columnas
   std::vector<EstanteSuelto> sueltos;
-  std::vector<FilaLista> lista;   // productos con total distinto de 0
+  std::vector<FilaLista> lista;  // productos con total distinto de 0
   std::vector<CantidadProducto> sinUbicar;
-  int productosBajos = 0;         // de toda la lista de productos
+  int productosBajos = 0;  // de toda la lista de productos
   bool hayEstanteVacio = false;
 };
 
@@ -163,7 +163,7 @@ struct FormularioTraslado {
   std::optional<std::string> productoId;
   std::string nombreProducto;
   std::optional<std::string> estanteOrigenId;  // nulo: sin ubicar
-  std::string cantidad;                         // tal como se tecleó
+  std::string cantidad;                        // tal como se tecleó
   std::string bodegaDestinoId;
   std::optional<std::string> estanteDestinoId;  // nulo: sin estante
 };
