@@ -9,7 +9,10 @@ interface Dist {
   ubicaciones: { productoId: string; estanteId: string; cantidad: string }[];
 }
 
-test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el tablero", async ({ page, servicio }) => {
+test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el tablero", async ({
+  page,
+  servicio,
+}) => {
   test.setTimeout(180_000);
   const duena = servicio.cuentas.get("dueno")!;
   const api = await clienteApi(servicio.url, duena);
@@ -20,7 +23,9 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
   // Crear una bodega vacía (0 × 0).
   await page.getByRole("button", { name: "Bodegas y estantes" }).click();
   const gestion = page.getByRole("dialog", { name: "Bodegas y estantes" });
-  await expect(gestion.getByText("La principal es de donde se vende y no se puede desactivar.")).toBeVisible();
+  await expect(
+    gestion.getByText("La principal es de donde se vende y no se puede desactivar."),
+  ).toBeVisible();
   const crear = gestion.getByRole("region", { name: "Crear una bodega" });
   await expect(crear.getByRole("button", { name: "Crear bodega" })).toBeDisabled();
   await crear.getByLabel("Nombre").fill("  Carro  ");
@@ -56,7 +61,8 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
   await editor.getByRole("button", { name: "Guardar estantes" }).click();
   await expect(page.getByText("Estantes guardados.")).toBeVisible();
 
-  const bodegas = await api.pedir<{ id: string; nombre: string; filas: number; columnas: number }[]>("/bodegas");
+  const bodegas =
+    await api.pedir<{ id: string; nombre: string; filas: number; columnas: number }[]>("/bodegas");
   const carro = bodegas.find((b) => b.nombre === "Carro")!;
   expect([carro.filas, carro.columnas]).toEqual([1, 2]);
   const d = await api.pedir<Dist>(`/bodegas/${carro.id}/distribucion`);
@@ -73,7 +79,10 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
         {
           id: crypto.randomUUID(),
           tipo: "inventario.contar",
-          payload: { bodegaId: carro.id, lineas: tres.map((p, i) => ({ productoId: p.id, cantidad: String(i + 2) })) },
+          payload: {
+            bodegaId: carro.id,
+            lineas: tres.map((p, i) => ({ productoId: p.id, cantidad: String(i + 2) })),
+          },
           dispositivoId: "e2e-gestion",
           creadoEn: new Date().toISOString(),
         },
@@ -82,7 +91,9 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
   });
   // El orden del reparto es el de los totales de la bodega tal como los da el servicio.
   const orden = (
-    await api.pedir<{ existencias: { productoId: string; cantidad: string }[] }>(`/bodegas/${carro.id}/distribucion`)
+    await api.pedir<{ existencias: { productoId: string; cantidad: string }[] }>(
+      `/bodegas/${carro.id}/distribucion`,
+    )
   ).existencias.map((x) => Number(x.cantidad));
   await page.reload();
   await page.getByLabel("Bodega", { exact: true }).selectOption({ label: "Carro" });
@@ -98,6 +109,13 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
       return x.ubicaciones.map((u) => `${codigo(u.estanteId)}:${Number(u.cantidad)}`).sort();
     })
     .toEqual([`A1:${orden[0]}`, `A2:${orden[1]}`, `vitrina:${orden[2]}`]);
+
+  // La lista: una fila por producto con su estante.
+  await page.getByRole("radio", { name: "Lista" }).click();
+  const tabla = page.getByRole("table", { name: "Productos en bodega" });
+  await expect(tabla.getByRole("row")).toHaveCount(4);
+  await expect(tabla.getByRole("row").filter({ hasText: "vitrina" })).toHaveCount(1);
+  await expect(tabla.getByRole("row").nth(1).getByRole("cell").nth(1)).toHaveText("A1");
 
   // La ficha del tablero: tocar A1 abre la bodega con ese estante elegido.
   await page.goto(`${servicio.url}/`);

@@ -226,6 +226,16 @@ test("bodega: el mismo traslado solo con el teclado", async ({ page, servicio })
   await page.goto(`${servicio.url}/bodega`);
   await ingresar(page, duena);
   await expect(celda(page, "A1")).toHaveAttribute("aria-label", new RegExp(p.mover.nombre));
+  // Escanear en modo Ubicar elige el producto y dice cuántas unidades hay en la bodega.
+  await page.locator("h1", { hasText: "Bodega" }).click();
+  await page.keyboard.type(p.contar.codigoBarras!, { delay: 0 });
+  await page.keyboard.press("Enter");
+  await expect(page.getByText(`${p.contar.nombre}: 5 unidades`)).toBeVisible();
+  await expect(page.locator(".bodega__detalle").getByText("Dónde está")).toBeVisible();
+  await page.keyboard.type("0000000000", { delay: 0 });
+  await page.keyboard.press("Enter");
+  await expect(page.getByText("El código 0000000000 no está en el catálogo.")).toBeVisible();
+
   // Foco en la primera celda (A1); las flechas van a la celda vecina y Enter la elige.
   await celda(page, "A1").focus();
   await page.keyboard.press("ArrowDown");
