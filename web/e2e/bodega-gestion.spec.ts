@@ -119,7 +119,10 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
 
   // Todo lo de A1 a otra bodega, sin estante: sale del mapa del Carro y queda sin ubicar en la otra.
   await page.getByRole("radio", { name: "Mapa" }).click();
-  await page.getByRole("grid", { name: "Mapa de Carro" }).getByRole("button", { name: /^Estante A1 · / }).click();
+  await page
+    .getByRole("grid", { name: "Mapa de Carro" })
+    .getByRole("button", { name: /^Estante A1 · / })
+    .click();
   await page.locator(".bodega__detalle").getByRole("button", { name: "Trasladar" }).click();
   const dialogo = page.getByRole("dialog", { name: "Trasladar existencias" });
   await dialogo.getByLabel("Bodega destino").selectOption({ label: "Bodega principal" });
@@ -127,12 +130,16 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
   await dialogo.getByRole("button", { name: "Trasladar todo" }).click();
   await expect(dialogo.getByLabel("Cantidad")).toHaveValue(String(orden[0]));
   await expect(
-    dialogo.getByText("El valor total del inventario no cambia: sale de Carro y entra a Bodega principal al mismo costo."),
+    dialogo.getByText(
+      "El valor total del inventario no cambia: sale de Carro y entra a Bodega principal al mismo costo.",
+    ),
   ).toBeVisible();
   await expect(dialogo.getByText("Carro · A1")).toBeVisible();
   await expect(dialogo.getByText("Bodega principal · sin ubicar")).toBeVisible();
   await dialogo.getByRole("button", { name: "Confirmar traslado" }).click();
-  await expect(page.getByRole("grid", { name: "Mapa de Carro" }).getByRole("button", { name: "Estante A1 vacío" })).toBeVisible();
+  await expect(
+    page.getByRole("grid", { name: "Mapa de Carro" }).getByRole("button", { name: "Estante A1 vacío" }),
+  ).toBeVisible();
   await expect
     .poll(async () => {
       const x = await api.pedir<Dist>(`/bodegas/${carro.id}/distribucion`);

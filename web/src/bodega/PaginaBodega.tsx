@@ -6,6 +6,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import { marco, useMarco } from "../marco/estadoMarco";
+import { RUTA } from "../marco/rutas";
 import { diferenciasConteo, ubicarEnEstantesVacios, vistaBodega, type VistaBodega } from "../nucleo/bodega";
 import { buscarPorCodigo } from "../nucleo/codigos";
 import { formatearPesos } from "../nucleo/dinero";
@@ -322,7 +323,7 @@ function VistaDeBodega({
       productoId={productoElegido}
       arrastrable={arrastrable}
       alTrasladar={setTraslado}
-      alPedir={() => navegar("/compras")}
+      alPedir={() => navegar(RUTA.compras.ruta)}
       enfocado={enfocado}
       setEnfocado={setEnfocado}
     />
