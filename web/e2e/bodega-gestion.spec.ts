@@ -2,6 +2,7 @@
 // muestra el estado sin estantes; el editor bloquea "vitrina" y "Vitrina", guarda la cuadrícula y los
 // sueltos; lo sin ubicar se reparte en los estantes vacíos; la ficha del tablero abre la bodega en
 // el estante tocado.
+import { capturarTamanos } from "./arnes/capturas";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
 
 interface Dist {
@@ -56,6 +57,7 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
     'El nombre "Vitrina" está repetido. Cada estante necesita uno distinto.',
   );
   await expect(editor.getByRole("button", { name: "Guardar estantes" })).toBeDisabled();
+  await capturarTamanos(page, "bodega-editor", false);
   await editor.getByLabel("Nombre del estante suelto").last().fill("Nevera");
   await expect(editor.getByRole("alert")).toHaveCount(0);
   await editor.getByRole("button", { name: "Guardar estantes" }).click();
@@ -151,6 +153,7 @@ test("bodega: crear, armar estantes, ubicar lo sin ubicar y abrir desde el table
   await page.goto(`${servicio.url}/`);
   const ficha = page.getByRole("region", { name: "Tu bodega" });
   await expect(ficha.getByText(/productos por debajo del mínimo necesitan reposición$/)).toBeVisible();
+  await capturarTamanos(page, "tablero-bodega");
   await ficha.getByRole("button", { name: /^Estante A1 · / }).hover();
   await expect(ficha.getByText(/^Estante A1 · /)).toBeVisible();
   await ficha.getByRole("button", { name: /^Estante A1 · / }).click();

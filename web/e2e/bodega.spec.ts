@@ -4,9 +4,8 @@
 // kárdex del servicio muestra el traslado y el ajuste y la vista queda con las cifras del servicio.
 // El mismo traslado se hace también solo con el teclado. Con TOLVENA_CAPTURAS guarda capturas.
 import type { Page } from "@playwright/test";
+import { capturarTamanos } from "./arnes/capturas";
 import { clienteApi, expect, ingresar, test, type ClienteApi } from "./arnes/demo";
-
-const carpeta = process.env.TOLVENA_CAPTURAS;
 
 interface Dist {
   bodega: { id: string; filas: number; columnas: number };
@@ -99,18 +98,7 @@ const celda = (page: Page, codigo: string) =>
     .getByRole("grid", { name: /^Mapa de / })
     .getByRole("button", { name: new RegExp(`^(Estante ${codigo}( |$)|Sin estante en ${codigo}$)`) });
 
-async function capturar(page: Page, nombre: string) {
-  if (!carpeta) return;
-  for (const [ancho, alto] of [
-    [1280, 800],
-    [1024, 640],
-    [390, 844],
-  ] as const) {
-    await page.setViewportSize({ width: ancho, height: alto });
-    await page.screenshot({ path: `${carpeta}/${nombre}-${ancho}x${alto}.png`, fullPage: true });
-  }
-  await page.setViewportSize({ width: 1280, height: 800 });
-}
+const capturar = (page: Page, nombre: string) => capturarTamanos(page, nombre);
 
 test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una vez al volver", async ({
   page,
@@ -142,6 +130,7 @@ test("bodega: traslado arrastrado y conteo escaneado sin conexión llegan una ve
   await dialogo.getByLabel("Cantidad").fill("5");
   await expect(dialogo.getByText(`${antesA1} → ${antesA1 - 5}`)).toBeVisible();
   await dialogo.getByLabel("Nota (opcional)").fill("prueba arrastre");
+  await capturarTamanos(page, "bodega-traslado", false);
   await dialogo.getByRole("button", { name: "Confirmar traslado" }).click();
   await expect(
     page.getByText("Traslado guardado. Si no hay internet, se envía solo al volver la conexión."),
