@@ -144,8 +144,13 @@ function VistaDeBodega({
   const [modo, setModo] = useState<"mapa" | "lista">("mapa");
   const [escaneo, setEscaneo] = useState<"ubicar" | "contar">("ubicar");
   const [conteo, setConteo] = useState<Conteo[]>([]);
-  const [traslado, setTraslado] = useState<InicioTraslado | null>(null);
+  const [traslado, fijarTraslado] = useState<InicioTraslado | null>(null);
   const [hoja, setHoja] = useState(false);
+  // Abrir el traslado cierra la hoja de detalle: en pantallas angostas quedarían una sobre otra.
+  const setTraslado = (t: InicioTraslado | null) => {
+    if (t) setHoja(false);
+    fijarTraslado(t);
+  };
   const [enfocado, setEnfocado] = useState<string | null>(null);
   const angosta = usarPantallaAngosta();
   const guardarConteo = usarAccionUnica();
