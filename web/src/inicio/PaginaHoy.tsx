@@ -17,6 +17,8 @@ import type { SistemaSync } from "../sync/sistema";
 import { avisar } from "../ui/avisos";
 import { AnilloAvance } from "../ui/graficos";
 import { MiniBodegaTile } from "../ui/MiniBodegaTile";
+import { FichaPorCobrar } from "../ui/cartera/FichaPorCobrar";
+import { usarCartera } from "../ui/cartera/consultas";
 import { EnlaceApp, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { usarConteo } from "./animacion";
 import { CajaRapida } from "./CajaRapida";
@@ -42,6 +44,12 @@ export default function PaginaHoy() {
   const sistema = usarSistemaDelDiseno();
   if (!sistema) return <MarcadorCarga texto="Preparando tu día" />;
   return <Tablero sistema={sistema} />;
+}
+
+// La ficha de lo que le deben al negocio aparece cuando la cartera ya se leyó (con los cobros en cola).
+function PorCobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string }) {
+  const { lista } = usarCartera(sistema);
+  return lista ? <FichaPorCobrar cuentas={lista} negocio={negocio} /> : null;
 }
 
 function Tablero({ sistema }: { sistema: SistemaSync }) {
@@ -109,6 +117,7 @@ function Tablero({ sistema }: { sistema: SistemaSync }) {
             alAbrirTurno={() => navegar(RUTA.caja.ruta)}
           />
         )}
+        {accesos.cobrar && <PorCobrar sistema={sistema} negocio={empresa?.nombre ?? ""} />}
         {accesos.bodega && (
           <MiniBodegaTile
             sistema={sistema}
