@@ -31,6 +31,15 @@ test("tablero: una venta sin conexión suma a su hora y a Ventas hechas al insta
   await page.goto(`${servicio.url}/ingreso`);
   await ingresar(page, duena);
   await expect(page.getByRole("heading", { name: "Ventas de hoy" })).toBeVisible();
+  // "Por cobrar" muestra lo que el servicio tiene abierto, con tantas facturas como cuentas.
+  const abiertas = await api.todo<{ saldo: string }>("/cartera/cuentas?estado=abierta");
+  expect(abiertas.length).toBeGreaterThan(0);
+  const porCobrar = page.getByRole("region", { name: "Por cobrar" });
+  await expect(porCobrar.getByText(`${abiertas.length} facturas`)).toBeVisible();
+  const totalCartera = abiertas.reduce((s, c) => s + Number(c.saldo), 0);
+  await expect(porCobrar.locator(".cobrar-total")).toHaveText(
+    "$" + String(Math.round(totalCartera)).replace(/\B(?=(\d{3})+(?!\d))/g, "."),
+  );
   await expect(page.getByRole("heading", { level: 1 })).toHaveText(
     /^Buen(os días|as tardes|as noches), .+\.$/,
   );

@@ -5,6 +5,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import { consultaUsuariosActivos } from "../marco/consultas";
 import { useEstadoSesion } from "../marco/contexto";
+import { marco } from "../marco/estadoMarco";
 import { ahoraLocal, consultaModeloHoy, guardarMeta } from "../marco/modeloHoy";
 import { puedeAbrir, RUTA, type IdRuta } from "../marco/rutas";
 import type { EstadoCaja } from "../nucleo/caja";
@@ -15,6 +16,9 @@ import { usarPendientes, usarSistemaSync } from "../sync/contexto";
 import type { SistemaSync } from "../sync/sistema";
 import { avisar } from "../ui/avisos";
 import { AnilloAvance } from "../ui/graficos";
+import { MiniBodegaTile } from "../ui/MiniBodegaTile";
+import { FichaPorCobrar } from "../ui/cartera/FichaPorCobrar";
+import { usarCartera } from "../ui/cartera/consultas";
 import { EnlaceApp, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { usarConteo } from "./animacion";
 import { CajaRapida } from "./CajaRapida";
@@ -40,6 +44,12 @@ export default function PaginaHoy() {
   const sistema = usarSistemaDelDiseno();
   if (!sistema) return <MarcadorCarga texto="Preparando tu día" />;
   return <Tablero sistema={sistema} />;
+}
+
+// La ficha de lo que le deben al negocio aparece cuando la cartera ya se leyó (con los cobros en cola).
+function PorCobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string }) {
+  const { lista } = usarCartera(sistema);
+  return lista ? <FichaPorCobrar cuentas={lista} negocio={negocio} /> : null;
 }
 
 function Tablero({ sistema }: { sistema: SistemaSync }) {
@@ -105,6 +115,18 @@ function Tablero({ sistema }: { sistema: SistemaSync }) {
             estado={modelo.caja as EstadoCaja}
             sistema={sistema}
             alAbrirTurno={() => navegar(RUTA.caja.ruta)}
+          />
+        )}
+        {accesos.cobrar && <PorCobrar sistema={sistema} negocio={empresa?.nombre ?? ""} />}
+        {accesos.bodega && (
+          <MiniBodegaTile
+            sistema={sistema}
+            elegida={marco.obtener().bodegaElegida}
+            alAbrir={(estanteId) => {
+              marco.elegirEstante(estanteId);
+              navegar(RUTA.bodega.ruta);
+            }}
+            alVerTodo={() => navegar(RUTA.bodega.ruta)}
           />
         )}
         <Tareas panel={panel} alHacer={marcarHecha} />

@@ -4,6 +4,8 @@ import { EMPRESA, token, USUARIO } from "../sesion/servicioFalso.test-util";
 import { avisos } from "../ui/avisos";
 import { marco } from "./estadoMarco";
 import { montarApp } from "./montarPrueba.test-util";
+import { RUTAS } from "./rutas";
+import { VISTAS } from "./vistas";
 
 afterEach(() => {
   cleanup();
@@ -49,11 +51,8 @@ describe("guardas", () => {
     },
   );
 
-  it("una ruta permitida sin vista todavía muestra el marcador de carga dentro del diseño", async () => {
-    montarApp("/bodega", cuenta("dueno", EMPRESA.modulos), { conSesionPrevia: true });
-    expect(await screen.findByRole("navigation", { name: "Navegación principal" })).toBeInTheDocument();
-    expect(ubicacion()).toBe("/bodega");
-    expect(screen.getByRole("main")).toHaveTextContent("Cargando…");
+  it("cada ruta del diseño tiene su vista: ninguna se queda en el marcador de carga", () => {
+    expect(RUTAS.filter((r) => !VISTAS[r.id]).map((r) => r.ruta)).toEqual([]);
   });
 
   it("la navegación solo muestra lo que el rol puede abrir, y Más siempre", async () => {

@@ -162,6 +162,7 @@ export const VISTAS: Partial<Record<IdRuta, VistaPerezosa>> = {
   pagar: vistaPerezosa(() => import("../compras/PaginaPagar")),
   clientes: vistaPerezosa(() => import("../cartera/PaginaClientes")),
   cobrar: vistaPerezosa(() => import("../cartera/PaginaCobrar")),
+  bodega: vistaPerezosa(() => import("../bodega/PaginaBodega")),
 };
 
 const PUBLICAS: Record<string, VistaPerezosa> = {
