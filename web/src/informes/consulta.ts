@@ -12,6 +12,25 @@ export interface Filtro extends Rango {
 
 export type Parametros = Record<string, string | number | undefined>;
 
+// El servicio atiende pocos informes a la vez (con una cola corta, y más allá responde 503): la
+// vista pide sus paneles de a dos, en vez de mandar los catorce juntos al cambiar el periodo.
+const MAXIMO_EN_CURSO = 2;
+let enCurso = 0;
+const esperando: (() => void)[] = [];
+
+async function enTurno<T>(pedir: () => Promise<T>): Promise<T> {
+  // Quien termina le pasa su lugar al primero que espera, así nunca hay más de dos en curso.
+  if (enCurso >= MAXIMO_EN_CURSO) await new Promise<void>((listo) => esperando.push(listo));
+  else enCurso++;
+  try {
+    return await pedir();
+  } finally {
+    const siguiente = esperando.shift();
+    if (siguiente) siguiente();
+    else enCurso--;
+  }
+}
+
 export function consultaInforme<T>(
   api: ClienteApi,
   ruta: string,
@@ -20,7 +39,7 @@ export function consultaInforme<T>(
 ) {
   return {
     queryKey: ["informes", ruta, parametros] as const,
-    queryFn: () => api.pedir(ruta, { consulta: parametros, esquema }),
+    queryFn: () => enTurno(() => api.pedir(ruta, { consulta: parametros, esquema })),
     staleTime: CACHE_INFORMES_MS,
     placeholderData: keepPreviousData,
   };
