@@ -44,9 +44,11 @@ struct Configuracion {
   // Flujo de cambios: un comentario de vida cada tanto (el dispositivo da por caído un flujo que
   // calla 70 s).
   int latidoEventosMs = 20'000;
-  // Flujos de cambios abiertos a la vez por usuario y por empresa.
-  unsigned maximoFlujosPorUsuario = 6;
-  unsigned maximoFlujosPorEmpresa = 60;
+  // Flujos de cambios abiertos a la vez por usuario y por empresa. Un flujo que el navegador dejó
+  // al recargar sigue contando hasta el próximo latido (se nota al escribir), así que el tope deja
+  // lugar para varias pestañas y recargas seguidas.
+  unsigned maximoFlujosPorUsuario = 20;
+  unsigned maximoFlujosPorEmpresa = 200;
 
   // Cuentas y sesiones.
   std::string urlPublica;  // base de los enlaces de los correos; vacía: http://localhost:{puerto}
