@@ -16,6 +16,8 @@ import { CapaRecorrido } from "../ayuda/CapaRecorrido";
 import { CentroAyuda, OfertaBienvenida } from "../ayuda/CentroAyuda";
 import { ProveedorTutorial, useTutorial } from "../ayuda/contextoTutorial";
 import { CLAVE_TUTORIAL } from "../asistente/controlador";
+import { grabableEn, tipoNegocio } from "../ayuda/privacidad";
+import { analitica } from "../ayuda/privacidadApp";
 import { leerMarca } from "../estilos/temas";
 import { SyncProvider, usarSistemaSync } from "../sync/contexto";
 import { crearFabricaSync, seguirBandeja } from "../sync/fabrica";
@@ -160,12 +162,29 @@ function Diseno() {
   const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
   const { oferta, cerrarOferta } = useInicioBienvenida();
 
+  // Analítica (solo con permiso): quién usa y en qué empresa, y cada página vista; al salir se olvida.
+  const empresaId = estado.empresa?.id;
+  const usuarioId = estado.usuario?.id;
+  const rol = estado.usuario?.rol;
+  const modos = estado.empresa?.modosVenta;
+  useEffect(() => {
+    const a = analitica();
+    if (!a || !usuarioId || !rol) return;
+    a.identificarUsuario(usuarioId, rol);
+    if (empresaId) a.identificarEmpresa(empresaId, tipoNegocio(modos ?? []));
+    return () => a.olvidar();
+  }, [usuarioId, rol, empresaId, modos]);
+  useEffect(() => {
+    const a = analitica();
+    a?.pagina(pathname);
+    a?.permitirGrabacion(grabableEn(pathname));
+  }, [pathname]);
+
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
   }, [paletaAbierta]);
 
   // El carrito en curso se guarda en el dispositivo y vuelve tras una recarga o un cierre.
-  const empresaId = estado.empresa?.id;
   useEffect(() => (empresaId ? conservarCarrito(ventaDeLaAplicacion(), empresaId) : undefined), [empresaId]);
 
   useEffect(() => {
