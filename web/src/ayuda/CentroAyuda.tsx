@@ -120,7 +120,7 @@ export function CentroAyuda() {
               </table>
             </Pestanas.Content>
           </Pestanas.Root>
-          <Dialogo.Close className="boton">Cerrar</Dialogo.Close>
+          <Dialogo.Close className="boton ayuda__cerrar">Cerrar</Dialogo.Close>
         </Dialogo.Content>
       </Dialogo.Portal>
     </Dialogo.Root>

@@ -203,10 +203,8 @@ function Diseno() {
       if (!efecto) return false;
       if ("ir" in efecto) navegar(RUTA[efecto.ir].ruta);
       else if ("reimprimir" in efecto)
-        // Desde cualquier vista: el último documento de esta ejecución o el más nuevo del historial.
-        void import("../vender/documentos/reimprimir")
-          .then((m) => m.reimprimirUltimo(sistema.documentos, puenteEscritorio !== null))
-          .catch(() => avisar("No pudimos imprimir el documento. Intenta de nuevo."));
+        // Lo atiende la barra de documentos de la vista de venta; fuera de ella no imprime.
+        return false;
       else if (efecto.paleta === "alternar") marco.alternarPaleta();
       else marco.abrirPaleta(true);
       return true;
@@ -220,7 +218,7 @@ function Diseno() {
       window.removeEventListener("keydown", alTeclear);
       dejar?.();
     };
-  }, [navegar, puenteEscritorio, sistema]);
+  }, [navegar, puenteEscritorio]);
 
   // Dentro del cascarón, una sola consulta de versión nueva por montaje; una falla es silenciosa.
   useEffect(() => {

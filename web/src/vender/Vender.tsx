@@ -42,6 +42,7 @@ import { suscribirUltimoDocumento, ultimoDocumento } from "./documentos/almacenD
 import { fotoDeVenta } from "./documentos/fotoVenta";
 import { Preventa } from "./documentos/Preventa";
 import { reimprimirUltimo } from "./documentos/reimprimir";
+import { useAplicacion } from "../marco/contexto";
 import { usarDocumentos } from "./documentos/usarDocumentos";
 import { usarCatalogo } from "./usarCatalogo";
 import "../ui/ficha.css";
@@ -219,7 +220,9 @@ export function Vender({
 
   const hayUltimo = ultimo !== null || documentos.historial.length > 0;
   const reimprimir = useCallback(() => void reimprimirUltimo(sistema.documentos), [sistema]);
-  // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).
+  // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema); el atajo global
+  // "imprimir último" del cascarón también, y solo aquí: fuera de la venta no imprime nada.
+  const { puenteEscritorio } = useAplicacion();
   useEffect(() => {
     const alTeclear = (e: KeyboardEvent) => {
       if (e.key !== "F4" || e.altKey || e.ctrlKey || e.metaKey) return;
@@ -227,8 +230,14 @@ export function Vender({
       if (!e.repeat) reimprimir();
     };
     window.addEventListener("keydown", alTeclear);
-    return () => window.removeEventListener("keydown", alTeclear);
-  }, [reimprimir]);
+    const dejar = puenteEscritorio?.atajos.escuchar((accion) => {
+      if (accion === "imprimir_ultimo") void reimprimirUltimo(sistema.documentos, true);
+    });
+    return () => {
+      window.removeEventListener("keydown", alTeclear);
+      dejar?.();
+    };
+  }, [reimprimir, puenteEscritorio, sistema]);
   const tomarFoto = () =>
     fotoDeVenta({
       id: nuevoId(),

@@ -1,0 +1,25 @@
+// Las pruebas de otras vistas entran como alguien que ya pasó por aquí: la privacidad decidida (solo
+// lo necesario) y la bienvenida ya ofrecida a cada usuario, para que ni el aviso ni la oferta tapen lo
+// que la prueba toca. Las pruebas de la ayuda piden una primera visita de verdad.
+import type { Page } from "@playwright/test";
+
+export async function prepararVisitaConocida(page: Page) {
+  await page.addInitScript(() => {
+    try {
+      if (!localStorage.getItem("tolvena:consentimiento"))
+        localStorage.setItem(
+          "tolvena:consentimiento",
+          JSON.stringify({ version: 1, decidido: true, analitica: false, grabacion: false }),
+        );
+      const leer = Storage.prototype.getItem;
+      Storage.prototype.getItem = function (clave: string) {
+        const v = leer.call(this, clave);
+        return v === null && this === localStorage && clave.startsWith("tolvena.tutorial.")
+          ? '{"ofrecido":true}'
+          : v;
+      };
+    } catch {
+      // páginas sin almacenamiento
+    }
+  });
+}
