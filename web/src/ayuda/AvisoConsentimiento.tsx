@@ -5,6 +5,7 @@ import { useEffect, useId, useState, useSyncExternalStore } from "react";
 import { alQuedarOcioso } from "../sync/sistema";
 import { consentimiento, decidir } from "./privacidadApp";
 import "./ayuda.css";
+import "../ui/formulario.css";
 
 const decidido = () => consentimiento.estado().decidido;
 const suscribir = (o: () => void) => consentimiento.suscribir(o);

@@ -188,7 +188,7 @@ function Diseno() {
   useEffect(() => (empresaId ? conservarCarrito(ventaDeLaAplicacion(), empresaId) : undefined), [empresaId]);
 
   useEffect(() => {
-    if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema.api);
+    if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema);
   }, [pathname, cache, sistema, estado.debeCambiarClave]);
 
   useEffect(() => {

@@ -42,7 +42,7 @@ import { suscribirUltimoDocumento, ultimoDocumento } from "./documentos/almacenD
 import { fotoDeVenta } from "./documentos/fotoVenta";
 import { Preventa } from "./documentos/Preventa";
 import { reimprimirUltimo } from "./documentos/reimprimir";
-import { useAplicacion } from "../marco/contexto";
+import type { PuenteEscritorio } from "../marco/puenteEscritorio";
 import { usarDocumentos } from "./documentos/usarDocumentos";
 import { usarCatalogo } from "./usarCatalogo";
 import "../ui/ficha.css";
@@ -72,6 +72,8 @@ export interface PropsVender {
   venta?: Venta;
   kv?: Almacen | null;
   sugerido?: string;
+  /** Dentro del cascarón: sus atajos globales ("imprimir último" lo atiende esta vista). */
+  puenteEscritorio?: Pick<PuenteEscritorio, "atajos"> | null;
 }
 
 export function Vender({
@@ -80,6 +82,7 @@ export function Vender({
   venta = ventaDeLaAplicacion(),
   kv,
   sugerido: sugeridoDado,
+  puenteEscritorio = null,
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
@@ -222,7 +225,6 @@ export function Vender({
   const reimprimir = useCallback(() => void reimprimirUltimo(sistema.documentos), [sistema]);
   // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema); el atajo global
   // "imprimir último" del cascarón también, y solo aquí: fuera de la venta no imprime nada.
-  const { puenteEscritorio } = useAplicacion();
   useEffect(() => {
     const alTeclear = (e: KeyboardEvent) => {
       if (e.key !== "F4" || e.altKey || e.ctrlKey || e.metaKey) return;
