@@ -205,6 +205,8 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
     page.getByRole("dialog", { name: "Paso 1 de 7: Te damos la bienvenida a Tolvena" }),
   ).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem("tolvena.tutorial-pendiente"))).toBeNull();
+  await page.keyboard.press("Escape");
+  await expect(page.getByRole("dialog", { name: /^Paso 1 de 7/ })).toHaveCount(0);
   expect(
     await page.evaluate(
       (id) => Object.keys(localStorage).filter((k) => k.startsWith(id)),
