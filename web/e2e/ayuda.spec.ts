@@ -149,6 +149,7 @@ test("'Solo lo necesario' no manda nada a ninguna dirección de analítica en to
   ] as const) {
     await page.setViewportSize({ width: ancho, height: alto });
     await page.goto(`${servicio.url}/ingreso`);
+    await expect(page.getByRole("heading", { name: "Bienvenida de nuevo" })).toBeVisible();
     await expect(aviso(page)).toBeVisible();
     await page.screenshot({ path: join(destino, `aviso-${ancho}x${alto}.png`) });
   }
