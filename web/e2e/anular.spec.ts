@@ -4,7 +4,7 @@
 // crédito que reintegra en efectivo, y doble clic en cada botón que encola del cobro, la caja y la
 // anulación: un comando por botón.
 import type { Locator, Page, Request } from "@playwright/test";
-import { abrirCobro, clienteApi, expect, ficha, ingresar, test, tocar, type ClienteApi } from "./arnes/demo";
+import { clienteApi, expect, ficha, ingresar, test, tocar, type ClienteApi } from "./arnes/demo";
 
 const fila = (dentro: Locator, etiqueta: string) =>
   dentro

@@ -215,9 +215,15 @@ test("de registrarse a vender: los siete pasos de un restaurante y el tiquete co
   await accesible(page, "7-resumen");
   await page.getByRole("button", { name: "Empezar a vender" }).click();
 
-  // La aplicación: el diseño con su navegación.
+  // La aplicación: el diseño con su navegación, y la bienvenida del rol arranca sola (la marca que
+  // dejó el asistente se consume).
   await expect(page.getByRole("navigation", { name: "Navegación principal" })).toBeVisible();
-  expect(await page.evaluate(() => localStorage.getItem("tolvena.tutorial-pendiente"))).toBe("true");
+  await expect(
+    page.getByRole("dialog", { name: "Paso 1 de 7: Te damos la bienvenida a Tolvena" }),
+  ).toBeVisible();
+  expect(await page.evaluate(() => localStorage.getItem("tolvena.tutorial-pendiente"))).toBeNull();
+  await page.keyboard.press("Escape");
+  await expect(page.getByRole("dialog", { name: /^Paso 1 de 7/ })).toHaveCount(0);
   expect(
     await page.evaluate(
       (id) => Object.keys(localStorage).filter((k) => k.startsWith(id)),

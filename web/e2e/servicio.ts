@@ -1,5 +1,6 @@
 // Arranca el tolvena-servicio real en un puerto libre de loopback con datos temporales,
 // y vigila la página: cualquier error de consola o petición fallida hace fallar la prueba.
+import { visitaConocidaEn } from "./arnes/visita";
 import { test as base, expect, type Page } from "@playwright/test";
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -87,7 +88,15 @@ export function vigilar(pagina: Page): string[] {
   return problemas;
 }
 
-export const test = base.extend<{ problemas: string[] }, { servicio: Servicio }>({
+export const test = base.extend<{ problemas: string[]; visita: void }, { servicio: Servicio }>({
+  visita: [
+    async ({ browser, context }, usar) => {
+      const dejar = await visitaConocidaEn(browser, context);
+      await usar();
+      dejar();
+    },
+    { auto: true },
+  ],
   servicio: [
     // eslint-disable-next-line no-empty-pattern
     async ({}, usar) => {

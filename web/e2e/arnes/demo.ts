@@ -3,6 +3,7 @@
 // API para preparar y verificar, y los gestos del cajero en la vista de vender.
 import { test as base, expect as expectBase, type Page } from "@playwright/test";
 import { arrancarServicio, vigilar, type Servicio } from "../servicio";
+import { visitaConocidaEn } from "./visita";
 
 export interface CuentaDemo {
   correo: string;
@@ -34,7 +35,21 @@ export async function arrancarDemo(): Promise<ServicioDemo & { parar: () => Prom
 
 // Un servicio con datos propios por prueba: las pruebas de archivos distintos corren en el mismo
 // proceso y no deben ver las ventas ni los turnos de las otras.
-export const test = base.extend<{ problemas: string[]; servicio: ServicioDemo }>({
+export const test = base.extend<{
+  problemas: string[];
+  servicio: ServicioDemo;
+  primeraVisita: boolean;
+  visita: void;
+}>({
+  primeraVisita: [false, { option: true }],
+  visita: [
+    async ({ browser, context, primeraVisita }, usar) => {
+      const dejar = primeraVisita ? () => undefined : await visitaConocidaEn(browser, context);
+      await usar();
+      dejar();
+    },
+    { auto: true },
+  ],
   // eslint-disable-next-line no-empty-pattern
   servicio: async ({}, usar) => {
     const s = await arrancarDemo();

@@ -169,7 +169,7 @@ function Movimientos({
 }) {
   const n = movimientos.length;
   return (
-    <section className="caja__tarjeta" aria-label="Movimientos del turno">
+    <section className="caja__tarjeta" aria-label="Movimientos del turno" data-tour="caja-movimiento">
       <h2>Movimientos del turno</h2>
       <p className="texto-suave">{n} registrados</p>
       {n === 0 ? (
@@ -511,7 +511,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
       <div className="caja__columnas">
         <div>
           {fase === "sin-turno" && (
-            <section className="caja__tarjeta" aria-label="Abrir turno">
+            <section className="caja__tarjeta" aria-label="Abrir turno" data-tour="caja-abrir">
               <h2>Abrir turno</h2>
               <p className="texto-suave">La caja está cerrada</p>
               <p>Cuenta la base con la que empieza el turno. Si empiezas sin base, abre en cero.</p>
@@ -533,6 +533,7 @@ export function Caja({ sistema, persona }: { sistema: SistemaSync; persona: stri
                 type="button"
                 disabled={!algoContado(contador) || ocupado}
                 onClick={() => setDialogo("cierre")}
+                data-tour="caja-cerrar"
               >
                 Cerrar turno
               </button>

@@ -118,7 +118,7 @@ export function ContadorEfectivo({
   };
 
   return (
-    <div className="contador">
+    <div className="contador" data-tour="caja-contador">
       <ul className="contador__fichas">
         {DENOMINACIONES.map((valor, i) => (
           <li

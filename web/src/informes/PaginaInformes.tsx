@@ -197,6 +197,7 @@ function Indicadores({ api, filtro }: { api: ClienteApi; filtro: Filtro }) {
   return (
     <ul
       className="informes__indicadores"
+      data-tour="informes-kpis"
       aria-label="Indicadores del periodo"
       aria-busy={q.isPlaceholderData}
     >

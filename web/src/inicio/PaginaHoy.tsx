@@ -92,7 +92,7 @@ function Tablero({ sistema }: { sistema: SistemaSync }) {
   };
 
   return (
-    <div className="hoy">
+    <div className="hoy" data-tour="hoy-tablero">
       <header className="hoy__saludo">
         <h1>{panel.saludo}</h1>
         <p>

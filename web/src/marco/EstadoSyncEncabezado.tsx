@@ -8,7 +8,7 @@ export function EstadoSyncEncabezado() {
   const e = usarEstadoSync();
   const navegar = useNavigate();
   return (
-    <div className="estado-sync">
+    <div className="estado-sync" data-tour="sync">
       {e.problema && (
         <button type="button" className="estado-sync__problema" onClick={() => navegar("/sincronizacion")}>
           {e.problema}

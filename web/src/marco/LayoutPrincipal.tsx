@@ -1,8 +1,23 @@
 // Diseño con sesión: salto al contenido, aviso de soporte, encabezado, navegación lateral e inferior,
 // el contenido enrutado, la paleta y los atajos.
-import { Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
+import {
+  Suspense,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ComponentType,
+  type ReactNode,
+} from "react";
 import { Outlet, useLocation, useNavigate } from "react-router";
 import { useQueryClient } from "@tanstack/react-query";
+import { CapaRecorrido } from "../ayuda/CapaRecorrido";
+import { CentroAyuda, OfertaBienvenida } from "../ayuda/CentroAyuda";
+import { ProveedorTutorial, useTutorial } from "../ayuda/contextoTutorial";
+import { CLAVE_TUTORIAL } from "../asistente/controlador";
+import { grabableEn, tipoNegocio } from "../ayuda/privacidad";
+import { analitica } from "../ayuda/privacidadApp";
 import { leerMarca } from "../estilos/temas";
 import { SyncProvider, usarSistemaSync } from "../sync/contexto";
 import { documentosDe } from "../documentos/sistemaDocumentos";
@@ -20,8 +35,8 @@ import { marco, useMarco } from "./estadoMarco";
 import { Navegacion } from "./Navegacion";
 import { PistasBusqueda } from "./PistasBusqueda";
 import { actualizacionWeb, type ActualizacionDisponible } from "./actualizacionWeb";
-import { RUTA } from "./rutas";
-import { vistaPerezosa } from "./vistas";
+import { puedeAbrir, RUTA, type IdRuta } from "./rutas";
+import { VISTAS, vistaPerezosa } from "./vistas";
 import "./marco.css";
 
 // La paleta llega con su propio código la primera vez que se abre; sin conexión y sin ese código en
@@ -78,9 +93,62 @@ export default function LayoutPrincipal() {
   }, [sistema, puenteEscritorio]);
   return (
     <SyncProvider sistema={sistema}>
-      <Diseno />
+      <ConTutorial>
+        <Diseno />
+      </ConTutorial>
     </SyncProvider>
   );
+}
+
+/** El tutorial del usuario: un paso cuenta si el usuario abre su ruta y la vista de esa ruta existe. */
+function ConTutorial({ children }: { children: ReactNode }) {
+  const { usuario, empresa } = useEstadoSesion();
+  const rol = usuario?.rol;
+  const modulos = empresa?.modulos;
+  const abre = useCallback(
+    (id: IdRuta) =>
+      rol !== undefined && VISTAS[id] !== undefined && puedeAbrir(id, { rol, modulos: modulos ?? [] }),
+    [rol, modulos],
+  );
+  return (
+    <ProveedorTutorial usuarioId={usuario?.id} rol={rol} abre={abre}>
+      {children}
+    </ProveedorTutorial>
+  );
+}
+
+function leerPendiente(): boolean {
+  try {
+    return window.localStorage.getItem(CLAVE_TUTORIAL) === "true";
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Al mostrarse el diseño: tras la configuración inicial arranca la bienvenida del rol; si no, la
+ * ofrece una sola vez (mostrar la oferta ya la da por hecha).
+ */
+function useInicioBienvenida() {
+  const t = useTutorial();
+  const [oferta, setOferta] = useState(false);
+  const decidido = useRef(false);
+  useEffect(() => {
+    if (decidido.current) return;
+    decidido.current = true;
+    if (t.bienvenida && leerPendiente()) {
+      try {
+        window.localStorage.removeItem(CLAVE_TUTORIAL);
+      } catch {
+        // sin almacenamiento: la bienvenida arranca igual
+      }
+      t.iniciar(t.bienvenida.id);
+    } else if (t.ofertaPendiente) {
+      setOferta(true);
+      t.descartarOferta();
+    }
+  }, [t]);
+  return { oferta: oferta && !t.activo, cerrarOferta: () => setOferta(false) };
 }
 
 function Diseno() {
@@ -96,17 +164,35 @@ function Diseno() {
   const [actualizacion, setActualizacion] = useState<ActualizacionDisponible | null>(null);
   const actualizacionBuscada = useRef(false);
   const marca = useMemo(() => (estado.empresa ? leerMarca(estado.empresa.id) : {}), [estado.empresa]);
+  const { oferta, cerrarOferta } = useInicioBienvenida();
+
+  // Analítica (solo con permiso): quién usa y en qué empresa, y cada página vista; al salir se olvida.
+  const empresaId = estado.empresa?.id;
+  const usuarioId = estado.usuario?.id;
+  const rol = estado.usuario?.rol;
+  const modos = estado.empresa?.modosVenta;
+  useEffect(() => {
+    const a = analitica();
+    if (!a || !usuarioId || !rol) return;
+    a.identificarUsuario(usuarioId, rol);
+    if (empresaId) a.identificarEmpresa(empresaId, tipoNegocio(modos ?? []));
+    return () => a.olvidar();
+  }, [usuarioId, rol, empresaId, modos]);
+  useEffect(() => {
+    const a = analitica();
+    a?.pagina(pathname);
+    a?.permitirGrabacion(grabableEn(pathname));
+  }, [pathname]);
 
   useEffect(() => {
     if (paletaAbierta) setPaletaUsada(true);
   }, [paletaAbierta]);
 
   // El carrito en curso se guarda en el dispositivo y vuelve tras una recarga o un cierre.
-  const empresaId = estado.empresa?.id;
   useEffect(() => (empresaId ? conservarCarrito(ventaDeLaAplicacion(), empresaId) : undefined), [empresaId]);
 
   useEffect(() => {
-    if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema.api);
+    if (!estado.debeCambiarClave) precargarDatos(pathname, cache, sistema);
   }, [pathname, cache, sistema, estado.debeCambiarClave]);
 
   useEffect(() => {
@@ -121,10 +207,8 @@ function Diseno() {
       if (!efecto) return false;
       if ("ir" in efecto) navegar(RUTA[efecto.ir].ruta);
       else if ("reimprimir" in efecto)
-        // Desde cualquier vista: el último documento de esta ejecución o el más nuevo del historial.
-        void import("../documentos/reimprimir")
-          .then((m) => m.reimprimirUltimo(documentosDe(sistema), puenteEscritorio !== null))
-          .catch(() => avisar("No pudimos imprimir el documento. Intenta de nuevo."));
+        // Lo atiende la barra de documentos de la vista de venta; fuera de ella no imprime.
+        return false;
       else if (efecto.paleta === "alternar") marco.alternarPaleta();
       else marco.abrirPaleta(true);
       return true;
@@ -138,7 +222,7 @@ function Diseno() {
       window.removeEventListener("keydown", alTeclear);
       dejar?.();
     };
-  }, [navegar, puenteEscritorio, sistema]);
+  }, [navegar, puenteEscritorio]);
 
   // Dentro del cascarón, una sola consulta de versión nueva por montaje; una falla es silenciosa.
   useEffect(() => {
@@ -174,7 +258,7 @@ function Diseno() {
         Saltar al contenido
       </a>
       <BannerSoporte />
-      <header className="diseno__encabezado">
+      <header className="diseno__encabezado" data-tour="encabezado">
         <div className="diseno__marca">
           {marca.logo ? (
             <img src={marca.logo} alt="" width={40} height={40} />
@@ -194,6 +278,9 @@ function Diseno() {
         </Suspense>
       </main>
       <Navegacion variante="inferior" />
+      <CentroAyuda />
+      {oferta && <OfertaBienvenida alCerrar={cerrarOferta} />}
+      <CapaRecorrido />
       {paletaUsada && (
         <Suspense fallback={null}>
           <PaletaComandos actualizacion={actualizacion} />

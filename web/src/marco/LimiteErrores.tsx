@@ -9,10 +9,18 @@ export interface ReporteError {
 }
 type Reportero = (error: unknown, contexto: ReporteError) => void;
 
-let reportero: Reportero | null = null;
-/** El canal de errores de la analítica se registra aquí cuando existe. */
-export const registrarReporteroErrores = (r: Reportero | null) => {
-  reportero = r;
+const reporteros = new Set<Reportero>();
+/**
+ * Los canales de errores (el de la analítica, entre otros) se suman aquí; devuelve cómo quitarlo.
+ * Con null se quitan todos.
+ */
+export const registrarReporteroErrores = (r: Reportero | null): (() => void) => {
+  if (!r) {
+    reporteros.clear();
+    return () => undefined;
+  }
+  reporteros.add(r);
+  return () => void reporteros.delete(r);
 };
 export function reportarError(error: unknown, pilaComponentes = "") {
   const contexto: ReporteError = {
@@ -25,11 +33,12 @@ export function reportarError(error: unknown, pilaComponentes = "") {
       .slice(0, 4)
       .join(" | "),
   };
-  try {
-    reportero?.(error, contexto);
-  } catch {
-    // informar nunca debe romper la página de aviso
-  }
+  for (const r of reporteros)
+    try {
+      r(error, contexto);
+    } catch {
+      // informar nunca debe romper la página de aviso
+    }
 }
 
 /** La página de aviso cuando la aplicación no puede dibujarse. */

@@ -40,6 +40,7 @@ export function Navegacion({ variante }: { variante: "lateral" | "inferior" }) {
     <nav
       className={`nav nav--${variante}`}
       aria-label={variante === "lateral" ? "Navegación principal" : "Navegación inferior"}
+      data-tour={variante === "lateral" ? "menu-lateral" : "menu-inferior"}
     >
       <ul>{visibles.map(enlace)}</ul>
       <ul className="nav__pie">{enlace("mas")}</ul>

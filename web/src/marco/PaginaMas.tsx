@@ -1,7 +1,7 @@
 // Vista "Más": todos los módulos que el usuario puede abrir, con búsqueda.
 import { useState } from "react";
 import { EncabezadoPagina, EnlaceApp } from "../ui/piezas";
-import { useEstadoSesion } from "./contexto";
+import { useEstadoSesion, useSesion } from "./contexto";
 import { marco } from "./estadoMarco";
 import { filtrarModulos, MODULOS_MAS } from "./modulosMas";
 import { puedeAbrir, RUTA } from "./rutas";
@@ -10,6 +10,8 @@ import "./marco.css";
 
 export default function PaginaMas() {
   const { usuario, empresa } = useEstadoSesion();
+  const sesion = useSesion();
+  const [saliendo, setSaliendo] = useState(false);
   const [consulta, setConsulta] = useState("");
   const acceso = usuario ? { rol: usuario.rol, modulos: empresa?.modulos ?? [] } : null;
   const permitidos = MODULOS_MAS.filter((m) => acceso && puedeAbrir(m.id, acceso));
@@ -20,9 +22,23 @@ export default function PaginaMas() {
         titulo="Más"
         descripcion="Todo lo que Tolvena hace por tu negocio."
         acciones={
-          <button type="button" className="boton" onClick={() => marco.abrirAyuda()}>
-            Centro de ayuda
-          </button>
+          <>
+            <button type="button" className="boton" onClick={() => marco.abrirAyuda()} data-tour="ayuda">
+              Centro de ayuda
+            </button>
+            {/* Todo rol entrega el dispositivo al siguiente: cerrar sesión no depende de Ajustes. */}
+            <button
+              type="button"
+              className="boton"
+              disabled={saliendo}
+              onClick={() => {
+                setSaliendo(true);
+                void sesion.salir();
+              }}
+            >
+              Cerrar sesión
+            </button>
+          </>
         }
       />
       <input
@@ -36,7 +52,7 @@ export default function PaginaMas() {
       {visibles.length === 0 ? (
         <p className="texto-suave">Ningún módulo coincide con esa búsqueda.</p>
       ) : (
-        <ul className="mas__lista">
+        <ul className="mas__lista" data-tour="mas-modulos">
           {visibles.map((m) => (
             <li key={m.id}>
               <EnlaceApp

@@ -37,6 +37,7 @@ export function PistasBusqueda({ alAbrir, alPrecargar }: { alAbrir: () => void; 
       onMouseEnter={alPrecargar}
       onFocus={alPrecargar}
       aria-label="Buscar o ir a cualquier parte"
+      data-tour="paleta"
     >
       <span aria-hidden="true">⌕</span>
       <span className="busqueda__pista">{pistas[indice]}</span>

@@ -2,10 +2,12 @@
 // la dirección, almacén de la credencial, sesión (restaurando sin esperar) y la aplicación.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { AvisoConsentimiento } from "../ayuda/AvisoConsentimiento";
+import { arrancarAnalitica } from "../ayuda/privacidadApp";
 import { crearSesion, type AlmacenRefresco } from "../sesion/sesion";
 import Aplicacion from "./Aplicacion";
 import { registrarTrabajador } from "./actualizacionWeb";
-import { PaginaAlgoSalioMal, reportarError } from "./LimiteErrores";
+import { PaginaAlgoSalioMal, registrarReporteroErrores, reportarError } from "./LimiteErrores";
 import type { FabricaSync } from "./contexto";
 import { fijarImpresionEscritorio } from "../documentos/imprimirDocumento";
 import {
@@ -52,6 +54,13 @@ export async function arrancar(o: OpcionesArranque) {
     return;
   }
   const puente = detectarPuente();
+  // La analítica solo corre con clave de proyecto y con permiso; los errores de las vistas le llegan.
+  const analitica = arrancarAnalitica(
+    puente ? "escritorio" : "ReactNativeWebView" in window ? "movil" : "web",
+  );
+  registrarReporteroErrores((e, c) =>
+    analitica.error(e, { origen: c.origen, ruta: c.ruta, estado: null, pila: c.pila }),
+  );
   // Fuera del cascarón, el trabajador de servicio deja la aplicación lista para arrancar sin red.
   registrarTrabajador({ conPuente: puente !== null });
   // Los documentos imprimen por el puente cuando lo hay (el tiquete de 80 mm va a la impresora simple).
@@ -90,6 +99,7 @@ export async function arrancar(o: OpcionesArranque) {
         sesion={sesion}
         contexto={{ urlApi, puenteEscritorio: puente, fabricaSync: o.fabricaSync }}
       />
+      <AvisoConsentimiento />
     </StrictMode>,
   );
 }

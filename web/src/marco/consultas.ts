@@ -3,6 +3,8 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { validarResumenHoy, validarUsuario, type ResumenHoy, type Usuario } from "../nucleo/registros";
 import { listarTodo, type ClienteApi } from "../sync/api";
+import type { SistemaSync } from "../sync/sistema";
+import { consultaCatalogoVenta } from "../vender/usarCatalogo";
 
 export const consultaResumenHoy = (api: ClienteApi) => ({
   queryKey: ["resumen", "hoy"] as const,
@@ -12,14 +14,22 @@ export const consultaResumenHoy = (api: ClienteApi) => ({
 /** Precargas por camino exacto; las fallas se ignoran (la vista vuelve a intentar al mostrarse). */
 const PRECARGAS: Record<
   string,
-  (api: ClienteApi) => { queryKey: readonly unknown[]; queryFn: () => Promise<unknown> }
+  (
+    sistema: Pick<SistemaSync, "api" | "catalogo">,
+    cache: QueryClient,
+  ) => { queryKey: readonly unknown[]; queryFn: () => Promise<unknown> }
 > = {
-  "/": consultaResumenHoy,
+  "/": (s) => consultaResumenHoy(s.api),
+  "/vender": consultaCatalogoVenta,
 };
 
-export function precargarDatos(camino: string, cache: QueryClient, api: ClienteApi) {
+export function precargarDatos(
+  camino: string,
+  cache: QueryClient,
+  sistema: Pick<SistemaSync, "api" | "catalogo">,
+) {
   const definir = PRECARGAS[camino];
-  if (definir) void cache.prefetchQuery(definir(api)).catch(() => undefined);
+  if (definir) void cache.prefetchQuery(definir(sistema, cache)).catch(() => undefined);
 }
 
 /** Usuarios activos de la empresa (vendedores de los informes, equipo del tablero): 5 min, sin reintento. */

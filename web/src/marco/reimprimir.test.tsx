@@ -37,7 +37,20 @@ const atajo = (accion: string) =>
   act(() => void window.dispatchEvent(new CustomEvent("tolvena:atajo", { detail: accion })));
 
 describe("atajo del escritorio imprimir_ultimo", () => {
-  it("fuera de la vista de venta imprime la entrada más nueva del historial y después el último de la ejecución", async () => {
+  it("fuera de la vista de venta no imprime nada", async () => {
+    fijarUltimoDocumento(generarDocumentoDeVenta(venta("CAJA-000006")));
+    montarApp("/mas", cuenta, { conSesionPrevia: true, inyectado: { invocar: async () => null } });
+    await screen.findByRole("navigation", { name: "Navegación principal" });
+    atajo("imprimir_ultimo");
+    // F2 después: si el atajo se hubiera atendido, su impresión ya estaría pedida.
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "F2" })));
+    expect(await screen.findByRole("heading", { name: "Vender" })).toBeInTheDocument();
+    expect(imprimirTiquete).not.toHaveBeenCalled();
+    expect(imprimirPagina).not.toHaveBeenCalled();
+    expect(avisos.obtener()).toEqual([]);
+  });
+
+  it("en la vista de venta imprime la entrada más nueva del historial y después el último de la ejecución", async () => {
     const guardado = generarDocumentoDeVenta(venta("CAJA-000007"), {
       config: { empresa: { nombreComercial: "Arepas Don Pepe" } },
     });
@@ -48,8 +61,8 @@ describe("atajo del escritorio imprimir_ultimo", () => {
         historial: [guardado.emitido],
       }),
     );
-    montarApp("/mas", cuenta, { conSesionPrevia: true, inyectado: { invocar: async () => null } });
-    await screen.findByRole("navigation", { name: "Navegación principal" });
+    montarApp("/vender", cuenta, { conSesionPrevia: true, inyectado: { invocar: async () => null } });
+    await screen.findByRole("heading", { name: "Vender" });
     atajo("imprimir_ultimo");
     // Dentro del cascarón el tiquete de 80 mm sale por la impresora simple.
     await waitFor(() => expect(imprimirTiquete).toHaveBeenCalledTimes(1));
@@ -68,8 +81,8 @@ describe("atajo del escritorio imprimir_ultimo", () => {
   });
 
   it("si la impresora del escritorio falla lo dice, y sin nada que reimprimir avisa que no hay", async () => {
-    montarApp("/mas", cuenta, { conSesionPrevia: true, inyectado: { invocar: async () => null } });
-    await screen.findByRole("navigation", { name: "Navegación principal" });
+    montarApp("/vender", cuenta, { conSesionPrevia: true, inyectado: { invocar: async () => null } });
+    await screen.findByRole("heading", { name: "Vender" });
     atajo("imprimir_ultimo");
     expect(await screen.findByText("Todavía no hay un documento para reimprimir.")).toBeInTheDocument();
 

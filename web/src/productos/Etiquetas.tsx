@@ -96,10 +96,12 @@ export function Etiquetas({ sistema }: { sistema: SistemaSync }) {
       precio: p.precio,
       copias: copiasDe(copias[p.id]),
     }));
-  const hoja = useMemo(
-    () => (seleccion.length ? hojaEtiquetas(seleccion, diseno) : null),
-    [JSON.stringify(seleccion), diseno],
-  ); // eslint-disable-line react-hooks/exhaustive-deps
+  // La hoja se rearma solo cuando cambia lo elegido (no con cada lista nueva con lo mismo).
+  const claveSeleccion = JSON.stringify(seleccion);
+  const hoja = useMemo(() => {
+    const elegidas = JSON.parse(claveSeleccion) as typeof seleccion;
+    return elegidas.length ? hojaEtiquetas(elegidas, diseno) : null;
+  }, [claveSeleccion, diseno]);
 
   const generar = async (p: ProductoGestion) => {
     try {

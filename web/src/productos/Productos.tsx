@@ -3,7 +3,7 @@
 import * as Dialogo from "@radix-ui/react-dialog";
 import * as Switch from "@radix-ui/react-switch";
 import { useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { useNavigate } from "react-router";
+import { useNavigate, useSearchParams } from "react-router";
 import { ErrorApi } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
 import { avisar } from "../ui/avisos";
@@ -70,7 +70,13 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
   const enLinea = conectado && consulta.data?.local !== true;
   const angosta = usarConsultaMedios("(max-width: 600px)");
   const [vista, setVista] = useState<"tabla" | "tarjetas">("tabla");
-  const [filtros, setFiltros] = useState<Filtros>(FILTROS_VACIOS);
+  // La paleta llega con "?buscar=" para mostrar el producto que se eligió ahí.
+  const [params] = useSearchParams();
+  const buscado = params.get("buscar");
+  const [filtros, setFiltros] = useState<Filtros>(() => ({ ...FILTROS_VACIOS, texto: buscado ?? "" }));
+  useEffect(() => {
+    if (buscado !== null) setFiltros((f) => ({ ...f, texto: buscado }));
+  }, [buscado]);
   const [orden, setOrden] = useState(ORDEN_INICIAL);
   const [formulario, setFormulario] = useState<EstadoFormulario>(null);
   const [aDesactivar, setADesactivar] = useState<ProductoGestion | null>(null);

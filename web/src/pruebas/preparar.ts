@@ -18,3 +18,7 @@ globalThis.ResizeObserver ??= class {
   unobserve() {}
   disconnect() {}
 } as unknown as typeof ResizeObserver;
+
+// jsdom no desplaza elementos; la lista de la paleta lleva a la vista la opción elegida.
+if (typeof Element !== "undefined" && !Element.prototype.scrollIntoView)
+  Element.prototype.scrollIntoView = function scrollIntoView() {};

@@ -44,36 +44,42 @@ export default function PaginaBienvenida({ inicial, codigo, redirigir }: PropsBi
   const [titulo, subtitulo] = TEXTOS[vista];
   const conSelector = vista === "ingresar" || vista === "crear";
   const salir = (destino: string) => navegar(destino, { replace: true });
+  const cuerpo = (
+    <>
+      <h1 id="acceso-titulo">{titulo}</h1>
+      <p className="texto-suave">{subtitulo}</p>
+      {conSelector && (
+        <BotonesProveedor alIngresar={() => salir(vista === "ingresar" ? redirigirSeguro(redirigir) : "/")} />
+      )}
+      {vista === "ingresar" && (
+        <FormIngresar
+          key="ingresar"
+          alOlvidar={() => setVista("olvide")}
+          alIngresar={() => salir(redirigirSeguro(redirigir))}
+        />
+      )}
+      {vista === "crear" && <FormCrear key="crear" alCrear={() => salir("/")} />}
+      {vista === "olvide" && <FormOlvide key="olvide" alVolver={() => setVista("ingresar")} />}
+      {vista === "restablecer" && codigo && (
+        <FormRestablecer key="restablecer" codigo={codigo} alIngresar={() => setVista("ingresar")} />
+      )}
+    </>
+  );
   return (
     <main className="acceso">
       <PanelMarca />
       <section className="acceso__tarjeta" aria-labelledby="acceso-titulo">
-        {conSelector && (
+        {conSelector ? (
           <Pestanas.Root value={vista} onValueChange={(v) => setVista(v as VistaBienvenida)}>
             <Pestanas.List className="acceso__selector" aria-label="Ingresar o crear cuenta">
               <Pestanas.Trigger value="ingresar">Ingresar</Pestanas.Trigger>
               <Pestanas.Trigger value="crear">Crear cuenta</Pestanas.Trigger>
             </Pestanas.List>
+            {/* El panel de la pestaña elegida: así el selector apunta a algo que existe. */}
+            <Pestanas.Content value={vista}>{cuerpo}</Pestanas.Content>
           </Pestanas.Root>
-        )}
-        <h1 id="acceso-titulo">{titulo}</h1>
-        <p className="texto-suave">{subtitulo}</p>
-        {conSelector && (
-          <BotonesProveedor
-            alIngresar={() => salir(vista === "ingresar" ? redirigirSeguro(redirigir) : "/")}
-          />
-        )}
-        {vista === "ingresar" && (
-          <FormIngresar
-            key="ingresar"
-            alOlvidar={() => setVista("olvide")}
-            alIngresar={() => salir(redirigirSeguro(redirigir))}
-          />
-        )}
-        {vista === "crear" && <FormCrear key="crear" alCrear={() => salir("/")} />}
-        {vista === "olvide" && <FormOlvide key="olvide" alVolver={() => setVista("ingresar")} />}
-        {vista === "restablecer" && codigo && (
-          <FormRestablecer key="restablecer" codigo={codigo} alIngresar={() => setVista("ingresar")} />
+        ) : (
+          cuerpo
         )}
       </section>
     </main>

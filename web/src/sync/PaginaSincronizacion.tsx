@@ -86,7 +86,7 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
         <h1>Sincronización</h1>
         <p>Lo que guardaste sin internet y cómo va su envío.</p>
       </header>
-      <div className="sincronizacion__estado" role="status">
+      <div className="sincronizacion__estado" role="status" data-tour="sync-estado">
         <p>{estado.descripcion}</p>
         <p>{estado.pendientes} pendientes de enviar.</p>
       </div>
@@ -95,7 +95,7 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
           {aviso}
         </p>
       )}
-      <h2>Rechazados por el servidor</h2>
+      <h2 data-tour="sync-rechazados">Rechazados por el servidor</h2>
       {falla && (
         <div role="alert">
           <p>{falla}</p>

@@ -1,4 +1,5 @@
 // Opciones de la venta: cliente (con alta rápida), descuento a toda la venta, propina y servicio libre.
+import * as Switch from "@radix-ui/react-switch";
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { formatearPesos } from "../nucleo/dinero";
@@ -8,6 +9,7 @@ import type { SistemaSync } from "../sync/sistema";
 import { CampoPesos } from "./PanelVenta";
 import type { Extras, ItemCatalogo, ItemLibre } from "./tipos";
 import { normalizarBusqueda } from "../nucleo/texto";
+import "../ui/formulario.css";
 
 export const CLAVE_CLIENTES = ["vender", "clientes"] as const;
 const enteros = (d: string) => d.split(".")[0] ?? "0";
@@ -41,20 +43,20 @@ export function ControlPropina({
   return (
     <div className="control-propina">
       <label className="vender-interruptor">
-        <button
-          type="button"
-          role="switch"
-          aria-checked={encendida}
+        <Switch.Root
+          checked={encendida}
           aria-label={`Propina voluntaria (${porcentaje} % sugerido)`}
           className="interruptor"
-          onClick={() =>
+          onCheckedChange={(si) =>
             alCambiar((x) =>
-              encendida
-                ? { ...x, propinaPorcentaje: null, propinaValor: null, propinaQuitada: true }
-                : { ...x, propinaPorcentaje: sugerido, propinaValor: null, propinaQuitada: false },
+              si
+                ? { ...x, propinaPorcentaje: sugerido, propinaValor: null, propinaQuitada: false }
+                : { ...x, propinaPorcentaje: null, propinaValor: null, propinaQuitada: true },
             )
           }
-        />
+        >
+          <Switch.Thumb className="interruptor__perilla" />
+        </Switch.Root>
         <span>{`Propina voluntaria (${porcentaje} % sugerido)`}</span>
       </label>
       {encendida && (

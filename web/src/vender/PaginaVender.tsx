@@ -1,5 +1,5 @@
 // Ruta /vender: la vista de venta con la empresa de la sesión y el sistema de sincronización del diseño.
-import { useEstadoSesion } from "../marco/contexto";
+import { useAplicacion, useEstadoSesion } from "../marco/contexto";
 import { usarSistemaSync } from "../sync/contexto";
 import type { SistemaSync } from "../sync/sistema";
 import { MarcadorCarga } from "../ui/piezas";
@@ -17,6 +17,7 @@ function usarSistemaDelDiseno(): SistemaSync | null {
 export default function PaginaVender() {
   const { empresa } = useEstadoSesion();
   const sistema = usarSistemaDelDiseno();
+  const { puenteEscritorio } = useAplicacion();
   if (!empresa || !sistema) return <MarcadorCarga />;
-  return <Vender sistema={sistema} empresa={empresa} />;
+  return <Vender sistema={sistema} empresa={empresa} puenteEscritorio={puenteEscritorio} />;
 }

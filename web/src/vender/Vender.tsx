@@ -44,6 +44,7 @@ import { Preventa } from "./documentos/Preventa";
 import { reimprimirUltimo } from "../documentos/reimprimir";
 import { documentosDe } from "../documentos/sistemaDocumentos";
 import { usarDocumentos } from "../documentos/usarDocumentos";
+import type { PuenteEscritorio } from "../marco/puenteEscritorio";
 import { usarCatalogo } from "./usarCatalogo";
 import "../ui/ficha.css";
 import "./vender.css";
@@ -72,6 +73,8 @@ export interface PropsVender {
   venta?: Venta;
   kv?: Almacen | null;
   sugerido?: string;
+  /** Dentro del cascarón: sus atajos globales ("imprimir último" lo atiende esta vista). */
+  puenteEscritorio?: Pick<PuenteEscritorio, "atajos"> | null;
 }
 
 export function Vender({
@@ -80,6 +83,7 @@ export function Vender({
   venta = ventaDeLaAplicacion(),
   kv,
   sugerido: sugeridoDado,
+  puenteEscritorio = null,
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
@@ -220,7 +224,8 @@ export function Vender({
 
   const hayUltimo = ultimo !== null || documentos.historial.length > 0;
   const reimprimir = useCallback(() => void reimprimirUltimo(documentosDe(sistema)), [sistema]);
-  // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema).
+  // F4 reimprime mientras se ve la vista de venta (Alt+F4 queda para el sistema); el atajo global
+  // "imprimir último" del cascarón también, y solo aquí: fuera de la venta no imprime nada.
   useEffect(() => {
     const alTeclear = (e: KeyboardEvent) => {
       if (e.key !== "F4" || e.altKey || e.ctrlKey || e.metaKey) return;
@@ -228,8 +233,14 @@ export function Vender({
       if (!e.repeat) reimprimir();
     };
     window.addEventListener("keydown", alTeclear);
-    return () => window.removeEventListener("keydown", alTeclear);
-  }, [reimprimir]);
+    const dejar = puenteEscritorio?.atajos.escuchar((accion) => {
+      if (accion === "imprimir_ultimo") void reimprimirUltimo(documentosDe(sistema), true);
+    });
+    return () => {
+      window.removeEventListener("keydown", alTeclear);
+      dejar?.();
+    };
+  }, [reimprimir, puenteEscritorio, sistema]);
   const tomarFoto = () =>
     fotoDeVenta({
       id: nuevoId(),

@@ -1,6 +1,6 @@
 // Lectura del catálogo de la vista (clave `productos`): descarga primero, luego la copia local (o el
 // servicio sin copia), con el stock de las ventas que esperan en la cola ya descontado.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useMemo, useSyncExternalStore } from "react";
 import { MAXIMO_PARA_VENDER, stockDeCatalogo } from "../sync/catalogo";
 import type { SistemaSync } from "../sync/sistema";
@@ -12,21 +12,24 @@ export const CLAVE_PRODUCTOS = ["productos"] as const;
 /** Cuántos productos de la copia local trae, como mucho, una búsqueda más allá de la memoria. */
 export const MAXIMO_BUSQUEDA_FUERA = 60;
 
+/** La lectura del catálogo de la venta; el marco la usa también para precargarla al ir a /vender. */
+export const consultaCatalogoVenta = (sistema: Pick<SistemaSync, "catalogo">, cache: QueryClient) => ({
+  queryKey: CLAVE_PRODUCTOS,
+  queryFn: async () => {
+    // En el primer ingreso la cuadrícula se dibuja con las primeras páginas guardadas; al terminar la
+    // descarga la lista se vuelve a leer de la copia local.
+    const productos = await sistema.catalogo.productosParaVender({
+      alCompletar: () => void cache.invalidateQueries({ queryKey: CLAVE_PRODUCTOS }),
+    });
+    const items = productos.map(itemDeProducto);
+    marcar("vender:datos");
+    return items;
+  },
+});
+
 export function usarCatalogo(sistema: SistemaSync) {
   const cache = useQueryClient();
-  const consulta = useQuery({
-    queryKey: CLAVE_PRODUCTOS,
-    queryFn: async () => {
-      // En el primer ingreso la cuadrícula se dibuja con las primeras páginas guardadas; al terminar la
-      // descarga la lista se vuelve a leer de la copia local.
-      const productos = await sistema.catalogo.productosParaVender({
-        alCompletar: () => void cache.invalidateQueries({ queryKey: CLAVE_PRODUCTOS }),
-      });
-      const items = productos.map(itemDeProducto);
-      marcar("vender:datos");
-      return items;
-    },
-  });
+  const consulta = useQuery(consultaCatalogoVenta(sistema, cache));
   const version = useSyncExternalStore(
     (o) => sistema.pendientes.suscribir(o),
     () => sistema.pendientes.version(),

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { COMANDOS_NAVEGACION, filtrarComandos, moverSeleccion, respuestasRapidas } from "./comandos";
+import { COMANDOS_NAVEGACION, comandosDeNavegacion, filtrarComandos, respuestasRapidas } from "./comandos";
 
 const resumen = {
   ventasHoy: "1250000.0000",
@@ -49,10 +49,43 @@ describe("respuestas rápidas", () => {
     expect(respuestasRapidas("ve", resumen)).toEqual([]);
     expect(titulos("ve").length).toBeGreaterThan(0);
   });
+});
 
-  it("las flechas dan la vuelta", () => {
-    expect(moverSeleccion(2, 3, 1)).toBe(0);
-    expect(moverSeleccion(0, 3, -1)).toBe(2);
-    expect(moverSeleccion(0, 0, 1)).toBe(0);
+describe("navegación por rol y módulos", () => {
+  const TODOS = ["ventas", "caja", "inventario", "cartera", "compras"];
+  const buscar = (rol: "dueno" | "cajero" | "bodega", modulos: string[], q: string) =>
+    filtrarComandos(comandosDeNavegacion({ rol, modulos }), q).map((c) => c.titulo);
+  it.each([
+    ["dueno", TODOS, "caja", ["Ir a Caja"]],
+    ["cajero", TODOS, "caja", ["Ir a Caja"]],
+    ["cajero", ["inventario"], "caja", []],
+    ["cajero", TODOS, "pagar", []],
+    ["cajero", TODOS, "venta", ["Nueva venta", "Ver la bodega"]], // sin "Anular una venta"
+    ["bodega", TODOS, "hoy", []],
+    ["bodega", TODOS, "ir a prod", ["Ir a Productos"]],
+    ["dueno", TODOS, "ir a hoy", ["Ir a Hoy"]],
+  ] as const)("%s con %j busca %j", (rol, modulos, q, esperado) => {
+    expect(buscar(rol, [...modulos], q)).toEqual(esperado);
+  });
+
+  it("cada ruta permitida tiene su comando, y ninguna prohibida", () => {
+    const acceso = { rol: "cajero" as const, modulos: TODOS };
+    const rutas = new Set(comandosDeNavegacion(acceso).map((c) => c.ruta));
+    expect([...rutas].sort()).toEqual(
+      [
+        "hoy",
+        "vender",
+        "bodega",
+        "cobrar",
+        "caja",
+        "clientes",
+        "productos",
+        "etiquetas",
+        "sincronizacion",
+        "proveedores",
+        "devoluciones",
+        "mas",
+      ].sort(),
+    );
   });
 });

@@ -1,6 +1,6 @@
 // Comandos de la paleta como datos, su filtro y las respuestas rápidas sobre el resumen del día.
 import { formatearPesos } from "../../nucleo";
-import type { IdRuta } from "../rutas";
+import { puedeAbrir, RUTAS, type Acceso, type IdRuta } from "../rutas";
 
 export interface Comando {
   id: string;
@@ -23,6 +23,19 @@ export const COMANDOS_NAVEGACION: readonly Comando[] = [
   { id: "anular", titulo: "Anular una venta", grupo: "Vender", ruta: "anular" },
   { id: "mas", titulo: "Más módulos", grupo: "Navegar", ruta: "mas" },
 ];
+
+/**
+ * Los comandos de navegación que el usuario puede abrir, y un "Ir a …" por cada ruta permitida que
+ * ninguno de ellos nombra ya con ese título.
+ */
+export function comandosDeNavegacion(acceso: Acceso): Comando[] {
+  const permitidos = COMANDOS_NAVEGACION.filter((c) => !c.ruta || puedeAbrir(c.ruta, acceso));
+  const titulos = new Set(permitidos.map((c) => c.titulo));
+  const irA = RUTAS.filter((r) => puedeAbrir(r.id, acceso) && !titulos.has(`Ir a ${r.titulo}`)).map(
+    (r): Comando => ({ id: `ir-${r.id}`, titulo: `Ir a ${r.titulo}`, grupo: "Navegar", ruta: r.id }),
+  );
+  return [...permitidos, ...irA];
+}
 
 /** Normalización de búsqueda: descomposición Unicode, sin marcas combinantes, minúsculas y recortado. */
 export const normalizar = (t: string) =>
@@ -107,7 +120,3 @@ export function respuestasRapidas(
   }
   return lista;
 }
-
-/** Mueve la selección con las flechas, dando la vuelta en los extremos. */
-export const moverSeleccion = (actual: number, total: number, paso: 1 | -1) =>
-  total === 0 ? 0 : (actual + paso + total) % total;
