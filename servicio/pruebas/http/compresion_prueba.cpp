@@ -1,11 +1,13 @@
 // Respuestas comprimidas con gzip: el catálogo de la demostración por el servidor real, con y sin
-// Accept-Encoding, y la lectura de esa cabecera.
+// Accept-Encoding, la lectura de esa cabecera y los archivos de la interfaz precomprimidos.
 
 #include "http/compresion.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "demo.hpp"
@@ -93,6 +95,65 @@ TEST(Compresion, GzipVaYVuelveSinPerderBytes) {
   EXPECT_LT(gz.size(), datos.size() / 4);
   EXPECT_EQ(descomprimir(gz), datos);
   EXPECT_EQ(descomprimir(comprimirGzip("")), "");
+}
+
+void escribir(const std::filesystem::path& ruta, const std::string& contenido) {
+  std::filesystem::create_directories(ruta.parent_path());
+  std::ofstream(ruta, std::ios::binary) << contenido;
+}
+
+TEST(Compresion, LosArchivosPrecomprimidosSeSirvenSoloAQuienAceptaGzip) {
+  ServicioDePrueba s;
+  auto c = s.cliente();
+  namespace fs = std::filesystem;
+  std::string js = "// módulo\n";
+  for (int i = 0; i < 300; ++i) js += "export const v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  const std::string html = "<!doctype html><div id=\"raiz\"></div>" + std::string(2000, ' ');
+  const std::string sw = "self.addEventListener('install', () => {});" + std::string(2000, ' ');
+  for (const auto& [nombre, contenido] : std::vector<std::pair<std::string, std::string>>{
+           {"assets/app-Ab12.js", js}, {"index.html", html}, {"sw.js", sw}, {"assets/viejo-Cd34.js", js}}) {
+    escribir(s.web() / nombre, contenido);
+    escribir(s.web() / (nombre + ".gz"), comprimirGzip(contenido));
+  }
+  // Un .gz que quedó de una construcción anterior (más viejo que su original) no se usa.
+  const auto original = fs::last_write_time(s.web() / "assets/viejo-Cd34.js");
+  fs::last_write_time(s.web() / "assets/viejo-Cd34.js.gz", original - std::chrono::hours(1));
+
+  const std::map<std::string, std::string> gzip = {{"Accept-Encoding", "gzip, deflate"}};
+  struct Caso {
+    std::string camino;
+    std::string esperado;
+    bool comprimido;
+    std::string tipo;
+  };
+  for (const auto& caso : std::vector<Caso>{{"/assets/app-Ab12.js", js, true, "text/javascript"},
+                                            {"/", html, true, "text/html"},
+                                            {"/ventas/nueva", html, true, "text/html"},
+                                            {"/sw.js", sw, false, "text/javascript"},
+                                            {"/assets/viejo-Cd34.js", js, false, "text/javascript"}}) {
+    const auto con = c.get(caso.camino, gzip);
+    const auto sin = c.get(caso.camino);
+    ASSERT_EQ(con.estado, 200) << caso.camino;
+    ASSERT_EQ(sin.estado, 200) << caso.camino;
+    EXPECT_EQ(sin.cabecera("content-encoding"), "") << caso.camino;
+    EXPECT_EQ(sin.cuerpo, caso.esperado) << caso.camino;
+    EXPECT_EQ(con.cabecera("content-type").rfind(caso.tipo, 0), 0u) << caso.camino;
+    if (caso.comprimido) {
+      EXPECT_EQ(con.cabecera("content-encoding"), "gzip") << caso.camino;
+      EXPECT_EQ(con.cabecera("vary"), "Accept-Encoding") << caso.camino;
+      EXPECT_LT(con.cuerpo.size(), sin.cuerpo.size()) << caso.camino;
+      EXPECT_EQ(descomprimir(con.cuerpo), caso.esperado) << caso.camino;
+      // Cada variante tiene su etiqueta: una revalidación no mezcla la comprimida con la otra.
+      EXPECT_NE(con.cabecera("etag"), sin.cabecera("etag")) << caso.camino;
+      auto condicion = gzip;
+      condicion["If-None-Match"] = con.cabecera("etag");
+      EXPECT_EQ(c.get(caso.camino, condicion).estado, 304) << caso.camino;
+      EXPECT_EQ(c.get(caso.camino, {{"If-None-Match", con.cabecera("etag")}}).estado, 200) << caso.camino;
+    } else {
+      EXPECT_EQ(con.cabecera("content-encoding"), "") << caso.camino;
+      EXPECT_EQ(con.cuerpo, caso.esperado) << caso.camino;
+    }
+  }
 }
 
 }  // namespace
