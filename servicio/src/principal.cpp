@@ -1,7 +1,7 @@
 // tolvena-servicio: lee la línea de comandos, arranca el servicio y espera SIGINT/SIGTERM.
 
-#include <boost/json.hpp>
 #include <boost/asio/ip/address.hpp>
+#include <boost/json.hpp>
 #include <cstdlib>
 #include <iostream>
 #include <string>

@@ -7,8 +7,8 @@
 
 #include "reglas/caja.hpp"
 #include "reglas/existencias.hpp"
-#include "reglas/ventas.hpp"
 #include "reglas/montos.hpp"
+#include "reglas/ventas.hpp"
 #include "reglas/zona.hpp"
 
 namespace tolvena::servicio {
