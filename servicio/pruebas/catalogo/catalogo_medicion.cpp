@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
 #include "comandos/banco_comandos.hpp"
 
 namespace tolvena::servicio::prueba {
@@ -19,17 +23,23 @@ struct Catalogo {
     sqlite3* db = nullptr;
     sqlite3_open((b.s.datos() / "tolvena.db").c_str(), &db);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db,
-                 ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
-                  " INSERT INTO productos (id, empresa_id, sku, nombre, categoria, precio, costo_promedio,"
-                  " iva_porcentaje, precio_incluye_iva, stock_minimo, activo, campos, creado_en, actualizado_en)"
-                  " SELECT 'm' || i, p.empresa_id, 'SKU-' || i, 'Producto de medición ' || i, 'Categoría ' || (i % 40),"
-                  " '1190.0000', '600.0000', '19', 1, '5', 1, '{}', p.creado_en, p.actualizado_en"
-                  " FROM n, productos p WHERE p.id = '" +
-                  plantilla + "'")
-                     .c_str(),
-                 nullptr, nullptr, nullptr);
+    char* error = nullptr;
+    const int rc =
+        sqlite3_exec(db,
+                     ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
+                      " INSERT INTO productos (id, empresa_id, sku, nombre, categoria, precio, costo_promedio,"
+                      " iva_porcentaje, precio_incluye_iva, stock_minimo, activo, campos, creado_en, actualizado_en)"
+                      " SELECT printf('00000000-0000-7000-8000-%012d', i), p.empresa_id, 'MED-' || i, 'Producto de "
+                      "medición ' || i, 'Categoría ' || (i % 40),"
+                      " '1190.0000', '600.0000', '19', 1, '5', 1, '{}', p.creado_en, p.actualizado_en"
+                      " FROM n, productos p WHERE p.id = '" +
+                      plantilla + "'")
+                         .c_str(),
+                     nullptr, nullptr, &error);
+    const std::string mensaje = error ? error : "";
+    sqlite3_free(error);
     sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error("no se pudo generar el catálogo: " + mensaje);
   }
 };
 
@@ -51,6 +61,20 @@ std::string abrir(const std::string& gz) {
   return salida;
 }
 
+std::string codificar(std::string_view s) {
+  std::string r;
+  for (const unsigned char ch : s) {
+    if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.') {
+      r.push_back(static_cast<char>(ch));
+    } else {
+      char b[4];
+      std::snprintf(b, sizeof b, "%%%02X", ch);
+      r += b;
+    }
+  }
+  return r;
+}
+
 Catalogo& catalogo() {
   static Catalogo* c = new Catalogo();
   return *c;
@@ -67,7 +91,7 @@ void DescargaDelCatalogo(benchmark::State& estado) {
     for (;;) {
       const auto r = d.b.c.get(cursor, h);
       if (r.estado != 200) {
-        estado.SkipWithError(("estado " + std::to_string(r.estado)).c_str());
+        estado.SkipWithError(("estado " + std::to_string(r.estado) + ": " + r.cuerpo.substr(0, 300)).c_str());
         return;
       }
       bytes += static_cast<double>(r.cuerpo.size());
