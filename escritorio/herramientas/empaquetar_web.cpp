@@ -1,6 +1,7 @@
 // Empaqueta la interfaz construida (web/dist) para incorporarla al ejecutable: cada archivo se
 // comprime con zlib y se concatena en un bloque binario; una fuente C++ generada lo incluye con
-// .incbin y describe la tabla por ruta. Los mapas de fuentes (*.map) no se incorporan.
+// .incbin y describe la tabla por ruta. Los mapas de fuentes (*.map) y las copias
+// precomprimidas (*.gz, para el servicio) no se incorporan.
 // Uso: empaquetar_web <carpeta> <bloque.bin> <tabla.cpp>
 // Solo reescribe las salidas cuando cambian, para no recompilar sin motivo.
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
   }
   std::vector<fs::path> archivos;
   for (const auto& e : fs::recursive_directory_iterator(carpeta)) {
-    if (e.is_regular_file() && e.path().extension() != ".map") archivos.push_back(e.path());
+    if (e.is_regular_file() && e.path().extension() != ".map" && e.path().extension() != ".gz")
+      archivos.push_back(e.path());
   }
   std::sort(archivos.begin(), archivos.end());
 

@@ -12,6 +12,7 @@
 #include "auth/correo.hpp"
 #include "auth/tokens.hpp"
 #include "demo.hpp"
+#include "http/compresion.hpp"
 #include "http/enrutador.hpp"
 #include "http/errores.hpp"
 #include "http/estaticos.hpp"
@@ -67,7 +68,7 @@ struct Servicio::Interno {
     if (!esApi(p.ruta)) {
       if (p.metodo != "GET" && p.metodo != "HEAD")
         return respuestaError(405, "metodo_no_permitido", "Esta dirección no admite ese método.");
-      return estaticos->servir(p.ruta, p.cabecera("if-none-match"));
+      return estaticos->servir(p.ruta, p.cabecera("if-none-match"), aceptaGzip(p.cabecera("accept-encoding")));
     }
     if (p.ruta != "/salud") p.ruta = p.ruta.substr(4);
     if (p.ruta.empty()) p.ruta = "/";

@@ -47,6 +47,17 @@ class ConexionSqlite final : public Transaccion {
     // WAL llegue al disco antes de responder "aplicado", así ni un corte de luz pierde un comando
     // que el dispositivo ya borró de su cola. Cuesta una escritura durable por lote, no por comando.
     exec(escritora ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    // Los datos de deshacer de cada SAVEPOINT y las tablas intermedias de los informes (GROUP BY,
+    // ORDER BY) quedan en memoria: en un archivo temporal cada comando pagaba escrituras pwrite()
+    // que no aportan durabilidad (la durabilidad la da el WAL).
+    exec("PRAGMA temp_store=MEMORY");
+    if (!escritora) {
+      // Las lectoras recorren muchas páginas (los informes): mapearlas evita una copia pread() por
+      // página, y una caché más grande (32 MiB; con el mapa
+      // guarda sobre todo las cabeceras de página) deja el año de ventas a mano entre informes.
+      exec("PRAGMA mmap_size=268435456");
+      exec("PRAGMA cache_size=-32768");
+    }
   }
   ~ConexionSqlite() override {
     for (auto& [_, st] : sentencias_) sqlite3_finalize(st);

@@ -77,33 +77,46 @@ std::optional<fs::path> Estaticos::resolver(const std::string& camino) const {
   return real;
 }
 
-Respuesta Estaticos::archivo(const fs::path& ruta, const std::string& cache, const std::string& condicion) const {
+Respuesta Estaticos::archivo(const fs::path& ruta, const std::string& camino, const std::string& cache,
+                             const std::string& condicion, bool aceptaGzip) const {
   std::error_code ec;
-  const auto tamano = fs::file_size(ruta, ec);
-  const auto cambio = fs::last_write_time(ruta, ec).time_since_epoch().count();
+  // La versión precomprimida solo vale si es al menos tan nueva como el original (una construcción
+  // a medias no sirve contenido viejo). sw.js va siempre tal cual: el navegador lo vuelve a pedir
+  // para saber si hay una versión nueva y no conviene que dependa de otra cosa que ese archivo.
+  std::optional<fs::path> gz;
+  if (ruta.filename() != "sw.js") {
+    gz = resolver(camino + ".gz");
+    if (gz && fs::last_write_time(*gz, ec) < fs::last_write_time(ruta, ec)) gz.reset();
+  }
+  const fs::path& enviado = gz && aceptaGzip ? *gz : ruta;
+  const auto tamano = fs::file_size(enviado, ec);
+  const auto cambio = fs::last_write_time(enviado, ec).time_since_epoch().count();
   std::ostringstream etiqueta;
-  etiqueta << '"' << std::hex << tamano << '-' << cambio << '"';
+  etiqueta << '"' << std::hex << tamano << '-' << cambio << (&enviado == &ruta ? "" : "-gz") << '"';
   Respuesta r;
   r.con("Cache-Control", cache).con("ETag", etiqueta.str()).con("X-Content-Type-Options", "nosniff");
+  if (gz) r.con("Vary", "Accept-Encoding");
+  if (&enviado != &ruta) r.con("Content-Encoding", "gzip");
   if (!condicion.empty() && condicion == etiqueta.str()) {
     r.estado = 304;
     r.tipo.clear();
     return r;
   }
-  if (!leerArchivo(ruta, r.cuerpo)) return respuestaError(Error::noEncontrado("No encontramos lo que buscas."));
+  if (!leerArchivo(enviado, r.cuerpo)) return respuestaError(Error::noEncontrado("No encontramos lo que buscas."));
   r.tipo = tipoMime(ruta);
   return r;
 }
 
-Respuesta Estaticos::servir(const std::string& camino, const std::string& condicion) const {
+Respuesta Estaticos::servir(const std::string& camino, const std::string& condicion, bool aceptaGzip) const {
   if (camino != "/" && camino != "/index.html") {
     if (auto ruta = resolver(camino)) {
       const bool conHuella = camino.rfind("/assets/", 0) == 0;
-      return archivo(*ruta, conHuella ? kCacheInmutable : kCacheRevalidar, condicion);
+      return archivo(*ruta, camino, conHuella ? kCacheInmutable : kCacheRevalidar, condicion, aceptaGzip);
     }
     if (camino.rfind("/assets/", 0) == 0) return respuestaError(Error::noEncontrado("No encontramos lo que buscas."));
   }
-  if (auto indice = resolver("/index.html")) return archivo(*indice, kCacheRevalidar, condicion);
+  if (auto indice = resolver("/index.html"))
+    return archivo(*indice, "/index.html", kCacheRevalidar, condicion, aceptaGzip);
   return respuestaError(Error::noEncontrado("No encontramos lo que buscas."));
 }
 

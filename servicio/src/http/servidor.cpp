@@ -23,6 +23,7 @@
 #include <mutex>
 #include <set>
 
+#include "http/compresion.hpp"
 #include "http/errores.hpp"
 #include "http/piscina.hpp"
 
@@ -310,7 +311,10 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     ++enCurso;
     Respuesta r = co_await enPiscina(trabajo, [this, &p]() {
       try {
-        return atender(p);
+        Respuesta respuesta = atender(p);
+        // En la piscina y no en el hilo de red: comprimir el catálogo entero toma decenas de ms.
+        comprimirSiConviene(p, respuesta);
+        return respuesta;
       } catch (...) {
         return respuestaError(Error::interno("Algo salió mal. Inténtalo de nuevo."));
       }
