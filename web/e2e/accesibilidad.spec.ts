@@ -57,7 +57,8 @@ for (const [ancho, alto] of [
     for (const ruta of DISENO) {
       await page.goto(`${servicio.url}${ruta}`);
       await expect(page.locator("main h1").first()).toBeVisible();
-      await expect(page.getByRole("status", { name: /Cargando/ })).toHaveCount(0);
+      // Se revisa la vista ya cargada (el rol status no toma su nombre del texto: se busca el marcador).
+      await expect(page.locator(".marcador-carga")).toHaveCount(0);
       await revisar(page, ruta);
     }
     await page.keyboard.press("Control+k");

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { vigilar } from "./servicio";
 import { clienteApi, esperada, expect, ingresar, test } from "./arnes/demo";
+import { prepararVisitaConocida } from "./arnes/visita";
 
 // Codificación EAN-13 independiente de la de la aplicación: tablas L, G y R y la paridad del primer dígito.
 const L = [
@@ -87,6 +88,8 @@ test("cajero: la cámara lee un EAN-13 impreso y el producto entra al carrito", 
   });
   try {
     const contexto = await navegador.newContext({ viewport: { width: 1280, height: 800 } });
+    // Este navegador es propio de la prueba: la visita conocida del arnés no llega sola.
+    await prepararVisitaConocida(contexto);
     await contexto.grantPermissions(["camera"], { origin: servicio.url });
     const page = await contexto.newPage();
     const problemas = vigilar(page);
