@@ -3,8 +3,17 @@
 // llega una vez), una venta con devolución que ya no se anula, la devolución parcial de una venta a
 // crédito que reintegra en efectivo, y doble clic en cada botón que encola del cobro, la caja y la
 // anulación: un comando por botón.
-import type { Locator, Page, Request } from "@playwright/test";
-import { clienteApi, expect, ficha, ingresar, test, tocar, type ClienteApi } from "./arnes/demo";
+import type { Locator, Page } from "@playwright/test";
+import {
+  clienteApi,
+  comandosEnviados,
+  expect,
+  ficha,
+  ingresar,
+  test,
+  tocar,
+  type ClienteApi,
+} from "./arnes/demo";
 
 const fila = (dentro: Locator, etiqueta: string) =>
   dentro
@@ -18,17 +27,6 @@ async function stockEnFicha(page: Page, nombre: string): Promise<number> {
   const t = (await ficha(page, nombre).locator(".ficha-producto__stock").textContent()) ?? "";
   await page.getByLabel("Buscar un producto").fill("");
   return Number(/(-?\d+(?:\.\d+)?)/.exec(t)?.[1]);
-}
-
-/** Los comandos que la página entrega al servicio, por id (una entrega repetida no cuenta dos veces). */
-function comandosEnviados(page: Page) {
-  const porId = new Map<string, string>();
-  page.on("request", (r: Request) => {
-    if (r.method() !== "POST" || !r.url().endsWith("/sync/comandos")) return;
-    const cuerpo = r.postDataJSON() as { comandos: { id: string; tipo: string }[] };
-    for (const c of cuerpo.comandos) porId.set(c.id, c.tipo);
-  });
-  return (tipo: string) => [...porId.values()].filter((t) => t === tipo).length;
 }
 
 interface Producto {

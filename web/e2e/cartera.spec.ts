@@ -2,9 +2,18 @@
 // parcial sin conexión mueve el tablero al instante y llega una vez al volver; anularlo devuelve el
 // saldo; el cobro total salda la cuenta; el recordatorio abre wa.me con el celular 57… y el mensaje
 // de tres líneas. También la lista de clientes, su formulario y las capturas del tablero.
-import type { Page, Request } from "@playwright/test";
+import type { Page } from "@playwright/test";
 import { mkdirSync } from "node:fs";
-import { abrirCobro, clienteApi, expect, ingresar, test, tocar, type ClienteApi } from "./arnes/demo";
+import {
+  abrirCobro,
+  clienteApi,
+  comandosEnviados,
+  expect,
+  ingresar,
+  test,
+  tocar,
+  type ClienteApi,
+} from "./arnes/demo";
 
 const CAPTURAS = "/work/capturas/cartera";
 const TAMANOS = [
@@ -12,16 +21,6 @@ const TAMANOS = [
   { ancho: 1024, alto: 640 },
   { ancho: 390, alto: 844 },
 ] as const;
-
-function comandosEnviados(page: Page) {
-  const porId = new Map<string, string>();
-  page.on("request", (r: Request) => {
-    if (r.method() !== "POST" || !r.url().endsWith("/sync/comandos")) return;
-    const cuerpo = r.postDataJSON() as { comandos: { id: string; tipo: string }[] };
-    for (const c of cuerpo.comandos) porId.set(c.id, c.tipo);
-  });
-  return (tipo: string) => [...porId.values()].filter((t) => t === tipo).length;
-}
 
 /** Guarda las direcciones que la página abre en ventana nueva, sin abrir nada fuera. */
 async function capturarVentanas(page: Page) {

@@ -1,7 +1,7 @@
 // Lo común de las pruebas de punta a punta sobre la empresa de demostración: el servicio real con
 // --demo (uno por proceso de pruebas), las cuentas que imprime al sembrar, un cliente directo de la
 // API para preparar y verificar, y los gestos del cajero en la vista de vender.
-import { test as base, expect as expectBase, type Page } from "@playwright/test";
+import { test as base, expect as expectBase, type Page, type Request } from "@playwright/test";
 import { arrancarServicio, vigilar, type Servicio } from "../servicio";
 import { visitaConocidaEn } from "./visita";
 
@@ -155,4 +155,15 @@ export async function capturarImpresiones(page: Page) {
     };
   });
   return () => page.evaluate(() => (window as unknown as { __impresiones: string[] }).__impresiones);
+}
+
+/** Los comandos que la página entrega al servicio, por id (una entrega repetida no cuenta dos veces). */
+export function comandosEnviados(page: Page) {
+  const porId = new Map<string, string>();
+  page.on("request", (r: Request) => {
+    if (r.method() !== "POST" || !r.url().endsWith("/sync/comandos")) return;
+    const cuerpo = r.postDataJSON() as { comandos: { id: string; tipo: string }[] };
+    for (const c of cuerpo.comandos) porId.set(c.id, c.tipo);
+  });
+  return (tipo: string) => [...porId.values()].filter((t) => t === tipo).length;
 }
