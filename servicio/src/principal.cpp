@@ -17,11 +17,25 @@ namespace {
 
 constexpr const char* kUso =
     "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--url-publica "
-    "URL] [--proxy-confiable IP[,IP]]... [--demo]\n"
+    "URL] [--proxy-confiable IP[,IP]]... [--maximo-conexiones TOTAL[,POR_IP]] [--maximo-flujos "
+    "POR_USUARIO,POR_EMPRESA] "
+    "[--demo]\n"
     "     tolvena-servicio soporte solicitar|enlace|listar … (ver tolvena-servicio soporte)\n"
     "     tolvena-servicio accesos   (las reglas de las vistas, para web/src/marco/accesos.json)\n"
     "Variables: TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
     "TOLVENA_OAUTH_GOOGLE|MICROSOFT|APPLE_CLIENT_ID\n";
+
+// "N" o "N,M": enteros sin signo; M (si falta) queda como estaba.
+bool leerPar(const std::string& texto, std::size_t& primero, std::size_t& segundo) {
+  const auto coma = texto.find(',');
+  auto leer = [](const std::string& t, std::size_t& destino) {
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 9) return false;
+    destino = std::stoul(t);
+    return true;
+  };
+  if (coma == std::string::npos) return leer(texto, primero);
+  return leer(texto.substr(0, coma), primero) && leer(texto.substr(coma + 1), segundo);
+}
 
 }  // namespace
 
@@ -76,6 +90,24 @@ int main(int argc, char** argv) {
         }
         c.proxiesConfiables.push_back(ip);
         desde = coma + 1;
+      }
+    } else if (a == "--maximo-conexiones" || a == "--maximo-flujos") {
+      // Conexiones: total y por dirección (0: sin tope por dirección). Flujos de cambios: por usuario
+      // y por empresa.
+      const std::string v = valor();
+      const bool conexiones = a == "--maximo-conexiones";
+      std::size_t x = conexiones ? c.maximoConexiones : c.maximoFlujosPorUsuario;
+      std::size_t y = conexiones ? c.maximoConexionesPorIp : c.maximoFlujosPorEmpresa;
+      if (!leerPar(v, x, y) || x == 0 || (!conexiones && y == 0)) {
+        std::cerr << "Valor inválido para " << a << ": " << v << "\n";
+        return 2;
+      }
+      if (conexiones) {
+        c.maximoConexiones = x;
+        c.maximoConexionesPorIp = y;
+      } else {
+        c.maximoFlujosPorUsuario = static_cast<unsigned>(x);
+        c.maximoFlujosPorEmpresa = static_cast<unsigned>(y);
       }
     } else if (a == "--cookie-segura") {
       c.cookieSegura = true;

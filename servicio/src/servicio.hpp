@@ -25,8 +25,9 @@ struct Configuracion {
   std::vector<std::string> origenes;  // orígenes de interfaz admitidos por CORS (con credenciales)
   // Proxies inversos de confianza: solo de ellos se cree X-Forwarded-For (límites por dirección).
   std::vector<std::string> proxiesConfiables;
-  // Conexiones abiertas a la vez, en total y por dirección.
-  std::size_t maximoConexiones = 4096;
+  // Conexiones abiertas a la vez, en total y por dirección (cada flujo de cambios abierto es una). El
+  // total se recorta a lo que permite el límite de descriptores del proceso.
+  std::size_t maximoConexiones = 150'000;
   std::size_t maximoConexionesPorIp = 256;
   bool demo = false;
   std::size_t limiteCuerpo = 1024 * 1024;
@@ -44,11 +45,11 @@ struct Configuracion {
   // Flujo de cambios: un comentario de vida cada tanto (el dispositivo da por caído un flujo que
   // calla 70 s).
   int latidoEventosMs = 20'000;
-  // Flujos de cambios abiertos a la vez por usuario y por empresa. Un flujo que el navegador dejó
-  // al recargar sigue contando hasta el próximo latido (se nota al escribir), así que el tope deja
-  // lugar para varias pestañas y recargas seguidas.
-  unsigned maximoFlujosPorUsuario = 20;
-  unsigned maximoFlujosPorEmpresa = 200;
+  // Flujos de cambios abiertos a la vez por usuario y por empresa: un usuario con varias pestañas y
+  // dispositivos, y una empresa con decenas de cajas. El cierre de un flujo se nota enseguida (el
+  // servicio espera lectura en cada uno), así que recargar la página no acumula flujos.
+  unsigned maximoFlujosPorUsuario = 10;
+  unsigned maximoFlujosPorEmpresa = 100;
 
   // Cuentas y sesiones.
   std::string urlPublica;  // base de los enlaces de los correos; vacía: http://localhost:{puerto}

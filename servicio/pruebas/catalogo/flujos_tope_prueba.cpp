@@ -1,7 +1,9 @@
 // Tope de flujos de cambios abiertos a la vez por usuario: el siguiente se rechaza con un mensaje
-// claro, y al cerrarse uno vuelve a haber lugar.
+// claro, y en cuanto el cliente cierra uno vuelve a haber lugar (sin esperar a ningún latido).
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "catalogo/banco_catalogo.hpp"
 
@@ -15,9 +17,18 @@ bool conectado(const LectorSse& l) {
   return std::find(c.begin(), c.end(), "conectado") != c.end();
 }
 
+// Espera a que el servicio tenga `n` flujos abiertos (lo nota por su cuenta, en otro hilo).
+bool quedan(BancoCatalogo& b, std::size_t n) {
+  for (int i = 0; i < 10'000; ++i) {
+    if (b.modulo().canal().abiertos() == n) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
 TEST(TopeDeFlujos, ElUsuarioConTodosSusFlujosAbiertosRecibeUnRechazoClaroHastaQueCierraUno) {
   OpcionesCanal opciones;
-  opciones.latido = 50ms;  // un flujo abandonado se nota en el siguiente latido
+  opciones.latido = std::chrono::hours(1);  // ningún latido: el cierre se nota leyendo del socket
   BancoCatalogo b(opciones);
   const unsigned maximo = Configuracion{}.maximoFlujosPorUsuario;
   std::vector<std::unique_ptr<LectorSse>> abiertos;
@@ -31,25 +42,23 @@ TEST(TopeDeFlujos, ElUsuarioConTodosSusFlujosAbiertosRecibeUnRechazoClaroHastaQu
   EXPECT_EQ(rechazo.json().at("mensaje"),
             "Tienes demasiadas conexiones de cambios abiertas. Cierra otras pestañas o ventanas de Tolvena.");
   // Otra empresa no se ve afectada.
-  LectorSse otra(b.puerto(), tokenDe("E2"));
-  ASSERT_TRUE(otra.esperar(conectado));
+  auto otra = std::make_unique<LectorSse>(b.puerto(), tokenDe("E2"));
+  ASSERT_TRUE(otra->esperar(conectado));
+  otra.reset();
+  ASSERT_TRUE(quedan(b, maximo));
 
-  abiertos.pop_back();  // el cliente cierra uno
-  bool volvio = false;
-  for (int intento = 0; intento < 500 && !volvio; ++intento) {
-    auto nuevo = std::make_unique<LectorSse>(b.puerto(), tokenDe("E1"));
-    ASSERT_TRUE(nuevo->esperar([](const LectorSse& l) { return l.estado() != 0; }));
-    if (nuevo->estado() == 200) {
-      volvio = nuevo->esperar(conectado);
-      abiertos.push_back(std::move(nuevo));
-    } else {
-      ASSERT_EQ(nuevo->estado(), 429);
-      // Espera el próximo latido del servidor sobre los flujos abiertos antes de volver a probar.
-      ASSERT_TRUE(abiertos.front()->esperar(
-          [n = abiertos.front()->comentarios().size()](const LectorSse& l) { return l.comentarios().size() > n; }));
-    }
+  // El cliente cierra dos (como el navegador al recargar): sus lugares quedan libres enseguida.
+  abiertos.pop_back();
+  abiertos.pop_back();
+  ASSERT_TRUE(quedan(b, maximo - 2)) << "el servicio debió notar los cierres sin escribirles";
+  for (int i = 0; i < 2; ++i) {
+    abiertos.push_back(std::make_unique<LectorSse>(b.puerto(), tokenDe("E1")));
+    ASSERT_TRUE(abiertos.back()->esperar(conectado)) << "al cerrar un flujo debe quedar lugar para otro";
   }
-  EXPECT_TRUE(volvio) << "al cerrar un flujo debe quedar lugar para otro";
+  EXPECT_EQ(b.pedir("E1", "GET", "/sync/eventos").estado, 429);
+  // Los que siguen abiertos siguen recibiendo los cambios.
+  b.json("E1", "POST", "/productos", boost::json::object{{"sku", "A"}, {"nombre", "Producto A"}, {"precio", "1"}}, 201);
+  for (auto& l : abiertos) EXPECT_TRUE(l->esperar([](const LectorSse& x) { return x.eventos().size() == 1; }));
 }
 
 }  // namespace

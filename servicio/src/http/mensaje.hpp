@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,16 @@ struct Peticion {
 // corre en el hilo de red: no debe bloquear (las lecturas del almacén van con `enPiscina`).
 // `enviar` escribe un bloque ya formateado ("id: …\ndata: …\n\n") y devuelve false cuando el
 // cliente se fue o el servicio se está cerrando; entonces la corrutina debe terminar.
+// Una conexión que el servidor deja en manos de otro dueño: el descriptor abierto (ya no lo cierra
+// el servidor), su familia, el plazo de escritura del servidor y el cupo de conexión, que cuenta
+// mientras viva.
+struct ConexionCedida {
+  int descriptor = -1;
+  bool ipv6 = false;
+  std::chrono::milliseconds plazoEscritura{30'000};
+  std::shared_ptr<void> cupo;
+};
+
 class FlujoEventos {
  public:
   virtual ~FlujoEventos() = default;
@@ -66,6 +77,9 @@ class FlujoEventos {
   virtual boost::asio::any_io_executor ejecutor() = 0;
   // La piscina de trabajo, para leer el almacén sin bloquear la red (ver http/piscina.hpp).
   virtual boost::asio::thread_pool& piscina() = 0;
+  // Entrega la conexión a quien llama (que la atiende sin esta corrutina) y la corrutina debe
+  // terminar sin escribir más. Sin conexión que ceder, el descriptor es -1.
+  virtual ConexionCedida ceder() { return {}; }
 };
 using ManejadorFlujo = std::function<boost::asio::awaitable<void>(FlujoEventos&)>;
 

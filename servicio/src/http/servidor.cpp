@@ -1,5 +1,6 @@
 #include "http/servidor.hpp"
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/as_tuple.hpp>
@@ -97,6 +98,56 @@ std::string direccionCliente(const std::string& par, const std::string& reenviad
   }
 }
 
+namespace {
+
+// Conexiones abiertas en total y por dirección. Cada conexión aceptada lleva un cupo (un
+// shared_ptr) que la cuenta mientras viva, también después de cederla a otro dueño (un flujo de
+// eventos ocioso), y desde cualquier hilo.
+struct CuentaConexiones : std::enable_shared_from_this<CuentaConexiones> {
+  std::mutex mutex;
+  std::size_t total = 0;
+  std::map<std::string, std::size_t> porIp;
+
+  // El cupo de una conexión de `ip`, o nullptr si ya se llegó al tope (`maximoPorIp` 0: sin tope por dirección).
+  std::shared_ptr<void> tomar(const std::string& ip, std::size_t maximo, std::size_t maximoPorIp) {
+    {
+      std::lock_guard candado(mutex);
+      if (total >= maximo) return nullptr;
+      auto& n = porIp[ip];
+      if (maximoPorIp && n >= maximoPorIp) return nullptr;
+      ++n;
+      ++total;
+    }
+    // No nulo: quien lo recibe lo distingue del rechazo.
+    return std::shared_ptr<void>(static_cast<void*>(this), [yo = shared_from_this(), ip](void*) {
+      std::lock_guard candado(yo->mutex);
+      --yo->total;
+      if (auto it = yo->porIp.find(ip); it != yo->porIp.end() && --it->second == 0) yo->porIp.erase(it);
+    });
+  }
+};
+
+// Sube el límite blando de descriptores hasta el duro: cada conexión abierta (y cada flujo de
+// eventos) es un descriptor. Devuelve cuántos hay para usar.
+std::size_t subirLimiteDescriptores(const std::function<void(const std::string&)>& avisar) {
+  rlimit l{};
+  if (getrlimit(RLIMIT_NOFILE, &l) != 0) return 1024;
+  if (l.rlim_cur < l.rlim_max) {
+    const rlim_t antes = l.rlim_cur;
+    l.rlim_cur = l.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &l) != 0) {
+      getrlimit(RLIMIT_NOFILE, &l);
+      avisar("no se pudo subir el límite de descriptores de archivo; queda en " + std::to_string(l.rlim_cur));
+    } else if (l.rlim_max != RLIM_INFINITY) {
+      avisar("límite de descriptores de archivo subido de " + std::to_string(antes) + " a " +
+             std::to_string(l.rlim_cur));
+    }
+  }
+  return l.rlim_cur == RLIM_INFINITY ? std::size_t(1) << 30 : static_cast<std::size_t>(l.rlim_cur);
+}
+
+}  // namespace
+
 struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   OpcionesServidor opciones;
   Atender atender;
@@ -104,7 +155,8 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   // Conexiones abiertas (solo se tocan en el hilo de red), para cerrarlas al detener. Declarado
   // antes del contexto: las corrutinas que quedan se destruyen con él y se borran de aquí.
   std::set<beast::tcp_stream*> abiertas;
-  std::map<std::string, std::size_t> abiertasPorIp;  // también solo en el hilo de red
+  std::shared_ptr<CuentaConexiones> cuenta = std::make_shared<CuentaConexiones>();
+  std::size_t maximoConexiones = 0;  // el de las opciones, recortado por el límite de descriptores
   asio::io_context red{1};
   // Mantiene vivo el hilo de red aunque no quede nada pendiente (p. ej. tras cerrar el aceptor),
   // para que los últimos pasos de detener() corran en él.
@@ -134,8 +186,9 @@ struct Servidor::Estado : std::enable_shared_from_this<Servidor::Estado> {
   void avisar(const std::string& texto) {
     if (registrar) registrar(ahoraIso() + " aviso: " + texto);
   }
-  asio::awaitable<void> conexion(tcp::socket socket);
-  asio::awaitable<void> transmitir(beast::tcp_stream& flujo, const Respuesta& r, const std::string& linea);
+  asio::awaitable<void> conexion(tcp::socket socket, std::shared_ptr<void> cupo);
+  asio::awaitable<void> transmitir(beast::tcp_stream& flujo, const Respuesta& r, const std::string& linea,
+                                   std::shared_ptr<void> cupo);
 
   void anotar(const std::string& ip, const std::string& metodo, const std::string& camino, int estado,
               std::chrono::steady_clock::time_point inicio, std::size_t bytes) {
@@ -174,17 +227,15 @@ asio::awaitable<void> Servidor::Estado::aceptar() {
     beast::error_code ep;
     const auto remoto = socket.remote_endpoint(ep);
     const std::string ip = ep ? std::string() : remoto.address().to_string();
-    const bool lleno = abiertas.size() >= opciones.maximoConexiones ||
-                       (!confiable(ip) && abiertasPorIp[ip] >= opciones.maximoConexionesPorIp);
-    if (abiertasPorIp[ip] == 0) abiertasPorIp.erase(ip);
-    if (lleno) {
+    auto cupo = cuenta->tomar(ip, maximoConexiones, confiable(ip) ? 0 : opciones.maximoConexionesPorIp);
+    if (!cupo) {
       if (!enTope) avisar("tope de conexiones abiertas alcanzado (" + (ip.empty() ? std::string("?") : ip) + ")");
       enTope = true;
       asio::co_spawn(red, rechazar(std::move(socket)), asio::detached);
       continue;
     }
     enTope = false;
-    asio::co_spawn(red, conexion(std::move(socket)), asio::detached);
+    asio::co_spawn(red, conexion(std::move(socket), std::move(cupo)), asio::detached);
   }
 }
 
@@ -208,8 +259,8 @@ namespace {
 
 class FlujoTcp final : public FlujoEventos {
  public:
-  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p, std::chrono::milliseconds plazo)
-      : stream_(s), piscina_(p), plazo_(plazo) {}
+  FlujoTcp(beast::tcp_stream& s, asio::thread_pool& p, std::chrono::milliseconds plazo, std::shared_ptr<void> cupo)
+      : stream_(s), piscina_(p), plazo_(plazo), cupo_(std::move(cupo)) {}
   asio::awaitable<bool> enviar(std::string bloque) override {
     // Con plazo: un cliente que dejó de leer llena los búferes y la escritura no terminaría nunca.
     const auto ahora = std::chrono::steady_clock::now();
@@ -223,18 +274,31 @@ class FlujoTcp final : public FlujoEventos {
   void terminarA(std::chrono::steady_clock::time_point fin) override { fin_ = fin; }
   asio::any_io_executor ejecutor() override { return stream_.get_executor(); }
   asio::thread_pool& piscina() override { return piscina_; }
+  ConexionCedida ceder() override {
+    ConexionCedida c;
+    beast::error_code ec;
+    const auto local = stream_.socket().local_endpoint(ec);
+    if (ec || !stream_.socket().is_open()) return c;
+    c.ipv6 = local.address().is_v6();
+    c.plazoEscritura = plazo_;
+    c.descriptor = stream_.socket().release(ec);
+    if (ec) c.descriptor = -1;
+    if (c.descriptor >= 0) c.cupo = cupo_;
+    return c;
+  }
 
  private:
   beast::tcp_stream& stream_;
   asio::thread_pool& piscina_;
   std::chrono::milliseconds plazo_;
+  std::shared_ptr<void> cupo_;
   std::chrono::steady_clock::time_point fin_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace
 
 asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, const Respuesta& r,
-                                                   const std::string& linea) {
+                                                   const std::string& linea, std::shared_ptr<void> cupo) {
   http::response<http::empty_body> cabeza{http::status::ok, 11};
   cabeza.set(http::field::content_type, "text/event-stream; charset=utf-8");
   cabeza.set(http::field::cache_control, "no-cache");
@@ -247,11 +311,11 @@ asio::awaitable<void> Servidor::Estado::transmitir(beast::tcp_stream& stream, co
   (void)n;
   if (registrar) registrar(linea);
   if (ec) co_return;
-  FlujoTcp flujo(stream, trabajo, opciones.esperaEscrituraFlujo);
+  FlujoTcp flujo(stream, trabajo, opciones.esperaEscrituraFlujo, std::move(cupo));
   co_await r.flujo(flujo);
 }
 
-asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
+asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket, std::shared_ptr<void> cupo) {
   beast::tcp_stream stream(std::move(socket));
   abiertas.insert(&stream);
   std::string ip;
@@ -260,17 +324,11 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
     const auto remoto = stream.socket().remote_endpoint(ec);
     if (!ec) ip = remoto.address().to_string();
   }
-  ++abiertasPorIp[ip];
   struct Olvidar {
     Estado& e;
     beast::tcp_stream* s;
-    std::string ip;
-    ~Olvidar() {
-      e.abiertas.erase(s);
-      if (auto it = e.abiertasPorIp.find(ip); it != e.abiertasPorIp.end() && --it->second == 0)
-        e.abiertasPorIp.erase(it);
-    }
-  } olvidar{*this, &stream, ip};
+    ~Olvidar() { e.abiertas.erase(s); }
+  } olvidar{*this, &stream};
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> lector;
@@ -328,8 +386,8 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket) {
       char cifra[32];
       std::snprintf(cifra, sizeof cifra, "%.1fms",
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
-      co_await transmitir(stream, r,
-                          ahoraIso() + " " + ip + " " + p.metodo + " " + camino + " 200 " + cifra + " flujo");
+      co_await transmitir(stream, r, ahoraIso() + " " + ip + " " + p.metodo + " " + camino + " 200 " + cifra + " flujo",
+                          std::move(cupo));
       break;
     }
 
@@ -369,6 +427,13 @@ Servidor::~Servidor() { detener(); }
 
 void Servidor::iniciar() {
   auto& e = *estado_;
+  const std::size_t descriptores = subirLimiteDescriptores([&e](const std::string& t) { e.avisar(t); });
+  // El tope nunca pasa del límite; si se acerca, aceptar falla con EMFILE y se espera (ver aceptar).
+  e.maximoConexiones = std::min(e.opciones.maximoConexiones, descriptores);
+  if (e.maximoConexiones < e.opciones.maximoConexiones)
+    e.avisar("el límite de descriptores de archivo (" + std::to_string(descriptores) +
+             ") recorta las conexiones abiertas a la vez a " + std::to_string(e.maximoConexiones) + " (se pedían " +
+             std::to_string(e.opciones.maximoConexiones) + "); súbelo con ulimit -Hn o LimitNOFILE");
   const tcp::endpoint punto{asio::ip::make_address(e.opciones.direccion), e.opciones.puerto};
   e.aceptor.open(punto.protocol());
   e.aceptor.set_option(asio::socket_base::reuse_address(true));

@@ -29,8 +29,9 @@ struct OpcionesServidor {
   // dirección del cliente; de cualquier otro par la cabecera se ignora (la podría inventar).
   std::vector<std::string> proxiesConfiables;
   // Conexiones abiertas a la vez, en total y por dirección del par (los proxies de confianza no
-  // tienen tope propio). Pasado el tope, la conexión nueva recibe 503 y se cierra.
-  std::size_t maximoConexiones = 4096;
+  // tienen tope propio). Pasado el tope, la conexión nueva recibe 503 y se cierra. El total se
+  // recorta a lo que permite el límite de descriptores del proceso (que el servidor sube al duro).
+  std::size_t maximoConexiones = 150'000;
   std::size_t maximoConexionesPorIp = 256;
 };
 

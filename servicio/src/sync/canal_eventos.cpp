@@ -1,6 +1,5 @@
 #include "sync/canal_eventos.hpp"
 
-#include <boost/asio/this_coro.hpp>
 #include <boost/json.hpp>
 
 #include "http/piscina.hpp"
@@ -23,7 +22,7 @@ std::string datosCambio(const std::string& entidad, const std::optional<std::str
 }
 
 CanalEventos::CanalEventos(FuenteEventos fuente, OpcionesCanal opciones)
-    : fuente_(std::move(fuente)), opciones_(opciones) {}
+    : fuente_(std::move(fuente)), opciones_(opciones), centro_(OpcionesReparto{opciones.latido, opciones.carriles}) {}
 
 InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string& ultimoId) {
   InicioFlujo r;
@@ -64,38 +63,32 @@ void CanalEventos::preparar() {
 
 void CanalEventos::cerrar() {
   cerrado_ = true;
-  std::lock_guard candado(suscripcionesMutex_);
-  for (auto& d : todas_)
-    if (auto s = d.lock()) s->despertar();
-  todas_.clear();
+  centro_.cerrar();
 }
 
 namespace {
 
-// Quita la suscripción del centro al terminar el flujo, pase lo que pase.
+// Quita la suscripción del centro si el flujo termina antes de pasar a un carril.
 struct Baja {
   CentroEventos& centro;
   std::string empresaId;
   std::shared_ptr<Suscripcion> suscripcion;
-  ~Baja() { centro.desuscribir(empresaId, suscripcion); }
+  ~Baja() {
+    if (suscripcion) centro.desuscribir(empresaId, suscripcion);
+  }
 };
 
 }  // namespace
 
 struct FlujoCanal {
   static asio::awaitable<void> correr(CanalEventos& canal, FlujoEventos& flujo, std::string empresaId,
-                                      std::string ultimoId, Reloj::time_point vence) {
+                                      std::string ultimoId, Reloj::time_point vence, std::shared_ptr<void> ficha) {
     flujo.terminarA(vence);  // ni una escritura atascada pasa del vencimiento del token
-    auto s = std::make_shared<Suscripcion>(flujo.ejecutor());
+    auto s = std::make_shared<Suscripcion>();
     // Suscrito antes de leer la repetición: lo que se confirme desde ya llega por la cola, y lo que
     // llegue por ambos lados se descarta por id.
     canal.centro_.suscribir(empresaId, s);
     Baja baja{canal.centro_, empresaId, s};
-    {
-      std::lock_guard candado(canal.suscripcionesMutex_);
-      std::erase_if(canal.todas_, [](const auto& d) { return d.expired(); });
-      canal.todas_.push_back(s);
-    }
     if (canal.cerrado_) co_return;
 
     // El trabajo va en una variable con nombre: GCC 12 destruye dos veces los temporales con
@@ -117,35 +110,27 @@ struct FlujoCanal {
     // Un primer comentario: el cliente sabe enseguida que el flujo está vivo.
     std::string saludo = sse::bloqueComentario("conectado");
     if (!co_await flujo.enviar(std::move(saludo))) co_return;
+    if (canal.cerrado_ || Reloj::now() >= vence) co_return;
 
-    auto proximoLatido = Reloj::now() + canal.opciones_.latido;
-    for (;;) {
-      if (canal.cerrado_ || Reloj::now() >= vence) co_return;
-      co_await s->esperar(std::min(proximoLatido, vence));
-      if (canal.cerrado_) co_return;
-      // Lo que llegó junto sale en una sola escritura.
-      std::string lote;
-      for (auto& e : s->tomar()) {
-        if (e->id <= enviado) continue;
-        lote += e->bloque;
-        enviado = e->id;
-      }
-      if (!lote.empty() && !co_await flujo.enviar(std::move(lote))) co_return;
-      if (Reloj::now() >= vence) co_return;
-      if (Reloj::now() >= proximoLatido) {
-        std::string latido = sse::bloqueComentario("latido");
-        if (!co_await flujo.enviar(std::move(latido))) co_return;
-        proximoLatido = Reloj::now() + canal.opciones_.latido;
-      }
-    }
+    // Desde aquí el flujo queda ocioso en un carril: sin esta corrutina, solo su socket.
+    FlujoAdoptado adoptado;
+    adoptado.conexion = flujo.ceder();
+    if (adoptado.conexion.descriptor < 0) co_return;
+    adoptado.empresaId = std::move(empresaId);
+    adoptado.enviado = enviado;
+    adoptado.vence = vence;
+    adoptado.apertura = std::move(baja.suscripcion);  // el carril la da de baja
+    adoptado.ficha = std::move(ficha);
+    canal.centro_.adoptar(std::move(adoptado));
   }
 };
 
-Respuesta CanalEventos::abrir(const std::string& empresaId, const std::string& ultimoId, Reloj::time_point vence) {
+Respuesta CanalEventos::abrir(const std::string& empresaId, const std::string& ultimoId, Reloj::time_point vence,
+                              std::shared_ptr<void> ficha) {
   Respuesta r;
   r.tipo = "text/event-stream";
-  r.flujo = [this, empresaId, ultimoId, vence](FlujoEventos& flujo) -> asio::awaitable<void> {
-    return FlujoCanal::correr(*this, flujo, empresaId, ultimoId, vence);
+  r.flujo = [this, empresaId, ultimoId, vence, ficha = std::move(ficha)](FlujoEventos& flujo) -> asio::awaitable<void> {
+    return FlujoCanal::correr(*this, flujo, empresaId, ultimoId, vence, ficha);
   };
   return r;
 }

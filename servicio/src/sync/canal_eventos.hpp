@@ -2,7 +2,16 @@
 // El flujo de cambios GET /sync/eventos: repite lo que el cliente no vio desde Last-Event-ID (o le
 // pide resincronizar), y luego le manda cada cambio nuevo de su empresa a medida que ocurre, con un
 // comentario de vida al menos cada `latido`. El flujo termina cuando vence el token con que se
-// abrió: el cliente se reconecta con uno nuevo.
+// abrió (el cliente se reconecta con uno nuevo) o cuando el cliente cierra la conexión.
+//
+// La repetición y el saludo corren en la corrutina de la conexión; después el flujo pasa, ocioso, a
+// un carril del CentroEventos (ver centro_eventos.hpp) y la corrutina termina.
+//
+// Un evento confirmado entra al reparto por un solo punto: CanalEventos::avisar(), que lee de la
+// tabla de eventos lo que haya después del último id repartido y lo publica en orden. Quien sepa
+// de escrituras confirmadas (este proceso después de cada commit, u otro proceso que comparta la
+// base y avise por su cuenta, p. ej. con LISTEN/NOTIFY) solo tiene que llamar a avisar(): avisos
+// repetidos o de más no duplican nada.
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +30,8 @@ namespace tolvena::servicio {
 
 struct OpcionesCanal {
   std::chrono::milliseconds latido{20'000};
+  // Hilos que atienden los flujos ociosos (0: según los núcleos).
+  unsigned carriles = 0;
   // Un cliente más atrasado que esto recibe `resincronizar` en vez de la repetición.
   std::size_t maximoRepeticion = 2'000;
 };
@@ -51,14 +62,16 @@ class CanalEventos {
 
   // Respuesta de GET /sync/eventos para una empresa ya autenticada. `vence` es cuándo vence el token
   // de acceso de la petición; `ultimoId` es el texto de Last-Event-ID (vacío si no vino).
+  // `ficha` vive lo que viva el flujo (p. ej. su lugar en el tope de flujos abiertos).
   Respuesta abrir(const std::string& empresaId, const std::string& ultimoId,
-                  std::chrono::steady_clock::time_point vence);
+                  std::chrono::steady_clock::time_point vence, std::shared_ptr<void> ficha = {});
 
   // Al arrancar, antes de atender: lo que ya está en la tabla se repite solo a quien lo pida.
   void preparar();
 
-  // Después de cada escritura confirmada: lee los eventos nuevos y los reparte. Desde cualquier
-  // hilo; los eventos salen en orden de id.
+  // El punto de entrada al reparto: después de cada escritura confirmada (en este proceso o en
+  // otro que comparta la base), lee los eventos nuevos y los reparte. Desde cualquier hilo; los
+  // eventos salen en orden de id, y un aviso sin nada nuevo no hace nada.
   void avisar();
 
   // Decide la repetición o la resincronización (bloquea: lee la tabla).
@@ -77,8 +90,6 @@ class CanalEventos {
   std::mutex publicando_;
   std::optional<std::int64_t> ultimoPublicado_;
   std::atomic<bool> cerrado_{false};
-  std::mutex suscripcionesMutex_;
-  std::vector<std::weak_ptr<Suscripcion>> todas_;
 
   friend struct FlujoCanal;
 };

@@ -270,14 +270,10 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  // El flujo dura lo que dura el token con que se abrió (una hora si no se sabe).
                  const std::int64_t ahora = m.contexto().ahoraMs();
                  const std::int64_t vence = p.llamador->venceEnMs > 0 ? p.llamador->venceEnMs : ahora + 3'600'000;
-                 Respuesta abierto =
-                     m.canal().abrir(empresa(p), p.cabecera("last-event-id"),
-                                     steady_clock::now() + milliseconds(std::max<std::int64_t>(vence - ahora, 0)));
-                 // La ficha vive con el flujo: se suelta cuando la respuesta (y su corrutina) termina.
-                 abierto.flujo = [flujo = std::move(abierto.flujo), ficha = *ficha](FlujoEventos& f) {
-                   return flujo(f);
-                 };
-                 return abierto;
+                 // La ficha vive con el flujo: se suelta cuando el flujo se cierra.
+                 return m.canal().abrir(empresa(p), p.cabecera("last-event-id"),
+                                        steady_clock::now() + milliseconds(std::max<std::int64_t>(vence - ahora, 0)),
+                                        *ficha);
                }});
   return r;
 }
