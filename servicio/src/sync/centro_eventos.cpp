@@ -282,7 +282,7 @@ struct CentroEventos::Carril {
 
 CentroEventos::CentroEventos(OpcionesReparto opciones) : opciones_(opciones) {
   unsigned n = opciones_.carriles;
-  if (n == 0) n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+  if (n == 0) n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
   for (unsigned i = 0; i < n; ++i) carriles_.push_back(std::make_unique<Carril>(*this, opciones_.latido));
 }
 
