@@ -215,8 +215,10 @@ struct CentroEventos::Carril {
   void adoptar(FlujoAdoptado& a) {
     auto f = std::make_shared<FlujoOcioso>(io);
     boost::system::error_code ec;
-    f->socket.assign(a.conexion.ipv6 ? tcp::v6() : tcp::v4(), a.conexion.descriptor, ec);
-    if (ec) {
+    // Un flujo que llega cuando el carril ya se detiene no se atiende (y no debe dejar trabajo que
+    // impida terminar al hilo).
+    if (!detenido) f->socket.assign(a.conexion.ipv6 ? tcp::v6() : tcp::v4(), a.conexion.descriptor, ec);
+    if (detenido || ec) {
       ::close(a.conexion.descriptor);
       centro.desuscribir(a.empresaId, a.apertura);
       return;
