@@ -191,9 +191,15 @@ class Clientes {
     setsockopt(c.fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &si, sizeof si);
     const std::string origen = "127.0.1." + std::to_string(1 + k % kDireccionesOrigen);
     const auto o = direccion(origen.c_str(), 0);
-    bind(c.fd, reinterpret_cast<const sockaddr*>(&o), sizeof o);
     const auto a = direccion("127.0.0.1", puerto_);
-    connect(c.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    if (bind(c.fd, reinterpret_cast<const sockaddr*>(&o), sizeof o) != 0 ||
+        (connect(c.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS)) {
+      close(c.fd);
+      c.fd = -1;
+      c.estado = 3;
+      ++fallidos_;
+      return;
+    }
     epoll_event e{};
     e.events = EPOLLOUT | EPOLLIN;
     e.data.u64 = k;
@@ -400,8 +406,10 @@ int main(int argc, char** argv) {
   // La referencia, antes de cualquier hilo.
   const int escucha = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
   auto a = direccion("127.0.0.1", 0);
-  bind(escucha, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-  listen(escucha, 4096);
+  if (bind(escucha, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || listen(escucha, 4096) != 0) {
+    std::perror("referencia");
+    return 1;
+  }
   socklen_t largo = sizeof a;
   getsockname(escucha, reinterpret_cast<sockaddr*>(&a), &largo);
   const unsigned short puertoReferencia = ntohs(a.sin_port);
