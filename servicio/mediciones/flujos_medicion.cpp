@@ -354,6 +354,78 @@ Resultado medir(pid_t pid, unsigned short puerto, const std::string& pedido, std
   return r;
 }
 
+// El servicio real con datos temporales y topes altos (se mide el proceso, no los topes). Lo que
+// escribe (una línea por petición) se descarta salvo los avisos.
+class ServicioMedido {
+ public:
+  explicit ServicioMedido(const std::string& binario) {
+    datos_ = std::filesystem::temp_directory_path() /
+             ("tolvena-flujos-" + std::to_string(getpid()) + "-" + std::to_string(++creados_));
+    std::filesystem::create_directories(datos_);
+    int salida[2];
+    if (pipe(salida) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(salida[1], STDOUT_FILENO);
+      dup2(salida[1], STDERR_FILENO);
+      close(salida[0]);
+      execl(binario.c_str(), "tolvena-servicio", "--puerto", "0", "--datos", datos_.c_str(), "--maximo-conexiones",
+            "1000000,0", "--maximo-flujos", "1000000,1000000", nullptr);
+      _exit(127);
+    }
+    close(salida[1]);
+    std::string registro;
+    const std::regex escuchando("escuchando en http://127\\.0\\.0\\.1:(\\d+)/");
+    char bloque[4096];
+    std::smatch m;
+    while (!std::regex_search(registro, m, escuchando)) {
+      const ssize_t n = read(salida[0], bloque, sizeof bloque);
+      if (n <= 0) {
+        std::fprintf(stderr, "el servicio no arrancó:\n%s\n", registro.c_str());
+        close(salida[0]);
+        return;
+      }
+      registro.append(bloque, static_cast<std::size_t>(n));
+    }
+    puerto = static_cast<unsigned short>(std::stoi(m[1]));
+    anotarAvisos(registro);
+    vaciar_ = std::thread([this, fd = salida[0]] {
+      char b[65536];
+      for (ssize_t n; (n = read(fd, b, sizeof b)) > 0;) anotarAvisos(std::string_view(b, static_cast<std::size_t>(n)));
+      close(fd);
+    });
+  }
+  ~ServicioMedido() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (vaciar_.joinable()) vaciar_.join();
+    std::error_code ec;
+    std::filesystem::remove_all(datos_, ec);
+  }
+  std::vector<std::string> avisos() {
+    std::lock_guard candado(mutex_);
+    return avisos_;
+  }
+
+  pid_t pid = -1;
+  unsigned short puerto = 0;
+
+ private:
+  void anotarAvisos(std::string_view t) {
+    std::lock_guard candado(mutex_);
+    for (auto i = t.find("aviso:"); i != std::string_view::npos; i = t.find("aviso:", i + 1))
+      avisos_.emplace_back(t.substr(i, t.find('\n', i) - i));
+  }
+
+  static inline int creados_ = 0;
+  std::filesystem::path datos_;
+  std::mutex mutex_;
+  std::vector<std::string> avisos_;
+  std::thread vaciar_;
+};
+
 std::string textoToken(const std::string& json) {
   std::smatch m;
   if (std::regex_search(json, m, std::regex("\"accessToken\"\\s*:\\s*\"([^\"]+)\""))) return m[1];
@@ -423,63 +495,23 @@ int main(int argc, char** argv) {
   close(escucha);
   close(tubo[0]);
 
-  // El servicio real, con datos temporales y topes altos (se mide el proceso, no los topes).
-  const auto datos = std::filesystem::temp_directory_path() / ("tolvena-flujos-" + std::to_string(getpid()));
-  std::filesystem::create_directories(datos);
-  int salida[2];
-  if (pipe(salida) != 0) return 1;
-  const pid_t servicio = fork();
-  if (servicio == 0) {
-    dup2(salida[1], STDOUT_FILENO);
-    dup2(salida[1], STDERR_FILENO);
-    close(salida[0]);
-    execl(binario.c_str(), "tolvena-servicio", "--puerto", "0", "--datos", datos.c_str(), "--maximo-conexiones",
-          "1000000,0", "--maximo-flujos", "1000000,1000000", nullptr);
-    _exit(127);
-  }
-  close(salida[1]);
-  std::string registro;
-  std::mutex registroMutex;
-  unsigned short puerto = 0;
-  {
-    const std::regex escuchando("escuchando en http://127\\.0\\.0\\.1:(\\d+)/");
-    char bloque[4096];
-    std::smatch m;
-    while (!std::regex_search(registro, m, escuchando)) {
-      const ssize_t n = read(salida[0], bloque, sizeof bloque);
-      if (n <= 0) {
-        std::fprintf(stderr, "el servicio no arrancó:\n%s\n", registro.c_str());
-        return 1;
-      }
-      registro.append(bloque, static_cast<std::size_t>(n));
-    }
-    puerto = static_cast<unsigned short>(std::stoi(m[1]));
-  }
-  // Lo que el servicio siga escribiendo (una línea por petición) se descarta; solo se guardan los avisos.
-  std::thread vaciar([fd = salida[0], &registro, &registroMutex] {
-    char bloque[65536];
-    for (ssize_t n; (n = read(fd, bloque, sizeof bloque)) > 0;) {
-      std::string_view t(bloque, static_cast<std::size_t>(n));
-      for (auto i = t.find("aviso:"); i != std::string_view::npos; i = t.find("aviso:", i + 1)) {
-        std::lock_guard candado(registroMutex);
-        registro.append(t.substr(i, t.find('\n', i) - i)).append("\n");
-      }
-    }
-  });
-  for (std::size_t i = 0; i < registro.size();) {
-    const auto fin = std::min(registro.find('\n', i), registro.size());
-    if (registro.compare(i, 1, "2") == 0 && registro.find("aviso:", i) < fin)
-      std::printf("servicio: %s\n", registro.substr(i, fin - i).c_str());
-    i = fin + 1;
-  }
-
+  // Un servicio recién arrancado para cada cantidad: la memoria de una medición no se mezcla con
+  // la de la anterior.
+  bool avisosImpresos = false;
   std::printf(
       "flujos de cambios ociosos: el servicio (un proceso) frente a un servidor epoll mínimo con los mismos "
       "sockets\n");
   int cuenta = 0;
   std::int64_t idReferencia = 0;
   for (const std::size_t n : cantidades) {
-    // Una cuenta (y empresa) nueva por cantidad: su token dura más que la medición.
+    ServicioMedido medido(binario);
+    if (!medido.puerto) return 1;
+    if (!avisosImpresos)
+      for (const auto& aviso : medido.avisos()) std::printf("servicio: %s\n", aviso.c_str());
+    avisosImpresos = true;
+    const pid_t servicio = medido.pid;
+    const unsigned short puerto = medido.puerto;
+    // Una cuenta (y empresa) nueva: su token dura más que la medición.
     const std::string correo = "medicion-" + std::to_string(getpid()) + "-" + std::to_string(++cuenta) + "@ejemplo.co";
     const auto [estado, cuerpo] =
         pedir(puerto, "POST", "/api/auth/registro",
@@ -520,20 +552,8 @@ int main(int argc, char** argv) {
       std::printf("  eventos que no llegaron en 60 s: servicio %zu, referencia %zu\n", s.perdidos, r.perdidos);
     std::fflush(stdout);
   }
-  {
-    std::lock_guard candado(registroMutex);
-    for (std::size_t i = 0; i < registro.size();) {
-      const auto fin = std::min(registro.find('\n', i), registro.size());
-      if (registro.compare(i, 6, "aviso:") == 0) std::printf("servicio %s\n", registro.substr(i, fin - i).c_str());
-      i = fin + 1;
-    }
-  }
-  kill(servicio, SIGTERM);
-  waitpid(servicio, nullptr, 0);
   close(tubo[1]);
   kill(referencia, SIGKILL);
   waitpid(referencia, nullptr, 0);
-  vaciar.join();
-  std::filesystem::remove_all(datos);
   return 0;
 }
