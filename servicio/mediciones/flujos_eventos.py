@@ -132,7 +132,7 @@ async def medir_flujos(args, api, pid):
         await asyncio.sleep(0.05)
     abiertos = time.perf_counter() - inicio
     # Que el servicio asiente sus búferes antes de leer la memoria.
-    await asyncio.sleep(1)
+    await asyncio.sleep(3)
     rss = rss_kib(pid)
     print(f"flujos inactivos: {len(listos)} de {args.flujos} abiertos en {abiertos:.1f} s")
     print(f"  RSS del servicio: {base / 1024:.1f} MiB sin flujos, {rss / 1024:.1f} MiB con ellos")
@@ -153,8 +153,7 @@ async def medir_latencia(args, api):
     print(f"latencia cambio → evento con {len(listos)} flujos abiertos, {args.cambios} cambios:")
     hasta_todos, por_flujo = [], []
     loop = asyncio.get_running_loop()
-    # Los dos primeros cambios no cuentan: además de repartir, el servicio descubre y suelta los
-    # flujos que la medición anterior cerró (un flujo cerrado solo se nota al escribirle).
+    # Los dos primeros cambios no cuentan (calentamiento).
     for n in range(args.cambios + 2):
         for c in colas:
             c.clear()
@@ -244,7 +243,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tolvena-medicion-") as datos:
         puerto = puerto_libre()
         proceso = subprocess.Popen(
-            [args.binario, "--puerto", str(puerto), "--datos", datos],
+            # Topes altos: se mide el proceso, no los topes de flujos por usuario ni de conexiones.
+            [args.binario, "--puerto", str(puerto), "--datos", datos,
+             "--maximo-flujos", "1000000,1000000", "--maximo-conexiones", "1000000,0"],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )

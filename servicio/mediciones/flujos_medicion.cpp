@@ -325,7 +325,7 @@ Resultado medir(pid_t pid, unsigned short puerto, const std::string& pedido, std
   esperar([&] { return clientes.listos() + clientes.fallidos() >= n; }, std::chrono::seconds(600));
   r.segundosAbrir = std::chrono::duration<double>(Reloj::now() - inicio).count();
   r.abiertos = clientes.listos();
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // que asiente la memoria
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // que asiente la memoria
   r.rssDespues = rssKib(pid);
   if (r.abiertos) r.kibPorFlujo = double(r.rssDespues - r.rssAntes) / double(r.abiertos);
   std::vector<double> lat;

@@ -1,5 +1,6 @@
 #include "sync/centro_eventos.hpp"
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -60,6 +61,7 @@ constexpr std::size_t kRanuras = 64;
 
 struct CentroEventos::Carril {
   CentroEventos& centro;
+  bool primero;  // el primer carril devuelve la memoria libre (ver devolverMemoria)
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> sostener = asio::make_work_guard(io);
   std::unordered_map<std::string, std::vector<Flujo>> grupos;  // por empresa; solo en el hilo del carril
@@ -78,8 +80,9 @@ struct CentroEventos::Carril {
   bool detenido = false;
   std::thread hilo;
 
-  Carril(CentroEventos& c, std::chrono::milliseconds latido)
+  Carril(CentroEventos& c, std::chrono::milliseconds latido, bool esPrimero)
       : centro(c),
+        primero(esPrimero),
         tic(std::clamp(latido / 32, std::chrono::milliseconds(1), std::chrono::milliseconds(1000))),
         ticHecho(Reloj::now().time_since_epoch() / tic) {
     girar();
@@ -89,6 +92,7 @@ struct CentroEventos::Carril {
   void girar() {
     if (detenido) return;
     const auto ahora = Reloj::now();
+    devolverMemoria();
     const std::int64_t hasta = ahora.time_since_epoch() / tic;
     ticHecho = std::max(ticHecho, hasta - static_cast<std::int64_t>(kRanuras));
     while (ticHecho < hasta) {
@@ -108,6 +112,22 @@ struct CentroEventos::Carril {
     reloj.async_wait([this](const boost::system::error_code& ec) {
       if (!ec) girar();
     });
+  }
+
+  // Abrir un flujo cuesta mucho más que tenerlo ocioso (la corrutina de la conexión, la petición, la
+  // repetición). Tras una ráfaga de aperturas (p. ej. todos los dispositivos que se reconectan
+  // después de reiniciar el servicio) esa memoria queda libre pero retenida por malloc: cuando pasa
+  // un tic sin aperturas nuevas, el primer carril la devuelve al sistema.
+  std::size_t adopcionesAlDevolver = 0, adopcionesTicAnterior = 0;
+  void devolverMemoria() {
+    if (!primero) return;
+    const std::size_t adopciones = centro.adopciones_;
+    // Hubo aperturas desde la última vez y ninguna en el último tic: la ráfaga terminó.
+    if (adopciones != adopcionesAlDevolver && adopciones == adopcionesTicAnterior) {
+      malloc_trim(0);
+      adopcionesAlDevolver = adopciones;
+    }
+    adopcionesTicAnterior = adopciones;
   }
 
   void agendar(const Flujo& f, Reloj::time_point cuando) {
@@ -233,6 +253,7 @@ struct CentroEventos::Carril {
     f->plazo = a.conexion.plazoEscritura;
     f->cupo = std::move(a.conexion.cupo);
     f->ficha = std::move(a.ficha);
+    ++centro.adopciones_;
     auto& grupo = *grupos.try_emplace(a.empresaId).first;
     f->grupo = &grupo;
     f->indice = grupo.second.size();
@@ -285,7 +306,7 @@ struct CentroEventos::Carril {
 CentroEventos::CentroEventos(OpcionesReparto opciones) : opciones_(opciones) {
   unsigned n = opciones_.carriles;
   if (n == 0) n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
-  for (unsigned i = 0; i < n; ++i) carriles_.push_back(std::make_unique<Carril>(*this, opciones_.latido));
+  for (unsigned i = 0; i < n; ++i) carriles_.push_back(std::make_unique<Carril>(*this, opciones_.latido, i == 0));
 }
 
 CentroEventos::~CentroEventos() { cerrar(); }

@@ -103,6 +103,7 @@ class CentroEventos {
   std::vector<std::unique_ptr<Carril>> carriles_;
   std::atomic<std::size_t> turno_{0};
   std::atomic<std::size_t> ociosos_{0};
+  std::atomic<std::size_t> adopciones_{0};  // flujos que pasaron a un carril, desde el comienzo
   std::atomic<bool> cerrado_{false};
 };
 
