@@ -1,7 +1,10 @@
 #pragma once
 // Servidor HTTP/1.1 asíncrono: una corrutina de Asio por conexión en un solo contexto de red, de
-// modo que una conexión inactiva (un flujo de eventos abierto) no ocupa un hilo. El trabajo de cada
-// petición (almacén, hash de claves) corre en una piscina de hilos aparte y vuelve a la corrutina.
+// modo que una conexión inactiva no ocupa un hilo. El trabajo de cada petición (almacén, hash de
+// claves) corre en una piscina de hilos aparte y vuelve a la corrutina. Un flujo de eventos puede
+// ceder su conexión (FlujoEventos::ceder) a quien lo atiende sin corrutina; la conexión sigue
+// contando en el tope de conexiones hasta que se cierra. Al iniciar, el servidor sube el límite de
+// descriptores del proceso hasta el duro.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
