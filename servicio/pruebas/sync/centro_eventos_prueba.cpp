@@ -33,6 +33,8 @@ struct Par {
     cliente.connect(aceptor.local_endpoint());
     tcp::socket lado(io);
     aceptor.accept(lado);
+    // Un búfer de envío fijo y chico: sin él, el sistema lo agranda solo hasta varios MiB.
+    if (bufferCliente) lado.set_option(asio::socket_base::send_buffer_size(64 * 1024));
     servidor = lado.release();
   }
 };
