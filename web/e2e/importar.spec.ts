@@ -91,6 +91,22 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
         `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d))} ms`,
       );
     };
+    // Con TOLVENA_TRAZA=archivo.json, la traza de Chromium (hilo de la interfaz y trabajador) de la
+    // lectura y la limpieza, para ver dónde se va el tiempo.
+    const traza = process.env.TOLVENA_TRAZA;
+    if (traza)
+      await page
+        .context()
+        .browser()!
+        .startTracing(page, {
+          path: traza,
+          categories: [
+            "devtools.timeline",
+            "disabled-by-default-devtools.timeline",
+            "v8.execute",
+            "blink.user_timing",
+          ],
+        });
     let t = Date.now();
     await page.getByLabel("Elige un archivo de Excel (.xlsx, .xls) o CSV").setInputFiles(archivo);
     // waitFor sigue al DOM sin los saltos de espera de expect, que redondean la medición.
@@ -103,6 +119,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     await page.getByText("2 con error").waitFor({ timeout: 60_000 });
     medir("limpiar y validar 20 000 filas (trabajador)", Date.now() - t);
     await expect(page.getByText("2 con error")).toBeVisible();
+    if (traza) await page.context().browser()!.stopTracing();
     await tareasLargas("leer, preparar, limpiar y pintar la revisión");
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
 
