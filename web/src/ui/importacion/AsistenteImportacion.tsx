@@ -85,8 +85,12 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
   const [error, setError] = useState<string | null>(null);
   const enCurso = useRef(false);
 
-  // El asistente cerrado detiene su trabajador.
-  useEffect(() => () => cliente.terminar(), [cliente]);
+  // El trabajador arranca (y carga su núcleo) al abrir el asistente, mientras se elige el archivo;
+  // el asistente cerrado lo detiene.
+  useEffect(() => {
+    cliente.iniciar();
+    return () => cliente.terminar();
+  }, [cliente]);
 
   const preparar = (lectura: ResumenLectura, indice: number, ent: Entidad) => {
     const h = lectura.hojas[indice];

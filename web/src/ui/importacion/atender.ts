@@ -25,6 +25,8 @@ export function crearAtencion(): Atencion {
   let lectura: number | null = null;
   return (pedido, responder) => {
     const { id } = pedido;
+    // Cada pedido queda en la línea de tiempo del navegador (performance.measure) para perfilarlo.
+    const inicio = performance.now();
     const progreso = (p: { fase: string; hecho: number; total: number }) =>
       responder({ id, tipo: "progreso", progreso: { fase: p.fase, hecho: p.hecho, total: p.total } });
     try {
@@ -70,5 +72,6 @@ export function crearAtencion(): Atencion {
         responder({ id, tipo: "error", codigo: falla.codigo, mensaje: falla.message });
       else responder({ id, tipo: "error", codigo: "archivo_corrupto", mensaje: MENSAJE_ARCHIVO_CORRUPTO });
     }
+    performance.measure(`importación: ${pedido.tipo}`, { start: inicio });
   };
 }

@@ -72,6 +72,19 @@ describe("clienteImportacion", () => {
     expect(fases).toContain("leyendo");
   });
 
+  it("iniciar arranca el trabajador antes del primer pedido, que luego usa ese mismo", async () => {
+    const f = trabajadorFalso();
+    const cliente = crearClienteTrabajador(f.crear);
+    cliente.iniciar();
+    cliente.iniciar();
+    expect(f.creados).toHaveLength(1);
+    expect(f.creados[0]!.pedidos).toHaveLength(0);
+    const leido = cliente.leer(csv("a\n1\n"));
+    expect(f.creados).toHaveLength(1);
+    f.atender(0);
+    await expect(leido).resolves.toMatchObject({ formato: "csv" });
+  });
+
   it("un error del núcleo llega como ErrorImportacion con su código", async () => {
     const f = trabajadorFalso();
     const cliente = crearClienteTrabajador(f.crear);

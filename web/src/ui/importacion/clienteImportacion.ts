@@ -25,6 +25,8 @@ import {
 } from "./mensajes";
 
 export interface ClienteImportacion {
+  /** Arranca el trabajador (y la carga de su núcleo) sin esperar al primer pedido. */
+  iniciar(): void;
   /** Lee el archivo; el trabajador lo guarda (en lugar del anterior). */
   leer(bytes: Uint8Array, progreso?: AlProgresar): Promise<ResumenLectura>;
   /** Limpia la hoja `hoja` de la última lectura; el trabajador guarda el resultado. */
@@ -151,6 +153,13 @@ export function crearClienteTrabajador(
   }
 
   return {
+    iniciar() {
+      try {
+        obtener();
+      } catch {
+        // Sin trabajador ni respaldo: el primer pedido dará la falla.
+      }
+    },
     leer: (bytes, progreso) => {
       lectura = null;
       // Un arreglo dueño de todo su búfer pasa al trabajador sin copiarse (y aquí queda vacío).
