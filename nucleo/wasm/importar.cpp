@@ -58,6 +58,12 @@ val enBytes(std::string&& texto) {
   return val(emscripten::typed_memory_view(r.size(), reinterpret_cast<const unsigned char*>(r.data())));
 }
 
+val bytesJs(const std::string& b) {
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(b.size(), reinterpret_cast<const unsigned char*>(b.data())))
+      .call<val>("slice");
+}
+
 imp::AlProgresar aviso(const val& f) {
   if (f.isUndefined() || f.isNull()) return {};
   return [f](const imp::Progreso& p) {
@@ -104,6 +110,170 @@ val procesar(const std::string& entradaJson, val progreso, val cancelado) {
   }));
 }
 
+// La lectura y el procesamiento que se quedan en el módulo: el trabajador de importación lee y
+// limpia aquí y a la interfaz solo le manda resúmenes; las descargas y los bloques para el
+// servicio se arman después, bajo pedido, sobre lo guardado. Una sola de cada una a la vez.
+struct Guardado {
+  std::optional<imp::ResultadoLectura> lectura;
+  std::optional<imp::ResultadoProcesamiento> resultado;
+};
+Guardado& guardado() {
+  static Guardado g;
+  return g;
+}
+
+// Filas de cada hoja que la interfaz necesita: las que mira la preparación (encabezado, propuesta y
+// las filas de muestra que siguen).
+constexpr std::size_t kFilasResumen = imp::kFilasParaPreparar;
+// Lo que la revisión muestra: las primeras filas con error y los primeros ítems.
+constexpr std::size_t kErroresResumen = 50;
+constexpr std::size_t kItemsResumen = 8;
+
+val leerGuardando(const std::string& bytes, val progreso) {
+  return enBytes(conRespaldo([&] {
+    guardado() = {};
+    auto r = imp::leer(bytes, aviso(progreso));
+    if (!r.ok()) return resultado(std::move(r));
+    imp::ResultadoLectura corta{.formato = r->formato, .hojas = {}, .hojaSugerida = r->hojaSugerida};
+    for (const auto& h : r->hojas) {
+      const auto n = std::min(h.filas.size(), kFilasResumen);
+      corta.hojas.push_back(
+          {h.nombre,
+           {h.filas.begin(), h.filas.begin() + static_cast<std::ptrdiff_t>(n)},
+           {h.filasOriginales.begin(),
+            h.filasOriginales.begin() + static_cast<std::ptrdiff_t>(std::min(h.filasOriginales.size(), n))}});
+    }
+    bj::value v = ij::aJson(corta);
+    auto& hojas = v.as_object()["hojas"].as_array();
+    for (std::size_t i = 0; i < hojas.size(); ++i)
+      hojas[i].as_object()["totalFilas"] = static_cast<std::int64_t>(r->hojas[i].filas.size());
+    guardado().lectura = std::move(r).valor();
+    return escribirJson(bj::object{{"ok", true}, {"resultado", std::move(v)}});
+  }));
+}
+
+// Procesa la hoja `hoja` de la lectura guardada con la entrada dada (sin filas) y guarda el
+// resultado; responde su resumen.
+val procesarGuardada(double hoja, const std::string& entradaJson, val progreso, val cancelado) {
+  return enBytes(conRespaldo([&] {
+    auto& g = guardado();
+    g.resultado.reset();
+    const auto i = static_cast<std::size_t>(hoja);
+    if (!g.lectura || hoja < 0 || i >= g.lectura->hojas.size())
+      return escribirJson(bj::object{{"ok", false},
+                                     {"codigo", "lectura_perdida"},
+                                     {"mensaje", "El archivo ya no está cargado: vuelve a elegirlo."}});
+    imp::EntradaProcesamiento entrada = ij::entradaDeJson(leerJson(entradaJson));
+    auto& h = g.lectura->hojas[i];
+    // Las filas pasan a la entrada sin copiarse y vuelven a la hoja pase lo que pase: se puede
+    // procesar otra vez con otras columnas.
+    entrada.filas = std::move(h.filas);
+    entrada.filasOriginales = std::move(h.filasOriginales);
+    struct Devolver {
+      imp::EntradaProcesamiento& e;
+      imp::HojaLeida& h;
+      ~Devolver() {
+        h.filas = std::move(e.filas);
+        h.filasOriginales = std::move(e.filasOriginales);
+      }
+    } devolver{entrada, h};
+    imp::Cancelado c;
+    if (!cancelado.isUndefined() && !cancelado.isNull()) c = [cancelado] { return cancelado().as<bool>(); };
+    auto r = imp::procesar(entrada, aviso(progreso), c);
+    if (!r.ok()) return resultado(std::move(r));
+    const auto& completo = r.valor();
+    imp::ResultadoProcesamiento corto{.entidad = completo.entidad,
+                                      .filas = {},
+                                      .salida = {},
+                                      .existenciasDerivadas = {},
+                                      .resumen = completo.resumen};
+    for (const auto& f : completo.filas) {
+      if (corto.filas.size() == kErroresResumen) break;
+      if (f.estado == "error") corto.filas.push_back(f);
+    }
+    for (std::size_t k = 0; k < std::min(kItemsResumen, completo.salida.size()); ++k)
+      corto.salida.push_back(completo.salida[k]);
+    bj::value v = ij::aJson(std::move(corto));
+    auto& o = v.as_object();
+    // Con nombres propios: el resumen no es el resultado completo.
+    bj::value errores = std::move(o["filas"]);
+    bj::value vista = std::move(o["salida"]);
+    o.erase("filas");
+    o.erase("salida");
+    o.erase("existenciasDerivadas");
+    o["primerosErrores"] = std::move(errores);
+    o["vistaPrevia"] = std::move(vista);
+    o["totalSalida"] = static_cast<std::int64_t>(completo.salida.size());
+    o["totalExistencias"] = static_cast<std::int64_t>(completo.existenciasDerivadas.size());
+    g.resultado = std::move(r).valor();
+    return escribirJson(bj::object{{"ok", true}, {"resultado", std::move(v)}});
+  }));
+}
+
+const imp::ResultadoProcesamiento* resultadoGuardado() {
+  const auto& r = guardado().resultado;
+  return r ? &*r : nullptr;
+}
+const bj::array* itemsGuardados(bool existencias) {
+  const auto* r = resultadoGuardado();
+  if (!r) return nullptr;
+  return existencias ? &r->existenciasDerivadas : &r->salida;
+}
+
+// Corre f; si lanza (un JSON de la interfaz que no es lo esperado), null.
+template <class F>
+val oNulo(F&& f) {
+  try {
+    return f();
+  } catch (...) {
+    return val::null();
+  }
+}
+
+// Ids de los ítems de [desde, hasta).
+std::vector<std::string> idsDe(const bj::array& items, std::size_t desde, std::size_t hasta) {
+  std::vector<std::string> ids;
+  ids.reserve(hasta - desde);
+  for (std::size_t k = desde; k < hasta; ++k) ids.emplace_back(items[k].as_object().at("id").as_string());
+  return ids;
+}
+
+// El envío de los ítems guardados: la clave de la importación, y el id de cada bloque de `tamano`.
+val envioGuardado(bool existencias, const std::string& politica, double tamano) {
+  return oNulo([&] {
+    const auto* items = itemsGuardados(existencias);
+    const auto* r = resultadoGuardado();
+    if (!items || tamano < 1) return val::null();
+    const std::string entidad = existencias ? "existencia" : r->entidad;
+    const auto t = static_cast<std::size_t>(tamano);
+    bj::array bloques;
+    for (std::size_t desde = 0; desde < items->size(); desde += t)
+      bloques.emplace_back(imp::idLote(entidad, idsDe(*items, desde, std::min(items->size(), desde + t))));
+    return val(
+        escribirJson(bj::object{{"entidad", entidad},
+                                {"clave", imp::claveImportacion(entidad, politica, idsDe(*items, 0, items->size()))},
+                                {"total", static_cast<std::int64_t>(items->size())},
+                                {"bloques", std::move(bloques)}}));
+  });
+}
+
+// Los ítems [desde, hasta) guardados como texto JSON de una lista (bytes UTF-8).
+val itemsEnBytes(bool existencias, double desde, double hasta) {
+  return oNulo([&] {
+    const auto* items = itemsGuardados(existencias);
+    if (!items || desde < 0 || hasta < desde) return val::null();
+    const auto d = std::min(items->size(), static_cast<std::size_t>(desde));
+    const auto h = std::min(items->size(), static_cast<std::size_t>(hasta));
+    std::string t = "[";
+    for (std::size_t k = d; k < h; ++k) {
+      if (k > d) t += ',';
+      t += bj::serialize(items->at(k));
+    }
+    t += ']';
+    return bytesJs(t);
+  });
+}
+
 std::string catalogo() {
   bj::object o;
   bj::object campos, etiquetas;
@@ -137,12 +307,6 @@ std::string catalogo() {
   return escribirJson(o);
 }
 
-val bytesJs(const std::string& b) {
-  return val::global("Uint8Array")
-      .new_(emscripten::typed_memory_view(b.size(), reinterpret_cast<const unsigned char*>(b.data())))
-      .call<val>("slice");
-}
-
 std::vector<std::string> textos(const std::string& json) { return textosDeLista(json); }
 
 imp::ItemCanonico itemDePares(const std::string& json) {
@@ -165,6 +329,28 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
   function(
       "importarFilasParaPreparar", +[] { return static_cast<double>(imp::kFilasParaPreparar); });
   function("importarProcesar", &procesar);
+  function("importarLeerGuardando", &leerGuardando);
+  function("importarProcesarGuardada", &procesarGuardada);
+  function("importarEnvioGuardado", &envioGuardado);
+  function("importarItemsGuardados", &itemsEnBytes);
+  function(
+      "importarCsvErroresGuardado", +[](const std::string& encabezados, const std::string& mapeo) {
+        return oNulo([&] {
+          const auto* r = resultadoGuardado();
+          if (!r) return val::null();
+          return bytesJs(
+              imp::csvErrores(r->entidad, textos(encabezados), ij::mapeoDeJson(r->entidad, leerJson(mapeo)), r->filas));
+        });
+      });
+  function(
+      "importarCsvReporteGuardado", +[](const std::string& detalle) {
+        return oNulo([&] {
+          const auto* r = resultadoGuardado();
+          const auto d = leerJson(detalle);
+          if (!r || !d.is_array()) return val::null();
+          return bytesJs(imp::csvReporte(r->entidad, r->salida, d.as_array()));
+        });
+      });
   function(
       "importarSoltarRespuesta", +[] { std::string().swap(respuestaPendiente()); });
   function(

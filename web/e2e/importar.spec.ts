@@ -91,6 +91,49 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
         `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d))} ms`,
       );
     };
+    // Con TOLVENA_TRAZA=archivo.json, la traza de Chromium (hilo de la interfaz y trabajador) de la
+    // lectura y la limpieza, para ver dónde se va el tiempo.
+    const traza = process.env.TOLVENA_TRAZA;
+    if (traza)
+      await page
+        .context()
+        .browser()!
+        .startTracing(page, {
+          path: traza,
+          categories: [
+            "devtools.timeline",
+            "disabled-by-default-devtools.timeline",
+            "v8.execute",
+            "blink.user_timing",
+          ],
+        });
+    // Dentro de la página, sin las esperas de Playwright: del archivo elegido a las columnas a la
+    // vista, y del clic en "Revisar datos" a la revisión pintada.
+    await page.evaluate(() => {
+      const w = window as unknown as { marcas: Record<string, number> };
+      w.marcas = {};
+      document.addEventListener(
+        "change",
+        (e) => {
+          if ((e.target as HTMLInputElement).type === "file") w.marcas.archivo ??= performance.now();
+        },
+        true,
+      );
+      document.addEventListener(
+        "click",
+        (e) => {
+          if ((e.target as HTMLElement).closest("button")?.textContent === "Revisar datos")
+            w.marcas.revisar ??= e.timeStamp;
+        },
+        true,
+      );
+      new MutationObserver(() => {
+        const texto = document.body.textContent ?? "";
+        if (w.marcas.archivo && texto.includes("Así se ve tu archivo"))
+          w.marcas.columnas ??= performance.now();
+        if (w.marcas.revisar && texto.includes("2 con error")) w.marcas.revision ??= performance.now();
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
     let t = Date.now();
     await page.getByLabel("Elige un archivo de Excel (.xlsx, .xls) o CSV").setInputFiles(archivo);
     // waitFor sigue al DOM sin los saltos de espera de expect, que redondean la medición.
@@ -103,6 +146,11 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     await page.getByText("2 con error").waitFor({ timeout: 60_000 });
     medir("limpiar y validar 20 000 filas (trabajador)", Date.now() - t);
     await expect(page.getByText("2 con error")).toBeVisible();
+    if (traza) await page.context().browser()!.stopTracing();
+    const m = await page.evaluate(() => (window as unknown as { marcas: Record<string, number> }).marcas);
+    medir("en la página: del archivo elegido a las columnas (leer y preparar)", m.columnas! - m.archivo!);
+    medir("en la página: del clic en Revisar datos a la revisión (limpiar)", m.revision! - m.revisar!);
+    medir("en la página: leer, preparar y limpiar", m.columnas! - m.archivo! + (m.revision! - m.revisar!));
     await tareasLargas("leer, preparar, limpiar y pintar la revisión");
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
 

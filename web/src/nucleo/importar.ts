@@ -111,6 +111,35 @@ export interface ResultadoProcesamiento {
   };
 }
 
+/** Una hoja leída y guardada en el núcleo: sus primeras filas (las que mira la preparación). */
+export interface HojaResumida extends HojaLeida {
+  totalFilas: number;
+}
+export interface ResumenLectura {
+  formato: ResultadoLectura["formato"];
+  hojas: HojaResumida[];
+  hojaSugerida: number;
+}
+/** Lo que la revisión muestra de un procesamiento guardado en el núcleo. */
+export interface ResumenProcesamiento {
+  entidad: Entidad;
+  resumen: ResultadoProcesamiento["resumen"];
+  /** Las primeras 50 filas con error, en orden. */
+  primerosErrores: InformeFila[];
+  /** Los primeros ítems de la salida. */
+  vistaPrevia: Item[];
+  totalSalida: number;
+  totalExistencias: number;
+}
+export type EntradaGuardada = Omit<EntradaProcesamiento, "filas" | "filasOriginales">;
+/** Los ítems guardados listos para el servicio: la clave de la importación y los bloques. */
+export interface EnvioImportacion {
+  entidad: Entidad;
+  clave: string;
+  total: number;
+  bloques: { id: string; indice: number; cantidad: number; items: Uint8Array }[];
+}
+
 export type Interpretacion =
   | { tipo: "vacio" }
   | { tipo: "valor"; valor: string | number; correcciones: string[] }
@@ -141,6 +170,17 @@ interface EnlacesImportar {
   importarFilasParaPreparar(): number;
   importarProcesar(entrada: Uint8Array, aviso: Aviso | null, cancelado: (() => boolean) | null): Uint8Array;
   importarSoltarRespuesta(): void;
+  importarLeerGuardando(bytes: Uint8Array, aviso: Aviso | null): Uint8Array;
+  importarProcesarGuardada(
+    hoja: number,
+    entrada: string,
+    aviso: Aviso | null,
+    cancelado: (() => boolean) | null,
+  ): Uint8Array;
+  importarEnvioGuardado(existencias: boolean, politica: string, tamano: number): string | null;
+  importarItemsGuardados(existencias: boolean, desde: number, hasta: number): Uint8Array | null;
+  importarCsvErroresGuardado(encabezados: string, mapeo: string): Uint8Array | null;
+  importarCsvReporteGuardado(detalle: string): Uint8Array | null;
   importarCatalogo(): T;
   importarFaltantes(entidad: string, mapeo: string): T;
   importarAsignarColumna(entidad: string, mapeo: string, clave: string, columna: number): T;
@@ -284,6 +324,59 @@ export function procesar(
   return respuestaEnBytes<ResultadoProcesamiento>(
     m().importarProcesar(jsonEnBytes(entrada), aviso(alProgresar), cancelado ?? null),
   );
+}
+
+/**
+ * Lee como `leer` y guarda la lectura en el núcleo (reemplaza la anterior y su procesamiento);
+ * devuelve de cada hoja solo sus primeras filas y cuántas tiene.
+ */
+export function leerGuardando(bytes: Uint8Array, progreso?: AlProgresar): ResumenLectura {
+  const propio = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  return respuestaEnBytes<ResumenLectura>(m().importarLeerGuardando(propio, aviso(progreso)));
+}
+
+/** Procesa la hoja `hoja` de la lectura guardada, guarda el resultado y devuelve su resumen. */
+export function procesarGuardada(
+  hoja: number,
+  entrada: EntradaGuardada,
+  alProgresar?: AlProgresar,
+  cancelado?: () => boolean,
+): ResumenProcesamiento {
+  return respuestaEnBytes<ResumenProcesamiento>(
+    m().importarProcesarGuardada(hoja, JSON.stringify(entrada), aviso(alProgresar), cancelado ?? null),
+  );
+}
+
+const sinGuardado = () =>
+  new ErrorImportacion("lectura_perdida", "El archivo ya no está cargado: vuelve a elegirlo.");
+
+/**
+ * La clave y los bloques de `tamano` ítems del procesamiento guardado (sus existencias iniciales
+ * derivadas si `existencias`), cada bloque como el texto JSON de su lista de ítems.
+ */
+export function envioGuardado(existencias: boolean, politica: string, tamano: number): EnvioImportacion {
+  const texto = m().importarEnvioGuardado(existencias, politica, tamano);
+  if (texto === null) throw sinGuardado();
+  const e = JSON.parse(texto) as Omit<EnvioImportacion, "bloques"> & { bloques: string[] };
+  const bloques = e.bloques.map((id, indice) => {
+    const items = m().importarItemsGuardados(existencias, indice * tamano, (indice + 1) * tamano);
+    if (items === null) throw sinGuardado();
+    return { id, indice, cantidad: Math.min(tamano, e.total - indice * tamano), items };
+  });
+  return { ...e, bloques };
+}
+
+/** filas-con-error.csv del procesamiento guardado. */
+export function csvErroresGuardado(encabezados: string[], mapeo: Mapeo): Uint8Array {
+  const r = m().importarCsvErroresGuardado(JSON.stringify(encabezados), JSON.stringify(mapeo));
+  if (r === null) throw sinGuardado();
+  return r;
+}
+/** no-importadas.csv de los ítems guardados con el detalle de la importación. */
+export function csvReporteGuardado(detalle: DetalleImportacion[]): Uint8Array {
+  const r = m().importarCsvReporteGuardado(JSON.stringify(detalle));
+  if (r === null) throw sinGuardado();
+  return r;
 }
 
 export function faltantes(entidad: Entidad, mapeo: Mapeo): string[] {

@@ -24,7 +24,12 @@ export function fetchFalso(guion: Paso[], repetirUltimo = false) {
       url: String(url),
       metodo: init?.method ?? "GET",
       cabeceras: { ...h },
-      cuerpo: typeof init?.body === "string" ? (JSON.parse(init.body) as unknown) : undefined,
+      cuerpo:
+        typeof init?.body === "string"
+          ? (JSON.parse(init.body) as unknown)
+          : ArrayBuffer.isView(init?.body)
+            ? (JSON.parse(new TextDecoder().decode(init.body)) as unknown)
+            : undefined,
     });
     const paso = guion.length > 1 || !repetirUltimo ? guion.shift() : guion[0];
     if (paso === undefined) throw new Error("el guion se acabó");

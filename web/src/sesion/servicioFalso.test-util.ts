@@ -35,7 +35,10 @@ export function servicioFalso(rutas: Record<string, Manejador>) {
       metodo: init?.method ?? "GET",
       ruta: u.pathname.replace(/^\/api/, ""),
       cabeceras,
-      cuerpo: init?.body ? JSON.parse(String(init.body)) : undefined,
+      // El cuerpo va como texto o, ya escrito, como bytes UTF-8.
+      cuerpo: init?.body
+        ? JSON.parse(ArrayBuffer.isView(init.body) ? new TextDecoder().decode(init.body) : String(init.body))
+        : undefined,
     };
     peticiones.push(p);
     const m = rutas[`${p.metodo} ${p.ruta}`];

@@ -176,6 +176,14 @@ describe("pedir: encabezados, dirección y validación", () => {
     expect(k.llamadas[0]!.cuerpo).toEqual({ a: 1 });
   });
 
+  it("un cuerpo ya escrito en bytes va tal cual, como JSON", async () => {
+    const k = cliente([json({})]);
+    const bytes = new TextEncoder().encode('{"items":[{"id":"a"}]}');
+    await k.c.pedir("/x", { metodo: "POST", cuerpoJson: bytes });
+    expect(k.llamadas[0]!.cabeceras["Content-Type"]).toBe("application/json");
+    expect(k.llamadas[0]!.cuerpo).toEqual({ items: [{ id: "a" }] });
+  });
+
   it("sin cuerpo no hay Content-Type; sin token no hay Authorization", async () => {
     const k = cliente([json({})]);
     await k.c.pedir("/x");

@@ -70,6 +70,8 @@ export interface OpcionesPedido<T> {
   metodo?: string;
   consulta?: Record<string, unknown>;
   cuerpo?: unknown;
+  /** El cuerpo ya escrito como texto JSON (bytes UTF-8), en lugar de `cuerpo`. */
+  cuerpoJson?: Uint8Array<ArrayBuffer>;
   cabeceras?: Record<string, string>;
   esquema?: Esquema<T>;
 }
@@ -139,7 +141,7 @@ export function crearClienteApi(opciones: OpcionesCliente): ClienteApi {
     };
     poner(opciones.cabeceras);
     poner(o.cabeceras);
-    const conCuerpo = o.cuerpo !== undefined;
+    const conCuerpo = o.cuerpo !== undefined || o.cuerpoJson !== undefined;
     if (conCuerpo) poner({ "Content-Type": "application/json" });
     if (opciones.dispositivoId) poner({ "x-dispositivo-id": opciones.dispositivoId });
     const token = opciones.obtenerToken?.();
@@ -148,7 +150,7 @@ export function crearClienteApi(opciones: OpcionesCliente): ClienteApi {
       return await hacerFetch(base + ruta + construirConsulta(o.consulta), {
         method: o.metodo ?? "GET",
         headers: h,
-        body: conCuerpo ? JSON.stringify(o.cuerpo) : undefined,
+        body: o.cuerpoJson ?? (conCuerpo ? JSON.stringify(o.cuerpo) : undefined),
         credentials: "include",
       });
     } catch {

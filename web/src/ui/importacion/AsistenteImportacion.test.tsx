@@ -12,9 +12,10 @@ const CSV = "Código;Nombre;Precio\nA-1;Jabón;1000\nA-2;Champú;2000\nA-3;;3000
 function destinoFalso(falla?: ErrorDestino) {
   const simulacros: Politica[] = [];
   const destino = {
-    async simular(_e: string, politica: Politica, items: Item[]) {
+    async simular(_e: string, politica: Politica, bytes: Uint8Array) {
       simulacros.push(politica);
       if (falla) throw falla;
+      const items = JSON.parse(new TextDecoder().decode(bytes)) as Item[];
       const existe = items.some((i) => i.sku === "A-1");
       return {
         indice: 0,

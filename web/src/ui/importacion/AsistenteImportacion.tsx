@@ -5,8 +5,6 @@ import { useEffect, useRef, useState, type ChangeEvent, type DragEvent } from "r
 import {
   catalogoCampos,
   columnasVistaPrevia,
-  csvErrores,
-  csvReporte,
   entidadesImportacion,
   ErrorImportacion,
   etiquetaEntidad,
@@ -19,12 +17,12 @@ import {
   type InformeFila,
   type Mapeo,
   type Progreso,
-  type ResultadoLectura,
-  type ResultadoProcesamiento,
+  type ResumenLectura,
+  type ResumenProcesamiento,
 } from "../../nucleo/importar";
 import type { ClienteImportacion } from "./clienteImportacion";
 import { ErrorDestino, type DestinoImportacion, type Politica } from "./destinoImportacion";
-import { ejecutarImportacion, simularImportacion, type InformeImportacion } from "./corrida";
+import { TAMANO_BLOQUE, ejecutarImportacion, simularImportacion, type InformeImportacion } from "./corrida";
 import {
   AYUDA_ENTIDAD,
   EXTENSIONES,
@@ -73,11 +71,11 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
   const [paso, setPaso] = useState<Paso>("archivo");
   const [entidad, setEntidad] = useState<Entidad>(entidadInicial ?? "producto");
   const [nombreArchivo, setNombreArchivo] = useState("");
-  const [archivo, setArchivo] = useState<ResultadoLectura | null>(null);
+  const [archivo, setArchivo] = useState<ResumenLectura | null>(null);
   const [hoja, setHoja] = useState(0);
   const [preparada, setPreparada] = useState<HojaPreparada | null>(null);
   const [mapeo, setMapeo] = useState<Mapeo>({});
-  const [resultado, setResultado] = useState<ResultadoProcesamiento | null>(null);
+  const [resultado, setResultado] = useState<ResumenProcesamiento | null>(null);
   const [politica, setPolitica] = useState<Politica | null>(null);
   const [comprobacion, setComprobacion] = useState<InformeImportacion | null>(null);
   const [comprobando, setComprobando] = useState(false);
@@ -87,10 +85,14 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
   const [error, setError] = useState<string | null>(null);
   const enCurso = useRef(false);
 
-  // El asistente cerrado detiene su trabajador.
-  useEffect(() => () => cliente.terminar(), [cliente]);
+  // El trabajador arranca (y carga su núcleo) al abrir el asistente, mientras se elige el archivo;
+  // el asistente cerrado lo detiene.
+  useEffect(() => {
+    cliente.iniciar();
+    return () => cliente.terminar();
+  }, [cliente]);
 
-  const preparar = (lectura: ResultadoLectura, indice: number, ent: Entidad) => {
+  const preparar = (lectura: ResumenLectura, indice: number, ent: Entidad) => {
     const h = lectura.hojas[indice];
     if (!h) return;
     const p = prepararHoja(h, ent);
@@ -125,18 +127,13 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
 
   const revisar = async () => {
     if (!archivo || !preparada) return;
-    const h = archivo.hojas[hoja]!;
     setOcupado(true);
     setError(null);
     try {
+      // Las filas ya están en el trabajador: solo viajan la hoja y las columnas elegidas.
       const r = await cliente.procesar(
-        {
-          entidad,
-          filas: h.filas,
-          filasOriginales: h.filasOriginales,
-          filaEncabezado: preparada.filaEncabezado,
-          mapeo,
-        },
+        hoja,
+        { entidad, filaEncabezado: preparada.filaEncabezado, mapeo },
         setProgreso,
       );
       setResultado(r);
@@ -158,11 +155,14 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
     if (paso !== "confirmar" || !resultado || comprobacion || informe || comprobando || error) return;
     const mio = ++turno.current;
     setComprobando(true);
-    simularImportacion(destino, entidad, politica ?? "omitir", resultado.salida)
+    const p = politica ?? "omitir";
+    cliente
+      .envio(p, TAMANO_BLOQUE)
+      .then((envio) => simularImportacion(destino, envio.salida, p))
       .then((r) => turno.current === mio && setComprobacion(r))
       .catch((e: unknown) => turno.current === mio && setError(mensajeCorrida(e)))
       .finally(() => turno.current === mio && setComprobando(false));
-  }, [paso, resultado, comprobacion, informe, comprobando, error, destino, entidad, politica]);
+  }, [paso, resultado, comprobacion, informe, comprobando, error, cliente, destino, politica]);
 
   const confirmar = async (simulado: boolean) => {
     if (!resultado || enCurso.current) return;
@@ -171,19 +171,14 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
     if (simulado) setComprobando(true);
     else setOcupado(true);
     try {
+      const p = politica ?? "omitir";
+      // La clave y los bloques los arma el trabajador sobre su limpieza guardada.
+      const envio = await cliente.envio(p, TAMANO_BLOQUE);
       const r = simulado
-        ? await simularImportacion(destino, entidad, politica ?? "omitir", resultado.salida, {
-            alProgresar: setProgreso,
-          })
+        ? await simularImportacion(destino, envio.salida, p, { alProgresar: setProgreso })
         : await ejecutarImportacion(
             destino,
-            {
-              entidad,
-              politica: politica ?? "omitir",
-              salida: resultado.salida,
-              archivo: nombreArchivo,
-              existenciasDerivadas: resultado.existenciasDerivadas,
-            },
+            { envio: envio.salida, politica: p, archivo: nombreArchivo, existencias: envio.existencias },
             { alProgresar: setProgreso },
           );
       setInforme(r);
@@ -341,10 +336,9 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
           resultado={resultado}
           nombreColumna={nombreColumna}
           descargarErrores={() =>
-            descargar(
-              csvErrores(entidad, preparada?.encabezados ?? [], mapeo, resultado.filas),
-              "filas-con-error.csv",
-              TIPO_CSV,
+            cliente.csvErrores(preparada?.encabezados ?? [], mapeo).then(
+              (b) => descargar(b, "filas-con-error.csv", TIPO_CSV),
+              (e: unknown) => setError(mensajeLectura(e)),
             )
           }
         />
@@ -368,7 +362,10 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
           reiniciar={reiniciar}
           descargarReporte={() =>
             informe &&
-            descargar(csvReporte(entidad, resultado.salida, informe.detalle), "no-importadas.csv", TIPO_CSV)
+            cliente.csvReporte(informe.detalle).then(
+              (b) => descargar(b, "no-importadas.csv", TIPO_CSV),
+              (e: unknown) => setError(mensajeLectura(e)),
+            )
           }
         />
       )}
@@ -475,7 +472,7 @@ function VistaArchivo({
   filas,
   preparada,
 }: {
-  filas: ResultadoLectura["hojas"][number]["filas"];
+  filas: ResumenLectura["hojas"][number]["filas"];
   preparada: HojaPreparada;
 }) {
   const cuerpo = filas.slice(preparada.filaEncabezado + 1, preparada.filaEncabezado + 6);
@@ -504,7 +501,13 @@ function VistaArchivo({
   );
 }
 
-function TablaVistaPrevia({ entidad, items }: { entidad: Entidad; items: ResultadoProcesamiento["salida"] }) {
+function TablaVistaPrevia({
+  entidad,
+  items,
+}: {
+  entidad: Entidad;
+  items: ResumenProcesamiento["vistaPrevia"];
+}) {
   const cols = columnasVistaPrevia(entidad);
   return (
     <div className="importar__tabla-envoltura">
@@ -537,13 +540,14 @@ function PasoRevision({
   descargarErrores,
 }: {
   entidad: Entidad;
-  resultado: ResultadoProcesamiento;
+  resultado: ResumenProcesamiento;
   nombreColumna: (campo: string) => string;
   descargarErrores: () => void;
 }) {
   const { resumen } = resultado;
-  const conError = resultado.filas.filter((f) => f.estado === "error");
-  const primeras: InformeFila[] = conError.slice(0, 50);
+  // El trabajador manda las primeras 50 filas con error y cuántas son en total.
+  const primeras: InformeFila[] = resultado.primerosErrores;
+  const totalErrores = resumen.conError;
   return (
     <div className="importar__paso">
       <div className="importar__cifras">
@@ -563,8 +567,8 @@ function PasoRevision({
           ` ${resumen.fusionadas} fila(s) repetidas dentro del archivo se unieron en una sola.`}
       </p>
       <h3>Así quedarán tus datos</h3>
-      <TablaVistaPrevia entidad={entidad} items={resultado.salida.slice(0, 8)} />
-      {conError.length > 0 && (
+      <TablaVistaPrevia entidad={entidad} items={resultado.vistaPrevia} />
+      {totalErrores > 0 && (
         <>
           <h3>Filas que hay que corregir</h3>
           <div className="importar__tabla-envoltura">
@@ -591,8 +595,8 @@ function PasoRevision({
               </tbody>
             </table>
           </div>
-          {conError.length > 50 && (
-            <p className="texto-suave">{`Se muestran las primeras 50 filas con error de ${conError.length}. Descarga el archivo para ver todas.`}</p>
+          {totalErrores > primeras.length && (
+            <p className="texto-suave">{`Se muestran las primeras ${primeras.length} filas con error de ${totalErrores}. Descarga el archivo para ver todas.`}</p>
           )}
           <button type="button" className="boton" onClick={descargarErrores}>
             Descargar filas con error (CSV)
@@ -620,7 +624,7 @@ function Cifras({ informe, simulado }: { informe: InformeImportacion; simulado: 
 
 function PasoConfirmar(p: {
   entidad: Entidad;
-  resultado: ResultadoProcesamiento;
+  resultado: ResumenProcesamiento;
   politica: Politica | null;
   comprobacion: InformeImportacion | null;
   comprobando: boolean;
@@ -648,8 +652,8 @@ function PasoConfirmar(p: {
         <>
           {p.comprobando && !c && <p role="status">Comprobando contra los datos de tu cuenta…</p>}
           {c && <Cifras informe={c} simulado />}
-          {p.resultado.existenciasDerivadas.length > 0 && (
-            <p>{`Además se cargarán ${p.resultado.existenciasDerivadas.length} existencias iniciales, con su costo y su asiento contable.`}</p>
+          {p.resultado.totalExistencias > 0 && (
+            <p>{`Además se cargarán ${p.resultado.totalExistencias} existencias iniciales, con su costo y su asiento contable.`}</p>
           )}
           {noImportadas.length > 0 && (
             <details>

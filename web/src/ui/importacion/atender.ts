@@ -1,38 +1,77 @@
-// Cómo el trabajador atiende un pedido: corre la lectura o el procesamiento del núcleo, reenvía su
-// progreso y responde una vez. Guarda la última lectura para procesar sus hojas sin que las filas
-// vuelvan a cruzar entre hilos. Separado del trabajador para probarlo sin hilo aparte.
-import { ErrorImportacion, leer, procesar, type ResultadoLectura } from "../../nucleo/importar";
-import { MENSAJE_ARCHIVO_CORRUPTO, type PedidoTrabajador, type RespuestaTrabajador } from "./mensajes";
+// Cómo el trabajador atiende un pedido: corre la lectura o el procesamiento del núcleo (que los
+// guarda), reenvía su progreso y responde una vez. Separado del trabajador para probarlo sin hilo
+// aparte (y para el respaldo en el mismo hilo).
+import {
+  csvErroresGuardado,
+  csvReporteGuardado,
+  envioGuardado,
+  ErrorImportacion,
+  leerGuardando,
+  procesarGuardada,
+} from "../../nucleo/importar";
+import {
+  MENSAJE_ARCHIVO_CORRUPTO,
+  MENSAJE_LECTURA_PERDIDA,
+  type EnvioCorrida,
+  type PedidoTrabajador,
+  type RespuestaTrabajador,
+} from "./mensajes";
 
-export type Atencion = (pedido: PedidoTrabajador, responder: (r: RespuestaTrabajador) => void) => void;
+export type Responder = (r: RespuestaTrabajador, transferir?: Transferable[]) => void;
+export type Atencion = (pedido: PedidoTrabajador, responder: Responder) => void;
 
-/** Un atendedor con su propia lectura guardada: uno por trabajador. */
+/** Un atendedor que recuerda qué pedido hizo la lectura guardada en su núcleo: uno por trabajador. */
 export function crearAtencion(): Atencion {
-  let guardada: { id: number; lectura: ResultadoLectura } | null = null;
+  let lectura: number | null = null;
   return (pedido, responder) => {
     const { id } = pedido;
+    // Cada pedido queda en la línea de tiempo del navegador (performance.measure) para perfilarlo.
+    const inicio = performance.now();
     const progreso = (p: { fase: string; hecho: number; total: number }) =>
       responder({ id, tipo: "progreso", progreso: { fase: p.fase, hecho: p.hecho, total: p.total } });
     try {
-      if (pedido.tipo === "leer") {
-        guardada = null;
-        const lectura = leer(pedido.bytes, progreso);
-        guardada = { id, lectura };
-        responder({ id, tipo: "leido", resultado: lectura });
-      } else if (pedido.tipo === "procesar") {
-        responder({ id, tipo: "procesado", resultado: procesar(pedido.entrada, progreso) });
-      } else {
-        const hoja = guardada?.id === pedido.lectura ? guardada.lectura.hojas[pedido.hoja] : undefined;
-        // El cliente solo pide esto para la lectura que este trabajador respondió; si no está, es
-        // un error del programa, no del archivo, pero se responde igual para no dejar nada colgado.
-        if (!hoja) throw new Error("lectura no guardada");
-        const entrada = { ...pedido.entrada, filas: hoja.filas, filasOriginales: hoja.filasOriginales };
-        responder({ id, tipo: "procesado", resultado: procesar(entrada, progreso) });
+      switch (pedido.tipo) {
+        case "leer":
+          lectura = null;
+          responder({ id, tipo: "leido", resultado: leerGuardando(pedido.bytes, progreso) });
+          lectura = id;
+          break;
+        case "procesar":
+          // El cliente solo pide esto para la lectura que este trabajador respondió; si no es esa
+          // (un trabajador nuevo), se responde con la falla en vez de procesar otra cosa.
+          if (pedido.lectura !== lectura)
+            throw new ErrorImportacion("lectura_perdida", MENSAJE_LECTURA_PERDIDA);
+          responder({
+            id,
+            tipo: "procesado",
+            resultado: procesarGuardada(pedido.hoja, pedido.entrada, progreso),
+          });
+          break;
+        case "csvErrores":
+          responder({ id, tipo: "bytes", resultado: csvErroresGuardado(pedido.encabezados, pedido.mapeo) });
+          break;
+        case "csvReporte":
+          responder({ id, tipo: "bytes", resultado: csvReporteGuardado(pedido.detalle) });
+          break;
+        case "envio": {
+          const salida = envioGuardado(false, pedido.politica, pedido.tamano);
+          const derivadas =
+            salida.entidad === "producto" ? envioGuardado(true, "omitir", pedido.tamano) : null;
+          const envio: EnvioCorrida = {
+            salida,
+            existencias: derivadas && derivadas.total > 0 ? derivadas : null,
+          };
+          // Los bytes de cada bloque pasan al otro hilo sin copiarse.
+          const bytes = [...salida.bloques, ...(envio.existencias?.bloques ?? [])].map((b) => b.items.buffer);
+          responder({ id, tipo: "envio", resultado: envio }, bytes);
+          break;
+        }
       }
     } catch (falla) {
       if (falla instanceof ErrorImportacion)
         responder({ id, tipo: "error", codigo: falla.codigo, mensaje: falla.message });
       else responder({ id, tipo: "error", codigo: "archivo_corrupto", mensaje: MENSAJE_ARCHIVO_CORRUPTO });
     }
+    performance.measure(`importación: ${pedido.tipo}`, { start: inicio });
   };
 }

@@ -1,18 +1,33 @@
 import { describe, expect, it } from "vitest";
-import { crearClienteEnProceso, crearClienteTrabajador, type TrabajadorMinimo } from "./clienteImportacion";
+import { crearClienteTrabajador, trabajadorEnProceso, type TrabajadorMinimo } from "./clienteImportacion";
 import { crearAtencion } from "./atender";
+import { armarEnvio } from "./corrida";
 import type { PedidoTrabajador, RespuestaTrabajador } from "./mensajes";
-import { ErrorImportacion, prepararHoja, procesar } from "../../nucleo/importar";
+import {
+  csvErrores,
+  csvReporte,
+  ErrorImportacion,
+  leer,
+  prepararHoja,
+  procesar,
+  type EnvioImportacion,
+} from "../../nucleo/importar";
 
 const csv = (texto: string) => new TextEncoder().encode(texto);
 
 /** Un trabajador en el mismo hilo que atiende con el mismo código, cuando la prueba lo suelta. */
 function trabajadorFalso() {
-  const creados: { pedidos: PedidoTrabajador[]; enviados: PedidoTrabajador[]; terminado: boolean }[] = [];
+  const creados: {
+    pedidos: PedidoTrabajador[];
+    enviados: PedidoTrabajador[];
+    transferidos: Transferable[][];
+    terminado: boolean;
+  }[] = [];
   const crear = (): TrabajadorMinimo => {
     const estado = {
       pedidos: [] as PedidoTrabajador[],
       enviados: [] as PedidoTrabajador[],
+      transferidos: [] as Transferable[][],
       terminado: false,
     };
     creados.push(estado);
@@ -29,9 +44,10 @@ function trabajadorFalso() {
     Object.assign(estado, {
       atender: () => {
         for (const p of estado.pedidos.splice(0))
-          atenderPedido(p, (r: RespuestaTrabajador) =>
-            t.onmessage?.({ data: r } as MessageEvent<RespuestaTrabajador>),
-          );
+          atenderPedido(p, (r: RespuestaTrabajador, transferir?: Transferable[]) => {
+            if (transferir) estado.transferidos.push(transferir);
+            t.onmessage?.({ data: r } as MessageEvent<RespuestaTrabajador>);
+          });
       },
     });
     return t;
@@ -54,6 +70,19 @@ describe("clienteImportacion", () => {
     expect(r.formato).toBe("csv");
     expect(r.hojas[0]!.filas[1]).toEqual(["A1", "Jabón", "1000"]);
     expect(fases).toContain("leyendo");
+  });
+
+  it("iniciar arranca el trabajador antes del primer pedido, que luego usa ese mismo", async () => {
+    const f = trabajadorFalso();
+    const cliente = crearClienteTrabajador(f.crear);
+    cliente.iniciar();
+    cliente.iniciar();
+    expect(f.creados).toHaveLength(1);
+    expect(f.creados[0]!.pedidos).toHaveLength(0);
+    const leido = cliente.leer(csv("a\n1\n"));
+    expect(f.creados).toHaveLength(1);
+    f.atender(0);
+    await expect(leido).resolves.toMatchObject({ formato: "csv" });
   });
 
   it("un error del núcleo llega como ErrorImportacion con su código", async () => {
@@ -82,48 +111,78 @@ describe("clienteImportacion", () => {
   it("sin trabajador posible, el mismo trabajo corre en este hilo", async () => {
     const cliente = crearClienteTrabajador(() => {
       throw new Error("no se permiten trabajadores");
-    }, crearClienteEnProceso());
+    }, trabajadorEnProceso);
     await expect(cliente.leer(csv("a;b\n1;2\n"))).resolves.toMatchObject({ formato: "csv" });
+    await expect(
+      cliente.procesar(0, { entidad: "producto", filaEncabezado: 0, mapeo: {} }),
+    ).resolves.toMatchObject({ entidad: "producto" });
   });
 
-  it("procesa la hoja leída sin reenviar sus filas, con el mismo resultado, y tras terminar las reenvía", async () => {
+  it("procesa la hoja guardada sin reenviar sus filas y responde el resumen del resultado completo", async () => {
     const f = trabajadorFalso();
     const cliente = crearClienteTrabajador(f.crear);
-    const texto = "Código;Nombre;Precio\nA-1;Jabón;1000\nA-2;;2000\nA-3;Champú;abc\n";
+    // 60 filas con error (más de las 50 que se muestran), repetidas y cantidades que dan existencias.
+    const malas = Array.from({ length: 60 }, (_, i) => `M-${i};;${1000 + i};1`).join("\n");
+    const texto = `Código;Nombre;Precio;Cantidad\nA-1;Jabón;1000;3\nA-1;Jabón;1000;2\nA-2;Champú;abc;1\n${malas}\nA-3;Crema;2500;\n`;
     const leido = cliente.leer(csv(texto));
     f.atender(0);
-    const lectura = await leido;
-    const hoja = lectura.hojas[0]!;
-    const { filaEncabezado, propuesta } = prepararHoja(hoja, "producto");
-    const entrada = {
-      entidad: "producto" as const,
-      filas: hoja.filas,
-      filasOriginales: hoja.filasOriginales,
-      filaEncabezado,
-      mapeo: propuesta.mapeo,
-    };
-    const esperado = procesar(entrada);
-    expect(esperado.resumen.conError).toBeGreaterThan(0);
+    const resumida = await leido;
+    const completa = leer(csv(texto));
+    expect(resumida.hojas[0]!.totalFilas).toBe(completa.hojas[0]!.filas.length);
+    expect(resumida.hojas[0]!.filas).toEqual(completa.hojas[0]!.filas.slice(0, 50));
+    const hoja = completa.hojas[0]!;
+    const { filaEncabezado, propuesta } = prepararHoja(resumida.hojas[0]!, "producto");
+    const sinFilas = { entidad: "producto" as const, filaEncabezado, mapeo: propuesta.mapeo };
+    const esperado = procesar({ ...sinFilas, filas: hoja.filas, filasOriginales: hoja.filasOriginales });
+    expect(esperado.resumen.conError).toBe(61);
 
-    const porReferencia = cliente.procesar(entrada);
+    const p = cliente.procesar(0, sinFilas);
     const pedido = f.creados[0]!.enviados.at(-1)!;
-    expect(pedido).toMatchObject({ tipo: "procesarLeida", lectura: 1, hoja: 0 });
+    expect(pedido).toMatchObject({ tipo: "procesar", lectura: 1, hoja: 0 });
     expect(pedido).not.toHaveProperty("entrada.filas");
     f.atender(0);
-    expect(await porReferencia).toEqual(esperado);
+    expect(await p).toEqual({
+      entidad: "producto",
+      resumen: esperado.resumen,
+      primerosErrores: esperado.filas.filter((x) => x.estado === "error").slice(0, 50),
+      vistaPrevia: esperado.salida.slice(0, 8),
+      totalSalida: esperado.salida.length,
+      totalExistencias: esperado.existenciasDerivadas.length,
+    });
 
-    // Unas filas que no son las de la lectura (una copia) viajan completas.
-    const copia = cliente.procesar({ ...entrada, filas: hoja.filas.map((r) => [...r]) });
-    expect(f.creados[0]!.enviados.at(-1)).toMatchObject({ tipo: "procesar" });
+    // Las descargas, armadas en el trabajador, son las mismas que con el resultado completo.
+    const errores = cliente.csvErrores(["Código", "Nombre", "Precio", "Cantidad"], propuesta.mapeo);
     f.atender(0);
-    expect(await copia).toEqual(esperado);
+    expect(await errores).toEqual(
+      csvErrores("producto", ["Código", "Nombre", "Precio", "Cantidad"], propuesta.mapeo, esperado.filas),
+    );
+    const detalle = [{ id: esperado.salida[0]!.id, accion: "omitido" as const, motivo: "Ya existe" }];
+    const reporte = cliente.csvReporte(detalle);
+    f.atender(0);
+    expect(await reporte).toEqual(csvReporte("producto", esperado.salida, detalle));
 
-    // Un trabajador nuevo no tiene la lectura: se le mandan las filas.
+    // El envío: la misma clave, bloques e ítems que si se armara con los ítems aquí, y los bytes de
+    // cada bloque se transfieren.
+    const envio = cliente.envio("actualizar", 1);
+    f.atender(0);
+    const e = await envio;
+    const esperadoSalida = armarEnvio("producto", "actualizar", esperado.salida, 1);
+    const esperadoExistencias = armarEnvio("existencia", "omitir", esperado.existenciasDerivadas, 1);
+    const comparable = (x: EnvioImportacion) => ({
+      ...x,
+      bloques: x.bloques.map((b) => ({ ...b, items: JSON.parse(new TextDecoder().decode(b.items)) })),
+    });
+    expect(comparable(e.salida)).toEqual(comparable(esperadoSalida));
+    expect(comparable(e.existencias!)).toEqual(comparable(esperadoExistencias));
+    expect(e.existencias!.total).toBeGreaterThan(0);
+    expect(f.creados[0]!.transferidos.at(-1)).toHaveLength(
+      e.salida.bloques.length + e.existencias!.bloques.length,
+    );
+
+    // Un trabajador nuevo no tiene la lectura: se pide volver a elegir el archivo, sin colgarse.
     cliente.terminar();
-    const otraVez = cliente.procesar(entrada);
-    expect(f.creados[1]!.enviados[0]).toMatchObject({ tipo: "procesar", entrada: { filas: hoja.filas } });
-    f.atender(1);
-    expect(await otraVez).toEqual(esperado);
+    await expect(cliente.procesar(0, sinFilas)).rejects.toMatchObject({ codigo: "lectura_perdida" });
+    await expect(cliente.envio("omitir", 500)).rejects.toMatchObject({ codigo: "lectura_perdida" });
   });
 
   it("el trabajador responde con un error, sin colgarse, si le piden una lectura que no guardó", () => {
@@ -132,13 +191,15 @@ describe("clienteImportacion", () => {
     atender(
       {
         id: 7,
-        tipo: "procesarLeida",
+        tipo: "procesar",
         lectura: 3,
         hoja: 0,
         entrada: { entidad: "producto", filaEncabezado: 0, mapeo: {} },
       },
       (r) => respuestas.push(r),
     );
-    expect(respuestas).toEqual([expect.objectContaining({ id: 7, tipo: "error" })]);
+    expect(respuestas).toEqual([
+      expect.objectContaining({ id: 7, tipo: "error", codigo: "lectura_perdida" }),
+    ]);
   });
 });

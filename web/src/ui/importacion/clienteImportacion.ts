@@ -1,31 +1,46 @@
 // El cliente del trabajador de importación (`clienteImportacion`), uno por asistente abierto. El
 // trabajador arranca con el primer pedido; cada pedido toma el siguiente número de un contador que
-// empieza en 1 y queda anotado con su promesa y su aviso de progreso. `terminar` detiene el
-// trabajador y falla lo pendiente con "Importación cancelada". Donde no se puede crear un
-// trabajador, un cliente en el mismo hilo hace lo mismo (y su terminar no hace nada).
+// empieza en 1 y queda anotado con su promesa y su aviso de progreso. La lectura y su limpieza se
+// quedan en el trabajador: aquí llegan sus resúmenes, y las descargas y los bloques cuando se
+// piden. `terminar` detiene el trabajador y falla lo pendiente con "Importación cancelada". Donde
+// no se puede crear un trabajador, el mismo atendedor corre en este hilo (y su terminar no detiene
+// nada).
 import {
   ErrorImportacion,
-  leer,
-  procesar,
   type AlProgresar,
-  type EntradaProcesamiento,
-  type ResultadoLectura,
-  type ResultadoProcesamiento,
+  type DetalleImportacion,
+  type EntradaGuardada,
+  type Mapeo,
+  type ResumenLectura,
+  type ResumenProcesamiento,
 } from "../../nucleo/importar";
+import { crearAtencion } from "./atender";
 import {
   MENSAJE_ARCHIVO_CORRUPTO,
   MENSAJE_CANCELADA,
+  MENSAJE_LECTURA_PERDIDA,
+  type EnvioCorrida,
   type PedidoTrabajador,
   type RespuestaTrabajador,
 } from "./mensajes";
 
 export interface ClienteImportacion {
-  leer(bytes: Uint8Array, progreso?: AlProgresar): Promise<ResultadoLectura>;
-  procesar(entrada: EntradaProcesamiento, progreso?: AlProgresar): Promise<ResultadoProcesamiento>;
+  /** Arranca el trabajador (y la carga de su núcleo) sin esperar al primer pedido. */
+  iniciar(): void;
+  /** Lee el archivo; el trabajador lo guarda (en lugar del anterior). */
+  leer(bytes: Uint8Array, progreso?: AlProgresar): Promise<ResumenLectura>;
+  /** Limpia la hoja `hoja` de la última lectura; el trabajador guarda el resultado. */
+  procesar(hoja: number, entrada: EntradaGuardada, progreso?: AlProgresar): Promise<ResumenProcesamiento>;
+  /** filas-con-error.csv del último procesamiento. */
+  csvErrores(encabezados: string[], mapeo: Mapeo): Promise<Uint8Array>;
+  /** no-importadas.csv del último procesamiento con el detalle de su importación. */
+  csvReporte(detalle: DetalleImportacion[]): Promise<Uint8Array>;
+  /** La clave y los bloques del último procesamiento para la política dada. */
+  envio(politica: string, tamano: number): Promise<EnvioCorrida>;
   terminar(): void;
 }
 
-/** Lo que el cliente necesita de un trabajador (el del navegador, o uno falso en las pruebas). */
+/** Lo que el cliente necesita de un trabajador (el del navegador, o uno en el mismo hilo). */
 export interface TrabajadorMinimo {
   postMessage(m: PedidoTrabajador, transferir?: Transferable[]): void;
   terminate(): void;
@@ -34,20 +49,36 @@ export interface TrabajadorMinimo {
 }
 
 interface Pendiente {
+  tipo: PedidoTrabajador["tipo"];
   resolver(v: unknown): void;
   rechazar(e: unknown): void;
   progreso: AlProgresar | undefined;
 }
 
+/** El trabajador en este hilo: el mismo atendedor, con las respuestas en una tarea aparte. */
+export function trabajadorEnProceso(): TrabajadorMinimo {
+  const atender = crearAtencion();
+  const t: TrabajadorMinimo = {
+    onmessage: null,
+    onerror: null,
+    postMessage: (m) =>
+      void Promise.resolve().then(() =>
+        atender(m, (r) => t.onmessage?.({ data: r } as MessageEvent<RespuestaTrabajador>)),
+      ),
+    terminate() {},
+  };
+  return t;
+}
+
 export function crearClienteTrabajador(
   crear: () => TrabajadorMinimo,
-  respaldo?: ClienteImportacion,
+  respaldo?: () => TrabajadorMinimo,
 ): ClienteImportacion {
   let trabajador: TrabajadorMinimo | null = null;
   let contador = 0;
   const pendientes = new Map<number, Pendiente>();
-  // La última lectura que respondió el trabajador vivo: sus hojas se procesan por referencia.
-  let lectura: { trabajador: TrabajadorMinimo; id: number; resultado: ResultadoLectura } | null = null;
+  // El pedido cuya lectura guarda el trabajador vivo.
+  let lectura: { trabajador: TrabajadorMinimo; id: number } | null = null;
 
   const fallarTodo = (error: ErrorImportacion) => {
     const lista = [...pendientes.values()];
@@ -57,7 +88,14 @@ export function crearClienteTrabajador(
 
   const obtener = (): TrabajadorMinimo => {
     if (trabajador) return trabajador;
-    const t = crear();
+    let t: TrabajadorMinimo;
+    try {
+      t = crear();
+    } catch (falla) {
+      // Sin trabajador posible (política del sitio, navegador viejo): el mismo trabajo en este hilo.
+      if (!respaldo) throw falla;
+      t = respaldo();
+    }
     t.onmessage = (e) => {
       const r = e.data;
       const p = pendientes.get(r.id);
@@ -67,7 +105,7 @@ export function crearClienteTrabajador(
         return;
       }
       pendientes.delete(r.id);
-      if (r.tipo === "leido") lectura = { trabajador: t, id: r.id, resultado: r.resultado };
+      if (p.tipo === "leer") lectura = r.tipo === "leido" ? { trabajador: t, id: r.id } : null;
       if (r.tipo === "error") p.rechazar(new ErrorImportacion(r.codigo, r.mensaje));
       else p.resolver(r.resultado);
     };
@@ -83,40 +121,64 @@ export function crearClienteTrabajador(
     return t;
   };
 
-  function pedir<T>(armar: (id: number) => PedidoTrabajador, progreso?: AlProgresar): Promise<T> {
+  function pedir<T>(
+    armar: (id: number) => PedidoTrabajador,
+    progreso?: AlProgresar,
+    transferir?: Transferable[],
+  ): Promise<T> {
     let t: TrabajadorMinimo;
     try {
       t = obtener();
     } catch (falla) {
-      // Sin trabajador posible (política del sitio, navegador viejo): el mismo trabajo en este hilo.
-      if (!respaldo) return Promise.reject(falla);
-      const pedido = armar(0);
-      if (pedido.tipo === "leer") return respaldo.leer(pedido.bytes, progreso) as Promise<T>;
-      if (pedido.tipo === "procesar") return respaldo.procesar(pedido.entrada, progreso) as Promise<T>;
       return Promise.reject(falla);
     }
     const id = ++contador;
+    const pedido = armar(id);
     return new Promise<T>((resolver, rechazar) => {
-      pendientes.set(id, { resolver: resolver as (v: unknown) => void, rechazar, progreso });
-      t.postMessage(armar(id));
+      pendientes.set(id, {
+        tipo: pedido.tipo,
+        resolver: resolver as (v: unknown) => void,
+        rechazar,
+        progreso,
+      });
+      t.postMessage(pedido, transferir);
     });
   }
 
+  /** Lo que depende de la lectura guardada solo se pide al trabajador que la tiene. */
+  function conLectura<T>(armar: (id: number, lectura: number) => PedidoTrabajador, progreso?: AlProgresar) {
+    const l = lectura && lectura.trabajador === trabajador ? lectura : null;
+    if (!l) return Promise.reject(new ErrorImportacion("lectura_perdida", MENSAJE_LECTURA_PERDIDA));
+    return pedir<T>((id) => armar(id, l.id), progreso);
+  }
+
   return {
-    leer: (bytes, progreso) => pedir<ResultadoLectura>((id) => ({ id, tipo: "leer", bytes }), progreso),
-    procesar: (entrada, progreso) => {
-      // Filas que son las de una hoja de la última lectura de este trabajador: él ya las tiene.
-      const l = lectura && lectura.trabajador === trabajador ? lectura : null;
-      const hoja = l ? l.resultado.hojas.findIndex((h) => h.filas === entrada.filas) : -1;
-      if (l && hoja >= 0 && l.resultado.hojas[hoja]!.filasOriginales === entrada.filasOriginales) {
-        const { filas: _f, filasOriginales: _o, ...resto } = entrada;
-        return pedir<ResultadoProcesamiento>(
-          (id) => ({ id, tipo: "procesarLeida", lectura: l.id, hoja, entrada: resto }),
-          progreso,
-        );
+    iniciar() {
+      try {
+        obtener();
+      } catch {
+        // Sin trabajador ni respaldo: el primer pedido dará la falla.
       }
-      return pedir<ResultadoProcesamiento>((id) => ({ id, tipo: "procesar", entrada }), progreso);
     },
+    leer: (bytes, progreso) => {
+      lectura = null;
+      // Un arreglo dueño de todo su búfer pasa al trabajador sin copiarse (y aquí queda vacío).
+      const entero = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+      return pedir<ResumenLectura>(
+        (id) => ({ id, tipo: "leer", bytes }),
+        progreso,
+        entero ? [bytes.buffer as ArrayBuffer] : undefined,
+      );
+    },
+    procesar: (hoja, entrada, progreso) =>
+      conLectura<ResumenProcesamiento>(
+        (id, l) => ({ id, tipo: "procesar", lectura: l, hoja, entrada }),
+        progreso,
+      ),
+    csvErrores: (encabezados, mapeo) =>
+      conLectura<Uint8Array>((id) => ({ id, tipo: "csvErrores", encabezados, mapeo })),
+    csvReporte: (detalle) => conLectura<Uint8Array>((id) => ({ id, tipo: "csvReporte", detalle })),
+    envio: (politica, tamano) => conLectura<EnvioCorrida>((id) => ({ id, tipo: "envio", politica, tamano })),
     terminar() {
       const t = trabajador;
       trabajador = null;
@@ -127,21 +189,9 @@ export function crearClienteTrabajador(
   };
 }
 
-/** El respaldo en el mismo hilo: las mismas operaciones, con las mismas fallas. */
+/** El cliente en el mismo hilo: las mismas operaciones, con las mismas fallas. */
 export function crearClienteEnProceso(): ClienteImportacion {
-  const correr = async <T>(f: () => T): Promise<T> => {
-    try {
-      return f();
-    } catch (falla) {
-      if (falla instanceof ErrorImportacion) throw falla;
-      throw new ErrorImportacion("archivo_corrupto", MENSAJE_ARCHIVO_CORRUPTO);
-    }
-  };
-  return {
-    leer: (bytes, progreso) => correr(() => leer(bytes, progreso)),
-    procesar: (entrada, progreso) => correr(() => procesar(entrada, progreso)),
-    terminar() {},
-  };
+  return crearClienteTrabajador(trabajadorEnProceso);
 }
 
 /** El cliente de un asistente: con trabajador si el navegador puede crearlo, si no en el mismo hilo. */
@@ -152,6 +202,6 @@ export function crearClienteImportacion(): ClienteImportacion {
       new Worker(new URL("./trabajadorImportacion.ts", import.meta.url), {
         type: "module",
       }) as unknown as TrabajadorMinimo,
-    crearClienteEnProceso(),
+    trabajadorEnProceso,
   );
 }

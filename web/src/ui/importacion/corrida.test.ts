@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { ErrorDestino, type DestinoImportacion, type Importacion } from "./destinoImportacion";
 import {
+  armarEnvio,
   conReintentos,
-  dividirEnBloques,
   ejecutarImportacion,
   simularImportacion,
   type OpcionesCorrida,
@@ -11,6 +11,9 @@ import type { Item } from "../../nucleo/importar";
 
 const items = (n: number, prefijo = "p"): Item[] =>
   Array.from({ length: n }, (_, i) => ({ id: `${prefijo}-${i}`, fila: i + 2, sku: `S${i}` }));
+const decodificador = new TextDecoder();
+/** Los ítems de un bloque tal como los recibe el servicio. */
+const lista = (bytes: Uint8Array) => JSON.parse(decodificador.decode(bytes)) as Item[];
 
 /**
  * Un servicio en memoria con la misma regla que el real: la clave encuentra la importación, cada
@@ -48,7 +51,8 @@ function servicioFalso() {
       importaciones.set(imp.id, imp);
       return { importacion: { ...imp }, bloquesAplicados: [], repetida: false };
     },
-    async enviarBloque(id, indice, lista) {
+    async enviarBloque(id, indice, bytes) {
+      const recibidos = lista(bytes);
       if (caidoDesde !== null && indice >= caidoDesde)
         throw new ErrorDestino("No hay conexión con el servidor.", true);
       if (indice === rechazarBloque) throw new ErrorDestino("Hay datos que no son válidos.", false);
@@ -65,15 +69,15 @@ function servicioFalso() {
           repetido: true,
         };
       imp.aplicados.add(indice);
-      imp.resumen.creados! += lista.length - 1;
+      imp.resumen.creados! += recibidos.length - 1;
       imp.resumen.omitidos! += 1;
       return {
         indice,
-        creados: lista.length - 1,
+        creados: recibidos.length - 1,
         actualizados: 0,
         omitidos: 1,
         rechazados: 0,
-        detalle: lista.map((x, i) => ({
+        detalle: recibidos.map((x, i) => ({
           id: x.id,
           accion: i === 0 ? ("omitido" as const) : ("creado" as const),
           ...(i === 0 ? { motivo: "Ya existe" } : {}),
@@ -85,8 +89,15 @@ function servicioFalso() {
       imp.estado = parcial ? "con_errores" : "completada";
       return { ...imp };
     },
-    async simular(_e, _p, lista) {
-      return { indice: 0, creados: lista.length, actualizados: 0, omitidos: 0, rechazados: 0, detalle: [] };
+    async simular(_e, _p, bytes) {
+      return {
+        indice: 0,
+        creados: lista(bytes).length,
+        actualizados: 0,
+        omitidos: 0,
+        rechazados: 0,
+        detalle: [],
+      };
     },
     historial: async () => [...importaciones.values()],
     revisarDeshacer: async () => ({ posible: true, bloqueos: [], efecto: {} as never }),
@@ -108,17 +119,23 @@ function servicioFalso() {
   };
 }
 
-describe("dividirEnBloques", () => {
+describe("armarEnvio", () => {
   it.each([
     [0, []],
     [500, [500]],
     [1001, [500, 500, 1]],
   ])("%i ítems van en bloques %j con ids que dependen de su contenido", (n, tamanos) => {
-    const bloques = dividirEnBloques("producto", items(n));
-    expect(bloques.map((b) => b.items.length)).toEqual(tamanos);
-    expect(bloques.every((b) => b.totalLotes === tamanos.length)).toBe(true);
+    const envio = armarEnvio("producto", "omitir", items(n));
+    const { bloques } = envio;
+    expect(bloques.map((b) => lista(b.items).length)).toEqual(tamanos);
+    expect(bloques.map((b) => b.cantidad)).toEqual(tamanos);
+    expect(bloques.flatMap((b) => lista(b.items))).toEqual(items(n));
+    expect(envio.total).toBe(n);
     expect(new Set(bloques.map((b) => b.id)).size).toBe(tamanos.length);
-    expect(dividirEnBloques("producto", items(n)).map((b) => b.id)).toEqual(bloques.map((b) => b.id));
+    const otra = armarEnvio("producto", "omitir", items(n));
+    expect(otra.bloques.map((b) => b.id)).toEqual(bloques.map((b) => b.id));
+    expect(otra.clave).toBe(envio.clave);
+    expect(armarEnvio("producto", "actualizar", items(n)).clave).not.toBe(envio.clave);
   });
 });
 
@@ -165,7 +182,7 @@ describe("ejecutarImportacion", () => {
     const progreso: string[] = [];
     const informe = await ejecutarImportacion(
       s.destino,
-      { entidad: "producto", politica: "omitir", salida: items(1001), archivo: "a.xlsx" },
+      { envio: armarEnvio("producto", "omitir", items(1001)), politica: "omitir", archivo: "a.xlsx" },
       s.opciones(progreso),
     );
     expect(progreso).toEqual(["enviando 1/3", "enviando 2/3", "enviando 3/3"]);
@@ -176,7 +193,7 @@ describe("ejecutarImportacion", () => {
 
     const otra = await ejecutarImportacion(
       s.destino,
-      { entidad: "producto", politica: "omitir", salida: items(1001) },
+      { envio: armarEnvio("producto", "omitir", items(1001)), politica: "omitir" },
       s.opciones(),
     );
     expect(otra).toMatchObject({ repetida: true, creados: 998, omitidos: 3 });
@@ -184,7 +201,7 @@ describe("ejecutarImportacion", () => {
     // Otra política es otra importación.
     await ejecutarImportacion(
       s.destino,
-      { entidad: "producto", politica: "actualizar", salida: items(1001) },
+      { envio: armarEnvio("producto", "actualizar", items(1001)), politica: "actualizar" },
       s.opciones(),
     );
     expect(s.importaciones.size).toBe(2);
@@ -192,7 +209,7 @@ describe("ejecutarImportacion", () => {
 
   it("cortar la conexión en el bloque 3 de 10 interrumpe; continuar envía solo del 3 al 9", async () => {
     const s = servicioFalso();
-    const pedido = { entidad: "producto" as const, politica: "omitir" as const, salida: items(5000) };
+    const pedido = { envio: armarEnvio("producto", "omitir", items(5000)), politica: "omitir" as const };
     s.caer(3);
     const cortada = await ejecutarImportacion(s.destino, pedido, s.opciones());
     expect(cortada.interrumpida).toBe(true);
@@ -215,7 +232,7 @@ describe("ejecutarImportacion", () => {
     s.rechazar(1);
     const informe = await ejecutarImportacion(
       s.destino,
-      { entidad: "cliente", politica: "omitir", salida: items(1500) },
+      { envio: armarEnvio("cliente", "omitir", items(1500)), politica: "omitir" },
       s.opciones(),
     );
     expect(informe.interrumpida).toBe(false);
@@ -228,7 +245,11 @@ describe("ejecutarImportacion", () => {
     const s = servicioFalso();
     const informe = await ejecutarImportacion(
       s.destino,
-      { entidad: "producto", politica: "omitir", salida: items(3), existenciasDerivadas: items(2, "x") },
+      {
+        envio: armarEnvio("producto", "omitir", items(3)),
+        politica: "omitir",
+        existencias: armarEnvio("existencia", "omitir", items(2, "x")),
+      },
       s.opciones(),
     );
     expect(informe.existencias?.importacion?.padreId).toBe(informe.importacion?.id);
@@ -243,9 +264,8 @@ describe("simularImportacion", () => {
     const progreso: string[] = [];
     const informe = await simularImportacion(
       s.destino,
-      "producto",
+      armarEnvio("producto", "omitir", items(700)),
       "omitir",
-      items(700),
       s.opciones(progreso),
     );
     expect(informe).toMatchObject({ simulado: true, total: 700, creados: 700, importacion: null });

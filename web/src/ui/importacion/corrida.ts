@@ -8,6 +8,7 @@ import {
   idLote,
   type DetalleImportacion,
   type Entidad,
+  type EnvioImportacion,
   type Item,
   type Progreso,
 } from "../../nucleo/importar";
@@ -17,14 +18,6 @@ import { ErrorDestino, type DestinoImportacion, type Importacion, type Politica 
 export const TAMANO_BLOQUE = 500;
 /** Esperas antes del segundo, tercer y cuarto intento. */
 export const ESPERAS_REINTENTO_MS = [600, 2_000, 5_000] as const;
-
-export interface Bloque {
-  id: string;
-  entidad: Entidad;
-  indice: number;
-  totalLotes: number;
-  items: Item[];
-}
 
 export interface InformeImportacion {
   simulado: boolean;
@@ -49,7 +42,6 @@ export interface OpcionesCorrida {
   /** Se consulta antes de cada intento; nadie la pone hoy. */
   cancelado?: () => boolean;
   alProgresar?: (p: Progreso) => void;
-  tamanoBloque?: number;
 }
 
 const esperarDeVerdad = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
@@ -72,23 +64,32 @@ export async function conReintentos<T>(
   }
 }
 
-export function dividirEnBloques(entidad: Entidad, salida: Item[], tamano = TAMANO_BLOQUE): Bloque[] {
-  const total = Math.ceil(salida.length / tamano);
-  const bloques: Bloque[] = [];
-  for (let i = 0; i < total; i++) {
+/**
+ * La clave y los bloques de unos ítems, como los arma el trabajador sobre su procesamiento guardado
+ * (cada bloque con el texto JSON de su lista de ítems, en bytes).
+ */
+export function armarEnvio(
+  entidad: Entidad,
+  politica: string,
+  salida: Item[],
+  tamano = TAMANO_BLOQUE,
+): EnvioImportacion {
+  const codificador = new TextEncoder();
+  const bloques: EnvioImportacion["bloques"] = [];
+  for (let i = 0; i * tamano < salida.length; i++) {
     const items = salida.slice(i * tamano, (i + 1) * tamano);
     bloques.push({
       id: idLote(
         entidad,
         items.map((x) => x.id),
       ),
-      entidad,
       indice: i,
-      totalLotes: total,
-      items,
+      cantidad: items.length,
+      items: codificador.encode(JSON.stringify(items)),
     });
   }
-  return bloques;
+  const ids = salida.map((x) => x.id);
+  return { entidad, clave: claveImportacion(entidad, politica, ids), total: salida.length, bloques };
 }
 
 function informeVacio(simulado: boolean, total: number): InformeImportacion {
@@ -121,13 +122,12 @@ function sumar(
 
 export async function simularImportacion(
   destino: DestinoImportacion,
-  entidad: Entidad,
+  envio: EnvioImportacion,
   politica: Politica,
-  salida: Item[],
   o: OpcionesCorrida = {},
 ): Promise<InformeImportacion> {
-  const informe = informeVacio(true, salida.length);
-  const bloques = dividirEnBloques(entidad, salida, o.tamanoBloque);
+  const informe = informeVacio(true, envio.total);
+  const { entidad, bloques } = envio;
   for (const b of bloques) {
     const r = await conReintentos(() => destino.simular(entidad, politica, b.items), o.esperar, o.cancelado);
     sumar(informe, r);
@@ -138,13 +138,13 @@ export async function simularImportacion(
 }
 
 export interface PedidoCorrida {
-  entidad: Entidad;
+  /** Los bloques y la clave, armados para `politica`. */
+  envio: EnvioImportacion;
   politica: Politica;
-  salida: Item[];
   archivo?: string;
   padreId?: string;
-  /** Para productos: las existencias iniciales derivadas (corrida enlazada). */
-  existenciasDerivadas?: Item[];
+  /** Para productos: las existencias iniciales derivadas (corrida enlazada, política omitir). */
+  existencias?: EnvioImportacion | null;
 }
 
 export async function ejecutarImportacion(
@@ -152,14 +152,9 @@ export async function ejecutarImportacion(
   pedido: PedidoCorrida,
   o: OpcionesCorrida = {},
 ): Promise<InformeImportacion> {
-  const { entidad, politica, salida } = pedido;
-  const informe = informeVacio(false, salida.length);
-  const bloques = dividirEnBloques(entidad, salida, o.tamanoBloque);
-  const clave = claveImportacion(
-    entidad,
-    politica,
-    salida.map((x) => x.id),
-  );
+  const { envio, politica } = pedido;
+  const { entidad, bloques, clave } = envio;
+  const informe = informeVacio(false, envio.total);
   const inicio = await conReintentos(
     () =>
       destino.iniciar({
@@ -167,7 +162,7 @@ export async function ejecutarImportacion(
         entidad,
         archivo: pedido.archivo || "archivo",
         politica,
-        totalFilas: salida.length,
+        totalFilas: envio.total,
         totalBloques: bloques.length,
         ...(pedido.padreId ? { padreId: pedido.padreId } : {}),
       }),
@@ -215,14 +210,13 @@ export async function ejecutarImportacion(
   }
 
   // Las existencias iniciales de los productos: otra importación, colgada de esta.
-  const derivadas = pedido.existenciasDerivadas ?? [];
-  if (entidad === "producto" && informe.importacion && derivadas.length > 0) {
+  const derivadas = pedido.existencias;
+  if (entidad === "producto" && informe.importacion && derivadas && derivadas.total > 0) {
     informe.existencias = await ejecutarImportacion(
       destino,
       {
-        entidad: "existencia",
+        envio: derivadas,
         politica: "omitir",
-        salida: derivadas,
         ...(pedido.archivo ? { archivo: pedido.archivo } : {}),
         padreId: informe.importacion.id,
       },

@@ -2,7 +2,7 @@
 // cada respuesta revisada contra su forma. Una falla de iniciar, enviar un bloque, finalizar o
 // simular llega como ErrorDestino, reintentable cuando la conexión o el servicio fallaron de paso.
 import { esReintentable, type ClienteApi, type Esquema } from "../../sync/api";
-import type { DetalleImportacion, Entidad, Item } from "../../nucleo/importar";
+import type { DetalleImportacion, Entidad } from "../../nucleo/importar";
 
 export type Politica = "omitir" | "actualizar";
 export type EstadoImportacion = "en_curso" | "completada" | "con_errores" | "deshecha";
@@ -60,11 +60,14 @@ export interface PedidoInicio {
   padreId?: string;
 }
 
+/** Los ítems de un bloque como el texto JSON de su lista, en bytes UTF-8 (así los arma el trabajador). */
+export type ItemsJson = Uint8Array;
+
 export interface DestinoImportacion {
   iniciar(p: PedidoInicio): Promise<RespuestaInicio>;
-  enviarBloque(importacionId: string, indice: number, items: Item[]): Promise<ResultadoBloque>;
+  enviarBloque(importacionId: string, indice: number, items: ItemsJson): Promise<ResultadoBloque>;
   finalizar(importacionId: string, parcial: boolean): Promise<Importacion>;
-  simular(entidad: Entidad, politica: Politica, items: Item[]): Promise<ResultadoBloque>;
+  simular(entidad: Entidad, politica: Politica, items: ItemsJson): Promise<ResultadoBloque>;
   historial(): Promise<Importacion[]>;
   revisarDeshacer(importacionId: string): Promise<PlanDeshacer>;
   deshacer(importacionId: string): Promise<PlanDeshacer>;
@@ -153,6 +156,18 @@ export function aErrorDestino(falla: unknown): ErrorDestino {
   return new ErrorDestino(mensaje, esReintentable(falla));
 }
 
+const codificador = new TextEncoder();
+/** El cuerpo `{...campos, "items": <lista>}` con la lista ya escrita, sin volver a recorrerla. */
+export function cuerpoConItems(campos: Record<string, unknown>, items: ItemsJson): Uint8Array<ArrayBuffer> {
+  const inicio = JSON.stringify(campos);
+  const antes = codificador.encode(`${inicio.slice(0, -1)}${inicio.length > 2 ? "," : ""}"items":`);
+  const cuerpo = new Uint8Array(antes.length + items.length + 1);
+  cuerpo.set(antes);
+  cuerpo.set(items, antes.length);
+  cuerpo[cuerpo.length - 1] = 0x7d; // }
+  return cuerpo;
+}
+
 export function crearDestinoImportacion(api: ClienteApi): DestinoImportacion {
   const envolver = async <T>(f: () => Promise<T>): Promise<T> => {
     try {
@@ -169,7 +184,7 @@ export function crearDestinoImportacion(api: ClienteApi): DestinoImportacion {
       envolver(() =>
         api.pedir(`/importaciones/${id(importacionId)}/bloques/${indice}`, {
           metodo: "POST",
-          cuerpo: { items },
+          cuerpoJson: cuerpoConItems({}, items),
           esquema: esquemaResultadoBloque,
         }),
       ),
@@ -185,7 +200,7 @@ export function crearDestinoImportacion(api: ClienteApi): DestinoImportacion {
       envolver(() =>
         api.pedir("/importaciones/simular", {
           metodo: "POST",
-          cuerpo: { entidad, politica, items },
+          cuerpoJson: cuerpoConItems({ entidad, politica }, items),
           esquema: esquemaResultadoBloque,
         }),
       ),

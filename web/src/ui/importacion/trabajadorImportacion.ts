@@ -6,7 +6,7 @@ import { MENSAJE_ARCHIVO_CORRUPTO, type PedidoTrabajador, type RespuestaTrabajad
 
 const ambito = self as unknown as {
   onmessage: ((e: MessageEvent<PedidoTrabajador>) => void) | null;
-  postMessage(r: RespuestaTrabajador): void;
+  postMessage(r: RespuestaTrabajador, transferir?: Transferable[]): void;
 };
 const listo = cargarNucleo();
 const atenderPedido = crearAtencion();
@@ -14,7 +14,7 @@ const atenderPedido = crearAtencion();
 ambito.onmessage = (e) => {
   const pedido = e.data;
   listo.then(
-    () => atenderPedido(pedido, (r) => ambito.postMessage(r)),
+    () => atenderPedido(pedido, (r, transferir) => ambito.postMessage(r, transferir ?? [])),
     () =>
       ambito.postMessage({
         id: pedido.id,
