@@ -8,8 +8,6 @@ namespace tolvena::cuentas {
 
 namespace {
 
-constexpr const char* kInvalido = "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.";
-
 bool esLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool esDigito(char c) { return c >= '0' && c <= '9'; }
 
@@ -38,7 +36,7 @@ struct Fallas {
   std::vector<Falla> lista;
   void agregar(std::string campo, std::string mensaje) { lista.push_back({std::move(campo), std::move(mensaje)}); }
   bool vacias() const { return lista.empty(); }
-  Error error() { return Error::invalido(kInvalido, std::move(lista)); }
+  Error error() { return Error::invalido(kMensajeDatosInvalidos, std::move(lista)); }
 };
 
 std::string leerCorreo(const boost::json::object& o, Fallas& f) {

@@ -39,7 +39,7 @@ void insertarEstante(Transaccion& t, const std::string& empresaId, const std::st
 }  // namespace
 
 Resultado<NuevaBodega> leerNuevaBodega(const json::object& o) {
-  auto r = registros::leer<registros::NuevaBodega>(json::value(o));
+  auto r = validarRegistro<registros::NuevaBodega>(json::value(o));
   if (!r) return r.error();
   NuevaBodega b;
   if (r->id) b.id = texto::aMinusculas(*r->id);
@@ -94,7 +94,7 @@ Resultado<json::object> crearBodega(Escritura& e, const NuevaBodega& b) {
 Resultado<json::object> actualizarBodega(Escritura& e, const std::string& id, const json::object& cuerpo) {
   auto actual = bodegaPorId(e.t, e.empresaId, id);
   if (!actual) return actual.error();
-  auto cambio = registros::leer<registros::CambioBodega>(json::value(cuerpo));
+  auto cambio = validarRegistro<registros::CambioBodega>(json::value(cuerpo));
   if (!cambio) return cambio.error();
   const auto& nombre = cambio->nombre;
   const auto& activa = cambio->activa;
@@ -175,7 +175,7 @@ Resultado<json::object> distribucion(Transaccion& t, const std::string& empresaI
 Resultado<json::object> guardarDistribucion(Escritura& e, const std::string& bodegaId, const json::object& cuerpo) {
   auto bodega = bodegaPorId(e.t, e.empresaId, bodegaId);
   if (!bodega) return bodega.error();
-  auto pedido = registros::leer<registros::GuardarDistribucion>(json::value(cuerpo));
+  auto pedido = validarRegistro<registros::GuardarDistribucion>(json::value(cuerpo));
   if (!pedido) {
     // Un nombre vacío se explica con el mismo texto que muestra el editor.
     for (const auto& f : pedido.error().detalles)

@@ -82,14 +82,12 @@ Estado revisarUnicos(Transaccion& t, const std::string& empresaId, const CuerpoP
 }  // namespace
 
 Resultado<CuerpoProducto> leerCuerpoProducto(const json::object& o) {
-  auto r = registros::leer<registros::CuerpoProducto>(json::value(o));
+  auto r = validarRegistro<registros::CuerpoProducto>(json::value(o));
   if (!r) return r.error();
   CuerpoProducto c;
   c.sku = std::string(texto::recortar(r->sku));
   c.nombre = std::string(texto::recortar(r->nombre));
-  if (c.sku.empty())
-    return Error::invalido(std::string(registros::kMensajeRegistroInvalido),
-                           {{"sku", std::string(registros::kMensajeGenerico)}});
+  if (c.sku.empty()) return datosInvalidos({{"sku", std::string(registros::kMensajeGenerico)}});
   c.categoria = std::string(texto::recortar(r->categoria));
   if (c.categoria.empty()) c.categoria = "General";
   c.precio = canonico(r->precio);

@@ -92,7 +92,7 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     cuerpo.erase(it);
   CuerpoTercero c;
   if (nuevo) {
-    auto r = registros::leer<registros::NuevoTercero>(json::value(cuerpo));
+    auto r = validarRegistro<registros::NuevoTercero>(json::value(cuerpo));
     if (!r) return conPrefijo(r.error(), prefijo);
     c.nombre = std::string(texto::recortar(r->nombre));
     c.documento = limpio(r->documento);
@@ -104,7 +104,7 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     c.tipos = std::move(r->tipos);
     if (auto it = cuerpo.find("activo"); it != cuerpo.end() && it->value().is_bool()) c.activo = it->value().as_bool();
   } else {
-    auto r = registros::leer<registros::CambioTercero>(json::value(cuerpo));
+    auto r = validarRegistro<registros::CambioTercero>(json::value(cuerpo));
     if (!r) return conPrefijo(r.error(), prefijo);
     if (r->nombre) c.nombre = std::string(texto::recortar(*r->nombre));
     c.documento = limpio(r->documento);
@@ -116,9 +116,7 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     c.activo = r->activo;
   }
   if (c.nombre && texto::longitudUtf16(*c.nombre) < 2)
-    return conPrefijo(Error::invalido(std::string(registros::kMensajeRegistroInvalido),
-                                      {{"nombre", std::string(registros::kMensajeGenerico)}}),
-                      prefijo);
+    return conPrefijo(datosInvalidos({{"nombre", std::string(registros::kMensajeGenerico)}}), prefijo);
   return c;
 }
 

@@ -85,9 +85,9 @@ Respuesta listarCobros(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta crearCobro(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::NuevoCobro>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::NuevoCobro>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     auto x = registrar(ctx, t, p, *n, ctx.nuevoId());
@@ -99,9 +99,9 @@ Respuesta crearCobro(Contexto& ctx, Peticion& p) {
 
 // Anular un cobro devuelve su valor al saldo y lo saca de lo cobrado en la caja (ver abajo cuál).
 Respuesta anularCobro(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto m = reg::leer<reg::Motivo>(json::value(*cuerpo));
+  auto m = validarRegistro<reg::Motivo>(json::value(*cuerpo));
   if (!m) return respuestaError(m.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;

@@ -109,13 +109,14 @@ Respuesta loteGrande(std::size_t caben) {
 }
 
 Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
   const auto* lista = cuerpo->if_contains("comandos");
-  if (!lista || !lista->is_array()) return respuestaError(invalido({{"comandos", "Debe ser una lista de comandos"}}));
+  if (!lista || !lista->is_array())
+    return respuestaError(datosInvalidos({{"comandos", "Debe ser una lista de comandos"}}));
   const auto& comandos = lista->as_array();
   if (comandos.size() > kMaximoComandosPorLote)
-    return respuestaError(invalido({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
+    return respuestaError(datosInvalidos({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
   if (const std::size_t caben = comandosQueCaben(comandos); caben < comandos.size()) return loteGrande(caben);
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");

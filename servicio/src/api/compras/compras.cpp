@@ -175,9 +175,9 @@ Respuesta responderOrden(Contexto& ctx, const Peticion& p, const std::string& id
 }
 
 Respuesta crear(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::NuevaCompra>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::NuevaCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   const std::string empresa = p.llamador->empresaId;
   const std::string id = n->id.value_or(ctx.nuevoId());
@@ -257,9 +257,9 @@ Respuesta confirmar(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta recibir(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::RecibirCompra>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::RecibirCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     const std::string empresa = p.llamador->empresaId;
@@ -305,9 +305,9 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta facturar(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::FacturarCompra>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::FacturarCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     // La factura cubre todo lo recibido y aún no facturado de la orden.
@@ -367,9 +367,9 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta anular(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::Motivo>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::Motivo>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     if (t.una("SELECT 1 AS si FROM compra_lineas WHERE compra_id = ? AND cantidad_recibida > 0", {o.texto("id")}))
@@ -444,9 +444,9 @@ Respuesta listarPagos(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta pagar(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::NuevoPagoProveedor>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::NuevoPagoProveedor>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;

@@ -162,11 +162,11 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
   auto ficticio = std::make_shared<std::string>(hashClave(credencialAleatoria(), ctx.configuracion.costoClave));
 
   auto registro = [s, &ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarRegistro(*cuerpo);
     if (!datos) return respuestaError(datos.error());
-    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
+    if (esClaveComun(datos->clave)) return respuestaError(datosInvalidos({{"clave", kMensajeClaveComun}}));
     if (auto espera = s->limitarSolicitud(p, "registro", datos->correo)) return demasiados(espera);
     // Primero lo barato: un correo ya registrado se responde sin derivar la clave.
     auto existe = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
@@ -196,7 +196,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
   };
 
   auto login = [s, &ctx, ficticio](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarIngreso(*cuerpo);
     if (!datos) return respuestaError(datos.error());
@@ -282,11 +282,11 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
 
   auto cambiarClave = [s, &ctx](Peticion& p) -> Respuesta {
     if (!p.llamador->soporteId.empty()) return respuestaError(Error::prohibido(kMensajeSinPermiso));
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarCambioClave(*cuerpo);
     if (!datos) return respuestaError(datos.error());
-    if (esClaveComun(datos->claveNueva)) return respuestaError(invalido({{"claveNueva", kMensajeClaveComun}}));
+    if (esClaveComun(datos->claveNueva)) return respuestaError(datosInvalidos({{"claveNueva", kMensajeClaveComun}}));
     const std::string claveCuenta = "cuenta:" + p.llamador->correo;
     if (auto espera = s->porCuenta.bloqueo(claveCuenta, ctx.ahoraMs())) return demasiados(espera);
     auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
@@ -297,7 +297,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     if (!cupo) return sinCupoDeClaves();
     if (!*fila || !verificarClave(datos->claveActual, (*fila)->texto("clave_hash"))) {
       s->porCuenta.fallo(claveCuenta, ctx.ahoraMs());
-      return respuestaError(invalido({{"claveActual", "La clave actual no es correcta."}}));
+      return respuestaError(datosInvalidos({{"claveActual", "La clave actual no es correcta."}}));
     }
     const std::string hash = hashClave(datos->claveNueva, ctx.configuracion.costoClave);
     cupo.reset();
@@ -318,7 +318,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
   };
 
   auto recuperar = [s, &ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto correo = cuentas::validarCorreo(*cuerpo);
     if (!correo) return respuestaError(correo.error());
@@ -342,11 +342,11 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
   };
 
   auto restablecer = [s, &ctx, usarEnlace](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarRestablecer(*cuerpo);
     if (!datos) return respuestaError(datos.error());
-    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
+    if (esClaveComun(datos->clave)) return respuestaError(datosInvalidos({{"clave", kMensajeClaveComun}}));
     if (auto espera = s->limitarSolicitud(p, "restablecer", "")) return demasiados(espera);
     // Primero el enlace (una lectura), después la clave: un enlace que no sirve no cuesta un hash.
     auto vigente = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
@@ -355,7 +355,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
       return f && !f->logico("usado") && f->entero("expira") > ctx.ahoraMs();
     });
     if (!vigente) return respuestaError(vigente.error());
-    if (!*vigente) return respuestaError(invalido({{"token", kEnlaceVencido}}));
+    if (!*vigente) return respuestaError(datosInvalidos({{"token", kEnlaceVencido}}));
     auto cupo = s->cuposHash.tomar();
     if (!cupo) return sinCupoDeClaves();
     const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
@@ -364,7 +364,7 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
     Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
       // Se vuelve a mirar dentro de la escritura: el mismo enlace pudo usarse mientras tanto.
       auto usuario = usarEnlace(t, datos->token, "restablecer");
-      if (!usuario) return invalido({{"token", kEnlaceVencido}});
+      if (!usuario) return datosInvalidos({{"token", kEnlaceVencido}});
       t.ejecutar("UPDATE usuarios SET clave_hash = ?, debe_cambiar_clave = 0 WHERE id = ?", {hash, *usuario});
       Sesiones::revocarTodo(t, *usuario);
       correo = t.una("SELECT correo FROM usuarios WHERE id = ?", {*usuario})->texto("correo");
@@ -376,14 +376,14 @@ std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
   };
 
   auto verificar = [&ctx, usarEnlace](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto token = cuentas::validarToken(*cuerpo);
     if (!token) return respuestaError(token.error());
     Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
       auto usuario = usarEnlace(t, *token, "verificar");
       if (!usuario)
-        return invalido(
+        return datosInvalidos(
             {{"token", "El enlace de verificación venció o ya se usó. Pide uno nuevo desde la aplicación."}});
       t.ejecutar("UPDATE usuarios SET correo_verificado = 1 WHERE id = ?", {*usuario});
       return exito();
