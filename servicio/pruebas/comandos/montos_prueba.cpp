@@ -48,6 +48,24 @@ TEST(MontosDeComandos, UnaVentaCuyoTotalNoCabeSeRechazaConMensaje) {
   EXPECT_EQ(lista.at(0).at("total"), "2000.0000");
 }
 
+// Cada pago cabe, pero lo que suman en efectivo no: la venta no debe dejar en el cajón (ni en las
+// sumas del turno) un efectivo que no cabe.
+TEST(MontosDeComandos, UnaVentaCuyoEfectivoSumadoNoCabeSeRechazaConMensaje) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string id = b.nuevoId();
+  auto v = b.venta(id, {{pan, "1"}});
+  v.erase("metodoPago");
+  json::array pagos;
+  for (int i = 0; i < 6; ++i) pagos.push_back(json::object{{"metodo", "efectivo"}, {"valor", "99999999999999"}});
+  v["pagos"] = std::move(pagos);
+  const auto r = b.enviar({b.comando("venta.crear", v, id)});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(estadoDe(r, 0), "rechazado");
+  EXPECT_EQ(errorDe(r, 0), "El efectivo de esta venta es demasiado grande para registrarlo.");
+  EXPECT_EQ(b.json("GET", "/api/ventas?limite=50").at("datos").as_array().size(), 0u);
+}
+
 TEST(MontosDeComandos, VentasGrandesQueDesbordaranLasSumasSeRechazanYLosInformesSiguenSumando) {
   Banco b;
   const std::string caro = b.crearProducto("Máquina", "99999999999999", "0");

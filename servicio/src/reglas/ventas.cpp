@@ -124,16 +124,11 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   std::snprintf(numeroCompleto, sizeof numeroCompleto, "%s-%06lld", v.serie.c_str(), static_cast<long long>(numero));
   const std::int64_t propina = v.propina ? escalado(*v.propina) : 0;
   const std::int64_t ajuste = v.ajusteRedondeo ? escalado(*v.ajusteRedondeo) : 0;
-  // El efectivo que trae la venta, con el total que calculó el servicio (la misma cuenta que hace
-  // el dispositivo, pero sin depender de que la línea traiga su precio).
-  std::int64_t efectivo = 0;
-  if (v.pagos) {
-    for (const auto& pago : *v.pagos)
-      if (pago.metodo == "efectivo") efectivo += escalado(pago.valor);
-  } else if (*v.metodoPago == "efectivo") {
-    efectivo = escalado(totales.total) + propina;
-  }
-  if (efectivo > 0) efectivo += ajuste;
+  // El efectivo que trae la venta: la cuenta del núcleo (la misma del dispositivo) con el total que
+  // calculó el servicio, para no depender de que la línea traiga su precio.
+  const auto efectivoCabe = montoRepresentable(reg::efectivoDeVenta(v, totales.total));
+  if (!efectivoCabe) return rechazo("El efectivo de esta venta es demasiado grande para registrarlo.");
+  const std::int64_t efectivo = *efectivoCabe;
   const std::string metodo = v.pagos ? std::string("mixto") : *v.metodoPago;
   if (auto e = acumularVentas(c.t, empresa, escalado(totales.total) + propina); !e) return e;
   if (auto e = insertarConIdDelDispositivo(
