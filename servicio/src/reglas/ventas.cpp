@@ -81,6 +81,12 @@ Estado aplicarVentaCrear(ContextoComando& c) {
         "dispositivo.");
   if (c.t.una("SELECT 1 AS si FROM ventas WHERE empresa_id = ? AND id = ?", {empresa, v.id}))
     return rechazo("Esa venta ya existe.");
+  // Un reloj muy atrasado (una batería agotada lo devuelve a otro año) fecha la venta antes de que
+  // la empresa existiera. La venta ocurrió y movió dinero y mercancía: se guarda, pero marcada para
+  // revisar y con un aviso al dispositivo. El margen es el mismo día de las zonas horarias.
+  const auto empresaFila = c.t.una("SELECT creado_en FROM empresas WHERE id = ?", {empresa});
+  const bool fechaARevisar =
+      empresaFila && msDeIso(v.creadoEn) < msDeIso(empresaFila->texto("creado_en")) - kMargenFuturoMs;
   // Las devoluciones tienen su propio comando: una cantidad vendida cero o negativa metería
   // existencias sin que se mueva dinero.
   for (const auto& l : v.lineas)
@@ -164,6 +170,12 @@ Estado aplicarVentaCrear(ContextoComando& c) {
           "El identificador de esta venta no se puede usar. Vuelve a hacer la venta.");
       !e)
     return e;
+  if (fechaARevisar) {
+    c.t.ejecutar("UPDATE ventas SET fecha_revisar = 1 WHERE empresa_id = ? AND id = ?", {empresa, v.id});
+    c.aviso =
+        "La fecha de esta venta es anterior a la creación de tu empresa: se guardó marcada para revisar. Revisa la "
+        "fecha y la hora del dispositivo.";
+  }
 
   for (std::size_t i = 0; i < v.lineas.size(); ++i) {
     const auto& l = v.lineas[i];

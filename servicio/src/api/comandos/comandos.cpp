@@ -34,9 +34,11 @@ const std::vector<Migracion> kMigraciones = {
 constexpr const char* kChocaConDatos =
     "Este comando choca con datos que ya existen y no se puede aplicar. Revísalo y vuelve a hacerlo.";
 
-json::object resultado(const std::string& id, const char* estado, const std::string& error = {}) {
+json::object resultado(const std::string& id, const char* estado, const std::string& error = {},
+                       const std::string& aviso = {}) {
   json::object r{{"id", id}, {"estado", estado}};
   if (!error.empty()) r["error"] = error;
+  if (!aviso.empty()) r["aviso"] = aviso;
   return r;
 }
 
@@ -166,7 +168,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
               {llamador.empresaId, id, tipo, cc.dispositivoId,
                llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn, ctx.ahoraIso()});
           t.ejecutar("RELEASE comando");
-          resultados.push_back(resultado(id, "aplicado"));
+          resultados.push_back(resultado(id, "aplicado", {}, cc.aviso));
         } else {
           t.ejecutar("ROLLBACK TO comando");
           t.ejecutar("RELEASE comando");
