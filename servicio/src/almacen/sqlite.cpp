@@ -97,6 +97,7 @@ class ConexionSqlite final : public Transaccion {
     std::vector<Fila> filas;
     const int columnas = sqlite3_column_count(st);
     std::vector<std::string> nombres;
+    nombres.reserve(static_cast<std::size_t>(columnas));
     for (int i = 0; i < columnas; ++i) nombres.emplace_back(sqlite3_column_name(st, i));
     for (;;) {
       const int rc = sqlite3_step(st);

@@ -152,6 +152,7 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
     total += r.entero("total");
     cantidad += r.entero("cantidad");
   }
+  todas.reserve(grupos.size());
   for (const auto& r : grupos)
     todas.push_back({{"nombre", r.texto("nombre")},
                      {"documentos", r.entero("documentos")},
