@@ -52,13 +52,14 @@ json::object cuentaJson(const Fila& f) {
           {"creadoEn", f.texto("creado_en")}};
 }
 
+// Un cobro de la lista, escrito con el registro Cobro con que lo lee el cliente.
 json::object cobroJson(const Fila& f) {
-  json::object o{
-      {"id", f.texto("id")},         {"cuentaId", f.texto("cuenta_id")}, {"valor", decimalDe(f.entero("valor"))},
-      {"metodo", f.texto("metodo")}, {"creadoEn", f.texto("creado_en")}, {"anulado", f.logico("anulado")}};
-  o["referencia"] = f.nulo("referencia") ? json::value(nullptr) : json::value(f.texto("referencia"));
-  o["motivoAnulacion"] = f.nulo("motivo_anulacion") ? json::value(nullptr) : json::value(f.texto("motivo_anulacion"));
-  return o;
+  const auto opcional = [&](const char* c) {
+    return f.nulo(c) ? std::nullopt : std::optional<std::string>(f.texto(c));
+  };
+  return reg::escribir(reg::Cobro{f.texto("id"), f.texto("cuenta_id"), decimalDe(f.entero("valor")), f.texto("metodo"),
+                                  opcional("referencia"), f.texto("creado_en"), f.logico("anulado"),
+                                  opcional("motivo_anulacion")});
 }
 
 Respuesta listarCuentas(Contexto& ctx, Peticion& p) { return cuentasPorEstado(ctx, p, kConsultaCuentas, &cuentaJson); }

@@ -433,11 +433,10 @@ Respuesta listarPagos(Contexto& ctx, Peticion& p) {
                      " WHERE empresa_id = ? AND (? = '' OR cuenta_id = ?) ORDER BY orden LIMIT ? OFFSET ?",
                      {p.llamador->empresaId, cuenta, cuenta, std::int64_t{pag->limite + 1},
                       std::int64_t{pag->desplazamiento()}}))
-      datos.push_back(json::object{{"id", f.texto("id")},
-                                   {"valor", decimalDe(f.entero("valor"))},
-                                   {"metodo", f.texto("metodo")},
-                                   {"referencia", textoONulo(f, "referencia")},
-                                   {"creadoEn", f.texto("creado_en")}});
+      datos.push_back(reg::escribir(
+          reg::PagoProveedor{f.texto("id"), decimalDe(f.entero("valor")), f.texto("metodo"),
+                             f.nulo("referencia") ? std::nullopt : std::optional<std::string>(f.texto("referencia")),
+                             f.texto("creado_en")}));
     return json::value(sobrePagina(std::move(datos), *pag));
   });
   return responder(r);
@@ -453,12 +452,13 @@ Respuesta pagar(Contexto& ctx, Peticion& p) {
     auto cuenta =
         t.una("SELECT id, saldo, estado FROM cuentas_pagar WHERE empresa_id = ? AND id = ?", {empresa, n->cuentaId});
     if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por pagar.");
+    // La respuesta se escribe con el registro con que la lee el cliente.
     if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE empresa_id = ? AND id = ?", {empresa, n->id}))
-      return json::value(json::object{
-          {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
+      return json::value(reg::escribir(
+          reg::RespuestaPagoProveedor{n->id, decimalDe(cuenta->entero("saldo")), cuenta->texto("estado")}));
     auto abono = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);
     if (!abono) return abono.error();
-    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(abono->saldo)}, {"estado", abono->estado}});
+    return json::value(reg::escribir(reg::RespuestaPagoProveedor{n->id, decimalDe(abono->saldo), abono->estado}));
   });
   return responder(r, 201);
 }
