@@ -116,44 +116,39 @@ const std::vector<Migracion> kMigracionesPagar = {
      "ALTER TABLE cuentas_pagar ADD COLUMN recibido INTEGER;"},
 };
 
-json::value textoONulo(const Fila& f, const char* c) {
-  return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
-}
-
 Resultado<json::object> leerOrden(Transaccion& t, const std::string& empresa, const std::string& id) {
   auto o = t.una(
       "SELECT id, numero_completo, estado, proveedor_id, bodega_id, notas, subtotal, iva, total, creado_en FROM compras"
       " WHERE empresa_id = ? AND id = ?",
       {empresa, id});
   if (!o) return Error::noEncontrado("No encontramos esa orden de compra.");
-  json::array lineas;
+  // Se escribe con el registro OrdenCompra con que la lee el cliente.
+  const auto opcional = [&](const char* c) {
+    return o->nulo(c) ? std::nullopt : std::optional<std::string>(o->texto(c));
+  };
+  reg::OrdenCompra orden;
+  orden.id = o->texto("id");
+  orden.numeroCompleto = opcional("numero_completo");
+  orden.serie = "OC";
+  orden.estado = o->texto("estado");
+  orden.proveedorId = o->texto("proveedor_id");
+  orden.bodegaId = o->texto("bodega_id");
   for (const auto& l :
        t.consultar("SELECT id, producto_id, descripcion, cantidad, costo_unitario, iva_porcentaje, total,"
                    " cantidad_recibida, cantidad_facturada FROM compra_lineas WHERE compra_id = ?"
                    " ORDER BY orden",
                    {id}))
-    lineas.push_back(
-        json::object{{"id", l.texto("id")},
-                     {"productoId", l.texto("producto_id")},
-                     {"descripcion", l.texto("descripcion")},
-                     {"cantidad", decimalDe(l.entero("cantidad"))},
-                     {"costoUnitario", decimalDe(l.entero("costo_unitario"))},
-                     {"ivaPorcentaje", dinero::escribirDecimal(dinero::leerDecimal(l.texto("iva_porcentaje")))},
-                     {"total", decimalDe(l.entero("total"))},
-                     {"cantidadRecibida", decimalDe(l.entero("cantidad_recibida"))},
-                     {"cantidadFacturada", decimalDe(l.entero("cantidad_facturada"))}});
-  return json::object{{"id", o->texto("id")},
-                      {"numeroCompleto", textoONulo(*o, "numero_completo")},
-                      {"serie", "OC"},
-                      {"estado", o->texto("estado")},
-                      {"proveedorId", o->texto("proveedor_id")},
-                      {"bodegaId", o->texto("bodega_id")},
-                      {"lineas", std::move(lineas)},
-                      {"subtotal", decimalDe(o->entero("subtotal"))},
-                      {"iva", decimalDe(o->entero("iva"))},
-                      {"total", decimalDe(o->entero("total"))},
-                      {"notas", textoONulo(*o, "notas")},
-                      {"creadoEn", o->texto("creado_en")}};
+    orden.lineas.push_back({l.texto("id"), l.texto("producto_id"), l.texto("descripcion"),
+                            decimalDe(l.entero("cantidad")), decimalDe(l.entero("costo_unitario")),
+                            dinero::escribirDecimal(dinero::leerDecimal(l.texto("iva_porcentaje"))),
+                            decimalDe(l.entero("total")), decimalDe(l.entero("cantidad_recibida")),
+                            decimalDe(l.entero("cantidad_facturada"))});
+  orden.subtotal = decimalDe(o->entero("subtotal"));
+  orden.iva = decimalDe(o->entero("iva"));
+  orden.total = decimalDe(o->entero("total"));
+  orden.notas = opcional("notas");
+  orden.creadoEn = o->texto("creado_en");
+  return reg::escribir(orden);
 }
 
 void numerar(Transaccion& t, const std::string& empresa, const std::string& id) {
