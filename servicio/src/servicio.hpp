@@ -30,7 +30,7 @@ struct Configuracion {
   std::size_t maximoConexiones = 150'000;
   std::size_t maximoConexionesPorIp = 256;
   bool demo = false;
-  std::size_t limiteCuerpo = 1024 * 1024;
+  std::size_t limiteCuerpo = std::size_t{1024} * 1024;
   // Destino de las líneas de registro; por omisión la salida de error.
   std::function<void(const std::string&)> registrar;
   // Reloj en ms desde 1970; por omisión el del sistema (las pruebas lo adelantan).
@@ -59,8 +59,8 @@ struct Configuracion {
   bool cookieSegura = false;  // agrega Secure a la cookie de refresco (servicio detrás de HTTPS)
   int intentosPorCuenta = 5;
   int intentosPorIp = 30;
-  std::int64_t ventanaIntentosMs = 15 * 60 * 1000;
-  std::int64_t bloqueoIntentosMs = 15 * 60 * 1000;
+  std::int64_t ventanaIntentosMs = std::int64_t{15} * 60 * 1000;
+  std::int64_t bloqueoIntentosMs = std::int64_t{15} * 60 * 1000;
   // Solicitudes anónimas (registro, recuperar, restablecer) por dirección y por correo en la misma
   // ventana, y claves que se derivan a la vez (cada una toma 64 MiB).
   int solicitudesPorIp = 20;

@@ -46,6 +46,7 @@ std::vector<std::vector<std::string>> coloresPersonalizados() {
   std::vector<std::vector<std::string>> filas;
   for (const double l : {0.4, 0.55, 0.7}) {
     std::vector<std::string> fila;
+    fila.reserve(12);
     for (int i = 0; i < 12; ++i) fila.push_back(hslAHex(i * 30, 0.7, l));
     filas.push_back(std::move(fila));
   }

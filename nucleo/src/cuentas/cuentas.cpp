@@ -8,10 +8,30 @@ namespace tolvena::cuentas {
 
 namespace {
 
-constexpr const char* kInvalido = "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.";
-
-bool esLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool esDigito(char c) { return c >= '0' && c <= '9'; }
+// Los puntos de código de un texto UTF-8; un byte que no empieza una secuencia válida cuenta como
+// U+FFFD (no es letra ni dígito).
+template <class F>
+void recorrerPuntos(std::string_view s, F&& f) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t largo = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t p = largo == 1 ? b : largo == 2 ? (b & 0x1F) : largo == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < largo; ++k) {
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) {
+        largo = 0;
+        break;
+      }
+      p = (p << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    if (largo == 0) {
+      f(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    f(p);
+    i += largo;
+  }
+}
 
 std::string recortar(std::string_view s) {
   const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -38,7 +58,7 @@ struct Fallas {
   std::vector<Falla> lista;
   void agregar(std::string campo, std::string mensaje) { lista.push_back({std::move(campo), std::move(mensaje)}); }
   bool vacias() const { return lista.empty(); }
-  Error error() { return Error::invalido(kInvalido, std::move(lista)); }
+  Error error() { return Error::invalido(kMensajeDatosInvalidos, std::move(lista)); }
 };
 
 std::string leerCorreo(const boost::json::object& o, Fallas& f) {
@@ -94,13 +114,52 @@ bool correoValido(std::string_view c) {
   return punto != std::string_view::npos && punto > 0 && punto + 1 < dominio.size();
 }
 
+ClaseCaracter claseDe(char32_t p) {
+  if (p >= U'0' && p <= U'9') return ClaseCaracter::digito;
+  if (p >= U'a' && p <= U'z') return ClaseCaracter::minuscula;
+  if (p >= U'A' && p <= U'Z') return ClaseCaracter::mayuscula;
+  if (p < 0xC0 || p == 0xD7 || p == 0xF7) return ClaseCaracter::simbolo;
+  if (p <= 0xDE) return ClaseCaracter::mayuscula;  // À … Þ (Ñ, Á, Ü)
+  if (p <= 0xFF) return p == 0xDF || p == 0xFF ? ClaseCaracter::letra : ClaseCaracter::minuscula;  // ß, ÿ: sin par
+  // Latino extendido A: pares mayúscula (par) y minúscula (impar), corridos en U+0139–U+0148 y U+0179–U+017E.
+  if (p <= 0x17F) {
+    if (p == 0x138 || p == 0x149 || p == 0x17F) return ClaseCaracter::letra;  // ĸ, ŉ, ſ
+    const bool corrido = (p >= 0x139 && p <= 0x148) || (p >= 0x179 && p <= 0x17E);
+    return (p % 2 == 0) != corrido ? ClaseCaracter::mayuscula : ClaseCaracter::minuscula;
+  }
+  struct Tramo {
+    char32_t desde, hasta;
+  };
+  // Letras sin mayúscula o minúscula conocida aquí (el rango cuenta como letra entero).
+  static constexpr Tramo kLetras[] = {
+      {0x180, 0x24F},                    // latino extendido B
+      {0x250, 0x2AF},                    // AFI
+      {0x370, 0x3FF},                    // griego (sin los signos sueltos de U+0374–U+0375, U+037E, U+0384–U+0387)
+      {0x400, 0x481},                    // cirílico (sin los signos de U+0482–U+0489)
+      {0x48A, 0x52F},   {0x531, 0x587},  // armenio
+      {0x5D0, 0x5EA},                    // hebreo
+      {0x620, 0x64A},                    // árabe
+      {0x1E00, 0x1FFF},                  // latino y griego adicionales
+      {0x3041, 0x30FF},                  // hiragana y katakana
+      {0x3400, 0x9FFF},                  // ideogramas
+      {0xAC00, 0xD7A3},                  // hangul
+  };
+  static constexpr char32_t kSignosGriegos[] = {0x374, 0x375, 0x37E, 0x384, 0x385, 0x387};
+  for (const char32_t s : kSignosGriegos)
+    if (p == s) return ClaseCaracter::simbolo;
+  for (const auto& t : kLetras)
+    if (p >= t.desde && p <= t.hasta) return ClaseCaracter::letra;
+  return ClaseCaracter::simbolo;
+}
+
 ReglasClave reglasClave(std::string_view clave, std::string_view actual) {
   ReglasClave r;
   r.largo = largoTexto(clave) >= 8;
-  for (char c : clave) {
-    r.letra = r.letra || esLetra(c);
-    r.numero = r.numero || esDigito(c);
-  }
+  recorrerPuntos(clave, [&](char32_t p) {
+    const auto c = claseDe(p);
+    r.letra = r.letra || (c != ClaseCaracter::digito && c != ClaseCaracter::simbolo);
+    r.numero = r.numero || c == ClaseCaracter::digito;
+  });
   r.distinta = !clave.empty() && clave != actual;
   return r;
 }
@@ -109,11 +168,12 @@ FuerzaClave fuerzaClave(std::string_view clave, std::string_view actual) {
   if (clave.empty()) return FuerzaClave::vacia;
   if (!reglasClave(clave, actual).todas()) return FuerzaClave::debil;
   bool minuscula = false, mayuscula = false, simbolo = false;
-  for (char c : clave) {
-    minuscula = minuscula || (c >= 'a' && c <= 'z');
-    mayuscula = mayuscula || (c >= 'A' && c <= 'Z');
-    simbolo = simbolo || (!esLetra(c) && !esDigito(c));
-  }
+  recorrerPuntos(clave, [&](char32_t p) {
+    const auto c = claseDe(p);
+    minuscula = minuscula || c == ClaseCaracter::minuscula;
+    mayuscula = mayuscula || c == ClaseCaracter::mayuscula;
+    simbolo = simbolo || c == ClaseCaracter::simbolo;
+  });
   return largoTexto(clave) >= 12 && minuscula && mayuscula && simbolo ? FuerzaClave::fuerte : FuerzaClave::media;
 }
 

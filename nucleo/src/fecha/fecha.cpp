@@ -71,7 +71,7 @@ std::optional<std::int64_t> msDeIso(std::string_view iso) {
     for (; leidos < 3; ++leidos) fraccion *= 10;
   }
   if (en + 1 != iso.size() || iso[en] != 'Z') return std::nullopt;
-  return (diasDesdeCivil(*f) * 86400 + *h * 3600 + *mi * 60 + *s) * 1000 + fraccion;
+  return (diasDesdeCivil(*f) * 86400 + std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s) * 1000 + fraccion;
 }
 
 }  // namespace tolvena::fecha

@@ -451,6 +451,7 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
 
   // Columna de cada campo del catálogo.
   std::vector<std::optional<std::size_t>> columnas;
+  columnas.reserve(campos.size());
   for (const auto& c : campos) columnas.push_back(columnaDe(entrada.mapeo, c.clave));
 
   // 1. Limpieza.

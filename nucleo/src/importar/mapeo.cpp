@@ -329,6 +329,7 @@ std::size_t detectarFilaEncabezado(const std::vector<Fila>& filas) {
     double puntaje = 0;
     if (celdas.size() >= 2) {
       std::vector<std::string> normales;
+      normales.reserve(textos.size());
       for (const auto& t : textos) normales.push_back(normalizarEncabezado(t));
       const std::set<std::string> distintos(normales.begin(), normales.end());
       puntaje = distintos.size() == normales.size() ? 0 : -static_cast<double>(normales.size());
@@ -507,6 +508,7 @@ const std::vector<PlantillaOrigen>& plantillasOrigen() {
 PlantillaEncontrada buscarPlantilla(const std::vector<std::string>& encabezados, std::string_view entidad,
                                     const std::vector<PlantillaOrigen>& extra) {
   std::vector<std::string> normales;
+  normales.reserve(encabezados.size());
   for (const auto& e : encabezados) normales.push_back(normalizarEncabezado(e));
   PlantillaEncontrada mejor;
   double mejorParte = 0.5;

@@ -83,6 +83,7 @@ std::string csvErrores(std::string_view entidad, const std::vector<std::string>&
                        const std::vector<InformeFila>& filas) {
   std::vector<std::vector<ValorCsv>> lineas;
   std::vector<ValorCsv> cabecera;
+  cabecera.reserve(encabezados.size());
   for (const auto& e : encabezados) cabecera.push_back({e, true});
   for (const char* t : {"Fila", "Columna", "Motivo", "Sugerencia"}) cabecera.push_back({t, true});
   lineas.push_back(std::move(cabecera));

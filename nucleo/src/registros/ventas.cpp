@@ -29,7 +29,9 @@ std::string totalDeVenta(const NuevaVenta& venta) {
   return dinero::restar(dinero::sumarLista(lineas), venta.descuentoGlobal.value_or("0"));
 }
 
-std::string efectivoDeVenta(const NuevaVenta& venta) {
+std::string efectivoDeVenta(const NuevaVenta& venta) { return efectivoDeVenta(venta, totalDeVenta(venta)); }
+
+std::string efectivoDeVenta(const NuevaVenta& venta, std::string_view total) {
   std::string efectivo = "0.0000";
   if (venta.pagos && !venta.pagos->empty()) {
     std::vector<std::string> valores;
@@ -37,7 +39,7 @@ std::string efectivoDeVenta(const NuevaVenta& venta) {
       if (p.metodo == "efectivo") valores.push_back(p.valor);
     efectivo = dinero::sumarLista(valores);
   } else if (venta.metodoPago == "efectivo") {
-    efectivo = dinero::sumar(totalDeVenta(venta), venta.propina.value_or("0"));
+    efectivo = dinero::sumar(total, venta.propina.value_or("0"));
   }
   if (comparar(efectivo, "0") > 0) efectivo = dinero::sumar(efectivo, venta.ajusteRedondeo.value_or("0"));
   return efectivo;

@@ -125,7 +125,7 @@ TEST_F(Bodegas, DistribucionNoQuitaEstantesConUnidades) {
            {"filas", 1}, {"columnas", 2}, {"estantes", json::array{estante(a1, "  ", 0, 0), estante(a2, "A2", 0, 1)}}},
        400, "Todos los estantes necesitan un nombre."},
       {"fila 26", json::object{{"filas", 26}, {"columnas", 2}, {"estantes", json::array{estante(a1, "A1", 26, 0)}}},
-       400, "Hay datos que no son válidos."},
+       400, "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo."},
   };
   for (const auto& c : casos) {
     auto r = b.pedir("A", "PUT", "/bodegas/" + bid + "/distribucion", c.cuerpo);

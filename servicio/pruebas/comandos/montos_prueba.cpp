@@ -48,6 +48,130 @@ TEST(MontosDeComandos, UnaVentaCuyoTotalNoCabeSeRechazaConMensaje) {
   EXPECT_EQ(lista.at(0).at("total"), "2000.0000");
 }
 
+// Cada pago cabe, pero lo que suman en efectivo no: la venta no debe dejar en el cajón (ni en las
+// sumas del turno) un efectivo que no cabe.
+TEST(MontosDeComandos, UnaVentaCuyoEfectivoSumadoNoCabeSeRechazaConMensaje) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string id = b.nuevoId();
+  auto v = b.venta(id, {{pan, "1"}});
+  v.erase("metodoPago");
+  json::array pagos;
+  for (int i = 0; i < 6; ++i) pagos.push_back(json::object{{"metodo", "efectivo"}, {"valor", "99999999999999"}});
+  v["pagos"] = std::move(pagos);
+  const auto r = b.enviar({b.comando("venta.crear", v, id)});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(estadoDe(r, 0), "rechazado");
+  EXPECT_EQ(errorDe(r, 0), "El efectivo de esta venta es demasiado grande para registrarlo.");
+  EXPECT_EQ(b.json("GET", "/api/ventas?limite=50").at("datos").as_array().size(), 0u);
+}
+
+// Lo cobrado, lo pagado a proveedores y lo ajustado en conteos se acumula por empresa como las
+// ventas: un abono o un conteo válido uno por uno, pero que llevaría lo acumulado más allá de lo que
+// suman los informes, se rechaza con su mensaje. Cada monto vale casi el máximo de un decimal, así
+// que el segundo ya no cabe.
+TEST(MontosDeComandos, CobrosPagosYConteosAcumuladosQueNoCabenSeRechazanConMensaje) {
+  Banco b;
+  const std::string maximo = "99999999999999";
+  const std::string caro = b.crearProducto("Máquina", maximo, "0");
+  const auto tercero = [&](const char* nombre, const char* tipo) {
+    return std::string(
+        b.json("POST", "/api/terceros", json::object{{"nombre", nombre}, {"tipos", json::array{tipo}}}, 201)
+            .at("id")
+            .as_string());
+  };
+
+  // Cobros: cobrar toda la cuenta, anular el cobro y volver a cobrarla suma dos veces lo cobrado.
+  const std::string cliente = tercero("Cliente", "cliente");
+  const std::string ventaId = b.nuevoId();
+  auto v = b.venta(ventaId, {{caro, "1"}}, "credito");
+  v["terceroId"] = cliente;
+  ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", v, ventaId)}), 0), "aplicado");
+  const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array();
+  ASSERT_EQ(cuentas.size(), 1u);
+  const std::string cuenta(cuentas.at(0).at("id").as_string());
+  const auto cobrar = [&] {
+    return b.c.post("/api/cartera/cobros",
+                    json::object{{"cuentaId", cuenta}, {"valor", maximo}, {"metodo", "transferencia"}}, b.cabeceras());
+  };
+  auto r = cobrar();
+  ASSERT_EQ(r.estado, 201) << r.cuerpo;
+  const std::string cobro(r.json().at("cobroId").as_string());
+  ASSERT_EQ(
+      b.c.post("/api/cartera/cobros/" + cobro + "/anular", json::object{{"motivo", "Se registró mal"}}, b.cabeceras())
+          .estado,
+      200);
+  r = cobrar();
+  EXPECT_EQ(r.estado, 409) << r.cuerpo;
+  EXPECT_EQ(r.json().at("mensaje"), "Los cobros acumulados de tu empresa ya no caben en las sumas de los informes.");
+  const auto cola = b.enviar(
+      {b.comando("cobro.registrar", json::object{{"cuentaId", cuenta}, {"valor", maximo}, {"metodo", "efectivo"}})});
+  EXPECT_EQ(estadoDe(cola, 0), "rechazado");
+  EXPECT_EQ(errorDe(cola, 0), "Los cobros acumulados de tu empresa ya no caben en las sumas de los informes.");
+
+  // Pagos a proveedores: dos compras facturadas, cada una pagada entera.
+  const std::string proveedor = tercero("Proveedor", "proveedor");
+  std::vector<std::string> porPagar;
+  for (int i = 0; i < 2; ++i) {
+    auto orden =
+        b.json("POST", "/api/compras",
+               json::object{
+                   {"proveedorId", proveedor},
+                   {"bodegaId", b.bodega},
+                   {"confirmar", true},
+                   {"lineas",
+                    json::array{json::object{
+                        {"productoId", caro}, {"cantidad", "1"}, {"costoUnitario", maximo}, {"ivaPorcentaje", "0"}}}}},
+               201);
+    const std::string id(orden.at("id").as_string());
+    b.json("POST", "/api/compras/" + id + "/recibir",
+           json::object{{"lineas", json::array{json::object{{"lineaId", orden.at("lineas").at(0).at("id")},
+                                                            {"cantidad", "1"}}}}});
+    b.json("POST", "/api/compras/" + id + "/facturar",
+           json::object{{"numeroProveedor", "FV-" + std::to_string(i)}, {"vencimiento", "2027-01-31"}});
+  }
+  const auto abiertas = b.json("GET", "/api/pagar/cuentas?estado=abierta");
+  for (const auto& c : abiertas.at("datos").as_array()) porPagar.emplace_back(c.at("id").as_string());
+  ASSERT_EQ(porPagar.size(), 2u);
+  const auto pagar = [&](const std::string& cuentaPagar) {
+    return b.c.post(
+        "/api/pagar/pagos",
+        json::object{{"id", b.nuevoId()}, {"cuentaId", cuentaPagar}, {"valor", maximo}, {"metodo", "transferencia"}},
+        b.cabeceras());
+  };
+  r = pagar(porPagar.at(0));
+  ASSERT_EQ(r.estado, 201) << r.cuerpo;
+  r = pagar(porPagar.at(1));
+  EXPECT_EQ(r.estado, 409) << r.cuerpo;
+  EXPECT_EQ(r.json().at("mensaje"),
+            "Los pagos a proveedores acumulados de tu empresa ya no caben en las sumas de los informes.");
+
+  // Conteos: contar casi el máximo y luego cero ajusta dos veces esa cantidad.
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const auto contar = [&](const std::string& cantidad) {
+    return b.enviar(
+        {b.comando("inventario.contar",
+                   json::object{{"bodegaId", b.bodega},
+                                {"lineas", json::array{json::object{{"productoId", pan}, {"cantidad", cantidad}}}}})});
+  };
+  ASSERT_EQ(estadoDe(contar(maximo), 0), "aplicado");
+  const auto ajuste = contar("0");
+  EXPECT_EQ(estadoDe(ajuste, 0), "rechazado");
+  EXPECT_EQ(errorDe(ajuste, 0),
+            "Los ajustes de inventario acumulados de tu empresa ya no caben en las sumas de los informes.");
+  EXPECT_EQ(b.existencia(pan), maximo + ".0000");
+
+  // Los informes que leen esas tablas siguen respondiendo.
+  const std::string hoy = ahoraIso().substr(0, 10);
+  const std::vector<std::string> informes = {
+      "/api/informes/resumen?desde=" + hoy + "&hasta=" + hoy, "/api/informes/flujo?desde=" + hoy + "&hasta=" + hoy,
+      "/api/informes/cartera/antiguedad", "/api/informes/pagar/antiguedad", "/api/resumen/hoy"};
+  for (const auto& camino : informes) {
+    const auto x = b.c.get(camino, b.cabeceras());
+    EXPECT_EQ(x.estado, 200) << camino << ": " << x.cuerpo;
+  }
+}
+
 TEST(MontosDeComandos, VentasGrandesQueDesbordaranLasSumasSeRechazanYLosInformesSiguenSumando) {
   Banco b;
   const std::string caro = b.crearProducto("Máquina", "99999999999999", "0");

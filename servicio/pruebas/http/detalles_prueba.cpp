@@ -101,6 +101,35 @@ std::string isoEn(std::chrono::system_clock::time_point t) {
   return iso;
 }
 
+// Un reloj atrasado años (o días) fecha la venta antes de que existiera la empresa: la venta se
+// guarda (ocurrió y movió dinero), pero el resultado lo avisa. Unas horas atrás es un reloj normal.
+TEST(Detalles, UnaVentaFechadaAntesDeQueExistieraLaEmpresaSeGuardaConAviso) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const auto ahora = std::chrono::system_clock::now();
+  const struct {
+    std::string creadoEn;
+    bool aviso;
+  } casos[] = {{"2000-01-01T08:00:00.000Z", true},
+               {isoEn(ahora - std::chrono::hours(72)), true},
+               {isoEn(ahora - std::chrono::hours(2)), false}};
+  for (const auto& c : casos) {
+    const std::string id = b.nuevoId();
+    auto v = b.venta(id, {{pan, "1"}});
+    v["creadoEn"] = c.creadoEn;
+    const auto r = b.enviar({b.comando("venta.crear", v, id)});
+    ASSERT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
+    if (c.aviso)
+      EXPECT_EQ(r.at(0).as_object().if_contains("aviso") ? r.at(0).at("aviso") : json::value(),
+                "La fecha de esta venta es anterior a la creación de tu empresa: se guardó marcada para revisar. "
+                "Revisa la fecha y la hora del dispositivo.")
+          << c.creadoEn;
+    else
+      EXPECT_FALSE(r.at(0).as_object().contains("aviso")) << json::serialize(r);
+  }
+  EXPECT_EQ(b.json("GET", "/api/ventas?limite=50").at("datos").as_array().size(), 3u);
+}
+
 TEST(Detalles, UnaVentaFechadaMasDeUnDiaAdelanteSeRechazaYUnaDeOtraEmpresaNoSeDelata) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");

@@ -15,7 +15,6 @@ std::optional<std::int64_t> entero(const std::string& s) {
   return n;
 }
 
-constexpr const char* kMensajeInvalido = "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.";
 constexpr std::int64_t kPaginaMaxima = 1'000'000;
 
 }  // namespace
@@ -40,7 +39,7 @@ Resultado<Pagina> leerPagina(const std::map<std::string, std::string>& consulta,
       r.pagina = *n;
     }
   }
-  if (!fallas.empty()) return Error::invalido(kMensajeInvalido, std::move(fallas));
+  if (!fallas.empty()) return Error::invalido(kMensajeDatosInvalidos, std::move(fallas));
   return r;
 }
 

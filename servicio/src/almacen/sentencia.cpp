@@ -4,61 +4,32 @@
 
 namespace tolvena::servicio::sql {
 
-Sentencia& Sentencia::texto(int i, std::string_view v) {
-  valores_[i] = std::string(v);
+Sentencia& Sentencia::texto(std::string_view v) {
+  valores_.emplace_back(std::string(v));
   return *this;
 }
 
-Sentencia& Sentencia::entero(int i, std::int64_t v) {
-  valores_[i] = v;
+Sentencia& Sentencia::entero(std::int64_t v) {
+  valores_.emplace_back(v);
   return *this;
 }
 
-Sentencia& Sentencia::nulo(int i) {
-  valores_[i] = nullptr;
+Sentencia& Sentencia::nulo() {
+  valores_.emplace_back(nullptr);
   return *this;
 }
 
-Sentencia& Sentencia::textoONulo(int i, const std::optional<std::string>& v) { return v ? texto(i, *v) : nulo(i); }
-
-std::pair<std::string, std::vector<Valor>> Sentencia::expandir() const {
-  std::string sql;
-  std::vector<Valor> valores;
-  sql.reserve(sql_.size());
-  bool enTexto = false;
-  for (std::size_t i = 0; i < sql_.size(); ++i) {
-    const char c = sql_[i];
-    if (c == '\'') enTexto = !enTexto;
-    if (enTexto || c != '?') {
-      sql += c;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int n = 0;
-    while (j < sql_.size() && sql_[j] >= '0' && sql_[j] <= '9') n = n * 10 + (sql_[j++] - '0');
-    if (j == i + 1) throw std::logic_error("marcador sin número en: " + sql_);
-    auto it = valores_.find(n);
-    if (it == valores_.end()) throw std::logic_error("falta el parámetro ?" + std::to_string(n) + " en: " + sql_);
-    sql += '?';
-    valores.push_back(it->second);
-    i = j - 1;
-  }
-  return {std::move(sql), std::move(valores)};
-}
+Sentencia& Sentencia::textoONulo(const std::optional<std::string>& v) { return v ? texto(*v) : nulo(); }
 
 bool Sentencia::paso() {
   if (!filas_) {
-    auto [sql, valores] = expandir();
-    filas_ = t_.consultar(sql, valores);
+    filas_ = t_.consultar(sql_, valores_);
     siguiente_ = 0;
   }
   return siguiente_++ < filas_->size();
 }
 
-std::int64_t Sentencia::ejecutar() {
-  auto [sql, valores] = expandir();
-  return t_.ejecutar(sql, valores);
-}
+std::int64_t Sentencia::ejecutar() { return t_.ejecutar(sql_, valores_); }
 
 const Valor& Sentencia::columna(int i) const {
   if (!filas_ || siguiente_ == 0 || siguiente_ > filas_->size()) throw std::logic_error("sin fila actual: " + sql_);

@@ -97,6 +97,7 @@ class ConexionSqlite final : public Transaccion {
     std::vector<Fila> filas;
     const int columnas = sqlite3_column_count(st);
     std::vector<std::string> nombres;
+    nombres.reserve(static_cast<std::size_t>(columnas));
     for (int i = 0; i < columnas; ++i) nombres.emplace_back(sqlite3_column_name(st, i));
     for (;;) {
       const int rc = sqlite3_step(st);
@@ -132,6 +133,12 @@ class ConexionSqlite final : public Transaccion {
     } else {
       st = it->second;
     }
+    // Un `?` sin valor quedaría en NULL sin aviso: contar los marcadores es lo que atrapa un valor de
+    // menos (o de más) en el código.
+    if (sqlite3_bind_parameter_count(st) != static_cast<int>(valores.size()))
+      throw std::logic_error("la sentencia tiene " + std::to_string(sqlite3_bind_parameter_count(st)) +
+                             " marcadores y recibió " + std::to_string(valores.size()) +
+                             " valores: " + std::string(sql));
     sqlite3_clear_bindings(st);
     for (size_t i = 0; i < valores.size(); ++i) {
       const int n = static_cast<int>(i + 1);

@@ -11,22 +11,6 @@
 
 namespace tolvena::servicio {
 
-Resultado<boost::json::object> leerCuerpo(const Peticion& p) {
-  if (auto problema = problemaJson(p.cuerpo)) return Error::invalido(*problema);
-  boost::system::error_code ec;
-  auto v = boost::json::parse(p.cuerpo, ec);
-  if (ec || !v.is_object()) return Error::invalido(kMensajeInvalido);
-  return std::move(v.as_object());
-}
-
-Error invalido(std::vector<Falla> fallas) {
-  std::string mensaje = kMensajeInvalido;
-  for (const auto& f : fallas) {
-    if (f.campo.empty()) mensaje = f.mensaje;
-  }
-  return Error::invalido(std::move(mensaje), std::move(fallas));
-}
-
 Resultado<Paginacion> leerPaginacion(const Peticion& p) { return leerPagina(p.consulta, {50, kLimiteMaximo}); }
 
 Estado exigirRol(const Peticion& p, std::initializer_list<std::string_view> roles) {

@@ -13,34 +13,13 @@
 #include <vector>
 
 #include "almacen/pagina.hpp"
-#include "http/json_estricto.hpp"
+#include "http/cuerpo.hpp"
 #include "http/mensaje.hpp"
 
 namespace tolvena::servicio {
 
-inline constexpr const char* kMensajeInvalido = "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.";
 inline constexpr const char* kMensajeSinPermiso = "No tienes permiso para hacer esto.";
 inline constexpr const char* kMensajeNoEncontrado = "No encontramos lo que buscas.";
-
-// El cuerpo como objeto JSON; si no lo es, 400 con el mensaje genérico.
-Resultado<boost::json::object> leerCuerpo(const Peticion& p);
-
-// Error 400 con la lista de reglas fallidas. Una falla del registro entero (campo vacío) se vuelve
-// el mensaje del sobre, para que la interfaz la muestre tal cual.
-Error invalido(std::vector<Falla> fallas);
-
-// El cuerpo leído y validado con las reglas del registro `R` del núcleo: el registro con sus
-// valores por omisión, o 400 con cada regla fallida.
-template <class R>
-Resultado<R> leerRegistro(const Peticion& p) {
-  if (auto problema = problemaJson(p.cuerpo)) return Error::invalido(*problema);
-  boost::system::error_code ec;
-  auto v = boost::json::parse(p.cuerpo, ec);
-  if (ec || !v.is_object()) return Error::invalido(kMensajeInvalido);
-  auto r = registros::leer<R>(v, registros::contextoNativo());
-  if (!r) return invalido(r.error().detalles);
-  return std::move(r).valor();
-}
 
 // Listas de la API: la regla de paginación única (almacen/pagina.hpp), 50 por omisión y a lo más 200.
 using Paginacion = Pagina;

@@ -2,6 +2,7 @@
 // Los hechos del negocio de un periodo, leídos de sus tablas, cada uno con sus importes con nombre.
 // Qué cuenta mueve cada importe lo dice la tabla de reglas de diario.cpp; aquí solo se lee y se valoriza.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -16,7 +17,7 @@ namespace tolvena::servicio::contabilidad {
 // Los pocos importes de un hecho, sin reservar memoria (un año de ventas son decenas de miles).
 // REQUIERE: a lo más seis.
 struct Importes {
-  std::pair<const char*, std::int64_t> v[6];
+  std::array<std::pair<const char*, std::int64_t>, 6> v;
   int n = 0;
   Importes() = default;
   Importes(std::initializer_list<std::pair<const char*, std::int64_t>> l) {

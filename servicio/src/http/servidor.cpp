@@ -423,7 +423,17 @@ asio::awaitable<void> Servidor::Estado::conexion(tcp::socket socket, std::shared
 Servidor::Servidor(OpcionesServidor opciones, Atender atender, Registrar registrar)
     : estado_(std::make_shared<Estado>(std::move(opciones), std::move(atender), std::move(registrar))) {}
 
-Servidor::~Servidor() { detener(); }
+// Un destructor no deja escapar excepciones: si detener falla (un hilo que no se pudo unir), lo
+// registra y sigue.
+Servidor::~Servidor() {
+  try {
+    detener();
+  } catch (const std::exception& ex) {
+    if (estado_->registrar) estado_->registrar(std::string("error al detener el servidor: ") + ex.what());
+  } catch (...) {
+    if (estado_->registrar) estado_->registrar("error al detener el servidor");
+  }
+}
 
 void Servidor::iniciar() {
   auto& e = *estado_;

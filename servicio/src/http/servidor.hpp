@@ -23,7 +23,7 @@ namespace tolvena::servicio {
 struct OpcionesServidor {
   std::string direccion = "127.0.0.1";
   unsigned short puerto = 8080;  // 0: un puerto libre elegido por el sistema
-  std::size_t limiteCuerpo = 1024 * 1024;
+  std::size_t limiteCuerpo = std::size_t{1024} * 1024;
   unsigned hilosTrabajo = 0;  // 0: según los núcleos de la máquina
   std::chrono::seconds esperaLectura{60};
   // Lo más que puede tardar un cliente en recibir un bloque de un flujo de eventos.

@@ -15,14 +15,13 @@ Resultado<json::object> registrar(Contexto& ctx, Transaccion& t, const Peticion&
   auto cuenta =
       t.una("SELECT id, saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?", {empresa, n.cuentaId});
   if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por cobrar.");
+  // La respuesta se escribe con el registro RespuestaCobro con que la lee el cliente.
   if (t.una("SELECT id FROM cobros WHERE empresa_id = ? AND id = ?", {empresa, id}))
-    return json::object{{"cobroId", id},
-                        {"cuentaId", n.cuentaId},
-                        {"saldo", decimalDe(cuenta->entero("saldo"))},
-                        {"estado", cuenta->texto("estado")}};
+    return reg::escribir(
+        reg::RespuestaCobro{id, n.cuentaId, decimalDe(cuenta->entero("saldo")), cuenta->texto("estado")});
   auto r = abonar(ctx, t, p, kLadoCartera, *cuenta, id, escalado(n.valor), n.metodo, n.referencia);
   if (!r) return r.error();
-  return json::object{{"cobroId", id}, {"cuentaId", n.cuentaId}, {"saldo", decimalDe(r->saldo)}, {"estado", r->estado}};
+  return reg::escribir(reg::RespuestaCobro{id, n.cuentaId, decimalDe(r->saldo), r->estado});
 }
 
 Estado aplicarCobroRegistrar(ContextoComando& c) {

@@ -26,6 +26,8 @@ struct ContextoComando {
   std::string dispositivoId;
   std::string creadoEn;  // cuándo se hizo en el dispositivo
   const boost::json::value& payload;
+  // Lo que el comando aplicado le avisa al dispositivo (va en su resultado como `aviso`); vacío si nada.
+  std::string aviso = {};
 
   void anunciar(const std::string& entidad, const std::string& registroId) const {
     ctx.registrarEvento(t, peticion, entidad, registroId);

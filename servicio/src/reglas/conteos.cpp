@@ -4,6 +4,7 @@
 
 #include "reglas/existencias.hpp"
 #include "reglas/inventario/existencias.hpp"
+#include "reglas/montos.hpp"
 
 namespace tolvena::servicio {
 namespace {
@@ -35,6 +36,7 @@ Estado aplicarInventarioContar(ContextoComando& c) {
     if (!producto) return rechazo("Un producto del conteo no existe en tu empresa.");
     const std::int64_t anterior = existenciaEn(c.t, empresa, l.productoId, leido->bodegaId);
     const std::int64_t contado = escalado(l.cantidad);
+    if (auto e = acumular(c.t, empresa, Acumulado::conteos, contado - anterior); !e) return e;
     c.t.ejecutar(
         "INSERT INTO conteo_lineas (conteo_id, posicion, producto_id, anterior, contado, diferencia)"
         " VALUES (?, ?, ?, ?, ?, ?)",

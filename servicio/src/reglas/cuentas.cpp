@@ -20,6 +20,7 @@ Resultado<AbonoAplicado> abonar(Contexto& ctx, Transaccion& t, const Peticion& p
   if (cuenta.texto("estado") != "abierta") return Error::conflicto("Esa cuenta ya no está abierta.");
   if (auto e = revisarAbono(valor, cuenta.entero("saldo")); !e) return e.error();
   const std::string empresa = p.llamador->empresaId;
+  if (auto e = acumular(t, empresa, lado.acumulado, valor); !e) return e.error();
   const std::string cuentaId = cuenta.texto("id");
   const auto turno = turnoAbiertoActual(t, empresa);
   t.ejecutar(std::string("INSERT INTO ") + lado.tablaAbonos +

@@ -9,6 +9,7 @@
 
 #include "almacen/almacen.hpp"
 #include "contexto.hpp"
+#include "reglas/montos.hpp"
 
 namespace tolvena::servicio {
 
@@ -22,9 +23,11 @@ struct LadoCuentas {
   const char* tablaAbonos;   // cobros o pagos_proveedor
   const char* conceptoTurno;
   const char* entidad;
+  Acumulado acumulado;  // dónde suma lo abonado (reglas/montos.hpp)
 };
-inline constexpr LadoCuentas kLadoCartera{"cuentas_cobrar", "cobros", "cobros", "cartera"};
-inline constexpr LadoCuentas kLadoPagar{"cuentas_pagar", "pagos_proveedor", "pagosProveedores", "pagar"};
+inline constexpr LadoCuentas kLadoCartera{"cuentas_cobrar", "cobros", "cobros", "cartera", Acumulado::cobros};
+inline constexpr LadoCuentas kLadoPagar{"cuentas_pagar", "pagos_proveedor", "pagosProveedores", "pagar",
+                                        Acumulado::pagos};
 
 struct AbonoAplicado {
   std::int64_t saldo;

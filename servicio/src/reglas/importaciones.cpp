@@ -479,16 +479,16 @@ Resultado<InicioImportacion> leerInicioImportacion(const json::object& o) {
   r.entidad = textoDe(o, "entidad");
   r.archivo = std::string(texto::recortar(textoDe(o, "archivo")));
   r.politica = textoDe(o, "politica");
-  if (r.clave.empty() || r.clave.size() > 100) fallas.push_back({"clave", std::string(kMensajeGenerico)});
-  if (!esEntidad(r.entidad)) fallas.push_back({"entidad", std::string(kMensajeGenerico)});
+  if (r.clave.empty() || r.clave.size() > 100) fallas.push_back({"clave", std::string(registros::kMensajeGenerico)});
+  if (!esEntidad(r.entidad)) fallas.push_back({"entidad", std::string(registros::kMensajeGenerico)});
   if (r.archivo.empty()) r.archivo = "archivo";
-  if (r.archivo.size() > 255) fallas.push_back({"archivo", std::string(kMensajeGenerico)});
+  if (r.archivo.size() > 255) fallas.push_back({"archivo", std::string(registros::kMensajeGenerico)});
   if (r.politica != "omitir" && r.politica != "actualizar")
-    fallas.push_back({"politica", std::string(kMensajeGenerico)});
+    fallas.push_back({"politica", std::string(registros::kMensajeGenerico)});
   const auto entero = [&](const char* k, std::int64_t& destino, std::int64_t maximo) {
     const auto* v = o.if_contains(k);
     if (!v || !v->is_int64() || v->as_int64() < 0 || v->as_int64() > maximo)
-      fallas.push_back({k, std::string(kMensajeGenerico)});
+      fallas.push_back({k, std::string(registros::kMensajeGenerico)});
     else
       destino = v->as_int64();
   };
@@ -496,11 +496,11 @@ Resultado<InicioImportacion> leerInicioImportacion(const json::object& o) {
   entero("totalBloques", r.totalBloques, 10'000);
   if (const auto* p = o.if_contains("padreId"); p && !p->is_null()) {
     if (!p->is_string() || !esIdentificador(p->as_string()))
-      fallas.push_back({"padreId", std::string(kMensajeGenerico)});
+      fallas.push_back({"padreId", std::string(registros::kMensajeGenerico)});
     else
       r.padreId = std::string(p->as_string());
   }
-  if (!fallas.empty()) return Error::invalido(std::string(kMensajeInvalido), fallas);
+  if (!fallas.empty()) return datosInvalidos(fallas);
   return r;
 }
 
@@ -517,12 +517,12 @@ Resultado<std::vector<json::object>> leerItems(const json::object& o) {
     const auto* item = lista[i].if_object();
     const auto* id = item ? item->if_contains("id") : nullptr;
     if (!id || !id->is_string() || id->as_string().empty() || id->as_string().size() > 60) {
-      fallas.push_back({"items." + std::to_string(i) + ".id", std::string(kMensajeGenerico)});
+      fallas.push_back({"items." + std::to_string(i) + ".id", std::string(registros::kMensajeGenerico)});
       continue;
     }
     items.push_back(*item);
   }
-  if (!fallas.empty()) return Error::invalido(std::string(kMensajeInvalido), fallas);
+  if (!fallas.empty()) return datosInvalidos(fallas);
   return items;
 }
 
@@ -571,7 +571,8 @@ Resultado<json::object> aplicarBloque(Escritura& e, const Autor& autor, const st
   }
   if (imp->texto("estado") != "en_curso") return Error::conflicto("Esta importación ya terminó.");
   if (indice < 0 || indice >= imp->entero("total_bloques"))
-    return Error::invalido("Ese grupo no es de esta importación.", {{"indice", std::string(kMensajeGenerico)}});
+    return Error::invalido("Ese grupo no es de esta importación.",
+                           {{"indice", std::string(registros::kMensajeGenerico)}});
   Cuenta c = aplicarItems(e, autor, importacionId, entidad, imp->texto("politica"), items);
   e.t.ejecutar(
       "UPDATE importaciones SET creados = creados + ?, actualizados = actualizados + ?, omitidos = omitidos + ?,"
@@ -587,10 +588,9 @@ Resultado<json::object> aplicarBloque(Escritura& e, const Autor& autor, const st
 
 Resultado<json::object> simularBloque(Escritura& e, const Autor& autor, const std::string& entidad,
                                       const std::string& politica, const std::vector<json::object>& items) {
-  if (!esEntidad(entidad))
-    return Error::invalido(std::string(kMensajeInvalido), {{"entidad", std::string(kMensajeGenerico)}});
+  if (!esEntidad(entidad)) return datosInvalidos({{"entidad", std::string(registros::kMensajeGenerico)}});
   if (politica != "omitir" && politica != "actualizar")
-    return Error::invalido(std::string(kMensajeInvalido), {{"politica", std::string(kMensajeGenerico)}});
+    return datosInvalidos({{"politica", std::string(registros::kMensajeGenerico)}});
   return resultadoBloque(0, aplicarItems(e, autor, "", entidad, politica, items));
 }
 

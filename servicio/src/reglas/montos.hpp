@@ -16,7 +16,7 @@
 
 namespace tolvena::servicio {
 
-// Lo más que puede valer un monto guardado y lo más que pueden sumar las ventas de una empresa.
+// Lo más que puede valer un monto guardado y lo más que puede sumar cada acumulado de una empresa.
 // Deja margen (÷ 8) para que los informes combinen varias sumas (ventas, cobros, devoluciones,
 // propinas) sin pasarse de 64 bits.
 inline constexpr std::int64_t kSumaMaxima = std::numeric_limits<std::int64_t>::max() / 8;
@@ -28,11 +28,22 @@ std::optional<std::int64_t> montoRepresentable(std::string_view decimal);
 // true cuando `actual + mas` (en valor absoluto) no pasa de kSumaMaxima.
 bool cabeEnSuma(std::int64_t actual, std::int64_t mas);
 
-// Suma el monto (en valor absoluto) a las ventas acumuladas de la empresa, dentro de la transacción
-// de la venta; rechaza cuando lo acumulado ya no cabría en las sumas de los informes.
-Estado acumularVentas(Transaccion& t, const std::string& empresaId, std::int64_t monto);
+// Lo que se acumula por empresa, cada uno en su columna de sumas_empresa: lo vendido (total más
+// propina), lo cobrado de cartera, lo pagado a proveedores y las diferencias de los conteos de
+// inventario. Los informes suman esas tablas; mientras lo acumulado quepa, sus sumas también.
+enum class Acumulado { ventas, cobros, pagos, conteos };
+
+// Suma el monto (en valor absoluto) a lo acumulado de la empresa, dentro de la transacción que lo
+// guarda; rechaza con un mensaje cuando ya no cabría en las sumas de los informes.
+Estado acumular(Transaccion& t, const std::string& empresaId, Acumulado que, std::int64_t monto);
+inline Estado acumularVentas(Transaccion& t, const std::string& empresaId, std::int64_t monto) {
+  return acumular(t, empresaId, Acumulado::ventas, monto);
+}
 
 // La tabla de lo acumulado por empresa (clave de migración "sumas"). Va después de las ventas.
 std::vector<Migracion> migracionesSumas();
+// Las columnas de cobros, pagos y conteos, con lo que ya existe (clave "sumas-cuentas"). Va
+// después de la cartera, las cuentas por pagar y los conteos.
+std::vector<Migracion> migracionesSumasCuentas();
 
 }  // namespace tolvena::servicio

@@ -57,8 +57,8 @@ std::optional<std::string> claveCodigo(const std::optional<std::string>& codigo)
 // Los choques de sku y código de barras, con el mensaje que ve quien guarda.
 Estado revisarUnicos(Transaccion& t, const std::string& empresaId, const CuerpoProducto& c,
                      const std::optional<std::string>& excepto) {
-  Sentencia sku(t, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND sku = ?2 AND eliminado_en IS NULL AND id <> ?3");
-  sku.texto(1, empresaId).texto(2, c.sku).texto(3, excepto.value_or(""));
+  Sentencia sku(t, "SELECT 1 FROM productos WHERE empresa_id = ? AND sku = ? AND eliminado_en IS NULL AND id <> ?");
+  sku.texto(empresaId).texto(c.sku).texto(excepto.value_or(""));
   if (sku.paso()) {
     Error e = Error::conflicto("Ya existe un producto con el código (SKU) " + c.sku + ".");
     e.detalles.push_back({"sku", "Ya existe un producto con ese código."});
@@ -66,9 +66,9 @@ Estado revisarUnicos(Transaccion& t, const std::string& empresaId, const CuerpoP
   }
   if (auto clave = claveCodigo(c.codigoBarras)) {
     Sentencia cb(t,
-                 "SELECT nombre FROM productos WHERE empresa_id = ?1 AND codigo_clave = ?2 AND eliminado_en IS NULL "
-                 "AND id <> ?3");
-    cb.texto(1, empresaId).texto(2, *clave).texto(3, excepto.value_or(""));
+                 "SELECT nombre FROM productos WHERE empresa_id = ? AND codigo_clave = ? AND eliminado_en IS NULL "
+                 "AND id <> ?");
+    cb.texto(empresaId).texto(*clave).texto(excepto.value_or(""));
     if (cb.paso()) {
       Error e = Error::conflicto("El código de barras " + *c.codigoBarras + " ya es del producto " +
                                  cb.columnaTexto(0) + ".");
@@ -82,14 +82,12 @@ Estado revisarUnicos(Transaccion& t, const std::string& empresaId, const CuerpoP
 }  // namespace
 
 Resultado<CuerpoProducto> leerCuerpoProducto(const json::object& o) {
-  auto r = registros::leer<registros::CuerpoProducto>(json::value(o));
+  auto r = validarRegistro<registros::CuerpoProducto>(json::value(o));
   if (!r) return r.error();
   CuerpoProducto c;
   c.sku = std::string(texto::recortar(r->sku));
   c.nombre = std::string(texto::recortar(r->nombre));
-  if (c.sku.empty())
-    return Error::invalido(std::string(registros::kMensajeRegistroInvalido),
-                           {{"sku", std::string(registros::kMensajeGenerico)}});
+  if (c.sku.empty()) return datosInvalidos({{"sku", std::string(registros::kMensajeGenerico)}});
   c.categoria = std::string(texto::recortar(r->categoria));
   if (c.categoria.empty()) c.categoria = "General";
   c.precio = canonico(r->precio);
@@ -108,9 +106,9 @@ Resultado<CuerpoProducto> leerCuerpoProducto(const json::object& o) {
 
 Resultado<json::object> listarProductos(Transaccion& t, const std::string& empresaId, const Pagina& pagina) {
   Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
-                     " FROM productos WHERE empresa_id = ?1 AND eliminado_en IS NULL"
-                     " ORDER BY nombre COLLATE NOCASE, id LIMIT ?2 OFFSET ?3");
-  s.texto(1, empresaId).entero(2, pagina.limite + 1).entero(3, pagina.desplazamiento());
+                     " FROM productos WHERE empresa_id = ? AND eliminado_en IS NULL"
+                     " ORDER BY nombre COLLATE NOCASE, id LIMIT ? OFFSET ?");
+  s.texto(empresaId).entero(pagina.limite + 1).entero(pagina.desplazamiento());
   json::array datos;
   while (s.paso()) datos.push_back(filaProducto(s));
   return sobrePagina(std::move(datos), pagina);
@@ -118,8 +116,8 @@ Resultado<json::object> listarProductos(Transaccion& t, const std::string& empre
 
 Resultado<json::object> productoPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
   Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
-                     " FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
-  s.texto(1, empresaId).texto(2, id);
+                     " FROM productos WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
+  s.texto(empresaId).texto(id);
   if (!s.paso()) return Error::noEncontrado("No encontramos ese producto.");
   return filaProducto(s);
 }
@@ -128,20 +126,20 @@ Resultado<json::object> crearProducto(Escritura& e, const CuerpoProducto& c, std
   if (auto r = revisarUnicos(e.t, e.empresaId, c, std::nullopt); !r) return r.error();
   const std::string nuevo = id.value_or(idNuevo());
   {
-    Sentencia existe(e.t, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND id = ?2");
-    existe.texto(1, e.empresaId);
-    existe.texto(2, nuevo);
+    Sentencia existe(e.t, "SELECT 1 FROM productos WHERE empresa_id = ? AND id = ?");
+    existe.texto(e.empresaId);
+    existe.texto(nuevo);
     if (existe.paso()) return Error::conflicto("Ya existe un producto con ese identificador.");
   }
   const std::string marca = e.reloj.marca();
   Sentencia s(e.t,
               "INSERT INTO productos (id, empresa_id, sku, nombre, categoria, precio, costo_promedio, iva_porcentaje, "
               "precio_incluye_iva, stock_minimo, codigo_barras, codigo_clave, activo, campos, creado_en, "
-              "actualizado_en) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '0.0000', ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14)");
-  s.texto(1, nuevo).texto(2, e.empresaId).texto(3, c.sku).texto(4, c.nombre).texto(5, c.categoria).texto(6, c.precio);
-  s.texto(7, c.ivaPorcentaje).entero(8, c.precioIncluyeIva).texto(9, c.stockMinimo).textoONulo(10, c.codigoBarras);
-  s.textoONulo(11, claveCodigo(c.codigoBarras)).entero(12, c.activo).texto(13, json::serialize(c.campos));
-  s.texto(14, marca);
+              "actualizado_en) VALUES (?, ?, ?, ?, ?, ?, '0.0000', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  s.texto(nuevo).texto(e.empresaId).texto(c.sku).texto(c.nombre).texto(c.categoria).texto(c.precio);
+  s.texto(c.ivaPorcentaje).entero(c.precioIncluyeIva).texto(c.stockMinimo).textoONulo(c.codigoBarras);
+  s.textoONulo(claveCodigo(c.codigoBarras)).entero(c.activo).texto(json::serialize(c.campos));
+  s.texto(marca).texto(marca);
   s.ejecutar();
   e.anunciar("productos", nuevo, marca);
   return productoPorId(e.t, e.empresaId, nuevo);
@@ -152,13 +150,13 @@ Resultado<json::object> actualizarProducto(Escritura& e, const std::string& id, 
   if (auto r = revisarUnicos(e.t, e.empresaId, c, id); !r) return r.error();
   const std::string marca = e.reloj.marca();
   Sentencia s(e.t,
-              "UPDATE productos SET sku = ?3, nombre = ?4, categoria = ?5, precio = ?6, iva_porcentaje = ?7, "
-              "precio_incluye_iva = ?8, stock_minimo = ?9, codigo_barras = ?10, codigo_clave = ?11, activo = ?12, "
-              "campos = ?13, actualizado_en = ?14 WHERE empresa_id = ?1 AND id = ?2");
-  s.texto(1, e.empresaId).texto(2, id).texto(3, c.sku).texto(4, c.nombre).texto(5, c.categoria).texto(6, c.precio);
-  s.texto(7, c.ivaPorcentaje).entero(8, c.precioIncluyeIva).texto(9, c.stockMinimo).textoONulo(10, c.codigoBarras);
-  s.textoONulo(11, claveCodigo(c.codigoBarras)).entero(12, c.activo).texto(13, json::serialize(c.campos));
-  s.texto(14, marca);
+              "UPDATE productos SET sku = ?, nombre = ?, categoria = ?, precio = ?, iva_porcentaje = ?, "
+              "precio_incluye_iva = ?, stock_minimo = ?, codigo_barras = ?, codigo_clave = ?, activo = ?, "
+              "campos = ?, actualizado_en = ? WHERE empresa_id = ? AND id = ?");
+  s.texto(c.sku).texto(c.nombre).texto(c.categoria).texto(c.precio);
+  s.texto(c.ivaPorcentaje).entero(c.precioIncluyeIva).texto(c.stockMinimo).textoONulo(c.codigoBarras);
+  s.textoONulo(claveCodigo(c.codigoBarras)).entero(c.activo).texto(json::serialize(c.campos));
+  s.texto(marca).texto(e.empresaId).texto(id);
   s.ejecutar();
   e.anunciar("productos", id, marca);
   return productoPorId(e.t, e.empresaId, id);
@@ -166,15 +164,15 @@ Resultado<json::object> actualizarProducto(Escritura& e, const std::string& id, 
 
 Estado eliminarProducto(Escritura& e, const std::string& id) {
   if (auto r = productoPorId(e.t, e.empresaId, id); !r) return r.error();
-  Sentencia stock(e.t, "SELECT 1 FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND cantidad <> 0");
-  stock.texto(1, e.empresaId).texto(2, id);
+  Sentencia stock(e.t, "SELECT 1 FROM existencias WHERE empresa_id = ? AND producto_id = ? AND cantidad <> 0");
+  stock.texto(e.empresaId).texto(id);
   if (stock.paso())
     return Error::conflicto(
         "Este producto todavía tiene existencias. Desactívalo o deja su stock en cero antes de borrarlo.");
   const std::string marca = e.reloj.marca();
-  Sentencia s(
-      e.t, "UPDATE productos SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
-  s.texto(1, e.empresaId).texto(2, id).texto(3, marca);
+  Sentencia s(e.t,
+              "UPDATE productos SET eliminado_en = ?, actualizado_en = ?, activo = 0 WHERE empresa_id = ? AND id = ?");
+  s.texto(marca).texto(marca).texto(e.empresaId).texto(id);
   s.ejecutar();
   e.anunciar("productos", id, marca);
   return exito();
@@ -183,19 +181,19 @@ Estado eliminarProducto(Escritura& e, const std::string& id) {
 Resultado<std::string> reservarCodigoInterno(Escritura& e) {
   std::int64_t siguiente = 1;
   {
-    Sentencia s(e.t, "SELECT siguiente FROM codigos_internos WHERE empresa_id = ?1");
-    s.texto(1, e.empresaId);
+    Sentencia s(e.t, "SELECT siguiente FROM codigos_internos WHERE empresa_id = ?");
+    s.texto(e.empresaId);
     if (s.paso()) siguiente = s.columnaEntero(0);
   }
   for (; static_cast<std::uint64_t>(siguiente) < inventario::kCodigosInternos; ++siguiente) {
     const std::string codigo = inventario::codigoInterno(static_cast<std::uint64_t>(siguiente));
-    Sentencia u(e.t, "SELECT 1 FROM productos WHERE empresa_id = ?1 AND codigo_clave = ?2");
-    u.texto(1, e.empresaId).texto(2, codigo);
+    Sentencia u(e.t, "SELECT 1 FROM productos WHERE empresa_id = ? AND codigo_clave = ?");
+    u.texto(e.empresaId).texto(codigo);
     if (u.paso()) continue;  // ya lo usa un producto (escrito a mano o importado)
     Sentencia g(e.t,
-                "INSERT INTO codigos_internos (empresa_id, siguiente) VALUES (?1, ?2) "
+                "INSERT INTO codigos_internos (empresa_id, siguiente) VALUES (?, ?) "
                 "ON CONFLICT (empresa_id) DO UPDATE SET siguiente = excluded.siguiente");
-    g.texto(1, e.empresaId).entero(2, siguiente + 1);
+    g.texto(e.empresaId).entero(siguiente + 1);
     g.ejecutar();
     return codigo;
   }
@@ -203,8 +201,8 @@ Resultado<std::string> reservarCodigoInterno(Escritura& e) {
 }
 
 void tocarProducto(Escritura& e, const std::string& productoId, const std::string& marca) {
-  Sentencia s(e.t, "UPDATE productos SET actualizado_en = ?3 WHERE empresa_id = ?1 AND id = ?2");
-  s.texto(1, e.empresaId).texto(2, productoId).texto(3, marca);
+  Sentencia s(e.t, "UPDATE productos SET actualizado_en = ? WHERE empresa_id = ? AND id = ?");
+  s.texto(marca).texto(e.empresaId).texto(productoId);
   s.ejecutar();
 }
 

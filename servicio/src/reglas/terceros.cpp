@@ -92,7 +92,7 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     cuerpo.erase(it);
   CuerpoTercero c;
   if (nuevo) {
-    auto r = registros::leer<registros::NuevoTercero>(json::value(cuerpo));
+    auto r = validarRegistro<registros::NuevoTercero>(json::value(cuerpo));
     if (!r) return conPrefijo(r.error(), prefijo);
     c.nombre = std::string(texto::recortar(r->nombre));
     c.documento = limpio(r->documento);
@@ -104,7 +104,7 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     c.tipos = std::move(r->tipos);
     if (auto it = cuerpo.find("activo"); it != cuerpo.end() && it->value().is_bool()) c.activo = it->value().as_bool();
   } else {
-    auto r = registros::leer<registros::CambioTercero>(json::value(cuerpo));
+    auto r = validarRegistro<registros::CambioTercero>(json::value(cuerpo));
     if (!r) return conPrefijo(r.error(), prefijo);
     if (r->nombre) c.nombre = std::string(texto::recortar(*r->nombre));
     c.documento = limpio(r->documento);
@@ -116,9 +116,7 @@ Resultado<CuerpoTercero> leerCuerpoTercero(const json::object& o, bool nuevo, st
     c.activo = r->activo;
   }
   if (c.nombre && texto::longitudUtf16(*c.nombre) < 2)
-    return conPrefijo(Error::invalido(std::string(registros::kMensajeRegistroInvalido),
-                                      {{"nombre", std::string(registros::kMensajeGenerico)}}),
-                      prefijo);
+    return conPrefijo(datosInvalidos({{"nombre", std::string(registros::kMensajeGenerico)}}), prefijo);
   return c;
 }
 
@@ -128,10 +126,10 @@ Resultado<json::object> listarTerceros(Transaccion& t, const std::string& empres
     return Error::invalido("El tipo debe ser cliente, proveedor o empleado.", {{"tipo", "Valor no válido"}});
   // El filtro por tipo compara contra la lista JSON guardada con su forma fija ("cliente" entre comillas).
   Sentencia s(t, std::string("SELECT ") + kColumnasTercero +
-                     " FROM terceros WHERE empresa_id = ?1 AND eliminado_en IS NULL"
-                     " AND (?2 = '' OR instr(tipos, '\"' || ?2 || '\"') > 0)"
-                     " ORDER BY nombre COLLATE NOCASE, id LIMIT ?3 OFFSET ?4");
-  s.texto(1, empresaId).texto(2, tipo).entero(3, pagina.limite + 1).entero(4, pagina.desplazamiento());
+                     " FROM terceros WHERE empresa_id = ? AND eliminado_en IS NULL"
+                     " AND (? = '' OR instr(tipos, '\"' || ? || '\"') > 0)"
+                     " ORDER BY nombre COLLATE NOCASE, id LIMIT ? OFFSET ?");
+  s.texto(empresaId).texto(tipo).texto(tipo).entero(pagina.limite + 1).entero(pagina.desplazamiento());
   json::array datos;
   while (s.paso()) datos.push_back(filaTercero(s));
   return sobrePagina(std::move(datos), pagina);
@@ -139,8 +137,8 @@ Resultado<json::object> listarTerceros(Transaccion& t, const std::string& empres
 
 Resultado<json::object> terceroPorId(Transaccion& t, const std::string& empresaId, const std::string& id) {
   Sentencia s(t, std::string("SELECT ") + kColumnasTercero +
-                     " FROM terceros WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
-  s.texto(1, empresaId).texto(2, id);
+                     " FROM terceros WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
+  s.texto(empresaId).texto(id);
   if (!s.paso()) return Error::noEncontrado("No encontramos ese cliente o proveedor.");
   return filaTercero(s);
 }
@@ -152,11 +150,11 @@ std::string insertar(Escritura& e, const CuerpoTercero& c, const std::string& ma
   Sentencia s(e.t,
               "INSERT INTO terceros (id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, "
               "plazo_dias, campos, activo, creado_en, actualizado_en) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12)");
-  s.texto(1, id).texto(2, e.empresaId).texto(3, textoTipos(*c.tipos)).textoONulo(4, c.documento);
-  s.texto(5, *c.nombre).textoONulo(6, c.telefono).textoONulo(7, c.correo).texto(8, c.cupoCredito.value_or("0.0000"));
-  s.entero(9, c.plazoDias.value_or(0)).texto(10, json::serialize(c.campos.value_or(json::object{})));
-  s.entero(11, c.activo.value_or(true)).texto(12, marca);
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  s.texto(id).texto(e.empresaId).texto(textoTipos(*c.tipos)).textoONulo(c.documento);
+  s.texto(*c.nombre).textoONulo(c.telefono).textoONulo(c.correo).texto(c.cupoCredito.value_or("0.0000"));
+  s.entero(c.plazoDias.value_or(0)).texto(json::serialize(c.campos.value_or(json::object{})));
+  s.entero(c.activo.value_or(true)).texto(marca).texto(marca);
   s.ejecutar();
   if (anunciar) e.anunciar("terceros", id, marca);
   return id;
@@ -193,19 +191,19 @@ void guardarCambio(Escritura& e, const json::object& actual, const CuerpoTercero
   }
   const std::string id(actual.at("id").as_string());
   Sentencia s(e.t,
-              "UPDATE terceros SET tipos = ?3, documento = ?4, nombre = ?5, telefono = ?6, correo = ?7, "
-              "cupo_credito = ?8, plazo_dias = ?9, campos = ?10, activo = ?11, actualizado_en = ?12 "
-              "WHERE empresa_id = ?1 AND id = ?2");
-  s.texto(1, e.empresaId).texto(2, id).texto(3, textoTipos(tipos));
-  s.textoONulo(4, c.documento ? c.documento : viejo("documento"));
-  s.texto(5, c.nombre.value_or(std::string(actual.at("nombre").as_string())));
-  s.textoONulo(6, c.telefono ? c.telefono : viejo("telefono"));
-  s.textoONulo(7, c.correo ? c.correo : viejo("correo"));
-  s.texto(8, c.cupoCredito.value_or(std::string(actual.at("cupoCredito").as_string())));
-  s.entero(9, c.plazoDias.value_or(actual.at("plazoDias").as_int64()));
-  s.texto(10, json::serialize(campos));
-  s.entero(11, c.activo.value_or(actual.at("activo").as_bool()));
-  s.texto(12, marca);
+              "UPDATE terceros SET tipos = ?, documento = ?, nombre = ?, telefono = ?, correo = ?, "
+              "cupo_credito = ?, plazo_dias = ?, campos = ?, activo = ?, actualizado_en = ? "
+              "WHERE empresa_id = ? AND id = ?");
+  s.texto(textoTipos(tipos));
+  s.textoONulo(c.documento ? c.documento : viejo("documento"));
+  s.texto(c.nombre.value_or(std::string(actual.at("nombre").as_string())));
+  s.textoONulo(c.telefono ? c.telefono : viejo("telefono"));
+  s.textoONulo(c.correo ? c.correo : viejo("correo"));
+  s.texto(c.cupoCredito.value_or(std::string(actual.at("cupoCredito").as_string())));
+  s.entero(c.plazoDias.value_or(actual.at("plazoDias").as_int64()));
+  s.texto(json::serialize(campos));
+  s.entero(c.activo.value_or(actual.at("activo").as_bool()));
+  s.texto(marca).texto(e.empresaId).texto(id);
   s.ejecutar();
   if (anunciar) e.anunciar("terceros", id, marca);
 }
@@ -227,9 +225,9 @@ Resultado<json::object> actualizarTercero(Escritura& e, const std::string& id, c
 Estado eliminarTercero(Escritura& e, const std::string& id) {
   if (auto r = terceroPorId(e.t, e.empresaId, id); !r) return r.error();
   const std::string marca = e.reloj.marca();
-  Sentencia s(
-      e.t, "UPDATE terceros SET eliminado_en = ?3, actualizado_en = ?3, activo = 0 WHERE empresa_id = ?1 AND id = ?2");
-  s.texto(1, e.empresaId).texto(2, id).texto(3, marca);
+  Sentencia s(e.t,
+              "UPDATE terceros SET eliminado_en = ?, actualizado_en = ?, activo = 0 WHERE empresa_id = ? AND id = ?");
+  s.texto(marca).texto(marca).texto(e.empresaId).texto(id);
   s.ejecutar();
   e.anunciar("terceros", id, marca);
   return exito();
@@ -242,9 +240,9 @@ Resultado<ResultadoLoteTerceros> cargarTerceros(Escritura& e, const std::vector<
     std::optional<json::object> actual;
     if (c.documento) {
       Sentencia s(e.t, std::string("SELECT ") + kColumnasTercero +
-                           " FROM terceros WHERE empresa_id = ?1 AND documento = ?2 AND eliminado_en IS NULL"
+                           " FROM terceros WHERE empresa_id = ? AND documento = ? AND eliminado_en IS NULL"
                            " ORDER BY creado_en, id LIMIT 1");
-      s.texto(1, e.empresaId).texto(2, *c.documento);
+      s.texto(e.empresaId).texto(*c.documento);
       if (s.paso()) actual = filaTercero(s);
     }
     if (!actual) {

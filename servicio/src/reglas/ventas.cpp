@@ -81,6 +81,12 @@ Estado aplicarVentaCrear(ContextoComando& c) {
         "dispositivo.");
   if (c.t.una("SELECT 1 AS si FROM ventas WHERE empresa_id = ? AND id = ?", {empresa, v.id}))
     return rechazo("Esa venta ya existe.");
+  // Un reloj muy atrasado (una batería agotada lo devuelve a otro año) fecha la venta antes de que
+  // la empresa existiera. La venta ocurrió y movió dinero y mercancía: se guarda, pero marcada para
+  // revisar y con un aviso al dispositivo. El margen es el mismo día de las zonas horarias.
+  const auto empresaFila = c.t.una("SELECT creado_en FROM empresas WHERE id = ?", {empresa});
+  const bool fechaARevisar =
+      empresaFila && msDeIso(v.creadoEn) < msDeIso(empresaFila->texto("creado_en")) - kMargenFuturoMs;
   // Las devoluciones tienen su propio comando: una cantidad vendida cero o negativa metería
   // existencias sin que se mueva dinero.
   for (const auto& l : v.lineas)
@@ -124,16 +130,11 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   std::snprintf(numeroCompleto, sizeof numeroCompleto, "%s-%06lld", v.serie.c_str(), static_cast<long long>(numero));
   const std::int64_t propina = v.propina ? escalado(*v.propina) : 0;
   const std::int64_t ajuste = v.ajusteRedondeo ? escalado(*v.ajusteRedondeo) : 0;
-  // El efectivo que trae la venta, con el total que calculó el servicio (la misma cuenta que hace
-  // el dispositivo, pero sin depender de que la línea traiga su precio).
-  std::int64_t efectivo = 0;
-  if (v.pagos) {
-    for (const auto& pago : *v.pagos)
-      if (pago.metodo == "efectivo") efectivo += escalado(pago.valor);
-  } else if (*v.metodoPago == "efectivo") {
-    efectivo = escalado(totales.total) + propina;
-  }
-  if (efectivo > 0) efectivo += ajuste;
+  // El efectivo que trae la venta: la cuenta del núcleo (la misma del dispositivo) con el total que
+  // calculó el servicio, para no depender de que la línea traiga su precio.
+  const auto efectivoCabe = montoRepresentable(reg::efectivoDeVenta(v, totales.total));
+  if (!efectivoCabe) return rechazo("El efectivo de esta venta es demasiado grande para registrarlo.");
+  const std::int64_t efectivo = *efectivoCabe;
   const std::string metodo = v.pagos ? std::string("mixto") : *v.metodoPago;
   if (auto e = acumularVentas(c.t, empresa, escalado(totales.total) + propina); !e) return e;
   if (auto e = insertarConIdDelDispositivo(
@@ -169,6 +170,12 @@ Estado aplicarVentaCrear(ContextoComando& c) {
           "El identificador de esta venta no se puede usar. Vuelve a hacer la venta.");
       !e)
     return e;
+  if (fechaARevisar) {
+    c.t.ejecutar("UPDATE ventas SET fecha_revisar = 1 WHERE empresa_id = ? AND id = ?", {empresa, v.id});
+    c.aviso =
+        "La fecha de esta venta es anterior a la creación de tu empresa: se guardó marcada para revisar. Revisa la "
+        "fecha y la hora del dispositivo.";
+  }
 
   for (std::size_t i = 0; i < v.lineas.size(); ++i) {
     const auto& l = v.lineas[i];

@@ -6,7 +6,7 @@
 namespace tolvena::servicio {
 namespace {
 
-constexpr std::int64_t kBogota = -5 * 3600;
+constexpr std::int64_t kBogota = std::int64_t{-5} * 3600;
 
 fecha::FechaCivil leerOEpoca(const std::string& texto) { return fecha::leerFecha(texto).value_or(fecha::FechaCivil{}); }
 

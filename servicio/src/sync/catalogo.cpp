@@ -24,20 +24,22 @@ struct Registro {
 };
 
 // Condición "después del cursor", una forma por caso para que la consulta recorra el índice
-// (empresa_id, actualizado_en, id) en orden y se detenga en el límite: ?2 desde, ?3 desdeId.
+// (empresa_id, actualizado_en, id) en orden y se detenga en el límite. enlazar agrega los valores
+// en el mismo orden: empresa, desde, desdeId (si los hay) y el límite.
 std::string despues(const PedidoCatalogo& p) {
   std::string c;
   if (p.desde && p.desdeId)
-    c = " AND (actualizado_en, id) > (?2, ?3)";
+    c = " AND (actualizado_en, id) > (?, ?)";
   else if (p.desde)
-    c = " AND actualizado_en >= ?2";
-  return c + " ORDER BY actualizado_en, id LIMIT ?4";
+    c = " AND actualizado_en >= ?";
+  return c + " ORDER BY actualizado_en, id LIMIT ?";
 }
 
 void enlazar(Sentencia& s, const std::string& empresaId, const PedidoCatalogo& p) {
-  s.texto(1, empresaId).entero(4, static_cast<std::int64_t>(p.limite) + 1);
-  if (p.desde) s.texto(2, *p.desde);
-  if (p.desde && p.desdeId) s.texto(3, *p.desdeId);
+  s.texto(empresaId);
+  if (p.desde) s.texto(*p.desde);
+  if (p.desde && p.desdeId) s.texto(*p.desdeId);
+  s.entero(static_cast<std::int64_t>(p.limite) + 1);
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empres
     Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
                        ", eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "
                        "WHERE x.empresa_id = p.empresa_id AND x.producto_id = p.id), 0) "
-                       "FROM productos p WHERE empresa_id = ?1" +
+                       "FROM productos p WHERE empresa_id = ?" +
                        despues(p));
     enlazar(s, empresaId, p);
     while (s.paso()) {
@@ -80,7 +82,7 @@ Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empres
     }
   }
   {
-    Sentencia s(t, std::string("SELECT ") + kColumnasTercero + ", eliminado_en FROM terceros WHERE empresa_id = ?1" +
+    Sentencia s(t, std::string("SELECT ") + kColumnasTercero + ", eliminado_en FROM terceros WHERE empresa_id = ?" +
                        despues(p));
     enlazar(s, empresaId, p);
     while (s.paso()) {

@@ -51,9 +51,9 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
     std::vector<EventoPublicado> r;
     LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
-      Sentencia s(t, std::string("SELECT ") + kColumnas +
-                         " FROM eventos WHERE empresa_id = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
-      s.texto(1, empresaId).entero(2, despuesDe).entero(3, static_cast<std::int64_t>(limite));
+      Sentencia s(
+          t, std::string("SELECT ") + kColumnas + " FROM eventos WHERE empresa_id = ? AND id > ? ORDER BY id LIMIT ?");
+      s.texto(empresaId).entero(despuesDe).entero(static_cast<std::int64_t>(limite));
       while (s.paso()) r.push_back(filaEvento(s));
       return exito();
     });
@@ -64,8 +64,8 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
     std::vector<EventoPublicado> r;
     LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
-      Sentencia s(t, std::string("SELECT ") + kColumnas + " FROM eventos WHERE id > ?1 ORDER BY id LIMIT ?2");
-      s.entero(1, despuesDe).entero(2, static_cast<std::int64_t>(limite));
+      Sentencia s(t, std::string("SELECT ") + kColumnas + " FROM eventos WHERE id > ? ORDER BY id LIMIT ?");
+      s.entero(despuesDe).entero(static_cast<std::int64_t>(limite));
       while (s.paso()) r.push_back(filaEvento(s));
       return exito();
     });
@@ -101,18 +101,18 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
 std::int64_t podarEventos(Transaccion& t, std::int64_t antesDeMs) {
   std::optional<std::int64_t> hasta;
   {
-    Sentencia s(t, "SELECT MAX(id) FROM eventos WHERE tiempo < ?1");
-    s.entero(1, antesDeMs);
+    Sentencia s(t, "SELECT MAX(id) FROM eventos WHERE tiempo < ?");
+    s.entero(antesDeMs);
     if (s.paso() && !s.esNulo(0)) hasta = s.columnaEntero(0);
   }
   if (!hasta) return 0;
-  Sentencia d(t, "DELETE FROM eventos WHERE id <= ?1");
-  d.entero(1, *hasta);
+  Sentencia d(t, "DELETE FROM eventos WHERE id <= ?");
+  d.entero(*hasta);
   const std::int64_t borrados = d.ejecutar();
   Sentencia a(t,
-              "INSERT INTO eventos_poda (clave, hasta) VALUES (1, ?1) "
+              "INSERT INTO eventos_poda (clave, hasta) VALUES (1, ?) "
               "ON CONFLICT (clave) DO UPDATE SET hasta = MAX(hasta, excluded.hasta)");
-  a.entero(1, *hasta);
+  a.entero(*hasta);
   a.ejecutar();
   return borrados;
 }

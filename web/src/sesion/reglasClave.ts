@@ -1,4 +1,6 @@
 // Reglas de la clave y nivel de fuerza, compartidos por el cambio obligado, el registro y el restablecimiento.
+// Las calcula el núcleo (el mismo código que revisa la clave en el servicio).
+import { enlaces } from "../nucleo/modulo";
 
 export type IdRegla = "largo" | "letra" | "numero" | "distinta";
 export type NivelClave = "vacia" | "debil" | "media" | "fuerte";
@@ -19,8 +21,11 @@ export const ETIQUETA_NIVEL: Record<NivelClave, string> = {
 
 export const RANGO_NIVEL: Record<NivelClave, number> = { vacia: 0, debil: 1, media: 2, fuerte: 3 };
 
-const LETRA = /[A-Za-z]/;
-const DIGITO = /[0-9]/;
+interface EnlacesClave {
+  reglasClave(clave: string, actual: string): Record<IdRegla, boolean>;
+  fuerzaClave(clave: string, actual: string): NivelClave;
+}
+const nucleo = () => enlaces<EnlacesClave>();
 
 export interface EstadoRegla {
   id: IdRegla;
@@ -30,22 +35,15 @@ export interface EstadoRegla {
 
 /** Las reglas evaluadas; sin `actual` (páginas que no la tienen) la regla `distinta` no se incluye. */
 export function evaluarReglas(clave: string, actual?: string): EstadoRegla[] {
-  const reglas: [IdRegla, boolean][] = [
-    ["largo", [...clave].length >= 8],
-    ["letra", LETRA.test(clave)],
-    ["numero", DIGITO.test(clave)],
-  ];
-  if (actual !== undefined) reglas.push(["distinta", clave.length > 0 && clave !== actual]);
-  return reglas.map(([id, cumplida]) => ({ id, texto: TEXTO_REGLA[id], cumplida }));
+  const cumplidas = nucleo().reglasClave(clave, actual ?? "");
+  const ids: IdRegla[] = ["largo", "letra", "numero"];
+  if (actual !== undefined) ids.push("distinta");
+  return ids.map((id) => ({ id, texto: TEXTO_REGLA[id], cumplida: cumplidas[id] }));
 }
 
-export function nivelClave(clave: string, actual?: string): NivelClave {
-  if (clave.length === 0) return "vacia";
-  if (evaluarReglas(clave, actual).some((r) => !r.cumplida)) return "debil";
-  const fuerte =
-    [...clave].length >= 12 && /[a-z]/.test(clave) && /[A-Z]/.test(clave) && /[^A-Za-z0-9]/.test(clave);
-  return fuerte ? "fuerte" : "media";
-}
+/** El nivel que calcula el núcleo (sin `actual`, la regla `distinta` solo pide una clave no vacía). */
+export const nivelClave = (clave: string, actual?: string): NivelClave =>
+  nucleo().fuerzaClave(clave, actual ?? "");
 
 export const cumpleReglas = (clave: string, actual?: string) =>
   evaluarReglas(clave, actual).every((r) => r.cumplida);

@@ -13,7 +13,11 @@ describe("fuerza de la clave", () => {
     ["abcdefgh12#x", undefined, "media"],
     ["Abcdefghi123", undefined, "media"],
     ["12345678", undefined, "debil"],
-    ["ñúñúñúñú1", undefined, "debil"],
+    // Las letras con tilde y la ñ son letras (lo decide el núcleo, igual que en el servicio).
+    ["ñúñúñúñú1", undefined, "media"],
+    ["€€€€€€€1", undefined, "debil"],
+    ["Contraseña12", undefined, "media"],
+    ["Ñandú-2024-x", undefined, "fuerte"],
     ["Abcdefgh12#x", "Abcdefgh12#x", "debil"],
     ["Abcdefgh12#x", "otra", "fuerte"],
   ])("%j (actual %j) es %s", (clave, actual, nivel) => {
@@ -54,6 +58,8 @@ describe("mensajes de registro", () => {
     [{ clave: "abc123" }, { clave: "La clave necesita al menos 8 caracteres." }],
     [{ clave: "abcdefghij" }, { clave: "Mezcla al menos una letra y un número." }],
     [{ clave: "1234567890" }, { clave: "Mezcla al menos una letra y un número." }],
+    [{ clave: "€€€€€€€€1" }, { clave: "Mezcla al menos una letra y un número." }],
+    [{ clave: "ñandúñandú1" }, {}],
     [{ terminos: false }, { terminos: "Acepta los términos para crear tu cuenta." }],
     [
       { nombre: "", correo: "", clave: "", terminos: false },

@@ -1,6 +1,6 @@
 // Mensajes de validación de las páginas de acceso. Cada función devuelve los errores por campo;
 // un objeto vacío significa que se puede enviar.
-import { cumpleReglas } from "./reglasClave";
+import { cumpleReglas, evaluarReglas } from "./reglasClave";
 
 export type Errores<C extends string> = Partial<Record<C, string>>;
 
@@ -26,7 +26,8 @@ export function validarIngreso(d: { correo: string; clave: string }): Errores<"c
 export function errorClaveNueva(clave: string): string | null {
   if (!clave) return "Escribe una clave.";
   if ([...clave].length < 8) return "La clave necesita al menos 8 caracteres.";
-  if (!/[A-Za-z]/.test(clave) || !/[0-9]/.test(clave)) return "Mezcla al menos una letra y un número.";
+  const reglas = evaluarReglas(clave);
+  if (!reglas.every((r) => r.id === "largo" || r.cumplida)) return "Mezcla al menos una letra y un número.";
   return null;
 }
 

@@ -50,6 +50,8 @@ export interface ResultadoComando {
   id: string;
   estado: "aplicado" | "duplicado" | "rechazado" | "reintentar";
   error?: string;
+  /** Lo que un comando aplicado avisa (p. ej. una venta fechada antes de que existiera la empresa). */
+  aviso?: string;
 }
 
 /** Producto o tercero tal como llega en la descarga del catálogo; se guarda entero. */

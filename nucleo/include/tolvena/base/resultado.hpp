@@ -45,6 +45,10 @@ struct Error {
   static Error interno(std::string mensaje) { return {Codigo::interno, std::move(mensaje), {}}; }
 };
 
+// El mensaje de datos no válidos (400) para quien llama: uno solo en el servicio y en el cliente.
+inline constexpr const char* kMensajeDatosInvalidos =
+    "Los datos enviados no son válidos. Revísalos e inténtalo de nuevo.";
+
 template <class T>
 class [[nodiscard]] Resultado {
  public:

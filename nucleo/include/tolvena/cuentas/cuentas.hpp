@@ -13,12 +13,20 @@ namespace tolvena::cuentas {
 
 struct ReglasClave {
   bool largo = false;     // al menos 8 caracteres
-  bool letra = false;     // una letra A-Z o a-z
+  bool letra = false;     // una letra: A-Z, a-z o una letra de otro alfabeto (ñ, á, ü, ß, Ω, ж…)
   bool numero = false;    // un dígito
   bool distinta = false;  // no vacía y distinta de la actual
   bool todas() const { return largo && letra && numero && distinta; }
 };
 ReglasClave reglasClave(std::string_view clave, std::string_view actual = "");
+
+// Qué es un carácter de la clave (un punto de código de su UTF-8), para las reglas y la fuerza.
+// Letras: las de ASCII, las latinas con tilde o diéresis (U+00C0–U+024F sin × ni ÷), las griegas,
+// cirílicas, armenias, hebreas y árabes, y las de los silabarios y alfabetos de Asia oriental. Con
+// mayúscula o minúscula conocida: ASCII, U+00C0–U+00FE y los pares de U+0100–U+017F. Lo demás (signos,
+// espacios, emoji) no es letra ni dígito: cuenta como símbolo.
+enum class ClaseCaracter { digito, minuscula, mayuscula, letra, simbolo };
+ClaseCaracter claseDe(char32_t punto);
 
 enum class FuerzaClave { vacia, debil, media, fuerte };
 FuerzaClave fuerzaClave(std::string_view clave, std::string_view actual = "");

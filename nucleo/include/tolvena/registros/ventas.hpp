@@ -89,6 +89,10 @@ void describir(V& v, NuevaVenta& r) {
 // REQUIEREN: una venta ya validada.
 std::string totalDeVenta(const NuevaVenta& venta);
 std::string efectivoDeVenta(const NuevaVenta& venta);
+// Lo mismo con un total ya calculado (el servicio lo calcula con los precios de su catálogo cuando
+// la línea no trae el suyo): los pagos en efectivo, o el total más la propina si se pagó todo en
+// efectivo, más el ajuste por redondeo cuando hay efectivo.
+std::string efectivoDeVenta(const NuevaVenta& venta, std::string_view total);
 // Propina por medio de pago, en el orden en que aparece cada medio.
 Mapa<std::string> propinasPorMedio(const NuevaVenta& venta);
 

@@ -59,53 +59,49 @@ const std::vector<Migracion> kMigraciones = {
      "CREATE INDEX movimientos_turno ON movimientos_caja (turno_id, orden);"},
 };
 
-json::value decimalONulo(const Fila& f, const char* columna) {
-  return f.nulo(columna) ? json::value(nullptr) : json::value(decimalDe(f.entero(columna)));
+// El turno, su resumen y sus movimientos se escriben con los registros del núcleo (Turno,
+// ResumenTurno, MovimientoCajaRegistrado) con que los lee el cliente.
+std::optional<std::string> textoONulo(const Fila& f, const char* columna) {
+  return f.nulo(columna) ? std::nullopt : std::optional<std::string>(f.texto(columna));
 }
-json::value textoONulo(const Fila& f, const char* columna) {
-  return f.nulo(columna) ? json::value(nullptr) : json::value(f.texto(columna));
+std::optional<std::string> decimalONulo(const Fila& f, const char* columna) {
+  return f.nulo(columna) ? std::nullopt : std::optional<std::string>(decimalDe(f.entero(columna)));
 }
 
 json::object turnoJson(const Fila& f) {
-  return {{"id", f.texto("id")},
-          {"caja", f.texto("caja")},
-          {"estado", f.texto("estado")},
-          {"abiertoPor", f.texto("abierto_por")},
-          {"abiertoEn", f.texto("abierto_en")},
-          {"baseEfectivo", decimalDe(f.entero("base_efectivo"))},
-          {"cerradoPor", textoONulo(f, "cerrado_por")},
-          {"cerradoEn", textoONulo(f, "cerrado_en")},
-          {"valorEsperado", decimalONulo(f, "valor_esperado")},
-          {"valorContado", decimalONulo(f, "valor_contado")},
-          {"diferencia", decimalONulo(f, "diferencia")},
-          {"nota", textoONulo(f, "nota")}};
+  return reg::escribir(reg::Turno{f.texto("id"), f.texto("caja"), f.texto("estado"), f.texto("abierto_por"),
+                                  f.texto("abierto_en"), decimalDe(f.entero("base_efectivo")),
+                                  textoONulo(f, "cerrado_por"), textoONulo(f, "cerrado_en"),
+                                  decimalONulo(f, "valor_esperado"), decimalONulo(f, "valor_contado"),
+                                  decimalONulo(f, "diferencia"), textoONulo(f, "nota")});
 }
 
 json::object resumenJson(Transaccion& t, const Fila& turno, const std::string& ahora) {
   const auto montos = montosDe(t, turno.texto("id"));
   const auto mapa = [&](const char* concepto) {
-    json::object o;
+    reg::Mapa<std::string> m;
     if (auto c = montos.find(concepto); c != montos.end())
-      for (const auto& [metodo, valor] : c->second) o[metodo] = decimalDe(valor);
-    return o;
+      for (const auto& [metodo, valor] : c->second) m.emplace_back(metodo, decimalDe(valor));
+    return m;
   };
-  return {{"turnoId", turno.texto("id")},
-          {"desde", turno.texto("abierto_en")},
-          {"hasta", turno.nulo("cerrado_en") ? ahora : turno.texto("cerrado_en")},
-          {"baseEfectivo", decimalDe(turno.entero("base_efectivo"))},
-          {"ventas", mapa(kConceptoVentas)},
-          {"cobros", mapa(kConceptoCobros)},
-          {"devoluciones", mapa(kConceptoDevoluciones)},
-          {"pagosProveedores", mapa(kConceptoPagosProveedores)},
-          {"propinas", mapa(kConceptoPropinas)},
-          {"ingresos", decimalDe(turno.entero("ingresos"))},
-          {"retiros", decimalDe(turno.entero("retiros"))},
-          {"gastos", decimalDe(turno.entero("gastos"))},
-          {"redondeo", decimalDe(turno.entero("redondeo"))},
-          {"ajustePosterior", json::object{{"efectivo", decimalDe(turno.entero("ajuste_efectivo"))},
-                                           {"ventas", turno.entero("ajuste_ventas")},
-                                           {"cobros", turno.entero("ajuste_cobros")}}},
-          {"cajaEsperada", decimalDe(esperadaDe(turno, montos))}};
+  reg::ResumenTurno r;
+  r.turnoId = turno.texto("id");
+  r.desde = turno.texto("abierto_en");
+  r.hasta = turno.nulo("cerrado_en") ? ahora : turno.texto("cerrado_en");
+  r.baseEfectivo = decimalDe(turno.entero("base_efectivo"));
+  r.ventas = mapa(kConceptoVentas);
+  r.cobros = mapa(kConceptoCobros);
+  r.devoluciones = mapa(kConceptoDevoluciones);
+  r.pagosProveedores = mapa(kConceptoPagosProveedores);
+  r.propinas = mapa(kConceptoPropinas);
+  r.ingresos = decimalDe(turno.entero("ingresos"));
+  r.retiros = decimalDe(turno.entero("retiros"));
+  r.gastos = decimalDe(turno.entero("gastos"));
+  r.redondeo = decimalDe(turno.entero("redondeo"));
+  r.ajustePosterior = {decimalDe(turno.entero("ajuste_efectivo")), turno.entero("ajuste_ventas"),
+                       turno.entero("ajuste_cobros")};
+  r.cajaEsperada = decimalDe(esperadaDe(turno, montos));
+  return reg::escribir(r);
 }
 
 json::array movimientosJson(Transaccion& t, const std::string& empresaId, const std::string& turnoId) {
@@ -113,15 +109,16 @@ json::array movimientosJson(Transaccion& t, const std::string& empresaId, const 
   for (const auto& f : t.consultar("SELECT id, tipo, valor, motivo, motivo_codigo, turno_id, creado_por, creado_en"
                                    " FROM movimientos_caja WHERE empresa_id = ? AND turno_id = ? ORDER BY orden",
                                    {empresaId, turnoId})) {
-    json::object m{{"id", f.texto("id")},
-                   {"tipo", f.texto("tipo")},
-                   {"valor", decimalDe(f.entero("valor"))},
-                   {"motivo", f.texto("motivo")},
-                   {"turnoId", f.texto("turno_id")},
-                   {"creadoPor", f.texto("creado_por")},
-                   {"creadoEn", f.texto("creado_en")}};
-    if (!f.nulo("motivo_codigo")) m["motivoCodigo"] = f.texto("motivo_codigo");
-    r.push_back(std::move(m));
+    reg::MovimientoCajaRegistrado m;
+    m.id = f.texto("id");
+    m.tipo = f.texto("tipo");
+    m.valor = decimalDe(f.entero("valor"));
+    m.motivo = f.texto("motivo");
+    m.motivoCodigo = textoONulo(f, "motivo_codigo");
+    m.turnoId = f.texto("turno_id");
+    m.creadoPor = f.texto("creado_por");
+    m.creadoEn = f.texto("creado_en");
+    r.push_back(reg::escribir(m));
   }
   return r;
 }

@@ -52,13 +52,14 @@ json::object cuentaJson(const Fila& f) {
           {"creadoEn", f.texto("creado_en")}};
 }
 
+// Un cobro de la lista, escrito con el registro Cobro con que lo lee el cliente.
 json::object cobroJson(const Fila& f) {
-  json::object o{
-      {"id", f.texto("id")},         {"cuentaId", f.texto("cuenta_id")}, {"valor", decimalDe(f.entero("valor"))},
-      {"metodo", f.texto("metodo")}, {"creadoEn", f.texto("creado_en")}, {"anulado", f.logico("anulado")}};
-  o["referencia"] = f.nulo("referencia") ? json::value(nullptr) : json::value(f.texto("referencia"));
-  o["motivoAnulacion"] = f.nulo("motivo_anulacion") ? json::value(nullptr) : json::value(f.texto("motivo_anulacion"));
-  return o;
+  const auto opcional = [&](const char* c) {
+    return f.nulo(c) ? std::nullopt : std::optional<std::string>(f.texto(c));
+  };
+  return reg::escribir(reg::Cobro{f.texto("id"), f.texto("cuenta_id"), decimalDe(f.entero("valor")), f.texto("metodo"),
+                                  opcional("referencia"), f.texto("creado_en"), f.logico("anulado"),
+                                  opcional("motivo_anulacion")});
 }
 
 Respuesta listarCuentas(Contexto& ctx, Peticion& p) { return cuentasPorEstado(ctx, p, kConsultaCuentas, &cuentaJson); }
@@ -85,9 +86,9 @@ Respuesta listarCobros(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta crearCobro(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::NuevoCobro>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::NuevoCobro>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     auto x = registrar(ctx, t, p, *n, ctx.nuevoId());
@@ -99,9 +100,9 @@ Respuesta crearCobro(Contexto& ctx, Peticion& p) {
 
 // Anular un cobro devuelve su valor al saldo y lo saca de lo cobrado en la caja (ver abajo cuál).
 Respuesta anularCobro(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto m = reg::leer<reg::Motivo>(json::value(*cuerpo));
+  auto m = validarRegistro<reg::Motivo>(json::value(*cuerpo));
   if (!m) return respuestaError(m.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;

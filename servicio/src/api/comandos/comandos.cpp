@@ -34,9 +34,11 @@ const std::vector<Migracion> kMigraciones = {
 constexpr const char* kChocaConDatos =
     "Este comando choca con datos que ya existen y no se puede aplicar. Revísalo y vuelve a hacerlo.";
 
-json::object resultado(const std::string& id, const char* estado, const std::string& error = {}) {
+json::object resultado(const std::string& id, const char* estado, const std::string& error = {},
+                       const std::string& aviso = {}) {
   json::object r{{"id", id}, {"estado", estado}};
   if (!error.empty()) r["error"] = error;
+  if (!aviso.empty()) r["aviso"] = aviso;
   return r;
 }
 
@@ -109,13 +111,14 @@ Respuesta loteGrande(std::size_t caben) {
 }
 
 Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
   const auto* lista = cuerpo->if_contains("comandos");
-  if (!lista || !lista->is_array()) return respuestaError(invalido({{"comandos", "Debe ser una lista de comandos"}}));
+  if (!lista || !lista->is_array())
+    return respuestaError(datosInvalidos({{"comandos", "Debe ser una lista de comandos"}}));
   const auto& comandos = lista->as_array();
   if (comandos.size() > kMaximoComandosPorLote)
-    return respuestaError(invalido({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
+    return respuestaError(datosInvalidos({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
   if (const std::size_t caben = comandosQueCaben(comandos); caben < comandos.size()) return loteGrande(caben);
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
@@ -165,7 +168,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
               {llamador.empresaId, id, tipo, cc.dispositivoId,
                llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn, ctx.ahoraIso()});
           t.ejecutar("RELEASE comando");
-          resultados.push_back(resultado(id, "aplicado"));
+          resultados.push_back(resultado(id, "aplicado", {}, cc.aviso));
         } else {
           t.ejecutar("ROLLBACK TO comando");
           t.ejecutar("RELEASE comando");

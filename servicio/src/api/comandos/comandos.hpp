@@ -13,7 +13,7 @@ inline constexpr std::size_t kMaximoComandosPorLote = 100;
 // que el dispositivo lo parta; un comando solo siempre se atiende (su tamaño ya lo acotan sus reglas
 // y el límite del cuerpo).
 inline constexpr std::size_t kMaximoLineasPorLote = 1000;
-inline constexpr std::size_t kMaximoBytesPorLote = 256 * 1024;
+inline constexpr std::size_t kMaximoBytesPorLote = std::size_t{256} * 1024;
 Area areaComandos();
 
 }  // namespace tolvena::servicio

@@ -116,44 +116,39 @@ const std::vector<Migracion> kMigracionesPagar = {
      "ALTER TABLE cuentas_pagar ADD COLUMN recibido INTEGER;"},
 };
 
-json::value textoONulo(const Fila& f, const char* c) {
-  return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
-}
-
 Resultado<json::object> leerOrden(Transaccion& t, const std::string& empresa, const std::string& id) {
   auto o = t.una(
       "SELECT id, numero_completo, estado, proveedor_id, bodega_id, notas, subtotal, iva, total, creado_en FROM compras"
       " WHERE empresa_id = ? AND id = ?",
       {empresa, id});
   if (!o) return Error::noEncontrado("No encontramos esa orden de compra.");
-  json::array lineas;
+  // Se escribe con el registro OrdenCompra con que la lee el cliente.
+  const auto opcional = [&](const char* c) {
+    return o->nulo(c) ? std::nullopt : std::optional<std::string>(o->texto(c));
+  };
+  reg::OrdenCompra orden;
+  orden.id = o->texto("id");
+  orden.numeroCompleto = opcional("numero_completo");
+  orden.serie = "OC";
+  orden.estado = o->texto("estado");
+  orden.proveedorId = o->texto("proveedor_id");
+  orden.bodegaId = o->texto("bodega_id");
   for (const auto& l :
        t.consultar("SELECT id, producto_id, descripcion, cantidad, costo_unitario, iva_porcentaje, total,"
                    " cantidad_recibida, cantidad_facturada FROM compra_lineas WHERE compra_id = ?"
                    " ORDER BY orden",
                    {id}))
-    lineas.push_back(
-        json::object{{"id", l.texto("id")},
-                     {"productoId", l.texto("producto_id")},
-                     {"descripcion", l.texto("descripcion")},
-                     {"cantidad", decimalDe(l.entero("cantidad"))},
-                     {"costoUnitario", decimalDe(l.entero("costo_unitario"))},
-                     {"ivaPorcentaje", dinero::escribirDecimal(dinero::leerDecimal(l.texto("iva_porcentaje")))},
-                     {"total", decimalDe(l.entero("total"))},
-                     {"cantidadRecibida", decimalDe(l.entero("cantidad_recibida"))},
-                     {"cantidadFacturada", decimalDe(l.entero("cantidad_facturada"))}});
-  return json::object{{"id", o->texto("id")},
-                      {"numeroCompleto", textoONulo(*o, "numero_completo")},
-                      {"serie", "OC"},
-                      {"estado", o->texto("estado")},
-                      {"proveedorId", o->texto("proveedor_id")},
-                      {"bodegaId", o->texto("bodega_id")},
-                      {"lineas", std::move(lineas)},
-                      {"subtotal", decimalDe(o->entero("subtotal"))},
-                      {"iva", decimalDe(o->entero("iva"))},
-                      {"total", decimalDe(o->entero("total"))},
-                      {"notas", textoONulo(*o, "notas")},
-                      {"creadoEn", o->texto("creado_en")}};
+    orden.lineas.push_back({l.texto("id"), l.texto("producto_id"), l.texto("descripcion"),
+                            decimalDe(l.entero("cantidad")), decimalDe(l.entero("costo_unitario")),
+                            dinero::escribirDecimal(dinero::leerDecimal(l.texto("iva_porcentaje"))),
+                            decimalDe(l.entero("total")), decimalDe(l.entero("cantidad_recibida")),
+                            decimalDe(l.entero("cantidad_facturada"))});
+  orden.subtotal = decimalDe(o->entero("subtotal"));
+  orden.iva = decimalDe(o->entero("iva"));
+  orden.total = decimalDe(o->entero("total"));
+  orden.notas = opcional("notas");
+  orden.creadoEn = o->texto("creado_en");
+  return reg::escribir(orden);
 }
 
 void numerar(Transaccion& t, const std::string& empresa, const std::string& id) {
@@ -175,9 +170,9 @@ Respuesta responderOrden(Contexto& ctx, const Peticion& p, const std::string& id
 }
 
 Respuesta crear(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::NuevaCompra>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::NuevaCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   const std::string empresa = p.llamador->empresaId;
   const std::string id = n->id.value_or(ctx.nuevoId());
@@ -257,9 +252,9 @@ Respuesta confirmar(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta recibir(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::RecibirCompra>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::RecibirCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     const std::string empresa = p.llamador->empresaId;
@@ -305,9 +300,9 @@ Respuesta recibir(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta facturar(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::FacturarCompra>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::FacturarCompra>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     // La factura cubre todo lo recibido y aún no facturado de la orden.
@@ -367,9 +362,9 @@ Respuesta facturar(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta anular(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::Motivo>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::Motivo>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   return conOrden(ctx, p, [&](Transaccion& t, const Fila& o) -> Estado {
     if (t.una("SELECT 1 AS si FROM compra_lineas WHERE compra_id = ? AND cantidad_recibida > 0", {o.texto("id")}))
@@ -433,32 +428,32 @@ Respuesta listarPagos(Contexto& ctx, Peticion& p) {
                      " WHERE empresa_id = ? AND (? = '' OR cuenta_id = ?) ORDER BY orden LIMIT ? OFFSET ?",
                      {p.llamador->empresaId, cuenta, cuenta, std::int64_t{pag->limite + 1},
                       std::int64_t{pag->desplazamiento()}}))
-      datos.push_back(json::object{{"id", f.texto("id")},
-                                   {"valor", decimalDe(f.entero("valor"))},
-                                   {"metodo", f.texto("metodo")},
-                                   {"referencia", textoONulo(f, "referencia")},
-                                   {"creadoEn", f.texto("creado_en")}});
+      datos.push_back(reg::escribir(
+          reg::PagoProveedor{f.texto("id"), decimalDe(f.entero("valor")), f.texto("metodo"),
+                             f.nulo("referencia") ? std::nullopt : std::optional<std::string>(f.texto("referencia")),
+                             f.texto("creado_en")}));
     return json::value(sobrePagina(std::move(datos), *pag));
   });
   return responder(r);
 }
 
 Respuesta pagar(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto n = reg::leer<reg::NuevoPagoProveedor>(json::value(*cuerpo));
+  auto n = validarRegistro<reg::NuevoPagoProveedor>(json::value(*cuerpo));
   if (!n) return respuestaError(n.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string empresa = p.llamador->empresaId;
     auto cuenta =
         t.una("SELECT id, saldo, estado FROM cuentas_pagar WHERE empresa_id = ? AND id = ?", {empresa, n->cuentaId});
     if (!cuenta) return Error::noEncontrado("No encontramos esa cuenta por pagar.");
+    // La respuesta se escribe con el registro con que la lee el cliente.
     if (t.una("SELECT 1 AS si FROM pagos_proveedor WHERE empresa_id = ? AND id = ?", {empresa, n->id}))
-      return json::value(json::object{
-          {"pagoId", n->id}, {"saldo", decimalDe(cuenta->entero("saldo"))}, {"estado", cuenta->texto("estado")}});
+      return json::value(reg::escribir(
+          reg::RespuestaPagoProveedor{n->id, decimalDe(cuenta->entero("saldo")), cuenta->texto("estado")}));
     auto abono = abonar(ctx, t, p, kLadoPagar, *cuenta, n->id, escalado(n->valor), n->metodo, n->referencia);
     if (!abono) return abono.error();
-    return json::value(json::object{{"pagoId", n->id}, {"saldo", decimalDe(abono->saldo)}, {"estado", abono->estado}});
+    return json::value(reg::escribir(reg::RespuestaPagoProveedor{n->id, decimalDe(abono->saldo), abono->estado}));
   });
   return responder(r, 201);
 }

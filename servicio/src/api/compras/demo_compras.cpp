@@ -80,7 +80,7 @@ void sembrarComprasDemo(Contexto& ctx, Transaccion& t, const std::string& empres
     std::int64_t subtotal = 0, iva = 0, total = 0;
     std::vector<std::vector<Valor>> lineas;
     for (std::size_t k = 0; k < 2; ++k) {
-      const auto& p = productos[orden * 2 + k];
+      const auto& p = productos[static_cast<std::size_t>(orden) * 2 + k];
       const std::string cantidad = recibida ? "12" : "24";
       const auto m = registros::montosLineaCompra(cantidad, p.texto("costo_promedio"), p.texto("iva_porcentaje"));
       subtotal += escalado(m.subtotal);

@@ -155,308 +155,316 @@ void Sesiones::enviarEnlace(Transaccion& t, const std::string& usuarioId, const 
   t.despues([&correo_, m = std::move(m)]() mutable { correo_.enviar(std::move(m)); });
 }
 
-std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
-  Contexto& ctx = s->ctx;
-  // Hash de una clave que nadie tiene: se verifica contra él cuando el correo no existe, para que
-  // la respuesta tarde lo mismo exista o no la cuenta.
-  auto ficticio = std::make_shared<std::string>(hashClave(credencialAleatoria(), ctx.configuracion.costoClave));
+namespace {
 
-  auto registro = [s, &ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
-    if (!cuerpo) return respuestaError(cuerpo.error());
-    auto datos = cuentas::validarRegistro(*cuerpo);
-    if (!datos) return respuestaError(datos.error());
-    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
-    if (auto espera = s->limitarSolicitud(p, "registro", datos->correo)) return demasiados(espera);
-    // Primero lo barato: un correo ya registrado se responde sin derivar la clave.
-    auto existe = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
-      return t.una("SELECT id FROM usuarios WHERE correo = ?", {datos->correo}).has_value();
-    });
-    if (!existe) return respuestaError(existe.error());
-    if (*existe) return respuestaError(Error::conflicto(kCorreoRegistrado));
-    auto cupo = s->cuposHash.tomar();
-    if (!cupo) return sinCupoDeClaves();
-    const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
-    cupo.reset();
-    struct Creado {
-      Fila usuario;
-      std::string refresco;
-    };
-    auto r = ctx.almacen.escribirValor<Creado>([&](Transaccion& t) -> Resultado<Creado> {
-      if (t.una("SELECT id FROM usuarios WHERE correo = ?", {datos->correo}))
-        return Error::conflicto(kCorreoRegistrado);
-      const std::string empresa = crearEmpresa(ctx, t, "Mi negocio", false);
-      const std::string id = crearUsuario(ctx, t, empresa, datos->nombre, datos->correo, "dueno", hash, false, false);
-      s->enviarEnlace(t, id, datos->correo, "verificar");
-      auto fila = t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ?", {id});
-      return Creado{*fila, s->nuevoRefresco(t, id)};
-    });
-    if (!r) return respuestaError(r.error());
-    return s->respuestaTokens(p, r->usuario, r->refresco, 201, true);
+// Marca usado el enlace vigente de `tipo` y devuelve su usuario, o vacío si no sirve.
+std::optional<std::string> usarEnlace(Contexto& ctx, Transaccion& t, const std::string& token, const char* tipo) {
+  auto f = t.una("SELECT usuario_id, expira, usado FROM enlaces WHERE hash = ? AND tipo = ?", {resumen(token), tipo});
+  if (!f || f->logico("usado") || f->entero("expira") <= ctx.ahoraMs()) return std::nullopt;
+  t.ejecutar("UPDATE enlaces SET usado = 1 WHERE hash = ?", {resumen(token)});
+  return f->texto("usuario_id");
+}
+
+Respuesta registro(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  auto cuerpo = leerObjeto(p.cuerpo);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto datos = cuentas::validarRegistro(*cuerpo);
+  if (!datos) return respuestaError(datos.error());
+  if (esClaveComun(datos->clave)) return respuestaError(datosInvalidos({{"clave", kMensajeClaveComun}}));
+  if (auto espera = s.limitarSolicitud(p, "registro", datos->correo)) return demasiados(espera);
+  // Primero lo barato: un correo ya registrado se responde sin derivar la clave.
+  auto existe = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
+    return t.una("SELECT id FROM usuarios WHERE correo = ?", {datos->correo}).has_value();
+  });
+  if (!existe) return respuestaError(existe.error());
+  if (*existe) return respuestaError(Error::conflicto(kCorreoRegistrado));
+  auto cupo = s.cuposHash.tomar();
+  if (!cupo) return sinCupoDeClaves();
+  const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
+  cupo.reset();
+  struct Creado {
+    Fila usuario;
+    std::string refresco;
   };
+  auto r = ctx.almacen.escribirValor<Creado>([&](Transaccion& t) -> Resultado<Creado> {
+    if (t.una("SELECT id FROM usuarios WHERE correo = ?", {datos->correo})) return Error::conflicto(kCorreoRegistrado);
+    const std::string empresa = crearEmpresa(ctx, t, "Mi negocio", false);
+    const std::string id = crearUsuario(ctx, t, empresa, datos->nombre, datos->correo, "dueno", hash, false, false);
+    s.enviarEnlace(t, id, datos->correo, "verificar");
+    auto fila = t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ?", {id});
+    return Creado{*fila, s.nuevoRefresco(t, id)};
+  });
+  if (!r) return respuestaError(r.error());
+  return s.respuestaTokens(p, r->usuario, r->refresco, 201, true);
+}
 
-  auto login = [s, &ctx, ficticio](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
-    if (!cuerpo) return respuestaError(cuerpo.error());
-    auto datos = cuentas::validarIngreso(*cuerpo);
-    if (!datos) return respuestaError(datos.error());
-    const std::string claveIp = "ip:" + p.ip;
-    const std::string claveCuenta = "cuenta:" + datos->correo;
-    const std::int64_t ahora = ctx.ahoraMs();
-    if (auto espera = std::max(s->porIp.bloqueo(claveIp, ahora), s->porCuenta.bloqueo(claveCuenta, ahora)))
-      return demasiados(espera);
-    auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
-      return t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE correo = ?", {datos->correo});
-    });
-    if (!fila) return respuestaError(fila.error());
-    const std::optional<Fila>& u = *fila;
-    auto cupo = s->cuposHash.tomar();
-    if (!cupo) return sinCupoDeClaves();
-    const bool claveBien = u && !u->nulo("clave_hash") ? verificarClave(datos->clave, u->texto("clave_hash"))
-                                                       : (verificarClave(datos->clave, *ficticio), false);
-    cupo.reset();
-    if (!claveBien) {
-      s->porIp.fallo(claveIp, ahora);
-      s->porCuenta.fallo(claveCuenta, ahora);
-      return respuestaError(Error::noAutorizado(kCredencialesMalas));
-    }
-    if (!u->logico("activo"))
-      return respuestaError(Error::prohibido("Tu usuario está desactivado. Pide al dueño del negocio que lo active."));
-    s->porCuenta.exito(claveCuenta);
-    auto refresco = ctx.almacen.escribirValor<std::string>(
-        [&](Transaccion& t) -> Resultado<std::string> { return s->nuevoRefresco(t, u->texto("id")); });
-    if (!refresco) return respuestaError(refresco.error());
-    return s->respuestaTokens(p, *u, *refresco);
-  };
+Respuesta login(Sesiones& s, const std::string& ficticio, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  auto cuerpo = leerObjeto(p.cuerpo);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto datos = cuentas::validarIngreso(*cuerpo);
+  if (!datos) return respuestaError(datos.error());
+  const std::string claveIp = "ip:" + p.ip;
+  const std::string claveCuenta = "cuenta:" + datos->correo;
+  const std::int64_t ahora = ctx.ahoraMs();
+  if (auto espera = std::max(s.porIp.bloqueo(claveIp, ahora), s.porCuenta.bloqueo(claveCuenta, ahora)))
+    return demasiados(espera);
+  auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
+    return t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE correo = ?", {datos->correo});
+  });
+  if (!fila) return respuestaError(fila.error());
+  const std::optional<Fila>& u = *fila;
+  auto cupo = s.cuposHash.tomar();
+  if (!cupo) return sinCupoDeClaves();
+  const bool claveBien = u && !u->nulo("clave_hash") ? verificarClave(datos->clave, u->texto("clave_hash"))
+                                                     : (verificarClave(datos->clave, ficticio), false);
+  cupo.reset();
+  if (!claveBien) {
+    s.porIp.fallo(claveIp, ahora);
+    s.porCuenta.fallo(claveCuenta, ahora);
+    return respuestaError(Error::noAutorizado(kCredencialesMalas));
+  }
+  if (!u->logico("activo"))
+    return respuestaError(Error::prohibido("Tu usuario está desactivado. Pide al dueño del negocio que lo active."));
+  s.porCuenta.exito(claveCuenta);
+  auto refresco = ctx.almacen.escribirValor<std::string>(
+      [&](Transaccion& t) -> Resultado<std::string> { return s.nuevoRefresco(t, u->texto("id")); });
+  if (!refresco) return respuestaError(refresco.error());
+  return s.respuestaTokens(p, *u, *refresco);
+}
 
-  auto refrescar = [s, &ctx](Peticion& p) -> Respuesta {
-    const std::string credencial = Sesiones::refrescoDe(p);
-    auto rechazo = [&]() {
-      Respuesta r = respuestaError(Error::noAutorizado(kSesionVencida));
-      if (!esEscritorio(p)) r.con("Set-Cookie", s->cookieRefresco("", 0));
-      return r;
-    };
-    if (credencial.empty()) return rechazo();
-    struct Rotado {
-      std::optional<Fila> usuario;  // vacío: rechazada
-      std::string refresco;
-      std::string familiaRevocada;
-    };
-    auto r = ctx.almacen.escribirValor<Rotado>([&](Transaccion& t) -> Resultado<Rotado> {
-      auto f = t.una("SELECT familia, usuario_id, expira, usado, revocado FROM refrescos WHERE hash = ?",
-                     {resumen(credencial)});
-      if (!f || f->logico("revocado")) return Rotado{};
-      if (f->logico("usado")) {
-        // Una credencial ya rotada volvió: alguien más la tiene. Se revoca toda la familia.
-        t.ejecutar("UPDATE refrescos SET revocado = 1 WHERE familia = ?", {f->texto("familia")});
-        return Rotado{std::nullopt, "", f->texto("familia")};
-      }
-      if (f->entero("expira") <= ctx.ahoraMs()) return Rotado{};
-      auto u =
-          t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ? AND activo = 1", {f->texto("usuario_id")});
-      if (!u) return Rotado{};
-      t.ejecutar("UPDATE refrescos SET usado = 1 WHERE hash = ?", {resumen(credencial)});
-      return Rotado{u, s->nuevoRefresco(t, u->texto("id"), f->texto("familia")), ""};
-    });
-    if (!r) return respuestaError(r.error());
-    if (!r->familiaRevocada.empty())
-      ctx.registrar("aviso: credencial de refresco reutilizada; familia " + r->familiaRevocada + " revocada");
-    if (!r->usuario) return rechazo();
-    return s->respuestaTokens(p, *r->usuario, r->refresco);
-  };
-
-  auto salir = [s, &ctx](Peticion& p) -> Respuesta {
-    const std::string credencial = Sesiones::refrescoDe(p);
-    if (!credencial.empty()) {
-      Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
-        t.ejecutar("UPDATE refrescos SET revocado = 1 WHERE familia = (SELECT familia FROM refrescos WHERE hash = ?)",
-                   {resumen(credencial)});
-        return exito();
-      });
-      if (!e) return respuestaError(e.error());
-    }
-    Respuesta r = ok();
-    if (!esEscritorio(p)) r.con("Set-Cookie", s->cookieRefresco("", 0));
+Respuesta refrescar(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  const std::string credencial = Sesiones::refrescoDe(p);
+  auto rechazo = [&]() {
+    Respuesta r = respuestaError(Error::noAutorizado(kSesionVencida));
+    if (!esEscritorio(p)) r.con("Set-Cookie", s.cookieRefresco("", 0));
     return r;
   };
-
-  auto cambiarClave = [s, &ctx](Peticion& p) -> Respuesta {
-    if (!p.llamador->soporteId.empty()) return respuestaError(Error::prohibido(kMensajeSinPermiso));
-    auto cuerpo = leerCuerpo(p);
-    if (!cuerpo) return respuestaError(cuerpo.error());
-    auto datos = cuentas::validarCambioClave(*cuerpo);
-    if (!datos) return respuestaError(datos.error());
-    if (esClaveComun(datos->claveNueva)) return respuestaError(invalido({{"claveNueva", kMensajeClaveComun}}));
-    const std::string claveCuenta = "cuenta:" + p.llamador->correo;
-    if (auto espera = s->porCuenta.bloqueo(claveCuenta, ctx.ahoraMs())) return demasiados(espera);
-    auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
-      return t.una("SELECT clave_hash FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
-    });
-    if (!fila) return respuestaError(fila.error());
-    auto cupo = s->cuposHash.tomar();
-    if (!cupo) return sinCupoDeClaves();
-    if (!*fila || !verificarClave(datos->claveActual, (*fila)->texto("clave_hash"))) {
-      s->porCuenta.fallo(claveCuenta, ctx.ahoraMs());
-      return respuestaError(invalido({{"claveActual", "La clave actual no es correcta."}}));
+  if (credencial.empty()) return rechazo();
+  struct Rotado {
+    std::optional<Fila> usuario;  // vacío: rechazada
+    std::string refresco;
+    std::string familiaRevocada;
+  };
+  auto r = ctx.almacen.escribirValor<Rotado>([&](Transaccion& t) -> Resultado<Rotado> {
+    auto f = t.una("SELECT familia, usuario_id, expira, usado, revocado FROM refrescos WHERE hash = ?",
+                   {resumen(credencial)});
+    if (!f || f->logico("revocado")) return Rotado{};
+    if (f->logico("usado")) {
+      // Una credencial ya rotada volvió: alguien más la tiene. Se revoca toda la familia.
+      t.ejecutar("UPDATE refrescos SET revocado = 1 WHERE familia = ?", {f->texto("familia")});
+      return Rotado{std::nullopt, "", f->texto("familia")};
     }
-    const std::string hash = hashClave(datos->claveNueva, ctx.configuracion.costoClave);
-    cupo.reset();
-    struct ClaveCambiada {
-      Fila usuario;
-      std::string refresco;
-    };
-    auto r = ctx.almacen.escribirValor<ClaveCambiada>([&](Transaccion& t) -> Resultado<ClaveCambiada> {
-      t.ejecutar("UPDATE usuarios SET clave_hash = ?, debe_cambiar_clave = 0 WHERE id = ?",
-                 {hash, p.llamador->usuarioId});
-      Sesiones::revocarTodo(t, p.llamador->usuarioId);
-      auto u = t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
-      return ClaveCambiada{*u, s->nuevoRefresco(t, p.llamador->usuarioId)};
-    });
-    if (!r) return respuestaError(r.error());
-    s->porCuenta.exito(claveCuenta);
-    return s->respuestaTokens(p, r->usuario, r->refresco);
-  };
+    if (f->entero("expira") <= ctx.ahoraMs()) return Rotado{};
+    auto u =
+        t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ? AND activo = 1", {f->texto("usuario_id")});
+    if (!u) return Rotado{};
+    t.ejecutar("UPDATE refrescos SET usado = 1 WHERE hash = ?", {resumen(credencial)});
+    return Rotado{u, s.nuevoRefresco(t, u->texto("id"), f->texto("familia")), ""};
+  });
+  if (!r) return respuestaError(r.error());
+  if (!r->familiaRevocada.empty())
+    ctx.registrar("aviso: credencial de refresco reutilizada; familia " + r->familiaRevocada + " revocada");
+  if (!r->usuario) return rechazo();
+  return s.respuestaTokens(p, *r->usuario, r->refresco);
+}
 
-  auto recuperar = [s, &ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
-    if (!cuerpo) return respuestaError(cuerpo.error());
-    auto correo = cuentas::validarCorreo(*cuerpo);
-    if (!correo) return respuestaError(correo.error());
-    if (auto espera = s->limitarSolicitud(p, "recuperar", *correo)) return demasiados(espera);
-    // La misma respuesta exista o no la cuenta; el correo sale en otro hilo.
+Respuesta salir(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  const std::string credencial = Sesiones::refrescoDe(p);
+  if (!credencial.empty()) {
     Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
-      auto u = t.una("SELECT id FROM usuarios WHERE correo = ? AND activo = 1", {*correo});
-      if (u) s->enviarEnlace(t, u->texto("id"), *correo, "restablecer");
+      t.ejecutar("UPDATE refrescos SET revocado = 1 WHERE familia = (SELECT familia FROM refrescos WHERE hash = ?)",
+                 {resumen(credencial)});
       return exito();
     });
     if (!e) return respuestaError(e.error());
-    return ok();
-  };
+  }
+  Respuesta r = ok();
+  if (!esEscritorio(p)) r.con("Set-Cookie", s.cookieRefresco("", 0));
+  return r;
+}
 
-  // Marca usado el enlace vigente de `tipo` y devuelve su usuario, o vacío si no sirve.
-  auto usarEnlace = [&ctx](Transaccion& t, const std::string& token, const char* tipo) -> std::optional<std::string> {
-    auto f = t.una("SELECT usuario_id, expira, usado FROM enlaces WHERE hash = ? AND tipo = ?", {resumen(token), tipo});
-    if (!f || f->logico("usado") || f->entero("expira") <= ctx.ahoraMs()) return std::nullopt;
-    t.ejecutar("UPDATE enlaces SET usado = 1 WHERE hash = ?", {resumen(token)});
-    return f->texto("usuario_id");
+Respuesta cambiarClave(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  if (!p.llamador->soporteId.empty()) return respuestaError(Error::prohibido(kMensajeSinPermiso));
+  auto cuerpo = leerObjeto(p.cuerpo);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto datos = cuentas::validarCambioClave(*cuerpo);
+  if (!datos) return respuestaError(datos.error());
+  if (esClaveComun(datos->claveNueva)) return respuestaError(datosInvalidos({{"claveNueva", kMensajeClaveComun}}));
+  const std::string claveCuenta = "cuenta:" + p.llamador->correo;
+  if (auto espera = s.porCuenta.bloqueo(claveCuenta, ctx.ahoraMs())) return demasiados(espera);
+  auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
+    return t.una("SELECT clave_hash FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
+  });
+  if (!fila) return respuestaError(fila.error());
+  auto cupo = s.cuposHash.tomar();
+  if (!cupo) return sinCupoDeClaves();
+  if (!*fila || !verificarClave(datos->claveActual, (*fila)->texto("clave_hash"))) {
+    s.porCuenta.fallo(claveCuenta, ctx.ahoraMs());
+    return respuestaError(datosInvalidos({{"claveActual", "La clave actual no es correcta."}}));
+  }
+  const std::string hash = hashClave(datos->claveNueva, ctx.configuracion.costoClave);
+  cupo.reset();
+  struct ClaveCambiada {
+    Fila usuario;
+    std::string refresco;
   };
+  auto r = ctx.almacen.escribirValor<ClaveCambiada>([&](Transaccion& t) -> Resultado<ClaveCambiada> {
+    t.ejecutar("UPDATE usuarios SET clave_hash = ?, debe_cambiar_clave = 0 WHERE id = ?",
+               {hash, p.llamador->usuarioId});
+    Sesiones::revocarTodo(t, p.llamador->usuarioId);
+    auto u = t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
+    return ClaveCambiada{*u, s.nuevoRefresco(t, p.llamador->usuarioId)};
+  });
+  if (!r) return respuestaError(r.error());
+  s.porCuenta.exito(claveCuenta);
+  return s.respuestaTokens(p, r->usuario, r->refresco);
+}
 
-  auto restablecer = [s, &ctx, usarEnlace](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
-    if (!cuerpo) return respuestaError(cuerpo.error());
-    auto datos = cuentas::validarRestablecer(*cuerpo);
-    if (!datos) return respuestaError(datos.error());
-    if (esClaveComun(datos->clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
-    if (auto espera = s->limitarSolicitud(p, "restablecer", "")) return demasiados(espera);
-    // Primero el enlace (una lectura), después la clave: un enlace que no sirve no cuesta un hash.
-    auto vigente = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
-      auto f =
-          t.una("SELECT expira, usado FROM enlaces WHERE hash = ? AND tipo = 'restablecer'", {resumen(datos->token)});
-      return f && !f->logico("usado") && f->entero("expira") > ctx.ahoraMs();
-    });
-    if (!vigente) return respuestaError(vigente.error());
-    if (!*vigente) return respuestaError(invalido({{"token", kEnlaceVencido}}));
-    auto cupo = s->cuposHash.tomar();
-    if (!cupo) return sinCupoDeClaves();
-    const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
-    cupo.reset();
-    std::string correo;
-    Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
-      // Se vuelve a mirar dentro de la escritura: el mismo enlace pudo usarse mientras tanto.
-      auto usuario = usarEnlace(t, datos->token, "restablecer");
-      if (!usuario) return invalido({{"token", kEnlaceVencido}});
-      t.ejecutar("UPDATE usuarios SET clave_hash = ?, debe_cambiar_clave = 0 WHERE id = ?", {hash, *usuario});
-      Sesiones::revocarTodo(t, *usuario);
-      correo = t.una("SELECT correo FROM usuarios WHERE id = ?", {*usuario})->texto("correo");
-      return exito();
-    });
-    if (!e) return respuestaError(e.error());
-    s->porCuenta.exito("cuenta:" + correo);
-    return ok();
-  };
+Respuesta recuperar(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  auto cuerpo = leerObjeto(p.cuerpo);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto correo = cuentas::validarCorreo(*cuerpo);
+  if (!correo) return respuestaError(correo.error());
+  if (auto espera = s.limitarSolicitud(p, "recuperar", *correo)) return demasiados(espera);
+  // La misma respuesta exista o no la cuenta; el correo sale en otro hilo.
+  Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+    auto u = t.una("SELECT id FROM usuarios WHERE correo = ? AND activo = 1", {*correo});
+    if (u) s.enviarEnlace(t, u->texto("id"), *correo, "restablecer");
+    return exito();
+  });
+  if (!e) return respuestaError(e.error());
+  return ok();
+}
 
-  auto verificar = [&ctx, usarEnlace](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
-    if (!cuerpo) return respuestaError(cuerpo.error());
-    auto token = cuentas::validarToken(*cuerpo);
-    if (!token) return respuestaError(token.error());
-    Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
-      auto usuario = usarEnlace(t, *token, "verificar");
-      if (!usuario)
-        return invalido(
-            {{"token", "El enlace de verificación venció o ya se usó. Pide uno nuevo desde la aplicación."}});
-      t.ejecutar("UPDATE usuarios SET correo_verificado = 1 WHERE id = ?", {*usuario});
-      return exito();
-    });
-    if (!e) return respuestaError(e.error());
-    return ok();
-  };
+Respuesta restablecer(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  auto cuerpo = leerObjeto(p.cuerpo);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto datos = cuentas::validarRestablecer(*cuerpo);
+  if (!datos) return respuestaError(datos.error());
+  if (esClaveComun(datos->clave)) return respuestaError(datosInvalidos({{"clave", kMensajeClaveComun}}));
+  if (auto espera = s.limitarSolicitud(p, "restablecer", "")) return demasiados(espera);
+  // Primero el enlace (una lectura), después la clave: un enlace que no sirve no cuesta un hash.
+  auto vigente = ctx.almacen.leerValor<bool>([&](Transaccion& t) -> Resultado<bool> {
+    auto f =
+        t.una("SELECT expira, usado FROM enlaces WHERE hash = ? AND tipo = 'restablecer'", {resumen(datos->token)});
+    return f && !f->logico("usado") && f->entero("expira") > ctx.ahoraMs();
+  });
+  if (!vigente) return respuestaError(vigente.error());
+  if (!*vigente) return respuestaError(datosInvalidos({{"token", kEnlaceVencido}}));
+  auto cupo = s.cuposHash.tomar();
+  if (!cupo) return sinCupoDeClaves();
+  const std::string hash = hashClave(datos->clave, ctx.configuracion.costoClave);
+  cupo.reset();
+  std::string correo;
+  Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+    // Se vuelve a mirar dentro de la escritura: el mismo enlace pudo usarse mientras tanto.
+    auto usuario = usarEnlace(ctx, t, datos->token, "restablecer");
+    if (!usuario) return datosInvalidos({{"token", kEnlaceVencido}});
+    t.ejecutar("UPDATE usuarios SET clave_hash = ?, debe_cambiar_clave = 0 WHERE id = ?", {hash, *usuario});
+    Sesiones::revocarTodo(t, *usuario);
+    correo = t.una("SELECT correo FROM usuarios WHERE id = ?", {*usuario})->texto("correo");
+    return exito();
+  });
+  if (!e) return respuestaError(e.error());
+  s.porCuenta.exito("cuenta:" + correo);
+  return ok();
+}
 
-  auto reenviar = [s, &ctx](Peticion& p) -> Respuesta {
-    if (!p.llamador->soporteId.empty()) return respuestaError(Error::prohibido(kMensajeSinPermiso));
-    if (auto espera = s->limitarSolicitud(p, "reenviar", p.llamador->correo)) return demasiados(espera);
-    Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
-      auto u = t.una("SELECT correo, correo_verificado FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
-      if (u && !u->logico("correo_verificado"))
-        s->enviarEnlace(t, p.llamador->usuarioId, u->texto("correo"), "verificar");
-      return exito();
-    });
-    if (!e) return respuestaError(e.error());
-    return ok();
-  };
+Respuesta verificar(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  auto cuerpo = leerObjeto(p.cuerpo);
+  if (!cuerpo) return respuestaError(cuerpo.error());
+  auto token = cuentas::validarToken(*cuerpo);
+  if (!token) return respuestaError(token.error());
+  Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+    auto usuario = usarEnlace(ctx, t, *token, "verificar");
+    if (!usuario)
+      return datosInvalidos(
+          {{"token", "El enlace de verificación venció o ya se usó. Pide uno nuevo desde la aplicación."}});
+    t.ejecutar("UPDATE usuarios SET correo_verificado = 1 WHERE id = ?", {*usuario});
+    return exito();
+  });
+  if (!e) return respuestaError(e.error());
+  return ok();
+}
 
-  auto yo = [&ctx](Peticion& p) -> Respuesta {
-    const Llamador& l = *p.llamador;
-    if (!l.soporteId.empty()) {
-      return Respuesta::json(boost::json::object{
-          {"usuario",
-           {{"id", l.soporteId},
-            {"empresaId", l.empresaId},
-            {"nombre", l.nombre},
-            {"correo", l.correo},
-            {"rol", l.rol}}},
-          {"correoVerificado", true},
-          {"debeCambiarClave", false},
-          {"soporte", {{"actor", l.nombre}, {"soloLectura", l.soloLectura}, {"venceEn", l.venceEnMs}}}});
-    }
-    auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
-      return t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ?", {l.usuarioId});
-    });
-    if (!fila) return respuestaError(fila.error());
-    if (!*fila) return respuestaError(Error::noAutorizado(kSesionVencida));
-    const Fila& u = **fila;
-    return Respuesta::json(boost::json::object{{"usuario",
-                                                {{"id", u.texto("id")},
-                                                 {"empresaId", u.texto("empresa_id")},
-                                                 {"nombre", u.texto("nombre")},
-                                                 {"correo", u.texto("correo")},
-                                                 {"rol", u.texto("rol")}}},
-                                               {"correoVerificado", u.logico("correo_verificado")},
-                                               {"debeCambiarClave", u.logico("debe_cambiar_clave")}});
-  };
+Respuesta reenviar(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  if (!p.llamador->soporteId.empty()) return respuestaError(Error::prohibido(kMensajeSinPermiso));
+  if (auto espera = s.limitarSolicitud(p, "reenviar", p.llamador->correo)) return demasiados(espera);
+  Estado e = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+    auto u = t.una("SELECT correo, correo_verificado FROM usuarios WHERE id = ?", {p.llamador->usuarioId});
+    if (u && !u->logico("correo_verificado")) s.enviarEnlace(t, p.llamador->usuarioId, u->texto("correo"), "verificar");
+    return exito();
+  });
+  if (!e) return respuestaError(e.error());
+  return ok();
+}
 
-  auto proveedores = [&ctx](Peticion&) -> Respuesta {
-    boost::json::array lista;
-    for (const char* nombre : {"google", "microsoft", "apple"}) {
-      auto it = ctx.configuracion.clientesOauth.find(nombre);
-      if (it != ctx.configuracion.clientesOauth.end() && !it->second.empty())
-        lista.push_back(boost::json::object{{"proveedor", nombre}, {"clientId", it->second}});
-    }
-    return Respuesta::json(boost::json::object{{"proveedores", std::move(lista)}});
-  };
+Respuesta yo(Sesiones& s, Peticion& p) {
+  Contexto& ctx = s.ctx;
+  const Llamador& l = *p.llamador;
+  if (!l.soporteId.empty()) {
+    return Respuesta::json(boost::json::object{
+        {"usuario",
+         {{"id", l.soporteId}, {"empresaId", l.empresaId}, {"nombre", l.nombre}, {"correo", l.correo}, {"rol", l.rol}}},
+        {"correoVerificado", true},
+        {"debeCambiarClave", false},
+        {"soporte", {{"actor", l.nombre}, {"soloLectura", l.soloLectura}, {"venceEn", l.venceEnMs}}}});
+  }
+  auto fila = ctx.almacen.leerValor<std::optional<Fila>>([&](Transaccion& t) -> Resultado<std::optional<Fila>> {
+    return t.una("SELECT " + columnasSesion() + " FROM usuarios WHERE id = ?", {l.usuarioId});
+  });
+  if (!fila) return respuestaError(fila.error());
+  if (!*fila) return respuestaError(Error::noAutorizado(kSesionVencida));
+  const Fila& u = **fila;
+  return Respuesta::json(boost::json::object{{"usuario",
+                                              {{"id", u.texto("id")},
+                                               {"empresaId", u.texto("empresa_id")},
+                                               {"nombre", u.texto("nombre")},
+                                               {"correo", u.texto("correo")},
+                                               {"rol", u.texto("rol")}}},
+                                             {"correoVerificado", u.logico("correo_verificado")},
+                                             {"debeCambiarClave", u.logico("debe_cambiar_clave")}});
+}
+
+Respuesta proveedores(Sesiones& s, Peticion&) {
+  Contexto& ctx = s.ctx;
+  boost::json::array lista;
+  for (const char* nombre : {"google", "microsoft", "apple"}) {
+    auto it = ctx.configuracion.clientesOauth.find(nombre);
+    if (it != ctx.configuracion.clientesOauth.end() && !it->second.empty())
+      lista.push_back(boost::json::object{{"proveedor", nombre}, {"clientId", it->second}});
+  }
+  return Respuesta::json(boost::json::object{{"proveedores", std::move(lista)}});
+}
+
+}  // namespace
+
+std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s) {
+  // Hash de una clave que nadie tiene: se verifica contra él cuando el correo no existe, para que
+  // la respuesta tarde lo mismo exista o no la cuenta.
+  auto ficticio = std::make_shared<std::string>(hashClave(credencialAleatoria(), s->ctx.configuracion.costoClave));
 
   std::vector<Ruta> rutas = {
-      {"POST", "/auth/registro", Acceso::publica, registro},
-      {"POST", "/auth/login", Acceso::publica, login},
-      {"POST", "/auth/refrescar", Acceso::publica, refrescar},
-      {"POST", "/auth/salir", Acceso::publica, salir},
-      {"POST", "/auth/cambiar-clave", Acceso::sesion, cambiarClave},
-      {"POST", "/auth/recuperar", Acceso::publica, recuperar},
-      {"POST", "/auth/restablecer", Acceso::publica, restablecer},
-      {"POST", "/auth/verificar-correo", Acceso::publica, verificar},
-      {"POST", "/auth/reenviar-verificacion", Acceso::sesion, reenviar},
-      {"GET", "/auth/yo", Acceso::sesion, yo},
-      {"GET", "/auth/proveedores", Acceso::publica, proveedores},
+      {"POST", "/auth/registro", Acceso::publica, [s](Peticion& p) { return registro(*s, p); }},
+      {"POST", "/auth/login", Acceso::publica, [s, ficticio](Peticion& p) { return login(*s, *ficticio, p); }},
+      {"POST", "/auth/refrescar", Acceso::publica, [s](Peticion& p) { return refrescar(*s, p); }},
+      {"POST", "/auth/salir", Acceso::publica, [s](Peticion& p) { return salir(*s, p); }},
+      {"POST", "/auth/cambiar-clave", Acceso::sesion, [s](Peticion& p) { return cambiarClave(*s, p); }},
+      {"POST", "/auth/recuperar", Acceso::publica, [s](Peticion& p) { return recuperar(*s, p); }},
+      {"POST", "/auth/restablecer", Acceso::publica, [s](Peticion& p) { return restablecer(*s, p); }},
+      {"POST", "/auth/verificar-correo", Acceso::publica, [s](Peticion& p) { return verificar(*s, p); }},
+      {"POST", "/auth/reenviar-verificacion", Acceso::sesion, [s](Peticion& p) { return reenviar(*s, p); }},
+      {"GET", "/auth/yo", Acceso::sesion, [s](Peticion& p) { return yo(*s, p); }},
+      {"GET", "/auth/proveedores", Acceso::publica, [s](Peticion& p) { return proveedores(*s, p); }},
   };
   return rutas;
 }

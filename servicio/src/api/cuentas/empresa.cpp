@@ -40,7 +40,7 @@ std::vector<Ruta> rutasEmpresa(Contexto& ctx) {
   auto actual = [&ctx](Peticion& p) { return responderEmpresa(ctx, p); };
 
   auto modosVenta = [&ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerRegistro<registros::CuerpoModosVenta>(p);
+    auto cuerpo = leerRegistro<registros::CuerpoModosVenta>(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     boost::json::array lista;
     for (const auto& m : cuerpo->modos) {
@@ -52,14 +52,14 @@ std::vector<Ruta> rutasEmpresa(Contexto& ctx) {
   };
 
   auto ventaSinStock = [&ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerRegistro<registros::CuerpoVentaSinStock>(p);
+    auto cuerpo = leerRegistro<registros::CuerpoVentaSinStock>(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     return cambiarEmpresa(ctx, p, "UPDATE empresas SET permitir_venta_sin_stock = ? WHERE id = ?",
                           {static_cast<std::int64_t>(cuerpo->permitir)});
   };
 
   auto controlCaja = [&ctx](Peticion& p) -> Respuesta {
-    auto cuerpo = leerRegistro<registros::CuerpoControlCaja>(p);
+    auto cuerpo = leerRegistro<registros::CuerpoControlCaja>(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     std::string sets;
     std::vector<Valor> valores;

@@ -17,7 +17,7 @@ std::vector<Ruta> rutasOauth(std::shared_ptr<Sesiones> s) {
   Contexto& ctx = s->ctx;
   auto verificador = std::make_shared<VerificadorOauth>(ctx.configuracion.clientesOauth, ctx.configuracion.clavesOauth);
   auto oauth = [s, &ctx, verificador](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = cuentas::validarOauth(*cuerpo);
     if (!datos) return respuestaError(datos.error());

@@ -61,7 +61,7 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx) {
 
   auto resolver = [&ctx, soloDueno](Peticion& p) -> Respuesta {
     if (auto e = soloDueno(p); !e) return respuestaError(e.error());
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     std::vector<Falla> fallas;
     auto aceptar = campoLogico(*cuerpo, "aceptar");
@@ -83,7 +83,7 @@ std::vector<Ruta> rutasSoporte(Contexto& ctx) {
         minutos = d->as_int64();
       }
     }
-    if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+    if (!fallas.empty()) return respuestaError(datosInvalidos(std::move(fallas)));
     const std::string id = p.parametro("id");
     return responder(ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
       auto f = t.una(std::string("SELECT ") + kColumnas + " FROM soporte_solicitudes WHERE id = ? AND empresa_id = ?",

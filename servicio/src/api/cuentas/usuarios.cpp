@@ -50,15 +50,15 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
 
   auto crear = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = sinSoporte(p); !e) return respuestaError(e.error());
-    auto cuerpo = leerRegistro<registros::NuevoUsuario>(p);
+    auto cuerpo = leerRegistro<registros::NuevoUsuario>(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     const std::string nombre = recortar(cuerpo->nombre);
     const std::string correo = minusculasAscii(recortar(cuerpo->correo));
     const std::string rol = cuerpo->rol;
     const std::string clave = cuerpo->clave;
     if (largoUtf8(clave) > 200)
-      return respuestaError(invalido({{"clave", "La clave puede tener hasta 200 caracteres."}}));
-    if (esClaveComun(clave)) return respuestaError(invalido({{"clave", kMensajeClaveComun}}));
+      return respuestaError(datosInvalidos({{"clave", "La clave puede tener hasta 200 caracteres."}}));
+    if (esClaveComun(clave)) return respuestaError(datosInvalidos({{"clave", kMensajeClaveComun}}));
     if (rol == "dueno" && p.llamador->rol != "dueno")
       return respuestaError(Error::prohibido("Solo un dueño puede dar el rol de dueño."));
     const std::string hash = hashClave(clave, ctx.configuracion.costoClave);
@@ -78,7 +78,7 @@ std::vector<Ruta> rutasUsuarios(Contexto& ctx) {
 
   auto cambiar = [&ctx](Peticion& p) -> Respuesta {
     if (auto e = sinSoporte(p); !e) return respuestaError(e.error());
-    auto cuerpo = leerRegistro<registros::CambioUsuario>(p);
+    auto cuerpo = leerRegistro<registros::CambioUsuario>(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     const std::string id = p.parametro("id");
     auto r = ctx.almacen.escribirValor<boost::json::object>([&](Transaccion& t) -> Resultado<boost::json::object> {

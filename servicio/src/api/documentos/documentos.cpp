@@ -48,9 +48,9 @@ Respuesta leerConfig(Contexto& ctx, Peticion& p) {
 }
 
 Respuesta guardarConfig(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto c = reg::leer<reg::ConfigDocumentos>(json::value(*cuerpo));
+  auto c = validarRegistro<reg::ConfigDocumentos>(json::value(*cuerpo));
   if (!c) return respuestaError(c.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const auto datos = json::serialize(reg::escribir(*c));
@@ -66,9 +66,9 @@ Respuesta guardarConfig(Contexto& ctx, Peticion& p) {
 
 // Idempotente por id: el dispositivo reintenta sus subidas pendientes sin duplicarlas.
 Respuesta registrarEmitido(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto d = reg::leer<reg::DocumentoEmitido>(json::value(*cuerpo));
+  auto d = validarRegistro<reg::DocumentoEmitido>(json::value(*cuerpo));
   if (!d) return respuestaError(d.error());
   auto r = ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     if (t.una("SELECT 1 AS si FROM documentos_emitidos WHERE empresa_id = ? AND id = ?",

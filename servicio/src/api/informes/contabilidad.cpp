@@ -30,7 +30,7 @@ void recorrerAsientos(Transaccion& t, const std::string& empresa, const Filtro& 
 Resultado<json::object> libroDiario(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion& p) {
   const std::string prefijo = p.consulta.count("cuenta") ? p.consulta.at("cuenta") : "";
   if (prefijo.find_first_not_of("0123456789") != std::string::npos)
-    return invalido({{"cuenta", "La cuenta es un código numérico del plan de cuentas"}});
+    return datosInvalidos({{"cuenta", "La cuenta es un código numérico del plan de cuentas"}});
   // Solo las líneas de la página se vuelven JSON; las demás solo suman a los totales.
   json::array filas;
   std::int64_t debitos = 0, creditos = 0, vistas = 0;

@@ -46,6 +46,7 @@ json::object antiguedad(Transaccion& t, const char* informe, const char* tabla_,
     total += saldos[i];
     n += cuentas[i];
   }
+  todas.reserve(5);
   for (int i = 0; i < 5; ++i)
     todas.push_back({{"tramo", kTramos[i]},
                      {"cuentas", cuentas[i]},

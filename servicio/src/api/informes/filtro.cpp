@@ -37,12 +37,12 @@ Resultado<Filtro> leerFiltro(const Peticion& p, const std::string& zona, std::in
   json::object o;
   for (const char* clave : {"desde", "hasta", "bodegaId", "vendedorId"})
     if (auto it = p.consulta.find(clave); it != p.consulta.end() && !it->second.empty()) o[clave] = it->second;
-  auto r = reg::leer<reg::FiltroInforme>(json::value(o), reg::contextoNativo());
+  auto r = validarRegistro<reg::FiltroInforme>(json::value(o));
   auto pag = leerPaginacion(p);
   std::vector<Falla> fallas;
   if (!r) fallas = r.error().detalles;
   if (!pag) fallas.insert(fallas.end(), pag.error().detalles.begin(), pag.error().detalles.end());
-  if (!fallas.empty()) return invalido(std::move(fallas));
+  if (!fallas.empty()) return datosInvalidos(std::move(fallas));
   Filtro f;
   f.zona = zona;
   f.hoy = fechaLocal(zona, ahoraMs);

@@ -36,7 +36,7 @@ Resultado<json::object> sinRotacion(Transaccion& t, const std::string& empresa, 
     } catch (...) {
       dias = 0;
     }
-    if (dias < 1 || dias > 3650) return invalido({{"dias", "Debe ser un número entero entre 1 y 3650"}});
+    if (dias < 1 || dias > 3650) return datosInvalidos({{"dias", "Debe ser un número entero entre 1 y 3650"}});
   }
   const std::int64_t desdeMs = f.hastaMs - dias * 86'400'000;
   std::vector<Valor> valores{empresa};

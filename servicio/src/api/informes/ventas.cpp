@@ -134,7 +134,7 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
     nombre = "COALESCE(MAX(te.nombre), 'Consumidor final')";
     union_ = " LEFT JOIN terceros te ON te.id = v.tercero_id AND te.empresa_id = v.empresa_id";
   } else {
-    return invalido({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
+    return datosInvalidos({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
   }
   // Una sola pasada por las líneas: los grupos son pocos (a lo sumo uno por producto), así que los
   // totales y la página salen de la misma lectura. Las ventas se distinguen por su número interno
@@ -152,6 +152,7 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
     total += r.entero("total");
     cantidad += r.entero("cantidad");
   }
+  todas.reserve(grupos.size());
   for (const auto& r : grupos)
     todas.push_back({{"nombre", r.texto("nombre")},
                      {"documentos", r.entero("documentos")},
@@ -278,7 +279,7 @@ Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, cons
 Resultado<json::object> serie(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion& p) {
   const std::string agrupar = p.consulta.count("agrupar") ? p.consulta.at("agrupar") : "dia";
   if (agrupar != "dia" && agrupar != "semana" && agrupar != "mes")
-    return invalido({{"agrupar", "Elige dia, semana o mes"}});
+    return datosInvalidos({{"agrupar", "Elige dia, semana o mes"}});
   const Filtro ant = informes::periodoAnterior(f);
   std::int64_t ta = 0, da = 0, tb = 0, db = 0;
   auto actual = serieDe(t, empresa, f, agrupar, ta, da);

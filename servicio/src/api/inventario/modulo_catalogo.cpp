@@ -88,8 +88,6 @@ Respuesta respuestaDe(const Resultado<T>& r, int estado = 200) {
   return Respuesta::json(json::value(r.valor()), estado);
 }
 
-Resultado<json::object> cuerpoObjeto(const Peticion& p) { return leerObjeto(p.cuerpo); }
-
 }  // namespace
 
 std::vector<Ruta> ModuloCatalogo::rutas() {
@@ -104,7 +102,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  return leyendo(m, [&](Transaccion& t) { return listarProductos(t, empresa(p), *pagina); });
                }});
   r.push_back({"POST", "/productos", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  auto c = leerCuerpoProducto(*o);
                  if (!c) return respuestaError(c.error());
@@ -113,7 +111,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                      201);
                }});
   r.push_back({"PATCH", "/productos/{id}", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  const std::string id = p.parametro("id");
                  return respuestaDe(m.escribir<JO>(empresa(p), dispositivo(p), [&](Escritura& e) -> Resultado<JO> {
@@ -155,7 +153,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  return leyendo(m, [&](Transaccion& t) { return listarTerceros(t, empresa(p), tipo, *pagina); });
                }});
   r.push_back({"POST", "/terceros", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  auto c = leerCuerpoTercero(*o, true);
                  if (!c) return respuestaError(c.error());
@@ -164,7 +162,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                      201);
                }});
   r.push_back({"PATCH", "/terceros/{id}", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  auto c = leerCuerpoTercero(*o, false);
                  if (!c) return respuestaError(c.error());
@@ -182,7 +180,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                }});
   r.push_back(
       {"POST", "/terceros/lote", Acceso::sesion, [&m](Peticion& p) {
-         auto o = cuerpoObjeto(p);
+         auto o = leerObjeto(p.cuerpo);
          if (!o) return respuestaError(o.error());
          const auto it = o->find("terceros");
          if (it == o->end() || !it->value().is_array())
@@ -193,7 +191,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
          for (std::size_t i = 0; i < lista.size(); ++i) {
            const std::string prefijo = "terceros." + std::to_string(i);
            if (!lista[i].is_object()) {
-             fallas.push_back({prefijo, std::string(kMensajeGenerico)});
+             fallas.push_back({prefijo, std::string(registros::kMensajeGenerico)});
              continue;
            }
            auto c = leerCuerpoTercero(lista[i].as_object(), true, prefijo);
@@ -203,7 +201,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
            }
            lote.push_back(std::move(c).valor());
          }
-         if (!fallas.empty()) return respuestaError(Error::invalido(std::string(kMensajeInvalido), fallas));
+         if (!fallas.empty()) return respuestaError(datosInvalidos(fallas));
          auto res = m.escribir<ResultadoLoteTerceros>(empresa(p), dispositivo(p),
                                                       [&](Escritura& e) { return cargarTerceros(e, lote); });
          if (!res) return respuestaError(res.error());
@@ -214,7 +212,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
   r.push_back({"GET", "/bodegas", Acceso::sesion,
                [&m](Peticion& p) { return leyendo(m, [&](Transaccion& t) { return listarBodegas(t, empresa(p)); }); }});
   r.push_back({"POST", "/bodegas", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  auto b = leerNuevaBodega(*o);
                  if (!b) return respuestaError(b.error());
@@ -222,7 +220,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                      m.escribir<JO>(empresa(p), dispositivo(p), [&](Escritura& e) { return crearBodega(e, *b); }), 201);
                }});
   r.push_back({"PATCH", "/bodegas/{id}", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  return respuestaDe(m.escribir<JO>(empresa(p), dispositivo(p), [&](Escritura& e) {
                    return actualizarBodega(e, p.parametro("id"), *o);
@@ -232,7 +230,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
                  return leyendo(m, [&](Transaccion& t) { return distribucion(t, empresa(p), p.parametro("id")); });
                }});
   r.push_back({"PUT", "/bodegas/{id}/distribucion", Acceso::sesion, [&m](Peticion& p) {
-                 auto o = cuerpoObjeto(p);
+                 auto o = leerObjeto(p.cuerpo);
                  if (!o) return respuestaError(o.error());
                  return respuestaDe(m.escribir<JO>(empresa(p), dispositivo(p), [&](Escritura& e) {
                    return guardarDistribucion(e, p.parametro("id"), *o);

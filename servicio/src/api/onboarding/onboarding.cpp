@@ -49,7 +49,7 @@ void texto(const json::object& o, const char* clave, std::size_t minimo, std::si
 Resultado<json::object> validarFormulario(const json::value& v) {
   std::vector<Falla> fallas;
   json::object f;
-  if (!v.is_object()) return invalido({{"datos", "Debe ser un objeto."}});
+  if (!v.is_object()) return datosInvalidos({{"datos", "Debe ser un objeto."}});
   const auto& o = v.as_object();
   if (const auto* t = o.if_contains("tipoNegocio"); t && !t->is_null()) {
     if (t->is_string() && plantillas::plantillaPorClave(t->as_string())) {
@@ -118,7 +118,7 @@ Resultado<json::object> validarFormulario(const json::value& v) {
       f["impuestos"] = std::move(impuestos);
     }
   }
-  if (!fallas.empty()) return invalido(std::move(fallas));
+  if (!fallas.empty()) return datosInvalidos(std::move(fallas));
   return f;
 }
 
@@ -154,7 +154,7 @@ Area areaOnboarding() {
           [&](Transaccion& t) -> Resultado<json::value> { return json::value(estado(t, p.llamador->empresaId)); }));
     };
     auto guardar = [&ctx](Peticion& p) -> Respuesta {
-      auto cuerpo = leerCuerpo(p);
+      auto cuerpo = leerObjeto(p.cuerpo);
       if (!cuerpo) return respuestaError(cuerpo.error());
       std::vector<Falla> fallas;
       const auto* paso = cuerpo->if_contains("paso");
@@ -167,7 +167,7 @@ Area areaOnboarding() {
       if (!formulario) {
         for (const auto& f : formulario.error().detalles) fallas.push_back(f);
       }
-      if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+      if (!fallas.empty()) return respuestaError(datosInvalidos(std::move(fallas)));
       const bool cerrar = completar && completar->as_bool();
       const json::object& f = *formulario;
       return responder(ctx.almacen.escribirValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {

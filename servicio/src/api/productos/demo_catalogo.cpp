@@ -140,16 +140,16 @@ void sembrarCatalogoDemo(Escritura& e) {
   // Los estantes en orden de fila y columna, y el estante suelto para lo que no cabe en la cuadrícula.
   std::vector<std::string> estantes;
   {
-    sql::Sentencia s(e.t, "SELECT id FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 ORDER BY fila, columna");
-    s.texto(1, e.empresaId).texto(2, bodegaId);
+    sql::Sentencia s(e.t, "SELECT id FROM estantes WHERE empresa_id = ? AND bodega_id = ? ORDER BY fila, columna");
+    s.texto(e.empresaId).texto(bodegaId);
     while (s.paso()) estantes.push_back(s.columnaTexto(0));
   }
   const std::string vitrina = idNuevo();
   {
     sql::Sentencia s(e.t,
                      "INSERT INTO estantes (id, empresa_id, bodega_id, codigo, fila, columna) "
-                     "VALUES (?1, ?2, ?3, 'Vitrina', NULL, NULL)");
-    s.texto(1, vitrina).texto(2, e.empresaId).texto(3, bodegaId);
+                     "VALUES (?, ?, ?, 'Vitrina', NULL, NULL)");
+    s.texto(vitrina).texto(e.empresaId).texto(bodegaId);
     s.ejecutar();
   }
   estantes.push_back(vitrina);
@@ -177,8 +177,8 @@ void sembrarCatalogoDemo(Escritura& e) {
     // Costo promedio de 65 % del precio, como si hubiera venido de compras.
     const std::string costo = dinero::redondearPeso(dinero::multiplicar(c.precio, "0.65"));
     {
-      sql::Sentencia s(e.t, "UPDATE productos SET costo_promedio = ?3 WHERE empresa_id = ?1 AND id = ?2");
-      s.texto(1, e.empresaId).texto(2, productoId).texto(3, costo);
+      sql::Sentencia s(e.t, "UPDATE productos SET costo_promedio = ? WHERE empresa_id = ? AND id = ?");
+      s.texto(costo).texto(e.empresaId).texto(productoId);
       s.ejecutar();
     }
     const std::string& estante = estantes[static_cast<std::size_t>(n) % estantes.size()];

@@ -106,6 +106,9 @@ const std::vector<Migracion>& migracionesVentas() {
        " creado_en TEXT NOT NULL);"
        "CREATE INDEX cuentas_cobrar_empresa ON cuentas_cobrar (empresa_id, estado, vencimiento);"
        "CREATE INDEX cuentas_cobrar_venta ON cuentas_cobrar (venta_id);"},
+      // Una venta fechada antes de que existiera la empresa (reloj del dispositivo atrasado) se
+      // guarda, porque la venta ocurrió, pero queda marcada para revisar su fecha.
+      {2, "ALTER TABLE ventas ADD COLUMN fecha_revisar INTEGER NOT NULL DEFAULT 0;"},
   };
   return m;
 }

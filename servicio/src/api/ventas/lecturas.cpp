@@ -115,7 +115,7 @@ Respuesta listarVentas(Contexto& ctx, Peticion& p) {
       fallas.push_back({"estado", "Debe ser confirmado, anulado o borrador"});
     estado = it->second;
   }
-  if (!fallas.empty()) return respuestaError(invalido(std::move(fallas)));
+  if (!fallas.empty()) return respuestaError(datosInvalidos(std::move(fallas)));
   const std::string empresa = p.llamador->empresaId;
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     const std::string zona = zonaDeEmpresa(t, empresa);
@@ -165,9 +165,9 @@ Respuesta listarDevoluciones(Contexto& ctx, Peticion& p) {
 // Una devolución: unidades que vuelven a la bodega, reembolso por el medio pedido o como se pagó
 // (una venta a crédito baja primero su deuda), y su propio consecutivo.
 Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
-  auto cuerpo = leerCuerpo(p);
+  auto cuerpo = leerObjeto(p.cuerpo);
   if (!cuerpo) return respuestaError(cuerpo.error());
-  auto leida = reg::leer<reg::NuevaDevolucion>(json::value(*cuerpo));
+  auto leida = validarRegistro<reg::NuevaDevolucion>(json::value(*cuerpo));
   if (!leida) return respuestaError(leida.error());
   const reg::NuevaDevolucion& d = *leida;
   const std::string empresa = p.llamador->empresaId;

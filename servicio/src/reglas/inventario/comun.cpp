@@ -11,7 +11,6 @@
 #include <charconv>
 
 #include "almacen/eventos.hpp"
-#include "http/json_estricto.hpp"
 
 namespace tolvena::servicio {
 
@@ -27,14 +26,6 @@ std::optional<std::int64_t> leerEntero(std::string_view t) {
 }
 
 }  // namespace
-
-Resultado<json::object> leerObjeto(std::string_view cuerpo) {
-  if (auto problema = problemaJson(cuerpo)) return Error::invalido(*problema);
-  json::error_code ec;
-  json::value v = json::parse(cuerpo, ec);
-  if (ec || !v.is_object()) return Error::invalido("El cuerpo de la petición debe ser un objeto JSON.");
-  return std::move(v.as_object());
-}
 
 bool esIdentificador(std::string_view t) {
   if (t.size() != 36) return false;

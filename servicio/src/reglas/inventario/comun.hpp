@@ -1,6 +1,6 @@
 #pragma once
 // Lo que comparten las operaciones del catálogo y el inventario: la escritura en curso con sus
-// cambios por anunciar, la paginación y el cuerpo JSON.
+// cambios por anunciar y la paginación.
 
 #include <tolvena/base/resultado.hpp>
 #include <tolvena/registros/reglas.hpp>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "contexto.hpp"
+#include "http/cuerpo.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio {
@@ -44,12 +45,6 @@ struct Escritura {
 
 // Listas del catálogo y del inventario: 100 por omisión y a lo más 500 (almacen/pagina.hpp).
 inline constexpr ReglaPagina kReglaCatalogo{100, 500};
-
-// El cuerpo como objeto JSON, o el error de cuerpo no válido.
-Resultado<boost::json::object> leerObjeto(std::string_view cuerpo);
-
-inline constexpr std::string_view kMensajeInvalido = registros::kMensajeRegistroInvalido;
-inline constexpr std::string_view kMensajeGenerico = registros::kMensajeGenerico;
 
 bool esIdentificador(std::string_view texto);
 // Decimal canónico ("12.5" → "12.5000").

@@ -17,7 +17,7 @@ namespace {
 std::int64_t leerEscalado(Transaccion& t, const char* consulta, const std::string& a, const std::string& b,
                           const std::string& c) {
   Sentencia s(t, consulta);
-  s.texto(1, a).texto(2, b).texto(3, c);
+  s.texto(a).texto(b).texto(c);
   return s.paso() ? s.columnaEntero(0) : 0;
 }
 
@@ -25,14 +25,14 @@ void sumarUbicacion(Transaccion& t, const std::string& empresaId, const std::str
                     const std::string& bodegaId, const std::string& estanteId, std::int64_t delta) {
   Sentencia s(t,
               "INSERT INTO ubicaciones (empresa_id, producto_id, bodega_id, estante_id, cantidad) "
-              "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (empresa_id, producto_id, estante_id) "
+              "VALUES (?, ?, ?, ?, ?) ON CONFLICT (empresa_id, producto_id, estante_id) "
               "DO UPDATE SET cantidad = cantidad + excluded.cantidad");
-  s.texto(1, empresaId).texto(2, productoId).texto(3, bodegaId).texto(4, estanteId).entero(5, delta);
+  s.texto(empresaId).texto(productoId).texto(bodegaId).texto(estanteId).entero(delta);
   s.ejecutar();
   Sentencia limpiar(t,
-                    "DELETE FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND estante_id = ?3 "
+                    "DELETE FROM ubicaciones WHERE empresa_id = ? AND producto_id = ? AND estante_id = ? "
                     "AND cantidad <= 0");
-  limpiar.texto(1, empresaId).texto(2, productoId).texto(3, estanteId);
+  limpiar.texto(empresaId).texto(productoId).texto(estanteId);
   limpiar.ejecutar();
 }
 
@@ -44,33 +44,33 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     return Error::invalido("Tipo de movimiento de inventario no válido.");
   std::string costo;
   {
-    Sentencia p(e.t, "SELECT costo_promedio FROM productos WHERE empresa_id = ?1 AND id = ?2 AND eliminado_en IS NULL");
-    p.texto(1, e.empresaId).texto(2, m.productoId);
+    Sentencia p(e.t, "SELECT costo_promedio FROM productos WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
+    p.texto(e.empresaId).texto(m.productoId);
     if (!p.paso()) return Error::noEncontrado("No encontramos ese producto.");
     costo = m.costoUnitario.value_or(p.columnaTexto(0));
   }
   {
-    Sentencia b(e.t, "SELECT 1 FROM bodegas WHERE empresa_id = ?1 AND id = ?2");
-    b.texto(1, e.empresaId).texto(2, m.bodegaId);
+    Sentencia b(e.t, "SELECT 1 FROM bodegas WHERE empresa_id = ? AND id = ?");
+    b.texto(e.empresaId).texto(m.bodegaId);
     if (!b.paso()) return Error::noEncontrado("No encontramos esa bodega.");
   }
   if (m.estanteId) {
-    Sentencia s(e.t, "SELECT 1 FROM estantes WHERE empresa_id = ?1 AND bodega_id = ?2 AND id = ?3");
-    s.texto(1, e.empresaId).texto(2, m.bodegaId).texto(3, *m.estanteId);
+    Sentencia s(e.t, "SELECT 1 FROM estantes WHERE empresa_id = ? AND bodega_id = ? AND id = ?");
+    s.texto(e.empresaId).texto(m.bodegaId).texto(*m.estanteId);
     if (!s.paso()) return Error::noEncontrado("Ese estante no es de esa bodega.");
   }
 
   const std::string marca = e.reloj.marca();
   const std::string creado = m.creadoEn.value_or(marca);
   if (m.efecto != 0) {
-    const std::int64_t total = leerEscalado(
-        e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
-        e.empresaId, m.productoId, m.bodegaId);
+    const std::int64_t total =
+        leerEscalado(e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ? AND producto_id = ? AND bodega_id = ?",
+                     e.empresaId, m.productoId, m.bodegaId);
     Sentencia x(
         e.t,
-        "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?1, ?2, ?3, ?4) "
+        "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = cantidad + excluded.cantidad");
-    x.texto(1, e.empresaId).texto(2, m.productoId).texto(3, m.bodegaId).entero(4, m.efecto);
+    x.texto(e.empresaId).texto(m.productoId).texto(m.bodegaId).entero(m.efecto);
     x.ejecutar();
 
     if (m.estanteId) {
@@ -78,7 +78,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
       std::int64_t delta = m.efecto;
       if (delta < 0) {
         const std::int64_t hay = leerEscalado(
-            e.t, "SELECT cantidad FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND estante_id = ?3",
+            e.t, "SELECT cantidad FROM ubicaciones WHERE empresa_id = ? AND producto_id = ? AND estante_id = ?",
             e.empresaId, m.productoId, *m.estanteId);
         delta = std::max(delta, -hay);
       }
@@ -86,8 +86,8 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     } else if (m.efecto < 0) {
       const std::int64_t ubicadas = leerEscalado(
           e.t,
-          "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND "
-          "bodega_id = ?3",
+          "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ? AND producto_id = ? AND "
+          "bodega_id = ?",
           e.empresaId, m.productoId, m.bodegaId);
       const std::int64_t nuevoTotal = std::max<std::int64_t>(total + m.efecto, 0);
       std::int64_t sobra = ubicadas - nuevoTotal;
@@ -96,9 +96,9 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
         Sentencia u(e.t,
                     "SELECT u.estante_id, u.cantidad FROM ubicaciones u JOIN estantes s ON s.id = u.estante_id AND "
                     "s.empresa_id = u.empresa_id "
-                    "WHERE u.empresa_id = ?1 AND u.producto_id = ?2 AND u.bodega_id = ?3 AND u.cantidad > 0 "
+                    "WHERE u.empresa_id = ? AND u.producto_id = ? AND u.bodega_id = ? AND u.cantidad > 0 "
                     "ORDER BY s.orden");
-        u.texto(1, e.empresaId).texto(2, m.productoId).texto(3, m.bodegaId);
+        u.texto(e.empresaId).texto(m.productoId).texto(m.bodegaId);
         while (u.paso()) estantes.emplace_back(u.columnaTexto(0), u.columnaEntero(1));
         for (const auto& [estante, cantidad] : estantes) {
           if (sobra <= 0) break;
@@ -113,10 +113,10 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
   const std::string id = idNuevo();
   Sentencia k(e.t,
               "INSERT INTO kardex (id, empresa_id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, "
-              "motivo, creado_en) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-  k.texto(1, id).texto(2, e.empresaId).texto(3, m.productoId).texto(4, m.bodegaId).texto(5, m.tipo);
-  k.entero(6, m.efecto < 0 ? -m.efecto : m.efecto).entero(7, m.efecto).texto(8, canonico(costo));
-  k.textoONulo(9, m.motivo).texto(10, creado);
+              "motivo, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  k.texto(id).texto(e.empresaId).texto(m.productoId).texto(m.bodegaId).texto(m.tipo);
+  k.entero(m.efecto < 0 ? -m.efecto : m.efecto).entero(m.efecto).texto(canonico(costo));
+  k.textoONulo(m.motivo).texto(creado);
   k.ejecutar();
   tocarProducto(e, m.productoId, marca);
   e.anunciar("existencias", m.productoId, marca);
@@ -131,19 +131,19 @@ Estado trasladar(Escritura& e, const Traslado& t) {
   if (mismaBodega) {
     // Dentro de una bodega cambian las ubicaciones, no la existencia: se valida el origen y se
     // mueve la cantidad de un estante (o de lo sin ubicar) a otro.
-    const std::int64_t total = leerEscalado(
-        e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
-        e.empresaId, t.productoId, t.bodegaOrigenId);
-    const std::int64_t ubicadas = leerEscalado(
-        e.t,
-        "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND "
-        "bodega_id = ?3",
-        e.empresaId, t.productoId, t.bodegaOrigenId);
+    const std::int64_t total =
+        leerEscalado(e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ? AND producto_id = ? AND bodega_id = ?",
+                     e.empresaId, t.productoId, t.bodegaOrigenId);
+    const std::int64_t ubicadas =
+        leerEscalado(e.t,
+                     "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ? AND producto_id = ? AND "
+                     "bodega_id = ?",
+                     e.empresaId, t.productoId, t.bodegaOrigenId);
     const std::int64_t disponible =
         t.estanteOrigenId
             ? leerEscalado(e.t,
-                           "SELECT cantidad FROM ubicaciones WHERE empresa_id = ?1 AND producto_id = ?2 AND "
-                           "estante_id = ?3",
+                           "SELECT cantidad FROM ubicaciones WHERE empresa_id = ? AND producto_id = ? AND "
+                           "estante_id = ?",
                            e.empresaId, t.productoId, *t.estanteOrigenId)
             : std::max<std::int64_t>(total - ubicadas, 0);
     if (t.cantidad > disponible)
@@ -164,8 +164,8 @@ Resultado<json::object> listarExistencias(Transaccion& t, const std::string& emp
               "SELECT x.producto_id, x.bodega_id, p.sku, p.nombre, x.cantidad FROM existencias x "
               "JOIN productos p ON p.id = x.producto_id AND p.empresa_id = x.empresa_id AND p.eliminado_en IS NULL "
               "JOIN bodegas b ON b.id = x.bodega_id AND b.empresa_id = x.empresa_id "
-              "WHERE x.empresa_id = ?1 ORDER BY p.nombre COLLATE NOCASE, p.id, b.orden LIMIT ?2 OFFSET ?3");
-  s.texto(1, empresaId).entero(2, pagina.limite + 1).entero(3, pagina.desplazamiento());
+              "WHERE x.empresa_id = ? ORDER BY p.nombre COLLATE NOCASE, p.id, b.orden LIMIT ? OFFSET ?");
+  s.texto(empresaId).entero(pagina.limite + 1).entero(pagina.desplazamiento());
   json::array datos;
   while (s.paso())
     datos.push_back(json::object{{"productoId", s.columnaTexto(0)},
@@ -181,8 +181,8 @@ Resultado<json::object> listarKardex(Transaccion& t, const std::string& empresaI
   Sentencia s(
       t,
       "SELECT id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, motivo, creado_en FROM kardex "
-      "WHERE empresa_id = ?1 AND (?2 = '' OR producto_id = ?2) ORDER BY creado_en DESC, orden DESC LIMIT ?3 OFFSET ?4");
-  s.texto(1, empresaId).texto(2, productoId).entero(3, pagina.limite + 1).entero(4, pagina.desplazamiento());
+      "WHERE empresa_id = ? AND (? = '' OR producto_id = ?) ORDER BY creado_en DESC, orden DESC LIMIT ? OFFSET ?");
+  s.texto(empresaId).texto(productoId).texto(productoId).entero(pagina.limite + 1).entero(pagina.desplazamiento());
   json::array datos;
   while (s.paso()) {
     json::object o{{"id", s.columnaTexto(0)},
