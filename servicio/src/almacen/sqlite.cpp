@@ -72,6 +72,13 @@ class ConexionSqlite final : public Transaccion {
   // Alguna sentencia falló por falta de espacio desde la última vez que se preguntó.
   bool tomarSinEspacio() { return std::exchange(sinEspacio_, false); }
 
+  // Una orden sin parámetros ni filas (BEGIN, COMMIT, SAVEPOINT…) con su sentencia guardada: no se
+  // vuelve a compilar en cada transacción.
+  void orden(std::string_view sql) { ejecutar(sql, {}); }
+  // Hay una transacción abierta (SQLite deshace sola la transacción entera ante algunas fallas de
+  // E/S o de espacio; entonces ya no queda nada que confirmar).
+  bool enTransaccion() const { return sqlite3_get_autocommit(db_) == 0; }
+
   void exec(const std::string& sql) {
     char* fallo = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &fallo) != SQLITE_OK) {
@@ -122,7 +129,7 @@ class ConexionSqlite final : public Transaccion {
 
  private:
   sqlite3_stmt* preparar(std::string_view sql, const std::vector<Valor>& valores) {
-    auto it = sentencias_.find(std::string(sql));
+    auto it = sentencias_.find(sql);
     sqlite3_stmt* st = nullptr;
     if (it == sentencias_.end()) {
       if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
@@ -217,38 +224,53 @@ AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
 
 AlmacenSqlite::~AlmacenSqlite() = default;
 
+namespace {
+
+constexpr const char* kOcupada = "La base de datos está ocupada. Inténtalo en un momento.";
+constexpr const char* kSinConfirmar = "No pudimos guardar los cambios. Inténtalo en un momento.";
+
+// Deshace la transacción abierta, si SQLite no la deshizo ya.
+void deshacerTodo(ConexionSqlite& c) {
+  try {
+    if (c.enTransaccion()) c.orden("ROLLBACK");
+  } catch (const ErrorAlmacen&) {
+    // la transacción ya no existía
+  }
+}
+
+// La respuesta a una falla del almacén dentro de una transacción que ya se deshizo; una falla que no
+// se sabe responder se relanza.
+Estado estadoDeFalla(const ConexionSqlite& c, const ErrorAlmacen& e) {
+  if (e.restriccionUnica())
+    return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
+  if (e.sinEspacio()) return Error::noDisponible(kSinEspacio);
+  if (c.interrumpida()) return Error::noDisponible(kInformeLargo);
+  throw e;
+}
+
+}  // namespace
+
 Estado AlmacenSqlite::enTransaccion(ConexionSqlite& c, const char* inicio,
                                     const std::function<Estado(Transaccion&)>& trabajo) {
   try {
-    c.exec(inicio);
-  } catch (const ErrorAlmacen& e) {
-    return Error::noDisponible("La base de datos está ocupada. Inténtalo en un momento.");
+    c.orden(inicio);
+  } catch (const ErrorAlmacen&) {
+    return Error::noDisponible(kOcupada);
   }
   try {
     Estado r = trabajo(c);
     if (!r) {
-      c.exec("ROLLBACK");
+      c.orden("ROLLBACK");
       c.tomarDespues();
       return r;
     }
-    c.exec("COMMIT");
+    c.orden("COMMIT");
   } catch (const ErrorAlmacen& e) {
-    try {
-      c.exec("ROLLBACK");
-    } catch (const ErrorAlmacen&) {
-      // la transacción ya no existía (SQLite la deshizo solo)
-    }
+    deshacerTodo(c);
     c.tomarDespues();
-    if (e.restriccionUnica())
-      return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
-    if (e.sinEspacio()) return Error::noDisponible(kSinEspacio);
-    if (c.interrumpida()) return Error::noDisponible(kInformeLargo);
-    throw;
+    return estadoDeFalla(c, e);
   } catch (...) {
-    try {
-      c.exec("ROLLBACK");
-    } catch (const ErrorAlmacen&) {
-    }
+    deshacerTodo(c);
     c.tomarDespues();
     throw;
   }
@@ -323,6 +345,143 @@ Estado AlmacenSqlite::escribir(const std::function<Estado(Transaccion&)>& trabaj
     sinEspacio_ = false;
   }
   return r;
+}
+
+struct AlmacenSqlite::Pedido {
+  explicit Pedido(const std::function<Estado(Transaccion&)>& t) : trabajo(t) {}
+  const std::function<Estado(Transaccion&)>& trabajo;
+  Estado resultado = exito();
+  std::exception_ptr falla;  // lo que el trabajo lanzó y no es una falla que se sepa responder
+  std::vector<std::function<void()>> despues;
+  bool listo = false;
+};
+
+namespace {
+
+// Trabajos por transacción agrupada: acota lo que espera el primero del grupo.
+constexpr std::size_t kMaximoPorGrupo = 64;
+
+}  // namespace
+
+Estado AlmacenSqlite::escribirAgrupado(const std::function<Estado(Transaccion&)>& trabajo) {
+  Pedido yo(trabajo);
+  {
+    std::unique_lock<std::mutex> candado(mutexGrupo_);
+    cola_.push_back(&yo);
+    // Mientras otro hilo confirma su grupo, los que llegan esperan juntos: el siguiente que quede
+    // libre los aplica a todos en la transacción siguiente.
+    while (!yo.listo) {
+      if (hayDirector_) {
+        grupoListo_.wait(candado);
+        continue;
+      }
+      hayDirector_ = true;
+      candado.unlock();
+      dirigirGrupo();
+      candado.lock();
+    }
+  }
+  if (yo.falla) std::rethrow_exception(yo.falla);
+  if (yo.resultado) {
+    for (auto& accion : yo.despues) accion();
+  }
+  return yo.resultado;
+}
+
+void AlmacenSqlite::dirigirGrupo() {
+  std::vector<Pedido*> grupo;
+  const auto tomar = [&] {
+    std::lock_guard<std::mutex> candado(mutexGrupo_);
+    const std::size_t antes = grupo.size();
+    while (!cola_.empty() && grupo.size() < kMaximoPorGrupo) {
+      grupo.push_back(cola_.front());
+      cola_.pop_front();
+    }
+    return grupo.size() - antes;
+  };
+  {
+    std::lock_guard<std::mutex> candado(mutexEscritura_);
+    ConexionSqlite& c = *escritora_;
+    c.tomarSinEspacio();
+    tomar();
+    bool viva = true;  // la transacción común sigue abierta y puede confirmarse
+    try {
+      c.orden("BEGIN IMMEDIATE");
+    } catch (const ErrorAlmacen&) {
+      viva = false;
+    }
+    for (std::size_t i = 0; viva && (i < grupo.size() || tomar() > 0); ++i) {
+      Pedido& p = *grupo[i];
+      bool deshacer = false;
+      try {
+        c.orden("SAVEPOINT lote");
+        p.resultado = p.trabajo(c);
+        if (p.resultado) {
+          c.orden("RELEASE lote");
+          p.despues = c.tomarDespues();
+        } else {
+          deshacer = true;
+        }
+      } catch (const ErrorAlmacen& e) {
+        deshacer = true;
+        try {
+          p.resultado = estadoDeFalla(c, e);
+        } catch (...) {
+          p.falla = std::current_exception();
+        }
+      } catch (...) {
+        deshacer = true;
+        p.falla = std::current_exception();
+      }
+      if (!deshacer) continue;
+      c.tomarDespues();
+      // Solo lo de este trabajo se deshace; si SQLite ya deshizo la transacción entera, nada del
+      // grupo queda y nada se confirma.
+      try {
+        if (c.enTransaccion()) {
+          c.orden("ROLLBACK TO lote");
+          c.orden("RELEASE lote");
+        } else {
+          viva = false;
+        }
+      } catch (const ErrorAlmacen&) {
+        viva = false;
+      }
+    }
+    if (viva) {
+      try {
+        c.orden("COMMIT");
+      } catch (const ErrorAlmacen&) {
+        viva = false;
+      }
+    }
+    if (!viva) {
+      deshacerTodo(c);
+      c.tomarDespues();
+    }
+    const bool faltoEspacio = c.tomarSinEspacio();
+    if (faltoEspacio) {
+      sinEspacio_ = true;
+    } else if (viva) {
+      sinEspacio_ = false;
+    }
+    if (viva) {
+      ++gruposConfirmados_;
+      for (Pedido* p : grupo) trabajosAgrupados_ += (!p->falla && p->resultado) ? 1 : 0;
+    }
+    // Sin confirmación, ningún trabajo del grupo quedó, tampoco los que salieron bien.
+    if (!viva) {
+      for (Pedido* p : grupo) {
+        if (p->falla || !p->resultado) continue;
+        p->resultado = Error::noDisponible(faltoEspacio ? kSinEspacio : kSinConfirmar);
+        p->despues.clear();
+      }
+    }
+  }
+  std::lock_guard<std::mutex> candado(mutexGrupo_);
+  for (Pedido* p : grupo) p->listo = true;
+  hayDirector_ = false;
+  grupoListo_.notify_all();
 }
 
 void AlmacenSqlite::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {

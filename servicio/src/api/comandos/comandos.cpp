@@ -121,7 +121,9 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 
   json::array resultados;
-  Estado lote = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+  // Los lotes de dispositivos que llegan a la vez comparten la transacción y la escritura durable;
+  // cada lote en su punto de guardado, así que uno que falla no arrastra a los demás.
+  Estado lote = ctx.almacen.escribirAgrupado([&](Transaccion& t) -> Estado {
     resultados.clear();
     std::optional<std::vector<std::string>> modulos;  // se leen con el primer comando que los pide
     // Tras un "reintentar" el resto del lote espera: la cola se aplica estrictamente en orden.
