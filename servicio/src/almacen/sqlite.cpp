@@ -388,6 +388,11 @@ Estado AlmacenSqlite::escribirAgrupado(const std::function<Estado(Transaccion&)>
   return yo.resultado;
 }
 
+std::size_t AlmacenSqlite::enColaDeGrupo() {
+  std::lock_guard<std::mutex> candado(mutexGrupo_);
+  return cola_.size();
+}
+
 void AlmacenSqlite::dirigirGrupo() {
   std::vector<Pedido*> grupo;
   const auto tomar = [&] {

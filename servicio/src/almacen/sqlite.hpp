@@ -39,6 +39,8 @@ class AlmacenSqlite final : public Almacen {
   // trabajos comparte cada escritura durable).
   std::uint64_t gruposConfirmados() const { return gruposConfirmados_; }
   std::uint64_t trabajosAgrupados() const { return trabajosAgrupados_; }
+  // Escrituras agrupadas que esperan en la cola a que un grupo las tome.
+  std::size_t enColaDeGrupo();
 
  private:
   Estado enTransaccion(ConexionSqlite& c, const char* inicio, const std::function<Estado(Transaccion&)>& trabajo);
