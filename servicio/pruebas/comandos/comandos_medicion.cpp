@@ -182,18 +182,23 @@ void ComandosConDispositivos(benchmark::State& estado) {
   double segundos = 0;
   const std::uint64_t grupos0 = almacen ? almacen->gruposConfirmados() : 0;
   const std::uint64_t trabajos0 = almacen ? almacen->trabajosAgrupados() : 0;
+  double cpuServicio = 0;
   for (auto _ : estado) {
     std::atomic<std::int64_t> aplicados{0};
+    std::atomic<std::int64_t> cpuDispositivosNs{0};
+    const double proceso0 = segundosDe(CLOCK_PROCESS_CPUTIME_ID);
     const auto inicio = Reloj::now();
     const auto fin = inicio + std::chrono::seconds(3);
     std::vector<std::thread> hilos;
     for (auto& d : todos) {
       hilos.emplace_back([&, d = d.get()] {
         while (Reloj::now() < fin) aplicados += d->enviarLote();
+        cpuDispositivosNs += static_cast<std::int64_t>(segundosDe(CLOCK_THREAD_CPUTIME_ID) * 1e9);
       });
     }
     for (auto& h : hilos) h.join();
     const double s = std::chrono::duration<double>(Reloj::now() - inicio).count();
+    cpuServicio += segundosDe(CLOCK_PROCESS_CPUTIME_ID) - proceso0 - static_cast<double>(cpuDispositivosNs) * 1e-9;
     estado.SetIterationTime(s);
     segundos += s;
     comandos += aplicados;
@@ -204,6 +209,7 @@ void ComandosConDispositivos(benchmark::State& estado) {
   estado.counters["disco_commits/s"] = commitsDisco;
   estado.counters["techo_comandos/s"] = techo;
   estado.counters["razon_del_techo"] = porSegundo / techo;
+  estado.counters["cpu_servicio_us_por_comando"] = cpuServicio * 1e6 / static_cast<double>(std::max<std::int64_t>(comandos, 1));
   if (almacen) {
     const double grupos = static_cast<double>(almacen->gruposConfirmados() - grupos0);
     const double lotes = static_cast<double>(almacen->trabajosAgrupados() - trabajos0);

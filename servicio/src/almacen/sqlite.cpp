@@ -28,7 +28,8 @@ ErrorAlmacen::Clase claseDe(int extendido) {
 
 class ConexionSqlite final : public Transaccion {
  public:
-  ConexionSqlite(const std::filesystem::path& archivo, bool escritora) {
+  // `mapear`: leer el archivo por un mapa de memoria (solo para las conexiones de informes).
+  ConexionSqlite(const std::filesystem::path& archivo, bool escritora, bool mapear = false) {
     const int banderas = escritora ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     const int rc = sqlite3_open_v2(archivo.c_str(), &db_, banderas | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -43,21 +44,27 @@ class ConexionSqlite final : public Transaccion {
     if (!escritora) sqlite3_progress_handler(db_, 1000, &ConexionSqlite::vencida, this);
     if (escritora) exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA foreign_keys=ON");
-    // La escritora confirma con FULL: cada transacción (un lote de comandos entero) espera a que el
-    // WAL llegue al disco antes de responder "aplicado", así ni un corte de luz pierde un comando
-    // que el dispositivo ya borró de su cola. Cuesta una escritura durable por lote, no por comando.
+    // La escritora confirma con FULL: cada transacción (los lotes de comandos que llegaron juntos)
+    // espera a que el WAL llegue al disco antes de responder "aplicado", así ni un corte de luz
+    // pierde un comando que el dispositivo ya borró de su cola. Cuesta una escritura durable por
+    // grupo de lotes, no por comando.
     exec(escritora ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     // Los datos de deshacer de cada SAVEPOINT y las tablas intermedias de los informes (GROUP BY,
     // ORDER BY) quedan en memoria: en un archivo temporal cada comando pagaba escrituras pwrite()
     // que no aportan durabilidad (la durabilidad la da el WAL).
     exec("PRAGMA temp_store=MEMORY");
-    if (!escritora) {
-      // Las lectoras recorren muchas páginas (los informes): mapearlas evita una copia pread() por
-      // página, y una caché más grande (32 MiB; con el mapa
-      // guarda sobre todo las cabeceras de página) deja el año de ventas a mano entre informes.
+    if (mapear) {
+      // Los informes recorren muchas páginas: mapearlas evita una copia pread() por página. Solo en
+      // sus conexiones: cada lectura que empieza después de una escritura confirmada deshace el
+      // mapa entero (munmap, con su vaciado de TLB en todos los núcleos) y vuelve a fallar cada
+      // página, lo que en las lecturas breves que siguen a cada lote de comandos costaba más que
+      // la copia.
       exec("PRAGMA mmap_size=268435456");
-      exec("PRAGMA cache_size=-32768");
     }
+    // Una caché más grande (32 MiB) en las lectoras deja el año de ventas a mano entre informes; en
+    // la escritora, una transacción agrupada de muchos lotes no derrama páginas al WAL antes de
+    // confirmar.
+    exec("PRAGMA cache_size=-32768");
   }
   ~ConexionSqlite() override {
     for (auto& [_, st] : sentencias_) sqlite3_finalize(st);
@@ -207,7 +214,7 @@ AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lect
   for (auto [grupo, n] :
        {std::pair{&generales_, lectores}, {&breves_, lectoresBreves}, {&informes_, lectoresInforme}}) {
     for (unsigned i = 0; i < std::max(1u, n); ++i) {
-      grupo->conexiones.push_back(std::make_unique<ConexionSqlite>(archivo, false));
+      grupo->conexiones.push_back(std::make_unique<ConexionSqlite>(archivo, false, grupo == &informes_));
       grupo->libres.push_back(grupo->conexiones.back().get());
     }
   }
