@@ -185,7 +185,7 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     if (!p.esServicio) {
       cambiarExistencia(c.ctx, c.t, c.peticion,
                         {l.productoId, v.bodegaId, -escalado(l.cantidad), "salida", p.costoPromedio,
-                         "Venta " + std::string(numeroCompleto)});
+                         "Venta " + std::string(numeroCompleto), true});
     }
   }
 
