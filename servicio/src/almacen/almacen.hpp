@@ -69,6 +69,13 @@ class Transaccion {
   virtual std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
   virtual std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
   std::optional<Fila> una(std::string_view sql, const std::vector<Valor>& valores = {});
+  // Corre `sql`, un INSERT de una fila (sin RETURNING ni ON CONFLICT) en una tabla cuya clave es la
+  // columna entera `id` que asigna la base, y devuelve ese id. Por omisión, con RETURNING id; una
+  // implementación puede leerlo sin pedir filas (en SQLite, RETURNING cuesta casi otro INSERT).
+  virtual std::int64_t insertarConId(std::string_view sql, const std::vector<Valor>& valores = {}) {
+    auto fila = una(std::string(sql) + " RETURNING id", valores);
+    return fila ? fila->entero("id") : 0;
+  }
   // Corre después de confirmar la transacción (nunca si se deshace): avisos a flujos, correo.
   void despues(std::function<void()> accion) { despues_.push_back(std::move(accion)); }
   // Como `despues`, pero una sola acción por `clave` en la transacción: la última registrada

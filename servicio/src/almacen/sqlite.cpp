@@ -106,6 +106,11 @@ class ConexionSqlite final : public Transaccion {
     return sqlite3_changes(db_);
   }
 
+  std::int64_t insertarConId(std::string_view sql, const std::vector<Valor>& valores) override {
+    ejecutar(sql, valores);
+    return sqlite3_last_insert_rowid(db_);
+  }
+
   std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores) override {
     sqlite3_stmt* st = preparar(sql, valores);
     std::vector<Fila> filas;
