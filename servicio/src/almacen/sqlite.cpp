@@ -78,6 +78,7 @@ class ConexionSqlite final : public Transaccion {
   bool interrumpida() const { return interrumpida_; }
   // Alguna sentencia falló por falta de espacio desde la última vez que se preguntó.
   bool tomarSinEspacio() { return std::exchange(sinEspacio_, false); }
+  bool faltoEspacio() const { return sinEspacio_; }
 
   // Una orden sin parámetros ni filas (BEGIN, COMMIT, SAVEPOINT…) con su sentencia guardada: no se
   // vuelve a compilar en cada transacción.
@@ -255,7 +256,9 @@ void deshacerTodo(ConexionSqlite& c) {
 Estado estadoDeFalla(const ConexionSqlite& c, const ErrorAlmacen& e) {
   if (e.restriccionUnica())
     return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
-  if (e.sinEspacio()) return Error::noDisponible(kSinEspacio);
+  // Sin espacio SQLite puede deshacer la transacción entera: lo que falla después (un ROLLBACK TO
+  // de un punto de guardado que ya no existe) es consecuencia de lo mismo.
+  if (e.sinEspacio() || c.faltoEspacio()) return Error::noDisponible(kSinEspacio);
   if (c.interrumpida()) return Error::noDisponible(kInformeLargo);
   throw e;
 }
@@ -442,7 +445,10 @@ void AlmacenSqlite::dirigirGrupo() {
       } catch (const ErrorAlmacen& e) {
         deshacer = true;
         try {
-          p.resultado = estadoDeFalla(c, e);
+          // Si SQLite ya deshizo la transacción, la falla es del almacén y no del trabajo: el grupo
+          // entero se responde "no disponible" (los comandos, "reintentar").
+          p.resultado = c.enTransaccion() ? estadoDeFalla(c, e)
+                                          : Error::noDisponible(c.faltoEspacio() ? kSinEspacio : kSinConfirmar);
         } catch (...) {
           p.falla = std::current_exception();
         }
