@@ -54,9 +54,8 @@ TEST(EscrituraAgrupada, UnTrabajoQueFallaNoArrastraALosDemasDelGrupo) {
   bool lanzo = false;
   std::vector<std::thread> otros;
   otros.emplace_back([&] { bien1 = almacen.escribirAgrupado(trabajo("b", ok)); });
-  otros.emplace_back([&] {
-    conError = almacen.escribirAgrupado(trabajo("c", [] { return Estado(Error::conflicto("no va")); }));
-  });
+  otros.emplace_back(
+      [&] { conError = almacen.escribirAgrupado(trabajo("c", [] { return Estado(Error::conflicto("no va")); })); });
   otros.emplace_back([&] {
     // La fila 'tomada' ya existe: la restricción única se responde como conflicto.
     conRestriccion = almacen.escribirAgrupado([&](Transaccion& t) -> Estado {

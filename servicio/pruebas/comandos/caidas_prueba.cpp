@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <regex>
-#include <atomic>
 #include <set>
 #include <thread>
 
@@ -244,8 +244,7 @@ TEST(Caidas, MatarElProcesoConCommitsAgrupadosEnCursoNoPierdeLoConfirmadoNiDupli
   const auto ventasGuardadas = [&](const Cliente& cl) {
     std::multiset<std::string> ids;
     for (int pagina = 1;; ++pagina) {
-      const auto r =
-          cl.get("/api/ventas?limite=200&pagina=" + std::to_string(pagina), cabeceras("caja-0")).json();
+      const auto r = cl.get("/api/ventas?limite=200&pagina=" + std::to_string(pagina), cabeceras("caja-0")).json();
       for (const auto& v : r.at("datos").as_array()) ids.insert(std::string(v.at("id").as_string()));
       if (!r.at("hayMas").as_bool()) break;
     }

@@ -69,7 +69,8 @@ double cpuDeInsercionCruda(const fs::path& carpeta) {
                "CREATE INDEX v_empresa ON v (empresa_id, creado_ms);",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v3(db, "INSERT INTO v VALUES (?, ?, 'confirmado', 'CAJA', ?, ?, ?, ?, ?, ?, 'efectivo', ?, ?, ?, ?, ?)",
+  sqlite3_prepare_v3(db,
+                     "INSERT INTO v VALUES (?, ?, 'confirmado', 'CAJA', ?, ?, ?, ?, ?, ?, 'efectivo', ?, ?, ?, ?, ?)",
                      -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
   const std::string empresa = "0190b5a0-0000-7000-8000-00000000e001";
   const std::string bodega = "0190b5a0-0000-7000-8000-00000000b001";
@@ -209,19 +210,15 @@ void ComandosConDispositivos(benchmark::State& estado) {
   estado.counters["disco_commits/s"] = commitsDisco;
   estado.counters["techo_comandos/s"] = techo;
   estado.counters["razon_del_techo"] = porSegundo / techo;
-  estado.counters["cpu_servicio_us_por_comando"] = cpuServicio * 1e6 / static_cast<double>(std::max<std::int64_t>(comandos, 1));
+  estado.counters["cpu_servicio_us_por_comando"] =
+      cpuServicio * 1e6 / static_cast<double>(std::max<std::int64_t>(comandos, 1));
   if (almacen) {
     const double grupos = static_cast<double>(almacen->gruposConfirmados() - grupos0);
     const double lotes = static_cast<double>(almacen->trabajosAgrupados() - trabajos0);
     if (grupos > 0) estado.counters["comandos_por_commit"] = lotes * kComandosPorLote / grupos;
   }
 }
-BENCHMARK(ComandosConDispositivos)
-    ->Arg(1)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(ComandosConDispositivos)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void LotesDeVeinteVentas(benchmark::State& estado) {
   Banco b;

@@ -120,7 +120,8 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const auto& comandos = lista->as_array();
   if (comandos.size() > kMaximoComandosPorLote)
     return respuestaError(invalido({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
-  if (const std::size_t caben = comandosQueCaben(comandos, p.cuerpo.size()); caben < comandos.size()) return loteGrande(caben);
+  if (const std::size_t caben = comandosQueCaben(comandos, p.cuerpo.size()); caben < comandos.size())
+    return loteGrande(caben);
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 

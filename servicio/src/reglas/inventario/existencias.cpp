@@ -91,14 +91,12 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
           e.empresaId, m.productoId, m.bodegaId);
       // La existencia ya con la salida; solo hace falta leerla si hay unidades en estantes.
       const std::int64_t nuevoTotal =
-          ubicadas <= 0
-              ? 0
-              : std::max<std::int64_t>(
-                    leerEscalado(
-                        e.t,
-                        "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
-                        e.empresaId, m.productoId, m.bodegaId),
-                    0);
+          ubicadas <= 0 ? 0
+                        : std::max<std::int64_t>(leerEscalado(e.t,
+                                                              "SELECT cantidad FROM existencias WHERE empresa_id = ?1 "
+                                                              "AND producto_id = ?2 AND bodega_id = ?3",
+                                                              e.empresaId, m.productoId, m.bodegaId),
+                                                 0);
       std::int64_t sobra = ubicadas - nuevoTotal;
       if (sobra > 0) {
         std::vector<std::pair<std::string, std::int64_t>> estantes;
