@@ -152,6 +152,8 @@ class ConexionSqlite final : public Transaccion {
     } else {
       st = it->second;
     }
+    // Por si una corrida anterior se cortó con una excepción a medio recorrer las filas.
+    sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     for (size_t i = 0; i < valores.size(); ++i) {
       const int n = static_cast<int>(i + 1);
@@ -161,7 +163,9 @@ class ConexionSqlite final : public Transaccion {
       } else if (auto d = std::get_if<double>(&v)) {
         sqlite3_bind_double(st, n, *d);
       } else if (auto s = std::get_if<std::string>(&v)) {
-        sqlite3_bind_text(st, n, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        // Sin copia: `valores` vive hasta que `ejecutar` o `consultar` terminan y reinician la
+        // sentencia, y la próxima vez se vuelve a enlazar (o se limpia) antes de correrla.
+        sqlite3_bind_text(st, n, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
       } else {
         sqlite3_bind_null(st, n);
       }
