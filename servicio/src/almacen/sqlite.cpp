@@ -423,7 +423,7 @@ void AlmacenSqlite::dirigirGrupo() {
     }
     return grupo.size() - antes;
   };
-  {
+  try {
     std::lock_guard<std::mutex> candado(mutexEscritura_);
     ConexionSqlite& c = *escritora_;
     c.tomarSinEspacio();
@@ -503,6 +503,19 @@ void AlmacenSqlite::dirigirGrupo() {
         p->resultado = Error::noDisponible(faltoEspacio ? kSinEspacio : kSinConfirmar);
         p->despues.clear();
       }
+    }
+  } catch (...) {
+    // Una falla fuera de los trabajos (sin memoria): nada se confirmó; cada uno la recibe y nadie
+    // queda esperando un grupo que no va a terminar.
+    const auto falla = std::current_exception();
+    {
+      std::lock_guard<std::mutex> candado(mutexEscritura_);
+      deshacerTodo(*escritora_);
+      escritora_->tomarDespues();
+    }
+    for (Pedido* p : grupo) {
+      if (!p->falla) p->falla = falla;
+      p->despues.clear();
     }
   }
   std::lock_guard<std::mutex> candado(mutexGrupo_);
