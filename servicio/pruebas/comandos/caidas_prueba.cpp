@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -202,6 +203,145 @@ TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
   EXPECT_EQ(existencia(final), inicial - kVentas * 10'000);
   const auto resumen = final.get("/api/caja/turnos/actual", cabeceras(token)).json().at("resumen");
   EXPECT_EQ(resumen.at("cajaEsperada"), "31000.0000");  // base 1 000 + 60 × 500
+  RecordProperty("caidas", caidas);
+  RecordProperty("rondas", rondas);
+}
+
+// Varios dispositivos envían a la vez, así que sus lotes comparten transacción y escritura durable
+// (commit agrupado), y el proceso muere con SIGKILL con grupos a medio confirmar. Todo lo que un
+// dispositivo recibió como aplicado sigue ahí al reiniciar, antes de reenviar nada; al final cada
+// venta existe una sola vez y la existencia baja exactamente una unidad por venta.
+TEST(Caidas, MatarElProcesoConCommitsAgrupadosEnCursoNoPierdeLoConfirmadoNiDuplica) {
+  CarpetaTemporal carpeta;
+  const std::string datos = (carpeta.ruta() / "datos").string();
+  auto proceso = std::make_unique<Proceso>(datos);
+  std::smatch m;
+  const std::string salida = proceso->texto();
+  ASSERT_TRUE(std::regex_search(salida, m, std::regex("dueno: (\\S+)  clave: (\\S+)"))) << salida;
+  const std::string correo = m[1], clave = m[2];
+  std::string token = tokenDe(Cliente(proceso->puerto()), correo, clave);
+  const auto cabeceras = [&](const std::string& dispositivo) {
+    return std::map<std::string, std::string>{{"authorization", "Bearer " + token}, {"x-dispositivo-id", dispositivo}};
+  };
+
+  Cliente c(proceso->puerto());
+  std::string bodega, producto;
+  const auto bodegas = c.get("/api/bodegas", cabeceras("caja-0")).json();
+  for (const auto& b : bodegas.as_array())
+    if (b.at("principal").as_bool()) bodega = std::string(b.at("id").as_string());
+  const auto productos = c.get("/api/productos?limite=200", cabeceras("caja-0")).json();
+  for (const auto& p : productos.at("datos").as_array())
+    if (p.at("categoria") != "Servicios" && producto.empty()) producto = std::string(p.at("id").as_string());
+  ASSERT_FALSE(bodega.empty());
+  ASSERT_FALSE(producto.empty());
+  const auto existencia = [&](const Cliente& cl) {
+    const auto pagina = cl.get("/api/inventario/existencias?limite=500", cabeceras("caja-0")).json();
+    for (const auto& e : pagina.at("datos").as_array())
+      if (e.at("productoId") == producto.c_str() && e.at("bodegaId") == bodega.c_str())
+        return static_cast<std::int64_t>(dinero::leerDecimal(std::string(e.at("existencia").as_string())));
+    return std::int64_t{0};
+  };
+  const auto ventasGuardadas = [&](const Cliente& cl) {
+    std::multiset<std::string> ids;
+    for (int pagina = 1;; ++pagina) {
+      const auto r = cl.get("/api/ventas?limite=200&pagina=" + std::to_string(pagina), cabeceras("caja-0")).json();
+      for (const auto& v : r.at("datos").as_array()) ids.insert(std::string(v.at("id").as_string()));
+      if (!r.at("hayMas").as_bool()) break;
+    }
+    return ids;
+  };
+  const std::int64_t inicial = existencia(c);
+
+  // Seis dispositivos, cada uno con su cola de 60 ventas de una unidad.
+  constexpr int kDispositivos = 6, kVentas = 60;
+  struct Cola {
+    std::string dispositivo;
+    std::vector<json::object> comandos;
+    std::set<std::string> confirmados;
+  };
+  std::vector<Cola> colas(kDispositivos);
+  std::set<std::string> todas;
+  for (int d = 0; d < kDispositivos; ++d) {
+    colas[d].dispositivo = "caja-" + std::to_string(d + 1);
+    for (int i = 0; i < kVentas; ++i) {
+      char id[40];
+      std::snprintf(id, sizeof id, "0190b5a0-%04d-7000-8000-%012d", d + 1, i + 1);
+      todas.insert(id);
+      colas[d].comandos.push_back(json::object{
+          {"id", id},
+          {"dispositivoId", colas[d].dispositivo},
+          {"tipo", "venta.crear"},
+          {"payload",
+           json::object{{"id", id},
+                        {"serie", "C" + std::to_string(d + 1)},
+                        {"bodegaId", bodega},
+                        {"lineas", json::array{json::object{
+                                       {"productoId", producto}, {"cantidad", "1"}, {"precioUnitario", "500"}}}},
+                        {"metodoPago", "efectivo"},
+                        {"creadoEn", "2026-12-20T15:00:00.000Z"}}},
+          {"creadoEn", "2026-12-20T15:00:00.000Z"}});
+    }
+  }
+  const auto pendientes = [&] {
+    std::size_t n = 0;
+    for (const auto& cola : colas) n += cola.comandos.size() - cola.confirmados.size();
+    return n;
+  };
+
+  std::mt19937 azar(20261221);
+  int rondas = 0, caidas = 0;
+  while (pendientes() > 0) {
+    ASSERT_LT(++rondas, 200) << "demasiadas rondas sin confirmar todo";
+    const bool conCaida = caidas < 8;
+    std::vector<std::thread> envios;
+    std::atomic<bool> rechazado{false};
+    for (auto& cola : colas) {
+      envios.emplace_back([&, &cola = cola] {
+        try {
+          Cliente cl(proceso->puerto());
+          std::vector<json::object> faltan;
+          for (const auto& x : cola.comandos)
+            if (!cola.confirmados.count(std::string(x.at("id").as_string()))) faltan.push_back(x);
+          for (std::size_t i = 0; i < faltan.size(); i += 20) {
+            json::array lote;
+            for (std::size_t k = i; k < std::min(faltan.size(), i + 20); ++k) lote.push_back(faltan[k]);
+            const auto r = cl.post("/api/sync/comandos", json::object{{"comandos", lote}}, cabeceras(cola.dispositivo));
+            if (r.estado != 200) return;
+            const auto cuerpo = r.json();
+            for (const auto& res : cuerpo.at("resultados").as_array()) {
+              const std::string estado(res.at("estado").as_string());
+              if (estado == "rechazado") rechazado = true;
+              if (estado != "aplicado" && estado != "duplicado") return;  // el resto espera, en orden
+              cola.confirmados.insert(std::string(res.at("id").as_string()));
+            }
+          }
+        } catch (const std::exception&) {
+          // La conexión murió con el proceso: lo no confirmado se reenvía en la siguiente ronda.
+        }
+      });
+    }
+    if (conCaida) {
+      std::this_thread::sleep_for(std::chrono::microseconds(azar() % 60'000));
+      proceso->matar();
+      ++caidas;
+    }
+    for (auto& h : envios) h.join();
+    ASSERT_FALSE(rechazado) << "un comando fue rechazado";
+    if (conCaida) {
+      proceso = std::make_unique<Proceso>(datos);
+      token = tokenDe(Cliente(proceso->puerto()), correo, clave);
+      // Lo confirmado a cualquier dispositivo antes de la caída está en disco.
+      const auto guardadas = ventasGuardadas(Cliente(proceso->puerto()));
+      for (const auto& cola : colas)
+        for (const auto& id : cola.confirmados) ASSERT_TRUE(guardadas.count(id)) << "se perdió la venta " << id;
+    }
+  }
+
+  Cliente final(proceso->puerto());
+  const auto guardadas = ventasGuardadas(final);
+  EXPECT_EQ(guardadas.size(), todas.size()) << "ventas repetidas o de más";
+  EXPECT_EQ(std::set<std::string>(guardadas.begin(), guardadas.end()), todas);
+  EXPECT_EQ(existencia(final), inicial - kDispositivos * kVentas * 10'000);
   RecordProperty("caidas", caidas);
   RecordProperty("rondas", rondas);
 }

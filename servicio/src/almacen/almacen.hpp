@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -68,12 +69,35 @@ class Transaccion {
   virtual std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
   virtual std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
   std::optional<Fila> una(std::string_view sql, const std::vector<Valor>& valores = {});
+  // Corre `sql`, un INSERT de una fila (sin RETURNING ni ON CONFLICT) en una tabla cuya clave es la
+  // columna entera `id` que asigna la base, y devuelve ese id. Por omisión, con RETURNING id; una
+  // implementación puede leerlo sin pedir filas (en SQLite, RETURNING cuesta casi otro INSERT).
+  virtual std::int64_t insertarConId(std::string_view sql, const std::vector<Valor>& valores = {}) {
+    auto fila = una(std::string(sql) + " RETURNING id", valores);
+    return fila ? fila->entero("id") : 0;
+  }
   // Corre después de confirmar la transacción (nunca si se deshace): avisos a flujos, correo.
   void despues(std::function<void()> accion) { despues_.push_back(std::move(accion)); }
-  std::vector<std::function<void()>> tomarDespues() { return std::move(despues_); }
+  // Como `despues`, pero una sola acción por `clave` en la transacción: la última registrada
+  // reemplaza a las anteriores y corre en el lugar de la primera (un aviso de eventos por empresa,
+  // no uno por evento).
+  void despuesUnaVez(const std::string& clave, std::function<void()> accion) {
+    for (auto& [k, i] : unicas_)
+      if (k == clave) {
+        despues_[i] = std::move(accion);
+        return;
+      }
+    unicas_.emplace_back(clave, despues_.size());
+    despues_.push_back(std::move(accion));
+  }
+  std::vector<std::function<void()>> tomarDespues() {
+    unicas_.clear();
+    return std::exchange(despues_, {});
+  }
 
  private:
   std::vector<std::function<void()>> despues_;
+  std::vector<std::pair<std::string, std::size_t>> unicas_;
 };
 
 // Cambios de esquema de un área. Cada área lleva su propia versión (tabla `migraciones`), así que
@@ -127,6 +151,13 @@ class Almacen {
   virtual Estado leer(const std::function<Estado(Transaccion&)>& trabajo) = 0;
   // Escritura: una a la vez, en una transacción que se confirma solo si el trabajo devuelve éxito.
   virtual Estado escribir(const std::function<Estado(Transaccion&)>& trabajo) = 0;
+  // Escritura agrupada (commit agrupado): los trabajos de varios hilos que llegan a la vez pueden
+  // compartir una transacción y una sola escritura durable. Hacia el llamador es igual que
+  // `escribir`: cada trabajo corre en su propio punto de guardado, así que si devuelve error o lanza
+  // solo se deshace lo suyo; y vuelve solo cuando la transacción común quedó confirmada (si esa
+  // confirmación falla, devuelve error y nada del trabajo quedó). Sus acciones `despues` corren en el
+  // hilo del llamador. Por omisión, una escritura sola.
+  virtual Estado escribirAgrupado(const std::function<Estado(Transaccion&)>& trabajo) { return escribir(trabajo); }
   // Aplica, en orden y cada una en su transacción, las migraciones del área con versión mayor a la
   // aplicada. Lanza ErrorAlmacen si una falla (el servicio no debe arrancar a medias).
   virtual void migrar(const std::string& area, const std::vector<Migracion>& migraciones) = 0;

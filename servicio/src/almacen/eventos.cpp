@@ -41,11 +41,11 @@ const std::vector<Migracion>& migracionesEventos() {
 }
 
 std::int64_t registrarEvento(Transaccion& t, const Cambio& c, std::int64_t ahoraMs, AvisoEventos& avisos) {
-  auto fila = t.una(
-      "INSERT INTO eventos (empresa_id, entidad, registro_id, tiempo, dispositivo) VALUES (?, ?, ?, ?, ?) RETURNING id",
+  const std::int64_t id = t.insertarConId(
+      "INSERT INTO eventos (empresa_id, entidad, registro_id, tiempo, dispositivo) VALUES (?, ?, ?, ?, ?)",
       {c.empresaId, c.entidad, c.registroId, ahoraMs, c.dispositivo.empty() ? Valor(nullptr) : Valor(c.dispositivo)});
-  const std::int64_t id = fila->entero("id");
-  t.despues([&avisos, empresa = c.empresaId, id] { avisos.avisar(empresa, id); });
+  // Quien recibe el aviso lee todo lo nuevo: basta uno por empresa con el último id de la transacción.
+  t.despuesUnaVez("eventos:" + c.empresaId, [&avisos, empresa = c.empresaId, id] { avisos.avisar(empresa, id); });
   return id;
 }
 

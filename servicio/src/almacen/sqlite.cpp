@@ -28,7 +28,8 @@ ErrorAlmacen::Clase claseDe(int extendido) {
 
 class ConexionSqlite final : public Transaccion {
  public:
-  ConexionSqlite(const std::filesystem::path& archivo, bool escritora) {
+  // `mapear`: leer el archivo por un mapa de memoria (solo para las conexiones de informes).
+  ConexionSqlite(const std::filesystem::path& archivo, bool escritora, bool mapear = false) {
     const int banderas = escritora ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     const int rc = sqlite3_open_v2(archivo.c_str(), &db_, banderas | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -43,21 +44,27 @@ class ConexionSqlite final : public Transaccion {
     if (!escritora) sqlite3_progress_handler(db_, 1000, &ConexionSqlite::vencida, this);
     if (escritora) exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA foreign_keys=ON");
-    // La escritora confirma con FULL: cada transacción (un lote de comandos entero) espera a que el
-    // WAL llegue al disco antes de responder "aplicado", así ni un corte de luz pierde un comando
-    // que el dispositivo ya borró de su cola. Cuesta una escritura durable por lote, no por comando.
+    // La escritora confirma con FULL: cada transacción (los lotes de comandos que llegaron juntos)
+    // espera a que el WAL llegue al disco antes de responder "aplicado", así ni un corte de luz
+    // pierde un comando que el dispositivo ya borró de su cola. Cuesta una escritura durable por
+    // grupo de lotes, no por comando.
     exec(escritora ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     // Los datos de deshacer de cada SAVEPOINT y las tablas intermedias de los informes (GROUP BY,
     // ORDER BY) quedan en memoria: en un archivo temporal cada comando pagaba escrituras pwrite()
     // que no aportan durabilidad (la durabilidad la da el WAL).
     exec("PRAGMA temp_store=MEMORY");
-    if (!escritora) {
-      // Las lectoras recorren muchas páginas (los informes): mapearlas evita una copia pread() por
-      // página, y una caché más grande (32 MiB; con el mapa
-      // guarda sobre todo las cabeceras de página) deja el año de ventas a mano entre informes.
+    if (mapear) {
+      // Los informes recorren muchas páginas: mapearlas evita una copia pread() por página. Solo en
+      // sus conexiones: cada lectura que empieza después de una escritura confirmada deshace el
+      // mapa entero (munmap, con su vaciado de TLB en todos los núcleos) y vuelve a fallar cada
+      // página, lo que en las lecturas breves que siguen a cada lote de comandos costaba más que
+      // la copia.
       exec("PRAGMA mmap_size=268435456");
-      exec("PRAGMA cache_size=-32768");
     }
+    // Una caché más grande (32 MiB) en las lectoras deja el año de ventas a mano entre informes; en
+    // la escritora, una transacción agrupada de muchos lotes no derrama páginas al WAL antes de
+    // confirmar.
+    exec("PRAGMA cache_size=-32768");
   }
   ~ConexionSqlite() override {
     for (auto& [_, st] : sentencias_) sqlite3_finalize(st);
@@ -71,6 +78,14 @@ class ConexionSqlite final : public Transaccion {
   bool interrumpida() const { return interrumpida_; }
   // Alguna sentencia falló por falta de espacio desde la última vez que se preguntó.
   bool tomarSinEspacio() { return std::exchange(sinEspacio_, false); }
+  bool faltoEspacio() const { return sinEspacio_; }
+
+  // Una orden sin parámetros ni filas (BEGIN, COMMIT, SAVEPOINT…) con su sentencia guardada: no se
+  // vuelve a compilar en cada transacción.
+  void orden(std::string_view sql) { ejecutar(sql, {}); }
+  // Hay una transacción abierta (SQLite deshace sola la transacción entera ante algunas fallas de
+  // E/S o de espacio; entonces ya no queda nada que confirmar).
+  bool enTransaccion() const { return sqlite3_get_autocommit(db_) == 0; }
 
   void exec(const std::string& sql) {
     char* fallo = nullptr;
@@ -90,6 +105,11 @@ class ConexionSqlite final : public Transaccion {
     }
     sqlite3_reset(st);
     return sqlite3_changes(db_);
+  }
+
+  std::int64_t insertarConId(std::string_view sql, const std::vector<Valor>& valores) override {
+    ejecutar(sql, valores);
+    return sqlite3_last_insert_rowid(db_);
   }
 
   std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores) override {
@@ -123,7 +143,7 @@ class ConexionSqlite final : public Transaccion {
 
  private:
   sqlite3_stmt* preparar(std::string_view sql, const std::vector<Valor>& valores) {
-    auto it = sentencias_.find(std::string(sql));
+    auto it = sentencias_.find(sql);
     sqlite3_stmt* st = nullptr;
     if (it == sentencias_.end()) {
       if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
@@ -133,6 +153,8 @@ class ConexionSqlite final : public Transaccion {
     } else {
       st = it->second;
     }
+    // Por si una corrida anterior se cortó con una excepción a medio recorrer las filas.
+    sqlite3_reset(st);
     // Un `?` sin valor quedaría en NULL sin aviso: contar los marcadores es lo que atrapa un valor de
     // menos (o de más) en el código.
     if (sqlite3_bind_parameter_count(st) != static_cast<int>(valores.size()))
@@ -148,7 +170,9 @@ class ConexionSqlite final : public Transaccion {
       } else if (auto d = std::get_if<double>(&v)) {
         sqlite3_bind_double(st, n, *d);
       } else if (auto s = std::get_if<std::string>(&v)) {
-        sqlite3_bind_text(st, n, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        // Sin copia: `valores` vive hasta que `ejecutar` o `consultar` terminan y reinician la
+        // sentencia, y la próxima vez se vuelve a enlazar (o se limpia) antes de correrla.
+        sqlite3_bind_text(st, n, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
       } else {
         sqlite3_bind_null(st, n);
       }
@@ -207,7 +231,7 @@ AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lect
   for (auto [grupo, n] :
        {std::pair{&generales_, lectores}, {&breves_, lectoresBreves}, {&informes_, lectoresInforme}}) {
     for (unsigned i = 0; i < std::max(1u, n); ++i) {
-      grupo->conexiones.push_back(std::make_unique<ConexionSqlite>(archivo, false));
+      grupo->conexiones.push_back(std::make_unique<ConexionSqlite>(archivo, false, grupo == &informes_));
       grupo->libres.push_back(grupo->conexiones.back().get());
     }
   }
@@ -224,38 +248,55 @@ AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
 
 AlmacenSqlite::~AlmacenSqlite() = default;
 
+namespace {
+
+constexpr const char* kOcupada = "La base de datos está ocupada. Inténtalo en un momento.";
+constexpr const char* kSinConfirmar = "No pudimos guardar los cambios. Inténtalo en un momento.";
+
+// Deshace la transacción abierta, si SQLite no la deshizo ya.
+void deshacerTodo(ConexionSqlite& c) {
+  try {
+    if (c.enTransaccion()) c.orden("ROLLBACK");
+  } catch (const ErrorAlmacen&) {
+    // la transacción ya no existía
+  }
+}
+
+// La respuesta a una falla del almacén dentro de una transacción que ya se deshizo; una falla que no
+// se sabe responder se relanza.
+Estado estadoDeFalla(const ConexionSqlite& c, const ErrorAlmacen& e) {
+  if (e.restriccionUnica())
+    return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
+  // Sin espacio SQLite puede deshacer la transacción entera: lo que falla después (un ROLLBACK TO
+  // de un punto de guardado que ya no existe) es consecuencia de lo mismo.
+  if (e.sinEspacio() || c.faltoEspacio()) return Error::noDisponible(kSinEspacio);
+  if (c.interrumpida()) return Error::noDisponible(kInformeLargo);
+  throw e;
+}
+
+}  // namespace
+
 Estado AlmacenSqlite::enTransaccion(ConexionSqlite& c, const char* inicio,
                                     const std::function<Estado(Transaccion&)>& trabajo) {
   try {
-    c.exec(inicio);
-  } catch (const ErrorAlmacen& e) {
-    return Error::noDisponible("La base de datos está ocupada. Inténtalo en un momento.");
+    c.orden(inicio);
+  } catch (const ErrorAlmacen&) {
+    return Error::noDisponible(kOcupada);
   }
   try {
     Estado r = trabajo(c);
     if (!r) {
-      c.exec("ROLLBACK");
+      c.orden("ROLLBACK");
       c.tomarDespues();
       return r;
     }
-    c.exec("COMMIT");
+    c.orden("COMMIT");
   } catch (const ErrorAlmacen& e) {
-    try {
-      c.exec("ROLLBACK");
-    } catch (const ErrorAlmacen&) {
-      // la transacción ya no existía (SQLite la deshizo solo)
-    }
+    deshacerTodo(c);
     c.tomarDespues();
-    if (e.restriccionUnica())
-      return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
-    if (e.sinEspacio()) return Error::noDisponible(kSinEspacio);
-    if (c.interrumpida()) return Error::noDisponible(kInformeLargo);
-    throw;
+    return estadoDeFalla(c, e);
   } catch (...) {
-    try {
-      c.exec("ROLLBACK");
-    } catch (const ErrorAlmacen&) {
-    }
+    deshacerTodo(c);
     c.tomarDespues();
     throw;
   }
@@ -330,6 +371,164 @@ Estado AlmacenSqlite::escribir(const std::function<Estado(Transaccion&)>& trabaj
     sinEspacio_ = false;
   }
   return r;
+}
+
+struct AlmacenSqlite::Pedido {
+  explicit Pedido(const std::function<Estado(Transaccion&)>& t) : trabajo(t) {}
+  const std::function<Estado(Transaccion&)>& trabajo;
+  Estado resultado = exito();
+  std::exception_ptr falla;  // lo que el trabajo lanzó y no es una falla que se sepa responder
+  std::vector<std::function<void()>> despues;
+  bool listo = false;
+};
+
+namespace {
+
+// Trabajos por transacción agrupada: acota lo que espera el primero del grupo.
+constexpr std::size_t kMaximoPorGrupo = 64;
+
+}  // namespace
+
+Estado AlmacenSqlite::escribirAgrupado(const std::function<Estado(Transaccion&)>& trabajo) {
+  Pedido yo(trabajo);
+  {
+    std::unique_lock<std::mutex> candado(mutexGrupo_);
+    cola_.push_back(&yo);
+    // Mientras otro hilo confirma su grupo, los que llegan esperan juntos: el siguiente que quede
+    // libre los aplica a todos en la transacción siguiente.
+    while (!yo.listo) {
+      if (hayDirector_) {
+        grupoListo_.wait(candado);
+        continue;
+      }
+      hayDirector_ = true;
+      candado.unlock();
+      dirigirGrupo();
+      candado.lock();
+    }
+  }
+  if (yo.falla) std::rethrow_exception(yo.falla);
+  if (yo.resultado) {
+    for (auto& accion : yo.despues) accion();
+  }
+  return yo.resultado;
+}
+
+std::size_t AlmacenSqlite::enColaDeGrupo() {
+  std::lock_guard<std::mutex> candado(mutexGrupo_);
+  return cola_.size();
+}
+
+void AlmacenSqlite::dirigirGrupo() {
+  std::vector<Pedido*> grupo;
+  const auto tomar = [&] {
+    std::lock_guard<std::mutex> candado(mutexGrupo_);
+    const std::size_t antes = grupo.size();
+    while (!cola_.empty() && grupo.size() < kMaximoPorGrupo) {
+      grupo.push_back(cola_.front());
+      cola_.pop_front();
+    }
+    return grupo.size() - antes;
+  };
+  try {
+    std::lock_guard<std::mutex> candado(mutexEscritura_);
+    ConexionSqlite& c = *escritora_;
+    c.tomarSinEspacio();
+    tomar();
+    bool viva = true;  // la transacción común sigue abierta y puede confirmarse
+    try {
+      c.orden("BEGIN IMMEDIATE");
+    } catch (const ErrorAlmacen&) {
+      viva = false;
+    }
+    for (std::size_t i = 0; viva && (i < grupo.size() || tomar() > 0); ++i) {
+      Pedido& p = *grupo[i];
+      bool deshacer = false;
+      try {
+        c.orden("SAVEPOINT lote");
+        p.resultado = p.trabajo(c);
+        if (p.resultado) {
+          c.orden("RELEASE lote");
+          p.despues = c.tomarDespues();
+        } else {
+          deshacer = true;
+        }
+      } catch (const ErrorAlmacen& e) {
+        deshacer = true;
+        try {
+          // Si SQLite ya deshizo la transacción, la falla es del almacén y no del trabajo: el grupo
+          // entero se responde "no disponible" (los comandos, "reintentar").
+          p.resultado = c.enTransaccion() ? estadoDeFalla(c, e)
+                                          : Error::noDisponible(c.faltoEspacio() ? kSinEspacio : kSinConfirmar);
+        } catch (...) {
+          p.falla = std::current_exception();
+        }
+      } catch (...) {
+        deshacer = true;
+        p.falla = std::current_exception();
+      }
+      if (!deshacer) continue;
+      c.tomarDespues();
+      // Solo lo de este trabajo se deshace; si SQLite ya deshizo la transacción entera, nada del
+      // grupo queda y nada se confirma.
+      try {
+        if (c.enTransaccion()) {
+          c.orden("ROLLBACK TO lote");
+          c.orden("RELEASE lote");
+        } else {
+          viva = false;
+        }
+      } catch (const ErrorAlmacen&) {
+        viva = false;
+      }
+    }
+    if (viva) {
+      try {
+        c.orden("COMMIT");
+      } catch (const ErrorAlmacen&) {
+        viva = false;
+      }
+    }
+    if (!viva) {
+      deshacerTodo(c);
+      c.tomarDespues();
+    }
+    const bool faltoEspacio = c.tomarSinEspacio();
+    if (faltoEspacio) {
+      sinEspacio_ = true;
+    } else if (viva) {
+      sinEspacio_ = false;
+    }
+    if (viva) {
+      ++gruposConfirmados_;
+      for (Pedido* p : grupo) trabajosAgrupados_ += (!p->falla && p->resultado) ? 1 : 0;
+    }
+    // Sin confirmación, ningún trabajo del grupo quedó, tampoco los que salieron bien.
+    if (!viva) {
+      for (Pedido* p : grupo) {
+        if (p->falla || !p->resultado) continue;
+        p->resultado = Error::noDisponible(faltoEspacio ? kSinEspacio : kSinConfirmar);
+        p->despues.clear();
+      }
+    }
+  } catch (...) {
+    // Una falla fuera de los trabajos (sin memoria): nada se confirmó; cada uno la recibe y nadie
+    // queda esperando un grupo que no va a terminar.
+    const auto falla = std::current_exception();
+    {
+      std::lock_guard<std::mutex> candado(mutexEscritura_);
+      deshacerTodo(*escritora_);
+      escritora_->tomarDespues();
+    }
+    for (Pedido* p : grupo) {
+      if (!p->falla) p->falla = falla;
+      p->despues.clear();
+    }
+  }
+  std::lock_guard<std::mutex> candado(mutexGrupo_);
+  for (Pedido* p : grupo) p->listo = true;
+  hayDirector_ = false;
+  grupoListo_.notify_all();
 }
 
 void AlmacenSqlite::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {

@@ -1,9 +1,12 @@
 #pragma once
 // Almacen sobre SQLite: un archivo en modo WAL, una conexión escritora (las escrituras van una a la
 // vez, BEGIN IMMEDIATE) y varias lectoras que leen instantáneas en paralelo con la escritura.
+// Las escrituras agrupadas se juntan: el hilo que llega cuando nadie escribe dirige el grupo, aplica
+// en una transacción los trabajos que esperan (cada uno en su punto de guardado) y confirma una vez.
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -26,11 +29,18 @@ class AlmacenSqlite final : public Almacen {
 
   Estado leer(const std::function<Estado(Transaccion&)>& trabajo) override;
   Estado escribir(const std::function<Estado(Transaccion&)>& trabajo) override;
+  Estado escribirAgrupado(const std::function<Estado(Transaccion&)>& trabajo) override;
   void migrar(const std::string& area, const std::vector<Migracion>& migraciones) override;
   bool sano() override;
   bool escribe() override;
   // Lecturas de la clase que tienen conexión o la esperan (diagnóstico).
   std::size_t lecturasEnCurso(ClaseLectura clase);
+  // Transacciones agrupadas confirmadas y trabajos que confirmaron en ellas (diagnóstico: cuántos
+  // trabajos comparte cada escritura durable).
+  std::uint64_t gruposConfirmados() const { return gruposConfirmados_; }
+  std::uint64_t trabajosAgrupados() const { return trabajosAgrupados_; }
+  // Escrituras agrupadas que esperan en la cola a que un grupo las tome.
+  std::size_t enColaDeGrupo();
 
  private:
   Estado enTransaccion(ConexionSqlite& c, const char* inicio, const std::function<Estado(Transaccion&)>& trabajo);
@@ -44,6 +54,18 @@ class AlmacenSqlite final : public Almacen {
     unsigned enCurso = 0;  // lecturas que tienen conexión o la esperan
   };
   Grupo& grupoDe(ClaseLectura clase);
+
+  // Un trabajo que espera su turno en una escritura agrupada, y cómo le fue.
+  struct Pedido;
+  // Con el candado de escritura: aplica lo que haya en la cola (hasta un tope) en una transacción.
+  void dirigirGrupo();
+
+  std::mutex mutexGrupo_;
+  std::condition_variable grupoListo_;
+  std::deque<Pedido*> cola_;
+  bool hayDirector_ = false;
+  std::atomic<std::uint64_t> gruposConfirmados_{0};
+  std::atomic<std::uint64_t> trabajosAgrupados_{0};
 
   std::unique_ptr<ConexionSqlite> escritora_;
   std::mutex mutexEscritura_;

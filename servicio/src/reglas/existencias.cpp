@@ -17,6 +17,7 @@ void cambiarExistencia(Contexto& ctx, Transaccion& t, const Peticion& p, const C
   m.tipo = c.tipo;
   m.costoUnitario = c.costoUnitario;
   m.motivo = c.motivo;
+  m.revisado = c.revisado;
   auto r = moverExistencia(e, m);
   // El movimiento solo falla por datos que la regla ya comprobó; si pasa, es un error de programación.
   if (!r) throw std::logic_error("moverExistencia: " + r.error().mensaje);
@@ -39,11 +40,16 @@ std::optional<DatosProducto> buscarProducto(Transaccion& t, const std::string& e
                   f->logico("precio_incluye_iva"),
                   false};
   d.esServicio = d.categoria == "Servicios";
-  boost::system::error_code error;
-  const auto campos = boost::json::parse(f->texto("campos"), error);
-  if (!error && campos.is_object()) {
-    const auto* s = campos.as_object().if_contains("servicio");
-    if (s && s->is_bool() && s->as_bool()) d.esServicio = true;
+  // Los campos solo se leen como JSON si pueden marcar el producto como servicio (casi nunca): una
+  // venta no paga un análisis de JSON por línea.
+  const std::string texto = f->texto("campos");
+  if (texto.find("\"servicio\"") != std::string::npos) {
+    boost::system::error_code error;
+    const auto campos = boost::json::parse(texto, error);
+    if (!error && campos.is_object()) {
+      const auto* s = campos.as_object().if_contains("servicio");
+      if (s && s->is_bool() && s->as_bool()) d.esServicio = true;
+    }
   }
   return d;
 }

@@ -19,6 +19,7 @@ struct CambioExistencia {
   std::string tipo;         // entrada, salida, ajuste o traslado
   std::string costoUnitario;
   std::optional<std::string> motivo;
+  bool revisado = false;  // el producto y la bodega ya se leyeron en esta transacción
 };
 
 // REQUIERE: dentro de la transacción del comando. Anuncia "existencias" y "productos".

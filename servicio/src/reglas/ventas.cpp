@@ -55,10 +55,13 @@ bool montosRepresentables(const reg::NuevaVenta& v, const std::vector<ventas::Li
 }  // namespace
 
 std::int64_t siguienteConsecutivo(Transaccion& t, const std::string& empresaId, const std::string& clave) {
-  auto f = t.una(
+  // Sin RETURNING: en SQLite cuesta casi otro INSERT, y leer la fila recién cambiada es barato (dentro
+  // de la transacción nadie más la toca).
+  t.ejecutar(
       "INSERT INTO consecutivos (empresa_id, clave, ultimo) VALUES (?, ?, 1)"
-      " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = ultimo + 1 RETURNING ultimo",
+      " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = ultimo + 1",
       {empresaId, clave});
+  auto f = t.una("SELECT ultimo FROM consecutivos WHERE empresa_id = ? AND clave = ?", {empresaId, clave});
   return f->entero("ultimo");
 }
 
@@ -192,7 +195,7 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     if (!p.esServicio) {
       cambiarExistencia(c.ctx, c.t, c.peticion,
                         {l.productoId, v.bodegaId, -escalado(l.cantidad), "salida", p.costoPromedio,
-                         "Venta " + std::string(numeroCompleto)});
+                         "Venta " + std::string(numeroCompleto), true});
     }
   }
 

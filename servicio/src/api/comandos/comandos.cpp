@@ -86,14 +86,18 @@ void revisarTablaDeComandos() {
   }
 }
 
-// Cuántos de los primeros comandos caben en un lote (al menos uno).
-std::size_t comandosQueCaben(const json::array& comandos) {
+// Cuántos de los primeros comandos caben en un lote (al menos uno). `cuerpo` es el tamaño del cuerpo
+// recibido: el JSON compacto de los comandos no lo pasa (salvo algún número real que se escriba
+// unos caracteres más largo, sin importancia para un tope que solo acota el tiempo de escritura),
+// así que si el cuerpo cabe no hace falta volver a escribir cada comando para medirlo.
+std::size_t comandosQueCaben(const json::array& comandos, std::size_t cuerpo) {
+  const bool midiendoBytes = cuerpo > kMaximoBytesPorLote;
   std::size_t lineas = 0, bytes = 0, n = 0;
   for (const auto& v : comandos) {
     const auto* payload = v.is_object() ? v.as_object().if_contains("payload") : nullptr;
     const auto* ls = payload && payload->is_object() ? payload->as_object().if_contains("lineas") : nullptr;
     lineas += ls && ls->is_array() ? std::max<std::size_t>(1, ls->as_array().size()) : 1;
-    bytes += json::serialize(v).size();
+    if (midiendoBytes) bytes += json::serialize(v).size();
     if (n > 0 && (lineas > kMaximoLineasPorLote || bytes > kMaximoBytesPorLote)) break;
     ++n;
   }
@@ -119,12 +123,15 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const auto& comandos = lista->as_array();
   if (comandos.size() > kMaximoComandosPorLote)
     return respuestaError(datosInvalidos({{"comandos", "Envía a lo más 100 comandos por llamada"}}));
-  if (const std::size_t caben = comandosQueCaben(comandos); caben < comandos.size()) return loteGrande(caben);
+  if (const std::size_t caben = comandosQueCaben(comandos, p.cuerpo.size()); caben < comandos.size())
+    return loteGrande(caben);
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 
   json::array resultados;
-  Estado lote = ctx.almacen.escribir([&](Transaccion& t) -> Estado {
+  // Los lotes de dispositivos que llegan a la vez comparten la transacción y la escritura durable;
+  // cada lote en su punto de guardado, así que uno que falla no arrastra a los demás.
+  Estado lote = ctx.almacen.escribirAgrupado([&](Transaccion& t) -> Estado {
     resultados.clear();
     std::optional<std::vector<std::string>> modulos;  // se leen con el primer comando que los pide
     // Tras un "reintentar" el resto del lote espera: la cola se aplica estrictamente en orden.

@@ -43,13 +43,16 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
       std::end(kTiposKardex))
     return Error::invalido("Tipo de movimiento de inventario no válido.");
   std::string costo;
-  {
-    Sentencia p(e.t, "SELECT costo_promedio FROM productos WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
-    p.texto(e.empresaId).texto(m.productoId);
-    if (!p.paso()) return Error::noEncontrado("No encontramos ese producto.");
-    costo = m.costoUnitario.value_or(p.columnaTexto(0));
-  }
-  {
+  if (m.revisado && m.costoUnitario) {
+    costo = *m.costoUnitario;
+  } else {
+    {
+      Sentencia p(e.t,
+                  "SELECT costo_promedio FROM productos WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
+      p.texto(e.empresaId).texto(m.productoId);
+      if (!p.paso()) return Error::noEncontrado("No encontramos ese producto.");
+      costo = m.costoUnitario.value_or(p.columnaTexto(0));
+    }
     Sentencia b(e.t, "SELECT 1 FROM bodegas WHERE empresa_id = ? AND id = ?");
     b.texto(e.empresaId).texto(m.bodegaId);
     if (!b.paso()) return Error::noEncontrado("No encontramos esa bodega.");
@@ -63,9 +66,6 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
   const std::string marca = e.reloj.marca();
   const std::string creado = m.creadoEn.value_or(marca);
   if (m.efecto != 0) {
-    const std::int64_t total =
-        leerEscalado(e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ? AND producto_id = ? AND bodega_id = ?",
-                     e.empresaId, m.productoId, m.bodegaId);
     Sentencia x(
         e.t,
         "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?, ?, ?, ?) "
@@ -89,7 +89,14 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
           "SELECT COALESCE(SUM(cantidad), 0) FROM ubicaciones WHERE empresa_id = ? AND producto_id = ? AND "
           "bodega_id = ?",
           e.empresaId, m.productoId, m.bodegaId);
-      const std::int64_t nuevoTotal = std::max<std::int64_t>(total + m.efecto, 0);
+      // La existencia ya con la salida; solo hace falta leerla si hay unidades en estantes.
+      const std::int64_t nuevoTotal =
+          ubicadas <= 0 ? 0
+                        : std::max<std::int64_t>(leerEscalado(e.t,
+                                                              "SELECT cantidad FROM existencias WHERE empresa_id = ? "
+                                                              "AND producto_id = ? AND bodega_id = ?",
+                                                              e.empresaId, m.productoId, m.bodegaId),
+                                                 0);
       std::int64_t sobra = ubicadas - nuevoTotal;
       if (sobra > 0) {
         std::vector<std::pair<std::string, std::int64_t>> estantes;

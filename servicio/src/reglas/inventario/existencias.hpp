@@ -28,6 +28,9 @@ struct Movimiento {
   std::optional<std::string> costoUnitario;
   std::optional<std::string> motivo;
   std::optional<std::string> creadoEn;  // sin él, la marca de la escritura
+  // Quien llama ya leyó en esta transacción el producto y la bodega (y trae el costo): no se vuelven
+  // a buscar.
+  bool revisado = false;
 };
 
 // Aplica el movimiento y devuelve el id de su entrada de kardex. Una salida sin estante toma
