@@ -402,11 +402,15 @@ TEST(Informes, FiltroConSusMensajes) {
 
 TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {
   auto& d = datos();
+  // Los datos son de todo el archivo y duran entre repeticiones (--gtest_repeat): cada corrida da de
+  // alta sus propias personas y su propia empresa, con correos que no chocan con los de otra corrida.
+  static int corrida = 0;
+  const std::string sufijo = std::to_string(++corrida);
   const std::string consulta = "/api/informes/resumen?desde=" + d.desde + "&hasta=" + d.hasta;
   const std::vector<std::pair<const char*, int>> roles = {
       {"contador", 200}, {"administrador", 200}, {"cajero", 403}, {"vendedor", 403}, {"bodega", 403}};
   for (const auto& [rol, estado] : roles) {
-    const std::string correo = std::string(rol) + "@informes.co";
+    const std::string correo = std::string(rol) + "-" + sufijo + "@informes.co";
     const auto alta = d.b.c.post(
         "/api/usuarios",
         json::object{
@@ -419,7 +423,7 @@ TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {
     if (estado == 200) EXPECT_EQ(r.json().at("ventas"), "42700.0000") << rol;
   }
   // Otra empresa en el mismo servicio no ve nada de la primera.
-  const auto otra = registrarCuenta(d.b.c, "otra@informes.co");
+  const auto otra = registrarCuenta(d.b.c, "otra-" + sufijo + "@informes.co");
   const auto r = d.b.c.get(consulta, otra.cabeceras());
   ASSERT_EQ(r.estado, 200) << r.cuerpo;
   EXPECT_EQ(r.json().at("ventas"), "0.0000");
