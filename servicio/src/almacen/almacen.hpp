@@ -45,8 +45,8 @@ class Fila {
   // REQUIERE: i < columnas().
   std::size_t columnas() const { return valores_.size(); }
   const Valor& en(std::size_t i) const { return valores_.at(i); }
-  std::int64_t enteroEn(std::size_t i) const;       // null → 0
-  std::string_view textoEn(std::size_t i) const;    // solo texto; otro tipo → ""
+  std::int64_t enteroEn(std::size_t i) const;     // null → 0
+  std::string_view textoEn(std::size_t i) const;  // solo texto; otro tipo → ""
   // Para el almacén que la llena: al recorrer, la misma fila se reescribe en su lugar fila tras fila.
   std::vector<Valor>& valores() { return valores_; }
 
