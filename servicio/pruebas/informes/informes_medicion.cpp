@@ -3,12 +3,14 @@
 // generan con SQL directo sobre la base del servicio real, con el mismo esquema que usan las reglas.
 //
 // Cada informe lleva su referencia medida en la misma corrida (contadores `referencia_ms` y
-// `veces`): la lectura cruda que el informe no puede evitar, con sqlite3 directo sobre la misma base
-// y las mismas opciones de lectura, paso a paso leyendo cada columna de cada fila (para los de líneas
-// de venta, el recorrido de las líneas del periodo). `veces` = informe / referencia.
+// `veces`, y lo mismo en CPU: `cpu_ms`, `referencia_cpu_ms`, `veces_cpu`): la lectura cruda que el informe no puede
+// evitar, con sqlite3 directo sobre la misma base y las mismas opciones de lectura, paso a paso leyendo cada columna de
+// cada fila (para los de líneas de venta, el recorrido de las líneas del periodo). `veces` = informe / referencia.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,9 +144,21 @@ Datos& datos() {
   return *d;
 }
 
+// CPU del proceso entero (el servicio corre dentro) y del hilo que llama, en ms.
+double cpuProceso() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+double cpuHilo() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // La lectura de referencia: la consulta cruda, paso a paso, leyendo cada columna como lo haría
-// cualquier lector. Devuelve los milisegundos de la mejor de tres corridas.
-double referencia(const Datos& d, const std::string& consulta) {
+// cualquier lector. Devuelve los milisegundos (reloj y CPU) de la mejor de tres corridas.
+std::pair<double, double> referencia(const Datos& d, const std::string& consulta) {
   sqlite3* db = nullptr;
   sqlite3_open_v2((d.b.s.datos() / "tolvena.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   sql(db, "PRAGMA mmap_size=268435456");
@@ -154,9 +168,10 @@ double referencia(const Datos& d, const std::string& consulta) {
   if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " en: " + consulta);
   const int n = sqlite3_bind_parameter_count(st);
-  double mejor = 1e18;
+  double mejor = 1e18, mejorCpu = 1e18;
   for (int corrida = 0; corrida < 3; ++corrida) {
     const auto inicio = std::chrono::steady_clock::now();
+    const double cpu = cpuHilo();
     sqlite3_bind_text(st, 1, d.b.duena.empresaId.c_str(), -1, SQLITE_TRANSIENT);
     if (n >= 3) {
       sqlite3_bind_int64(st, 2, d.desdeMs);
@@ -171,10 +186,11 @@ double referencia(const Datos& d, const std::string& consulta) {
     benchmark::DoNotOptimize(suma);
     mejor =
         std::min(mejor, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
+    mejorCpu = std::min(mejorCpu, cpuHilo() - cpu);
   }
   sqlite3_finalize(st);
   sqlite3_close(db);
-  return mejor;
+  return {mejor, mejorCpu};
 }
 
 void Informe(benchmark::State& estado, std::string camino, std::string consulta) {
@@ -189,13 +205,20 @@ void Informe(benchmark::State& estado, std::string camino, std::string consulta)
     }
     benchmark::DoNotOptimize(r.cuerpo.size());
   }
+  // Tres pedidos más, medidos también en CPU del proceso (el servicio y este cliente): con la máquina
+  // cargada el reloj varía mucho más que la CPU.
   const auto inicio = std::chrono::steady_clock::now();
+  const double cpu = cpuProceso();
   for (int i = 0; i < 3; ++i) (void)d.b.c.get(url, d.b.cabeceras());
+  const double cpuInforme = (cpuProceso() - cpu) / 3;
   const double informe =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() / 3;
-  const double ref = referencia(d, consulta);
+  const auto [ref, refCpu] = referencia(d, consulta);
   estado.counters["referencia_ms"] = ref;
   estado.counters["veces"] = informe / ref;
+  estado.counters["cpu_ms"] = cpuInforme;
+  estado.counters["referencia_cpu_ms"] = refCpu;
+  estado.counters["veces_cpu"] = cpuInforme / refCpu;
 }
 
 // Condición de las ventas confirmadas del periodo: ?1 empresa, ?2 y ?3 el periodo en ms.

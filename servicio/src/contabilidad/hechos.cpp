@@ -3,6 +3,7 @@
 #include <tolvena/dinero/decimal.hpp>
 
 #include <map>
+#include <unordered_map>
 
 #include "reglas/comandos.hpp"
 #include "reglas/motivos_kardex.hpp"
@@ -13,51 +14,62 @@ namespace {
 std::int64_t positivo(std::int64_t v) { return v > 0 ? v : 0; }
 
 // Los hechos de venta (creación o anulación) con su costo y lo cobrado por medio.
-void hechosDeVenta(Transaccion& t, const std::string& empresa, const std::string& hecho, const std::string& condicion,
+void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& condicion,
                    const std::vector<Valor>& valores, std::vector<Hecho>& salida) {
   const std::string fecha = hecho == "venta" ? "v.creado_en" : "v.anulado_en";
   std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> pagos;
-  for (const auto& f : t.consultar("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p"
-                                   " ON p.venta_id = v.id WHERE " +
-                                       condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
-                                   valores))
-    pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor"));
+  t.recorrer("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p ON p.venta_id = v.id WHERE " +
+                 condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
+             valores,
+             [&](const Fila& f) { pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor")); });
+  // El costo de lo vendido, línea por línea en decimal exacto (cantidad × costo unitario redondeado a
+  // la diezmilésima), en una pasada por las líneas en vez de una subconsulta por venta.
+  std::unordered_map<std::int64_t, dinero::Escalado> costos;
+  std::map<std::string, dinero::Escalado, std::less<>> unitarios;
+  t.recorrer(
+      "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
+      " WHERE " +
+          condicion,
+      valores, [&](const Fila& f) {
+        const auto texto = f.textoEn(2);
+        auto u = unitarios.find(texto);
+        if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
+        costos[f.enteroEn(0)] += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
+      });
   const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
-  (void)empresa;
-  for (const auto& f :
-       t.consultar("SELECT v.id, v.numero_completo, " + fecha +
-                       " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago,"
-                       " (SELECT SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL)))"
-                       " FROM venta_lineas l WHERE l.venta_id = v.id) AS costo FROM ventas v WHERE " +
-                       condicion,
-                   valores)) {
-    Hecho h;
-    h.hecho = hecho;
-    h.fecha = f.texto("fecha");
-    h.documento = f.texto("numero_completo");
-    const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
-    h.importes = {{"neto", total - iva},
-                  {"iva", iva},
-                  {"propina", propina},
-                  {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                  {"costo", static_cast<std::int64_t>(f.real("costo"))}};
-    // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
-    // efectivo como el resto (el cambio devuelto no es venta).
-    const std::string metodo = f.texto("metodo_pago");
-    if (metodo == "mixto") {
-      std::int64_t otros = 0;
-      auto p = pagos.find(f.texto("id"));
-      for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
-        if (m != "efectivo") {
-          h.cobrado.emplace_back(m, valor);
-          otros += valor;
-        }
-      h.cobrado.emplace_back("efectivo", total + propina - otros);
-    } else {
-      h.cobrado.emplace_back(metodo, total + propina);
-    }
-    salida.push_back(std::move(h));
-  }
+  t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
+                 " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago FROM ventas v"
+                 " WHERE " +
+                 condicion,
+             valores, [&](const Fila& f) {
+               Hecho h;
+               h.hecho = hecho;
+               h.fecha = f.texto("fecha");
+               h.documento = f.texto("numero_completo");
+               const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
+               auto costo = costos.find(f.entero("orden"));
+               h.importes = {{"neto", total - iva},
+                             {"iva", iva},
+                             {"propina", propina},
+                             {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
+                             {"costo", costo == costos.end() ? 0 : static_cast<std::int64_t>(costo->second)}};
+               // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
+               // efectivo como el resto (el cambio devuelto no es venta).
+               const std::string metodo = f.texto("metodo_pago");
+               if (metodo == "mixto") {
+                 std::int64_t otros = 0;
+                 auto p = pagos.find(f.texto("id"));
+                 for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
+                   if (m != "efectivo") {
+                     h.cobrado.emplace_back(m, valor);
+                     otros += valor;
+                   }
+                 h.cobrado.emplace_back("efectivo", total + propina - otros);
+               } else {
+                 h.cobrado.emplace_back(metodo, total + propina);
+               }
+               salida.push_back(std::move(h));
+             });
 }
 
 }  // namespace
@@ -82,10 +94,10 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                       {},
                       {}});
 
-  hechosDeVenta(t, empresa, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?",
-                {empresa, desdeMs, hastaMs}, hechos);
-  hechosDeVenta(t, empresa, "anulacion",
-                "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?", rango, hechos);
+  hechosDeVenta(t, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?", {empresa, desdeMs, hastaMs},
+                hechos);
+  hechosDeVenta(t, "anulacion", "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?",
+                rango, hechos);
 
   // Cada línea devuelta separa su IVA con la tarifa de la línea vendida, como se separó al vender.
   struct Devuelto {

@@ -105,32 +105,54 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
   const std::string dimension = p.consulta.count("dimension") ? p.consulta.at("dimension") : "categoria";
   const auto c = condicionVentas(empresa, f);
   if (dimension == "medio") {
-    const std::string sub =
-        "SELECT v.orden AS venta_id, v.metodo_pago AS medio, v.total AS valor FROM ventas v WHERE " + c.sql +
-        " AND v.metodo_pago <> 'mixto' UNION ALL SELECT v.orden, vp.metodo, vp.valor FROM ventas v JOIN venta_pagos vp"
-        " ON vp.venta_id = v.id WHERE " +
-        c.sql + " AND v.metodo_pago = 'mixto'";
-    std::vector<Valor> valores = c.valores;
-    valores.insert(valores.end(), c.valores.begin(), c.valores.end());
-    auto tot = t.una(
-        "SELECT COUNT(DISTINCT venta_id) AS documentos, COALESCE(SUM(valor), 0) AS total FROM (" + sub + ")", valores);
-    const std::int64_t total = tot->entero("total");
-    json::array filas;
-    for (const auto& r :
-         t.consultar("SELECT medio, COUNT(DISTINCT venta_id) AS documentos, SUM(valor) AS total FROM (" + sub +
-                         ") GROUP BY medio ORDER BY total DESC, medio LIMIT ? OFFSET ?",
-                     mas(valores, {std::int64_t{f.pag.limite + 1}, std::int64_t{f.pag.desplazamiento()}})))
-      filas.push_back(json::object{{"medio", r.texto("medio")},
-                                   {"documentos", r.entero("documentos")},
-                                   {"total", dinero(r.entero("total"))},
-                                   {"participacion", porcentaje(r.entero("total"), total)}});
+    // Una pasada por las ventas del periodo (el índice de periodo las trae con su medio y total) y otra
+    // por los pagos de las mixtas: cada venta cuenta una vez en cada medio con que se pagó.
+    struct Medio {
+      std::int64_t documentos = 0, ultimaVenta = -1;
+      dinero::Escalado total = 0;
+    };
+    std::map<std::string, Medio, std::less<>> medios;
+    std::int64_t documentos = 0;
+    dinero::Escalado total = 0;
+    const auto sumar = [&](std::string_view medio, std::int64_t venta, std::int64_t valor) {
+      auto it = medios.find(medio);
+      if (it == medios.end()) it = medios.emplace(std::string(medio), Medio{}).first;
+      if (it->second.ultimaVenta != venta) ++it->second.documentos;
+      it->second.ultimaVenta = venta;
+      it->second.total += valor;
+      total += valor;
+    };
+    t.recorrer("SELECT v.orden, v.metodo_pago, v.total FROM ventas v WHERE " + c.sql + " AND v.metodo_pago <> 'mixto'",
+               c.valores, [&](const Fila& r) {
+                 ++documentos;
+                 sumar(r.textoEn(1), r.enteroEn(0), r.enteroEn(2));
+               });
+    // Las mixtas por venta y medio, para contar cada venta una vez por medio.
+    std::int64_t anterior = -1;
+    t.recorrer("SELECT v.orden, vp.metodo, vp.valor FROM ventas v JOIN venta_pagos vp ON vp.venta_id = v.id WHERE " +
+                   c.sql + " AND v.metodo_pago = 'mixto' ORDER BY v.orden, vp.metodo",
+               c.valores, [&](const Fila& r) {
+                 if (r.enteroEn(0) != anterior) ++documentos;
+                 anterior = r.enteroEn(0);
+                 sumar(r.textoEn(1), r.enteroEn(0), r.enteroEn(2));
+               });
+    std::vector<std::pair<std::string, Medio>> orden(medios.begin(), medios.end());
+    std::sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) {
+      return a.second.total != b.second.total ? a.second.total > b.second.total : a.first < b.first;
+    });
+    std::vector<json::object> todas;
+    for (const auto& [medio, m] : orden)
+      todas.push_back({{"medio", medio},
+                       {"documentos", m.documentos},
+                       {"total", dinero(m.total)},
+                       {"participacion", porcentaje(m.total, total)}});
     return tabla("ventas-por", f,
                  {{"medio", "Medio de pago", "texto"},
                   {"documentos", "Ventas", "entero"},
                   {"total", "Total", "dinero"},
                   {"participacion", "Participación", "porcentaje"}},
-                 std::move(filas),
-                 json::object{{"documentos", tot->entero("documentos")},
+                 pagina(todas, f),
+                 json::object{{"documentos", documentos},
                               {"total", dinero(total)},
                               {"participacion", total ? json::value("100.0000") : json::value(nullptr)}});
   }
