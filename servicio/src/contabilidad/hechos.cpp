@@ -15,7 +15,7 @@ std::int64_t positivo(std::int64_t v) { return v > 0 ? v : 0; }
 
 // Los hechos de venta (creación o anulación) con su costo y lo cobrado por medio.
 void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& condicion,
-                   const std::vector<Valor>& valores, std::vector<Hecho>& salida) {
+                   const std::vector<Valor>& valores, bool conCosto, std::vector<Hecho>& salida) {
   const std::string fecha = hecho == "venta" ? "v.creado_en" : "v.anulado_en";
   std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> pagos;
   t.recorrer("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p ON p.venta_id = v.id WHERE " +
@@ -26,16 +26,17 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
   // la diezmilésima), en una pasada por las líneas en vez de una subconsulta por venta.
   std::unordered_map<std::int64_t, dinero::Escalado> costos;
   std::map<std::string, dinero::Escalado, std::less<>> unitarios;
-  t.recorrer(
-      "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
-      " WHERE " +
-          condicion,
-      valores, [&](const Fila& f) {
-        const auto texto = f.textoEn(2);
-        auto u = unitarios.find(texto);
-        if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
-        costos[f.enteroEn(0)] += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
-      });
+  if (conCosto)
+    t.recorrer(
+        "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
+        " WHERE " +
+            condicion,
+        valores, [&](const Fila& f) {
+          const auto texto = f.textoEn(2);
+          auto u = unitarios.find(texto);
+          if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
+          costos[f.enteroEn(0)] += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
+        });
   const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
   t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
                  " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago FROM ventas v"
@@ -75,8 +76,13 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
 }  // namespace
 
 std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
-                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs) {
+                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
+                              bool conCostoDeVentas) {
   std::vector<Hecho> hechos;
+  // Casi todos los hechos de un periodo largo son ventas: su lugar de una vez.
+  if (auto n = t.una("SELECT COUNT(*) AS n FROM ventas WHERE empresa_id = ? AND creado_ms >= ? AND creado_ms < ?",
+                     {empresa, desdeMs, hastaMs}))
+    hechos.reserve(static_cast<std::size_t>(n->entero("n")) + 64);
   const std::vector<Valor> rango{empresa, desdeIso, hastaIso};
 
   for (const auto& f : t.consultar("SELECT caja, abierto_en, base_efectivo FROM turnos WHERE empresa_id = ?"
@@ -95,9 +101,9 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                       {}});
 
   hechosDeVenta(t, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?", {empresa, desdeMs, hastaMs},
-                hechos);
+                conCostoDeVentas, hechos);
   hechosDeVenta(t, "anulacion", "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?",
-                rango, hechos);
+                rango, conCostoDeVentas, hechos);
 
   // Cada línea devuelta separa su IVA con la tarifa de la línea vendida, como se separó al vender.
   struct Devuelto {
