@@ -2,8 +2,8 @@
 
 #include <tolvena/dinero/decimal.hpp>
 
+#include <algorithm>
 #include <map>
-#include <unordered_map>
 
 #include "reglas/comandos.hpp"
 #include "reglas/motivos_kardex.hpp"
@@ -24,9 +24,10 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
              [&](const Fila& f) { pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor")); });
   // El costo de lo vendido, línea por línea en decimal exacto (cantidad × costo unitario redondeado a
   // la diezmilésima), en una pasada por las líneas en vez de una subconsulta por venta.
-  std::unordered_map<std::int64_t, dinero::Escalado> costos;
+  // Las líneas de una venta suelen llegar seguidas: (orden, costo) por venta, ordenado para buscar.
+  std::vector<std::pair<std::int64_t, dinero::Escalado>> costos;
   std::map<std::string, dinero::Escalado, std::less<>> unitarios;
-  if (conCosto)
+  if (conCosto) {
     t.recorrer(
         "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
         " WHERE " +
@@ -35,8 +36,27 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
           const auto texto = f.textoEn(2);
           auto u = unitarios.find(texto);
           if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
-          costos[f.enteroEn(0)] += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
+          const std::int64_t venta = f.enteroEn(0);
+          if (costos.empty() || costos.back().first != venta) costos.emplace_back(venta, 0);
+          costos.back().second += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
         });
+    std::sort(costos.begin(), costos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Una venta cuyas líneas llegaron en tramos separados queda en varios pares seguidos: se juntan.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < costos.size(); ++i) {
+      if (n > 0 && costos[n - 1].first == costos[i].first) {
+        costos[n - 1].second += costos[i].second;
+      } else {
+        costos[n++] = costos[i];
+      }
+    }
+    costos.resize(n);
+  }
+  const auto costoDe = [&costos](std::int64_t venta) -> std::int64_t {
+    auto it = std::lower_bound(costos.begin(), costos.end(), venta,
+                               [](const auto& c, std::int64_t v) { return c.first < v; });
+    return it != costos.end() && it->first == venta ? static_cast<std::int64_t>(it->second) : 0;
+  };
   const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
   t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
                  " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago FROM ventas v"
@@ -48,12 +68,11 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
                h.fecha = f.texto("fecha");
                h.documento = f.texto("numero_completo");
                const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
-               auto costo = costos.find(f.entero("orden"));
                h.importes = {{"neto", total - iva},
                              {"iva", iva},
                              {"propina", propina},
                              {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                             {"costo", costo == costos.end() ? 0 : static_cast<std::int64_t>(costo->second)}};
+                             {"costo", costoDe(f.entero("orden"))}};
                // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
                // efectivo como el resto (el cambio devuelto no es venta).
                const std::string metodo = f.texto("metodo_pago");
