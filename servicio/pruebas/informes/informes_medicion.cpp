@@ -1,14 +1,24 @@
 // Tiempo de cada informe (por HTTP, en loopback) sobre una empresa con 200 000 líneas de venta en
 // un año, y otra empresa con 50 000 líneas más que ninguna lectura debe recorrer. Los datos se
 // generan con SQL directo sobre la base del servicio real, con el mismo esquema que usan las reglas.
+//
+// Cada informe lleva su referencia medida en la misma corrida (contadores `referencia_ms` y
+// `veces`, y lo mismo en CPU: `cpu_ms`, `referencia_cpu_ms`, `veces_cpu`): la lectura cruda que el informe no puede
+// evitar, con sqlite3 directo sobre la misma base y las mismas opciones de lectura, paso a paso leyendo cada columna de
+// cada fila (para los de líneas de venta, el recorrido de las líneas del periodo). `veces` = informe / referencia.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "comandos/banco_comandos.hpp"
 
@@ -99,12 +109,16 @@ void generar(sqlite3* db, const std::string& empresa, const std::string& bodega,
 struct Datos {
   Banco b;
   std::string desde, hasta;
+  std::int64_t desdeMs = 0, hastaMs = 0;  // el periodo en la zona de la empresa (Bogotá, UTC−5)
   Datos() {
     const auto ahora =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     hasta = fechaUtc(ahora / 1000);
     desde = fechaUtc(ahora / 1000 - 364 * 86400);
+    constexpr std::int64_t kBogota = 5 * 3'600'000;
+    desdeMs = (ahora - 364LL * 86'400'000) / 86'400'000 * 86'400'000 + kBogota;
+    hastaMs = ahora / 86'400'000 * 86'400'000 + 86'400'000 + kBogota;
     const std::string plantilla = b.crearProducto("Plantilla", "1000", "19");
     // Una segunda empresa registrada en el mismo servicio, con su bodega.
     const auto segunda = registrarCuenta(b.c, "otra@ejemplo.co");
@@ -130,7 +144,56 @@ Datos& datos() {
   return *d;
 }
 
-void Informe(benchmark::State& estado, std::string camino) {
+// CPU del proceso entero (el servicio corre dentro) y del hilo que llama, en ms.
+double cpuProceso() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+double cpuHilo() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// La lectura de referencia: la consulta cruda, paso a paso, leyendo cada columna como lo haría
+// cualquier lector. Devuelve los milisegundos (reloj y CPU) de la mejor de tres corridas.
+std::pair<double, double> referencia(const Datos& d, const std::string& consulta) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((d.b.s.datos() / "tolvena.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sql(db, "PRAGMA mmap_size=268435456");
+  sql(db, "PRAGMA cache_size=-32768");
+  sql(db, "PRAGMA temp_store=MEMORY");
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " en: " + consulta);
+  const int n = sqlite3_bind_parameter_count(st);
+  double mejor = 1e18, mejorCpu = 1e18;
+  for (int corrida = 0; corrida < 3; ++corrida) {
+    const auto inicio = std::chrono::steady_clock::now();
+    const double cpu = cpuHilo();
+    sqlite3_bind_text(st, 1, d.b.duena.empresaId.c_str(), -1, SQLITE_TRANSIENT);
+    if (n >= 3) {
+      sqlite3_bind_int64(st, 2, d.desdeMs);
+      sqlite3_bind_int64(st, 3, d.hastaMs);
+    }
+    std::int64_t suma = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int i = 0; i < sqlite3_column_count(st); ++i)
+        suma +=
+            sqlite3_column_type(st, i) == SQLITE_INTEGER ? sqlite3_column_int64(st, i) : sqlite3_column_bytes(st, i);
+    if (const int rc = sqlite3_reset(st); rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    benchmark::DoNotOptimize(suma);
+    mejor =
+        std::min(mejor, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
+    mejorCpu = std::min(mejorCpu, cpuHilo() - cpu);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return {mejor, mejorCpu};
+}
+
+void Informe(benchmark::State& estado, std::string camino, std::string consulta) {
   auto& d = datos();
   const std::string url = "/api/informes/" + camino + (camino.find('?') == std::string::npos ? "?" : "&") +
                           "desde=" + d.desde + "&hasta=" + d.hasta + "&limite=20";
@@ -138,36 +201,76 @@ void Informe(benchmark::State& estado, std::string camino) {
     const auto r = d.b.c.get(url, d.b.cabeceras());
     if (r.estado != 200) {
       estado.SkipWithError(("estado " + std::to_string(r.estado) + ": " + r.cuerpo.substr(0, 200)).c_str());
-      break;
+      return;
     }
     benchmark::DoNotOptimize(r.cuerpo.size());
   }
+  // Tres pedidos más, medidos también en CPU del proceso (el servicio y este cliente): con la máquina
+  // cargada el reloj varía mucho más que la CPU.
+  const auto inicio = std::chrono::steady_clock::now();
+  const double cpu = cpuProceso();
+  for (int i = 0; i < 3; ++i) (void)d.b.c.get(url, d.b.cabeceras());
+  const double cpuInforme = (cpuProceso() - cpu) / 3;
+  const double informe =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() / 3;
+  const auto [ref, refCpu] = referencia(d, consulta);
+  estado.counters["referencia_ms"] = ref;
+  estado.counters["veces"] = informe / ref;
+  estado.counters["cpu_ms"] = cpuInforme;
+  estado.counters["referencia_cpu_ms"] = refCpu;
+  estado.counters["veces_cpu"] = cpuInforme / refCpu;
+}
+
+// Condición de las ventas confirmadas del periodo: ?1 empresa, ?2 y ?3 el periodo en ms.
+constexpr const char* kVentas =
+    "v.empresa_id = ?1 AND v.estado = 'confirmado' AND v.creado_ms >= ?2 AND v.creado_ms < ?3";
+
+std::string lineas() {
+  return std::string(
+             "SELECT v.orden, l.producto_id, l.descripcion, l.cantidad, l.total, l.iva, l.costo_unitario"
+             " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE ") +
+         kVentas;
 }
 
 const bool kRegistrados = [] {
-  for (const char* camino : {"resumen",
-                             "ventas/serie?agrupar=dia",
-                             "ventas/serie?agrupar=mes",
-                             "ventas/por-dimension?dimension=producto",
-                             "ventas/por-dimension?dimension=categoria",
-                             "ventas/por-dimension?dimension=vendedor",
-                             "ventas/por-dimension?dimension=cliente",
-                             "ventas/por-dimension?dimension=medio",
-                             "margen",
-                             "productos/top",
-                             "productos/sin-rotacion",
-                             "inventario/valorizado",
-                             "inventario/bajo-minimo",
-                             "cartera/antiguedad",
-                             "cartera/por-cliente",
-                             "pagar/antiguedad",
-                             "caja/turnos",
-                             "flujo",
-                             "iva/por-tarifa",
-                             "contabilidad/diario",
-                             "contabilidad/diario?cuenta=1105",
-                             "contabilidad/balanza"})
-    benchmark::RegisterBenchmark((std::string("Informe/") + camino).c_str(), Informe, std::string(camino))
+  const std::string porDia =
+      std::string("SELECT v.creado_ms / 86400000 AS dia, COUNT(*), SUM(v.total) FROM ventas v WHERE ") + kVentas +
+      " GROUP BY dia";
+  const std::string ventasDiario =
+      "SELECT v.id, v.numero_completo, v.creado_en, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo,"
+      " v.metodo_pago, (SELECT SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) FROM venta_lineas l"
+      " WHERE l.venta_id = v.id) AS costo FROM ventas v WHERE v.empresa_id = ?1 AND v.creado_ms >= ?2"
+      " AND v.creado_ms < ?3";
+  const std::string productos =
+      "SELECT pr.id, pr.nombre, pr.sku, pr.costo_promedio, pr.stock_minimo FROM productos pr"
+      " WHERE pr.empresa_id = ?1";
+  const std::string cartera = "SELECT saldo, vencimiento FROM cuentas_cobrar WHERE empresa_id = ?1";
+  const std::vector<std::pair<const char*, std::string>> informes = {
+      {"resumen", lineas()},
+      {"ventas/serie?agrupar=dia", porDia},
+      {"ventas/serie?agrupar=mes", porDia},
+      {"ventas/por-dimension?dimension=producto", lineas()},
+      {"ventas/por-dimension?dimension=categoria", lineas()},
+      {"ventas/por-dimension?dimension=vendedor", lineas()},
+      {"ventas/por-dimension?dimension=cliente", lineas()},
+      {"ventas/por-dimension?dimension=medio",
+       std::string("SELECT v.orden, v.metodo_pago, v.total FROM ventas v WHERE ") + kVentas},
+      {"margen", lineas()},
+      {"productos/top", lineas()},
+      {"productos/sin-rotacion", productos},
+      {"inventario/valorizado", productos},
+      {"inventario/bajo-minimo", productos},
+      {"cartera/antiguedad", cartera},
+      {"cartera/por-cliente", cartera},
+      {"pagar/antiguedad", "SELECT saldo, vencimiento FROM cuentas_pagar WHERE empresa_id = ?1"},
+      {"caja/turnos", "SELECT * FROM turnos WHERE empresa_id = ?1"},
+      {"flujo", ventasDiario},
+      {"iva/por-tarifa", lineas()},
+      {"contabilidad/diario", ventasDiario},
+      {"contabilidad/diario?cuenta=1105", ventasDiario},
+      {"contabilidad/balanza", ventasDiario}};
+  for (const auto& [camino, consulta] : informes)
+    benchmark::RegisterBenchmark((std::string("Informe/") + camino).c_str(), Informe, std::string(camino), consulta)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(0.5);

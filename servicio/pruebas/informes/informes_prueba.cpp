@@ -400,13 +400,52 @@ TEST(Informes, FiltroConSusMensajes) {
   EXPECT_EQ(d.b.c.get("/api/informes/resumen").estado, 401);
 }
 
+// Una venta con pago mixto cuenta una vez en cada medio con que se pagó (aunque pague dos veces con el
+// mismo) y una sola vez en el total; sus pagos suman a su medio.
+TEST(Informes, VentasPorMedioConPagosMixtos) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const auto vender = [&](const std::string& cantidad, const char* metodo, json::array pagos) {
+    const std::string id = b.nuevoId();
+    auto v = b.venta(id, {{pan, cantidad}}, metodo ? metodo : "efectivo");
+    v["creadoEn"] = ahoraIso();
+    if (!metodo) {
+      v.erase("metodoPago");
+      v["pagos"] = std::move(pagos);
+    }
+    const auto r = b.enviar({b.comando("venta.crear", v, id)});
+    ASSERT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
+  };
+  const auto pago = [](const char* metodo, const char* valor) {
+    return json::object{{"metodo", metodo}, {"valor", valor}};
+  };
+  vender("3", nullptr, json::array{pago("efectivo", "1000"), pago("tarjeta", "2000")});
+  vender("2", nullptr, json::array{pago("tarjeta", "500"), pago("tarjeta", "1500")});
+  vender("1", "efectivo", {});
+  const auto t = b.json("GET", "/api/informes/ventas/por-dimension?dimension=medio");
+  const auto filas = porClave(t, "medio");
+  ASSERT_EQ(filas.size(), 2u) << json::serialize(t);
+  EXPECT_EQ(filas.at("tarjeta").at("total"), "4000.0000");
+  EXPECT_EQ(filas.at("tarjeta").at("documentos"), 2);
+  EXPECT_EQ(filas.at("tarjeta").at("participacion"), "66.6666");
+  EXPECT_EQ(filas.at("efectivo").at("total"), "2000.0000");
+  EXPECT_EQ(filas.at("efectivo").at("documentos"), 2);
+  EXPECT_EQ(t.at("filas").at(0).at("medio"), "tarjeta") << "de mayor a menor total";
+  EXPECT_EQ(t.at("totales").at("total"), "6000.0000");
+  EXPECT_EQ(t.at("totales").at("documentos"), 3);
+}
+
 TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {
   auto& d = datos();
+  // Los datos son de todo el archivo y duran entre repeticiones (--gtest_repeat): cada corrida da de
+  // alta sus propias personas y su propia empresa, con correos que no chocan con los de otra corrida.
+  static int corrida = 0;
+  const std::string sufijo = std::to_string(++corrida);
   const std::string consulta = "/api/informes/resumen?desde=" + d.desde + "&hasta=" + d.hasta;
   const std::vector<std::pair<const char*, int>> roles = {
       {"contador", 200}, {"administrador", 200}, {"cajero", 403}, {"vendedor", 403}, {"bodega", 403}};
   for (const auto& [rol, estado] : roles) {
-    const std::string correo = std::string(rol) + "@informes.co";
+    const std::string correo = std::string(rol) + "-" + sufijo + "@informes.co";
     const auto alta = d.b.c.post(
         "/api/usuarios",
         json::object{
@@ -419,7 +458,7 @@ TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {
     if (estado == 200) EXPECT_EQ(r.json().at("ventas"), "42700.0000") << rol;
   }
   // Otra empresa en el mismo servicio no ve nada de la primera.
-  const auto otra = registrarCuenta(d.b.c, "otra@informes.co");
+  const auto otra = registrarCuenta(d.b.c, "otra-" + sufijo + "@informes.co");
   const auto r = d.b.c.get(consulta, otra.cabeceras());
   ASSERT_EQ(r.estado, 200) << r.cuerpo;
   EXPECT_EQ(r.json().at("ventas"), "0.0000");

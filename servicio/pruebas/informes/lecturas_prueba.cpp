@@ -79,6 +79,53 @@ TEST(LecturasDelServicio, UnaVentaNoEsperaAQueTerminenLasLecturasLargas) {
   EXPECT_EQ(r.json().at("resultados").at(0).at("estado"), "aplicado") << r.cuerpo;
 }
 
+// Un informe lento nunca demora una venta: con todas las conexiones de informes ocupadas por informes
+// en curso (dentro de su transacción de lectura, en su hilo de baja prioridad) y más informes por HTTP
+// esperando su turno, las ventas se confirman mientras los informes siguen en
+// curso (cuatro envíos de la caja a la vez); al soltarlos, los informes terminan y ya cuentan las
+// ventas.
+TEST(LecturasDelServicio, UnaVentaSeConfirmaMientrasLosInformesSiguenEnCurso) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  auto& almacen = b.s.servicio().almacen();
+  auto& sqlite = dynamic_cast<AlmacenSqlite&>(almacen);
+  const unsigned n = b.s.servicio().configuracion().lectoresInforme;
+  Ocupantes enCurso(almacen, n, ClaseLectura::informe);
+  std::vector<std::future<RespuestaHttp>> informes;
+  for (unsigned i = 0; i < n; ++i)
+    informes.push_back(std::async(std::launch::async, [&b] {
+      return b.c.get("/api/informes/ventas/por-dimension?dimension=producto", b.cabeceras());
+    }));
+  // Hasta que los informes por HTTP estén dentro del servicio esperando una conexión de informes.
+  while (sqlite.lecturasEnCurso(ClaseLectura::informe) < 2 * n) std::this_thread::yield();
+  std::vector<std::future<RespuestaHttp>> ventas;
+  for (int i = 0; i < 4; ++i) {
+    const std::string id = b.nuevoId();
+    const auto comando = b.comando("venta.crear", b.venta(id, {{pan, "1"}}), id);
+    ventas.push_back(std::async(std::launch::async, [&b, cuerpo = json::object{{"comandos", json::array{comando}}}] {
+      return b.c.post("/api/sync/comandos", cuerpo, b.cabeceras());
+    }));
+  }
+  // Si una venta esperara a los informes no terminaría mientras sigan: el plazo solo evita colgar la
+  // prueba cuando falla.
+  bool terminaron = true;
+  for (auto& v : ventas) terminaron = terminaron && v.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  const std::size_t informesEnCurso = sqlite.lecturasEnCurso(ClaseLectura::informe);
+  enCurso.soltar();
+  ASSERT_TRUE(terminaron) << "una venta esperó detrás de los informes";
+  EXPECT_EQ(informesEnCurso, 2 * n) << "los informes debían seguir en curso mientras se confirmaban las ventas";
+  for (auto& v : ventas) {
+    const auto r = v.get();
+    ASSERT_EQ(r.estado, 200) << r.cuerpo;
+    EXPECT_EQ(r.json().at("resultados").at(0).at("estado"), "aplicado") << r.cuerpo;
+  }
+  for (auto& i : informes) {
+    const auto r = i.get();
+    ASSERT_EQ(r.estado, 200) << r.cuerpo;
+    EXPECT_EQ(r.json().at("totales").at("documentos"), 4) << r.cuerpo;
+  }
+}
+
 TEST(LecturasDelServicio, UnInformeQuePasaSuPlazoRespondeConMensajeClaro) {
   ServicioDePrueba s([](Configuracion& c) { c.plazoInformesMs = 0; });
   const auto c = s.cliente();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,9 +26,14 @@ namespace tolvena::servicio {
 
 using Valor = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
+// Una fila leída. Los nombres de las columnas son los de la consulta y se comparten entre todas sus
+// filas (se guardan una vez por consulta, no una por fila).
 class Fila {
  public:
+  using Nombres = std::vector<std::string>;
   Fila(std::vector<std::string> nombres, std::vector<Valor> valores)
+      : Fila(std::make_shared<const Nombres>(std::move(nombres)), std::move(valores)) {}
+  Fila(std::shared_ptr<const Nombres> nombres, std::vector<Valor> valores)
       : nombres_(std::move(nombres)), valores_(std::move(valores)) {}
   // REQUIERE: la columna existe (un nombre mal escrito es un error de programación y lanza).
   const Valor& operator[](std::string_view columna) const;
@@ -36,12 +42,17 @@ class Fila {
   std::int64_t entero(std::string_view columna) const;  // null → 0
   double real(std::string_view columna) const;          // null → 0
   bool logico(std::string_view columna) const { return entero(columna) != 0; }
-  // Por posición, en el orden del SELECT. REQUIERE: i < columnas().
+  // Por posición, en el orden del SELECT (lo que usa quien recorre muchas filas: no busca el nombre).
+  // REQUIERE: i < columnas().
   std::size_t columnas() const { return valores_.size(); }
   const Valor& en(std::size_t i) const { return valores_.at(i); }
+  std::int64_t enteroEn(std::size_t i) const;     // null → 0
+  std::string_view textoEn(std::size_t i) const;  // solo texto; otro tipo → ""
+  // Para el almacén que la llena: al recorrer, la misma fila se reescribe en su lugar fila tras fila.
+  std::vector<Valor>& valores() { return valores_; }
 
  private:
-  std::vector<std::string> nombres_;
+  std::shared_ptr<const Nombres> nombres_;
   std::vector<Valor> valores_;
 };
 
@@ -68,6 +79,12 @@ class Transaccion {
   // Devuelve las filas cambiadas.
   virtual std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
   virtual std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
+  // Las filas de la consulta una a una, sin guardarlas todas: para lecturas de muchas filas (los
+  // informes). La fila que recibe `visitar` solo vale durante la llamada. Por omisión, sobre
+  // `consultar`; un almacén que puede, la lee paso a paso.
+  virtual void recorrer(std::string_view sql, const std::vector<Valor>& valores,
+                        const std::function<void(const Fila&)>& visitar);
+
   std::optional<Fila> una(std::string_view sql, const std::vector<Valor>& valores = {});
   // Corre `sql`, un INSERT de una fila (sin RETURNING ni ON CONFLICT) en una tabla cuya clave es la
   // columna entera `id` que asigna la base, y devuelve ese id. Por omisión, con RETURNING id; una

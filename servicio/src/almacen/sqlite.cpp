@@ -113,32 +113,48 @@ class ConexionSqlite final : public Transaccion {
   }
 
   std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores) override {
-    sqlite3_stmt* st = preparar(sql, valores);
     std::vector<Fila> filas;
+    recorrer(sql, valores, [&filas](const Fila& f) { filas.push_back(f); });
+    return filas;
+  }
+
+  // Paso a paso sobre una sola fila que se reescribe (sus textos reusan su memoria): los nombres de
+  // las columnas se leen una vez por consulta.
+  void recorrer(std::string_view sql, const std::vector<Valor>& valores,
+                const std::function<void(const Fila&)>& visitar) override {
+    sqlite3_stmt* st = preparar(sql, valores);
+    struct Reiniciar {
+      sqlite3_stmt* st;
+      ~Reiniciar() { sqlite3_reset(st); }
+    } reiniciar{st};
     const int columnas = sqlite3_column_count(st);
-    std::vector<std::string> nombres;
-    nombres.reserve(static_cast<std::size_t>(columnas));
-    for (int i = 0; i < columnas; ++i) nombres.emplace_back(sqlite3_column_name(st, i));
+    auto nombres = std::make_shared<Fila::Nombres>();
+    for (int i = 0; i < columnas; ++i) nombres->emplace_back(sqlite3_column_name(st, i));
+    Fila fila(std::move(nombres), std::vector<Valor>(static_cast<size_t>(columnas)));
+    auto& v = fila.valores();
     for (;;) {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) fallar(st);
-      std::vector<Valor> fila;
-      fila.reserve(static_cast<size_t>(columnas));
       for (int i = 0; i < columnas; ++i) {
+        auto& x = v[static_cast<size_t>(i)];
         switch (sqlite3_column_type(st, i)) {
-          case SQLITE_INTEGER: fila.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(st, i))); break;
-          case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(st, i)); break;
-          case SQLITE_NULL: fila.emplace_back(nullptr); break;
-          default:
-            fila.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
-                                          static_cast<size_t>(sqlite3_column_bytes(st, i))));
+          case SQLITE_INTEGER: x = static_cast<std::int64_t>(sqlite3_column_int64(st, i)); break;
+          case SQLITE_FLOAT: x = sqlite3_column_double(st, i); break;
+          case SQLITE_NULL: x = nullptr; break;
+          default: {
+            const auto* datos = reinterpret_cast<const char*>(sqlite3_column_blob(st, i));
+            const auto largo = static_cast<size_t>(sqlite3_column_bytes(st, i));
+            if (auto* s = std::get_if<std::string>(&x)) {
+              s->assign(datos, largo);
+            } else {
+              x.emplace<std::string>(datos, largo);
+            }
+          }
         }
       }
-      filas.emplace_back(nombres, std::move(fila));
+      visitar(fila);
     }
-    sqlite3_reset(st);
-    return filas;
   }
 
  private:

@@ -186,8 +186,8 @@ std::string nombreCuenta(const std::string& codigo) {
 
 void recorrerAsientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
                       const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
-                      const std::function<void(const Asiento&)>& visitar) {
-  const std::vector<Hecho> hechos = leerHechos(t, empresa, desdeIso, hastaIso, desdeMs, hastaMs);
+                      const std::function<void(const Asiento&)>& visitar, bool conCostoDeVentas) {
+  const std::vector<Hecho> hechos = leerHechos(t, empresa, desdeIso, hastaIso, desdeMs, hastaMs, conCostoDeVentas);
   // Se ordenan posiciones, no hechos: moverlos de a uno costaría más que todo el resto.
   std::vector<std::uint32_t> orden(hechos.size());
   for (std::uint32_t i = 0; i < orden.size(); ++i) orden[i] = i;

@@ -39,8 +39,10 @@ struct Asiento {
 // Los asientos de la empresa con fecha en [desdeIso, hastaIso), en orden de fecha. Cada asiento cuadra.
 // `visitar` recibe cada uno en su turno; el asiento solo vive durante la llamada (un año son decenas de
 // miles, y quien los lee casi siempre solo suma o muestra una página).
+// `conCostoDeVentas` en false omite el costo de lo vendido en los asientos de venta y de anulación
+// (sus líneas 6135/1435, que piden recorrer cada línea vendida): para quien solo mira caja y bancos.
 void recorrerAsientos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
                       const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
-                      const std::function<void(const Asiento&)>& visitar);
+                      const std::function<void(const Asiento&)>& visitar, bool conCostoDeVentas = true);
 
 }  // namespace tolvena::servicio::contabilidad

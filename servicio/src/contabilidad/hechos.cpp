@@ -2,6 +2,7 @@
 
 #include <tolvena/dinero/decimal.hpp>
 
+#include <algorithm>
 #include <map>
 
 #include "reglas/comandos.hpp"
@@ -13,58 +14,94 @@ namespace {
 std::int64_t positivo(std::int64_t v) { return v > 0 ? v : 0; }
 
 // Los hechos de venta (creación o anulación) con su costo y lo cobrado por medio.
-void hechosDeVenta(Transaccion& t, const std::string& empresa, const std::string& hecho, const std::string& condicion,
-                   const std::vector<Valor>& valores, std::vector<Hecho>& salida) {
+void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& condicion,
+                   const std::vector<Valor>& valores, bool conCosto, std::vector<Hecho>& salida) {
   const std::string fecha = hecho == "venta" ? "v.creado_en" : "v.anulado_en";
   std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> pagos;
-  for (const auto& f : t.consultar("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p"
-                                   " ON p.venta_id = v.id WHERE " +
-                                       condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
-                                   valores))
-    pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor"));
-  const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
-  (void)empresa;
-  for (const auto& f :
-       t.consultar("SELECT v.id, v.numero_completo, " + fecha +
-                       " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago,"
-                       " (SELECT SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL)))"
-                       " FROM venta_lineas l WHERE l.venta_id = v.id) AS costo FROM ventas v WHERE " +
-                       condicion,
-                   valores)) {
-    Hecho h;
-    h.hecho = hecho;
-    h.fecha = f.texto("fecha");
-    h.documento = f.texto("numero_completo");
-    const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
-    h.importes = {{"neto", total - iva},
-                  {"iva", iva},
-                  {"propina", propina},
-                  {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                  {"costo", static_cast<std::int64_t>(f.real("costo"))}};
-    // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
-    // efectivo como el resto (el cambio devuelto no es venta).
-    const std::string metodo = f.texto("metodo_pago");
-    if (metodo == "mixto") {
-      std::int64_t otros = 0;
-      auto p = pagos.find(f.texto("id"));
-      for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
-        if (m != "efectivo") {
-          h.cobrado.emplace_back(m, valor);
-          otros += valor;
-        }
-      h.cobrado.emplace_back("efectivo", total + propina - otros);
-    } else {
-      h.cobrado.emplace_back(metodo, total + propina);
+  t.recorrer("SELECT p.venta_id, p.metodo, p.valor FROM ventas v JOIN venta_pagos p ON p.venta_id = v.id WHERE " +
+                 condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
+             valores,
+             [&](const Fila& f) { pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor")); });
+  // El costo de lo vendido, línea por línea en decimal exacto (cantidad × costo unitario redondeado a
+  // la diezmilésima), en una pasada por las líneas en vez de una subconsulta por venta.
+  // Las líneas de una venta suelen llegar seguidas: (orden, costo) por venta, ordenado para buscar.
+  std::vector<std::pair<std::int64_t, dinero::Escalado>> costos;
+  std::map<std::string, dinero::Escalado, std::less<>> unitarios;
+  if (conCosto) {
+    t.recorrer(
+        "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
+        " WHERE " +
+            condicion,
+        valores, [&](const Fila& f) {
+          const auto texto = f.textoEn(2);
+          auto u = unitarios.find(texto);
+          if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
+          const std::int64_t venta = f.enteroEn(0);
+          if (costos.empty() || costos.back().first != venta) costos.emplace_back(venta, 0);
+          costos.back().second += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
+        });
+    std::sort(costos.begin(), costos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Una venta cuyas líneas llegaron en tramos separados queda en varios pares seguidos: se juntan.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < costos.size(); ++i) {
+      if (n > 0 && costos[n - 1].first == costos[i].first) {
+        costos[n - 1].second += costos[i].second;
+      } else {
+        costos[n++] = costos[i];
+      }
     }
-    salida.push_back(std::move(h));
+    costos.resize(n);
   }
+  const auto costoDe = [&costos](std::int64_t venta) -> std::int64_t {
+    auto it = std::lower_bound(costos.begin(), costos.end(), venta,
+                               [](const auto& c, std::int64_t v) { return c.first < v; });
+    return it != costos.end() && it->first == venta ? static_cast<std::int64_t>(it->second) : 0;
+  };
+  const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
+  t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
+                 " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago FROM ventas v"
+                 " WHERE " +
+                 condicion,
+             valores, [&](const Fila& f) {
+               Hecho h;
+               h.hecho = hecho;
+               h.fecha = f.texto("fecha");
+               h.documento = f.texto("numero_completo");
+               const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
+               h.importes = {{"neto", total - iva},
+                             {"iva", iva},
+                             {"propina", propina},
+                             {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
+                             {"costo", costoDe(f.entero("orden"))}};
+               // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
+               // efectivo como el resto (el cambio devuelto no es venta).
+               const std::string metodo = f.texto("metodo_pago");
+               if (metodo == "mixto") {
+                 std::int64_t otros = 0;
+                 auto p = pagos.find(f.texto("id"));
+                 for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
+                   if (m != "efectivo") {
+                     h.cobrado.emplace_back(m, valor);
+                     otros += valor;
+                   }
+                 h.cobrado.emplace_back("efectivo", total + propina - otros);
+               } else {
+                 h.cobrado.emplace_back(metodo, total + propina);
+               }
+               salida.push_back(std::move(h));
+             });
 }
 
 }  // namespace
 
 std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
-                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs) {
+                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
+                              bool conCostoDeVentas) {
   std::vector<Hecho> hechos;
+  // Casi todos los hechos de un periodo largo son ventas: su lugar de una vez.
+  if (auto n = t.una("SELECT COUNT(*) AS n FROM ventas WHERE empresa_id = ? AND creado_ms >= ? AND creado_ms < ?",
+                     {empresa, desdeMs, hastaMs}))
+    hechos.reserve(static_cast<std::size_t>(n->entero("n")) + 64);
   const std::vector<Valor> rango{empresa, desdeIso, hastaIso};
 
   for (const auto& f : t.consultar("SELECT caja, abierto_en, base_efectivo FROM turnos WHERE empresa_id = ?"
@@ -82,10 +119,10 @@ std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const 
                       {},
                       {}});
 
-  hechosDeVenta(t, empresa, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?",
-                {empresa, desdeMs, hastaMs}, hechos);
-  hechosDeVenta(t, empresa, "anulacion",
-                "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?", rango, hechos);
+  hechosDeVenta(t, "venta", "v.empresa_id = ? AND v.creado_ms >= ? AND v.creado_ms < ?", {empresa, desdeMs, hastaMs},
+                conCostoDeVentas, hechos);
+  hechosDeVenta(t, "anulacion", "v.empresa_id = ? AND v.estado = 'anulado' AND v.anulado_en >= ? AND v.anulado_en < ?",
+                rango, conCostoDeVentas, hechos);
 
   // Cada línea devuelta separa su IVA con la tarifa de la línea vendida, como se separó al vender.
   struct Devuelto {

@@ -42,7 +42,9 @@ struct Hecho {
 
 // Los hechos de la empresa con fecha en [desdeIso, hastaIso) (las ventas por su instante en ms), sin
 // ordenar.
+// `conCostoDeVentas` en false deja en cero el costo de las ventas y sus anulaciones.
 std::vector<Hecho> leerHechos(Transaccion& t, const std::string& empresa, const std::string& desdeIso,
-                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs);
+                              const std::string& hastaIso, std::int64_t desdeMs, std::int64_t hastaMs,
+                              bool conCostoDeVentas = true);
 
 }  // namespace tolvena::servicio::contabilidad

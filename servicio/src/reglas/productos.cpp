@@ -29,7 +29,9 @@ json::object campos(const std::string& texto) {
 
 // Producto tal como se administra (GET /productos, POST, PATCH).
 json::object filaProducto(const Sentencia& s) {
+  // Con lugar para todas sus claves (y las dos que agrega el catálogo): sin crecer clave a clave.
   json::object o;
+  o.reserve(16);
   o["id"] = s.columnaTexto(0);
   o["empresaId"] = s.columnaTexto(1);
   o["sku"] = s.columnaTexto(2);

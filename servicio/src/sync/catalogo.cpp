@@ -67,6 +67,7 @@ Resultado<PedidoCatalogo> leerPedidoCatalogo(const std::map<std::string, std::st
 
 Resultado<json::object> paginaCatalogo(Transaccion& t, const std::string& empresaId, const PedidoCatalogo& p) {
   std::vector<Registro> todos;
+  todos.reserve(2 * (p.limite + 1));
   {
     Sentencia s(t, std::string("SELECT ") + kColumnasProducto +
                        ", eliminado_en, COALESCE((SELECT SUM(x.cantidad) FROM existencias x "

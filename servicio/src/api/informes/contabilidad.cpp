@@ -21,8 +21,8 @@ namespace {
 // ---- Contabilidad ----------------------------------------------------------------------------
 
 void recorrerAsientos(Transaccion& t, const std::string& empresa, const Filtro& f,
-                      const std::function<void(const contabilidad::Asiento&)>& visitar) {
-  contabilidad::recorrerAsientos(t, empresa, f.desdeIso, f.hastaIso, f.desdeMs, f.hastaMs, visitar);
+                      const std::function<void(const contabilidad::Asiento&)>& visitar, bool conCostoDeVentas = true) {
+  contabilidad::recorrerAsientos(t, empresa, f.desdeIso, f.hastaIso, f.desdeMs, f.hastaMs, visitar, conCostoDeVentas);
 }
 
 }  // namespace
@@ -107,16 +107,20 @@ Resultado<json::object> balanza(Transaccion& t, const std::string& empresa, cons
 Resultado<json::object> flujo(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
   std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> porDia;
   // El día local con el desplazamiento de la zona al inicio del periodo (zonas sin horario de verano).
+  // El costo de lo vendido no toca caja ni bancos: no se calcula.
   const std::int64_t desplazamiento = desplazamientoSegundos(f.zona, f.desdeMs / 1000) * 1000;
-  recorrerAsientos(t, empresa, f, [&](const contabilidad::Asiento& a) {
-    std::pair<std::int64_t, std::int64_t>* d = nullptr;
-    for (const auto& l : a.lineas)
-      if (l.cuenta.rfind("1105", 0) == 0 || l.cuenta.rfind("1110", 0) == 0) {
-        if (!d) d = &porDia[(msDeIso(a.fecha) + desplazamiento) / 86'400'000];
-        d->first += l.debito;
-        d->second += l.credito;
-      }
-  });
+  recorrerAsientos(
+      t, empresa, f,
+      [&](const contabilidad::Asiento& a) {
+        std::pair<std::int64_t, std::int64_t>* d = nullptr;
+        for (const auto& l : a.lineas)
+          if (l.cuenta.rfind("1105", 0) == 0 || l.cuenta.rfind("1110", 0) == 0) {
+            if (!d) d = &porDia[(msDeIso(a.fecha) + desplazamiento) / 86'400'000];
+            d->first += l.debito;
+            d->second += l.credito;
+          }
+      },
+      /*conCostoDeVentas=*/false);
   std::vector<json::object> todas;
   std::int64_t ingresos = 0, egresos = 0;
   for (const auto& [dia, ie] : porDia) {

@@ -41,6 +41,16 @@ const std::vector<Migracion> kMigraciones = {
             condicionExistenciaInicial() + ";"},
     // La categoría de cada línea vendida se lee del índice, sin ir a la fila del producto.
     {4, "CREATE INDEX IF NOT EXISTS informes_productos_categoria ON productos (id, categoria);"},
+    // Las líneas con su tarifa de IVA también: el IVA por tarifa las suma sin ir a la tabla. Reemplaza
+    // al índice de la versión 2 (que es su prefijo salvo la tarifa).
+    {5,
+     "CREATE INDEX IF NOT EXISTS informes_lineas_tarifa ON venta_lineas (venta_id, producto_id, cantidad, total, iva,"
+     " costo_unitario, iva_porcentaje, descripcion);"
+     "DROP INDEX IF EXISTS informes_lineas;"
+     // Las ventas del periodo con lo que filtran, agrupan y suman los informes, sin ir a la tabla: leer
+     // la fila de cada venta costaba tanto como recorrer sus líneas.
+     "CREATE INDEX IF NOT EXISTS informes_ventas_periodo ON ventas (empresa_id, estado, creado_ms, id, vendedor_id,"
+     " bodega_id, tercero_id, metodo_pago, total);"},
 };
 
 // ---- Rutas -----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // Informes: IVA por tarifa.
+#include "api/informes/lineas.hpp"
 #include "api/informes/tabla.hpp"
 
 #include <algorithm>
@@ -20,19 +21,15 @@ namespace json = boost::json;
 
 Resultado<json::object> ivaTarifa(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
   struct Fila_ {
-    std::int64_t baseVentas = 0, ivaVentas = 0, baseCompras = 0, ivaCompras = 0;
+    dinero::Escalado baseVentas = 0, ivaVentas = 0, baseCompras = 0, ivaCompras = 0;
   };
   // Por tarifa en orden numérico, con la tarifa leída como decimal exacto.
   std::map<dinero::Escalado, std::pair<std::string, Fila_>> porTarifa;
-  const auto c = condicionVentas(empresa, f);
-  for (const auto& r : t.consultar("SELECT l.iva_porcentaje AS tarifa, SUM(l.total - l.iva) AS base, SUM(l.iva) AS iva"
-                                   " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " +
-                                       c.sql + " GROUP BY l.iva_porcentaje",
-                                   c.valores)) {
-    auto& e = porTarifa[dinero::leerDecimal(r.texto("tarifa"))];
-    e.first = r.texto("tarifa");
-    e.second.baseVentas += r.entero("base");
-    e.second.ivaVentas += r.entero("iva");
+  for (const auto& g : agruparLineas(t, empresa, f, Agrupar::tarifa, false).grupos) {
+    auto& e = porTarifa[dinero::leerDecimal(g.clave)];
+    e.first = g.clave;
+    e.second.baseVentas += g.total - g.iva;
+    e.second.ivaVentas += g.iva;
   }
   const auto deTarifa = [&](const std::string& tarifa) -> Fila_& {
     auto& e = porTarifa[dinero::leerDecimal(tarifa)];

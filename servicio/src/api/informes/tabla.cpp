@@ -8,11 +8,10 @@ namespace tolvena::servicio::informes {
 
 namespace json = boost::json;
 
-json::value dinero(std::int64_t v) { return json::value(decimalDe(v)); }
-json::value porcentaje(std::int64_t a, std::int64_t b) {
+json::value dinero(dinero::Escalado v) { return json::value(dinero::escribirDecimal(v)); }
+json::value porcentaje(dinero::Escalado a, dinero::Escalado b) {
   if (b == 0) return nullptr;
-  return json::value(
-      decimalDe(static_cast<std::int64_t>(static_cast<dinero::Escalado>(a) * dinero::kCienPorCiento / b)));
+  return json::value(dinero::escribirDecimal(a * dinero::kCienPorCiento / b));
 }
 std::int64_t redondo(double v) { return static_cast<std::int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
 std::int64_t valorAlCosto(std::int64_t existencia, std::int64_t costo) {

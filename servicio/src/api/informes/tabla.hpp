@@ -3,6 +3,7 @@
 // página de filas, la condición de ventas del periodo, y la firma de cada informe.
 
 #include <tolvena/base/resultado.hpp>
+#include <tolvena/dinero/decimal.hpp>
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -23,9 +24,10 @@ struct Columna {
   const char* tipo;
 };
 
-boost::json::value dinero(std::int64_t v);
+// Montos y cantidades en diezmilésimas, como texto decimal; en 128 bits (las sumas de un año caben).
+boost::json::value dinero(dinero::Escalado v);
 // a / b × 100 en diezmilésimas; null sin base.
-boost::json::value porcentaje(std::int64_t a, std::int64_t b);
+boost::json::value porcentaje(dinero::Escalado a, dinero::Escalado b);
 std::int64_t redondo(double v);
 // Existencia × costo (ambos en diezmilésimas) redondeado a la diezmilésima, en 128 bits.
 std::int64_t valorAlCosto(std::int64_t existencia, std::int64_t costo);

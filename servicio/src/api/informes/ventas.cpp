@@ -1,4 +1,5 @@
 // Informes: ventas por dimensión, productos más vendidos, margen, resumen del periodo y serie.
+#include "api/informes/lineas.hpp"
 #include "api/informes/tabla.hpp"
 
 #include <algorithm>
@@ -80,6 +81,22 @@ json::array serieDe(Transaccion& t, const std::string& empresa, const Filtro& f,
   return r;
 }
 
+// Nombre de cada grupo de vendedores (usuarios) o clientes (terceros) de la empresa.
+void nombrar(Transaccion& t, const std::string& empresa, std::vector<Grupo>& grupos, const std::string& tabla_,
+             const char* sinNombre) {
+  for (auto& g : grupos) {
+    auto r = g.clave.empty()
+                 ? std::nullopt
+                 : t.una("SELECT nombre FROM " + tabla_ + " WHERE id = ? AND empresa_id = ?", {g.clave, empresa});
+    g.nombre = r && !r->nulo("nombre") ? r->texto("nombre") : sinNombre;
+  }
+}
+
+template <class Antes>
+void ordenar(std::vector<Grupo>& grupos, Antes antes) {
+  std::sort(grupos.begin(), grupos.end(), antes);
+}
+
 }  // namespace
 
 // ---- Ventas ------------------------------------------------------------------------------------
@@ -88,81 +105,85 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
   const std::string dimension = p.consulta.count("dimension") ? p.consulta.at("dimension") : "categoria";
   const auto c = condicionVentas(empresa, f);
   if (dimension == "medio") {
-    const std::string sub =
-        "SELECT v.orden AS venta_id, v.metodo_pago AS medio, v.total AS valor FROM ventas v WHERE " + c.sql +
-        " AND v.metodo_pago <> 'mixto' UNION ALL SELECT v.orden, vp.metodo, vp.valor FROM ventas v JOIN venta_pagos vp"
-        " ON vp.venta_id = v.id WHERE " +
-        c.sql + " AND v.metodo_pago = 'mixto'";
-    std::vector<Valor> valores = c.valores;
-    valores.insert(valores.end(), c.valores.begin(), c.valores.end());
-    auto tot = t.una(
-        "SELECT COUNT(DISTINCT venta_id) AS documentos, COALESCE(SUM(valor), 0) AS total FROM (" + sub + ")", valores);
-    const std::int64_t total = tot->entero("total");
-    json::array filas;
-    for (const auto& r :
-         t.consultar("SELECT medio, COUNT(DISTINCT venta_id) AS documentos, SUM(valor) AS total FROM (" + sub +
-                         ") GROUP BY medio ORDER BY total DESC, medio LIMIT ? OFFSET ?",
-                     mas(valores, {std::int64_t{f.pag.limite + 1}, std::int64_t{f.pag.desplazamiento()}})))
-      filas.push_back(json::object{{"medio", r.texto("medio")},
-                                   {"documentos", r.entero("documentos")},
-                                   {"total", dinero(r.entero("total"))},
-                                   {"participacion", porcentaje(r.entero("total"), total)}});
+    // Una pasada por las ventas del periodo (el índice de periodo las trae con su medio y total) y otra
+    // por los pagos de las mixtas: cada venta cuenta una vez en cada medio con que se pagó.
+    struct Medio {
+      std::int64_t documentos = 0, ultimaVenta = -1;
+      dinero::Escalado total = 0;
+    };
+    std::map<std::string, Medio, std::less<>> medios;
+    std::int64_t documentos = 0;
+    dinero::Escalado total = 0;
+    const auto sumar = [&](std::string_view medio, std::int64_t venta, std::int64_t valor) {
+      auto it = medios.find(medio);
+      if (it == medios.end()) it = medios.emplace(std::string(medio), Medio{}).first;
+      if (it->second.ultimaVenta != venta) ++it->second.documentos;
+      it->second.ultimaVenta = venta;
+      it->second.total += valor;
+      total += valor;
+    };
+    t.recorrer("SELECT v.orden, v.metodo_pago, v.total FROM ventas v WHERE " + c.sql + " AND v.metodo_pago <> 'mixto'",
+               c.valores, [&](const Fila& r) {
+                 ++documentos;
+                 sumar(r.textoEn(1), r.enteroEn(0), r.enteroEn(2));
+               });
+    // Las mixtas por venta y medio, para contar cada venta una vez por medio.
+    std::int64_t anterior = -1;
+    t.recorrer("SELECT v.orden, vp.metodo, vp.valor FROM ventas v JOIN venta_pagos vp ON vp.venta_id = v.id WHERE " +
+                   c.sql + " AND v.metodo_pago = 'mixto' ORDER BY v.orden, vp.metodo",
+               c.valores, [&](const Fila& r) {
+                 if (r.enteroEn(0) != anterior) ++documentos;
+                 anterior = r.enteroEn(0);
+                 sumar(r.textoEn(1), r.enteroEn(0), r.enteroEn(2));
+               });
+    std::vector<std::pair<std::string, Medio>> orden(medios.begin(), medios.end());
+    std::sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) {
+      return a.second.total != b.second.total ? a.second.total > b.second.total : a.first < b.first;
+    });
+    std::vector<json::object> todas;
+    for (const auto& [medio, m] : orden)
+      todas.push_back({{"medio", medio},
+                       {"documentos", m.documentos},
+                       {"total", dinero(m.total)},
+                       {"participacion", porcentaje(m.total, total)}});
     return tabla("ventas-por", f,
                  {{"medio", "Medio de pago", "texto"},
                   {"documentos", "Ventas", "entero"},
                   {"total", "Total", "dinero"},
                   {"participacion", "Participación", "porcentaje"}},
-                 std::move(filas),
-                 json::object{{"documentos", tot->entero("documentos")},
+                 pagina(todas, f),
+                 json::object{{"documentos", documentos},
                               {"total", dinero(total)},
                               {"participacion", total ? json::value("100.0000") : json::value(nullptr)}});
   }
-  std::string clave, nombre, union_;
-  if (dimension == "producto") {
-    clave = "l.producto_id";
-    nombre = "MAX(l.descripcion)";
-  } else if (dimension == "categoria") {
-    clave = "COALESCE(pr.categoria, '')";
-    nombre = "COALESCE(pr.categoria, '')";
-    union_ = " LEFT JOIN productos pr ON pr.id = l.producto_id AND pr.empresa_id = l.empresa_id";
+  Agrupar agrupar = Agrupar::producto;
+  const char* etiqueta = "Producto";
+  if (dimension == "categoria") {
+    agrupar = Agrupar::categoria;
+    etiqueta = "Categoría";
   } else if (dimension == "vendedor") {
-    clave = "COALESCE(v.vendedor_id, '')";
-    nombre = "COALESCE(MAX(u.nombre), 'Sin vendedor')";
-    union_ = " LEFT JOIN usuarios u ON u.id = v.vendedor_id AND u.empresa_id = v.empresa_id";
+    agrupar = Agrupar::vendedor;
+    etiqueta = "Vendedor";
   } else if (dimension == "cliente") {
-    clave = "COALESCE(v.tercero_id, '')";
-    nombre = "COALESCE(MAX(te.nombre), 'Consumidor final')";
-    union_ = " LEFT JOIN terceros te ON te.id = v.tercero_id AND te.empresa_id = v.empresa_id";
-  } else {
+    agrupar = Agrupar::cliente;
+    etiqueta = "Cliente";
+  } else if (dimension != "producto") {
     return datosInvalidos({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
   }
-  // Una sola pasada por las líneas: los grupos son pocos (a lo sumo uno por producto), así que los
-  // totales y la página salen de la misma lectura. Las ventas se distinguen por su número interno
-  // (`orden`, entero) y no por su id de texto: contar distintos es comparar, y así compara enteros.
-  const std::string base = " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id" + union_ + " WHERE " + c.sql;
   auto docs = t.una("SELECT COUNT(*) AS documentos FROM ventas v WHERE " + c.sql, c.valores);
+  auto lineas = agruparLineas(t, empresa, f, agrupar, false);
+  if (agrupar == Agrupar::vendedor) nombrar(t, empresa, lineas.grupos, "usuarios", "Sin vendedor");
+  if (agrupar == Agrupar::cliente) nombrar(t, empresa, lineas.grupos, "terceros", "Consumidor final");
+  ordenar(lineas.grupos,
+          [](const Grupo& a, const Grupo& b) { return a.total != b.total ? a.total > b.total : a.nombre < b.nombre; });
+  const dinero::Escalado total = lineas.totales.total;
   std::vector<json::object> todas;
-  std::int64_t total = 0, cantidad = 0;
-  const auto grupos = t.consultar("SELECT " + clave + " AS clave, " + nombre +
-                                      " AS nombre, COUNT(DISTINCT v.orden) AS documentos, SUM(l.cantidad) AS cantidad,"
-                                      " SUM(l.total) AS total" +
-                                      base + " GROUP BY " + clave + " ORDER BY total DESC, nombre",
-                                  c.valores);
-  for (const auto& r : grupos) {
-    total += r.entero("total");
-    cantidad += r.entero("cantidad");
-  }
-  todas.reserve(grupos.size());
-  for (const auto& r : grupos)
-    todas.push_back({{"nombre", r.texto("nombre")},
-                     {"documentos", r.entero("documentos")},
-                     {"cantidad", decimalDe(r.entero("cantidad"))},
-                     {"total", dinero(r.entero("total"))},
-                     {"participacion", porcentaje(r.entero("total"), total)}});
-  const char* etiqueta = dimension == "producto"    ? "Producto"
-                         : dimension == "categoria" ? "Categoría"
-                         : dimension == "vendedor"  ? "Vendedor"
-                                                    : "Cliente";
+  for (const auto& g : lineas.grupos)
+    todas.push_back({{"nombre", g.nombre},
+                     {"documentos", g.documentos},
+                     {"cantidad", dinero(g.cantidad)},
+                     {"total", dinero(g.total)},
+                     {"participacion", porcentaje(g.total, total)}});
   return tabla("ventas-por", f,
                {{"nombre", etiqueta, "texto"},
                 {"documentos", "Ventas", "entero"},
@@ -171,50 +192,43 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
                 {"participacion", "Participación", "porcentaje"}},
                pagina(todas, f),
                json::object{{"documentos", docs->entero("documentos")},
-                            {"cantidad", decimalDe(cantidad)},
+                            {"cantidad", dinero(lineas.totales.cantidad)},
                             {"total", dinero(total)},
                             {"participacion", total ? json::value("100.0000") : json::value(nullptr)}});
 }
 
 Resultado<json::object> topProductos(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
-  const auto c = condicionVentas(empresa, f);
-  json::array filas;
-  for (const auto& r :
-       t.consultar("SELECT MAX(l.descripcion) AS nombre, SUM(l.cantidad) AS cantidad, SUM(l.total) AS total"
-                   " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " +
-                       c.sql + " GROUP BY l.producto_id ORDER BY cantidad DESC, total DESC, nombre LIMIT ? OFFSET ?",
-                   mas(c.valores, {std::int64_t{f.pag.limite + 1}, std::int64_t{f.pag.desplazamiento()}})))
-    filas.push_back(json::object{{"producto", r.texto("nombre")},
-                                 {"cantidad", decimalDe(r.entero("cantidad"))},
-                                 {"total", dinero(r.entero("total"))}});
+  auto lineas = agruparLineas(t, empresa, f, Agrupar::producto, false);
+  ordenar(lineas.grupos, [](const Grupo& a, const Grupo& b) {
+    if (a.cantidad != b.cantidad) return a.cantidad > b.cantidad;
+    return a.total != b.total ? a.total > b.total : a.nombre < b.nombre;
+  });
+  std::vector<json::object> todas;
+  for (const auto& g : lineas.grupos)
+    todas.push_back({{"producto", g.nombre}, {"cantidad", dinero(g.cantidad)}, {"total", dinero(g.total)}});
   return tabla("top-productos", f,
                {{"producto", "Producto", "texto"}, {"cantidad", "Cantidad", "cantidad"}, {"total", "Total", "dinero"}},
-               std::move(filas), nullptr);
+               pagina(todas, f), nullptr);
 }
 
 // Margen bruto: ventas sin IVA menos el costo de lo vendido (el costo promedio al momento de vender).
 Resultado<json::object> margen(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion&) {
-  const auto c = condicionVentas(empresa, f);
-  const std::string base = " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " + c.sql;
-  const char* sumas =
-      "SUM(l.total - l.iva) AS ventas, SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) AS costo";
+  auto lineas = agruparLineas(t, empresa, f, Agrupar::producto, true);
+  const auto margenDe = [](const Grupo& g) { return g.total - g.iva - g.costo; };
+  ordenar(lineas.grupos, [&](const Grupo& a, const Grupo& b) {
+    return margenDe(a) != margenDe(b) ? margenDe(a) > margenDe(b) : a.nombre < b.nombre;
+  });
   std::vector<json::object> todas;
-  std::int64_t ventas = 0, costo = 0;
-  for (const auto& r :
-       t.consultar(std::string("SELECT MAX(l.descripcion) AS nombre, SUM(l.cantidad) AS cantidad, ") + sumas + base +
-                       " GROUP BY l.producto_id ORDER BY SUM(l.total - l.iva) -"
-                       " SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) DESC, nombre",
-                   c.valores)) {
-    const std::int64_t v = r.entero("ventas"), k = redondo(r.real("costo"));
-    ventas += v;
-    costo += k;
-    todas.push_back({{"producto", r.texto("nombre")},
-                     {"cantidad", decimalDe(r.entero("cantidad"))},
-                     {"ventas", dinero(v)},
-                     {"costo", dinero(k)},
-                     {"margen", dinero(v - k)},
-                     {"margenPorcentaje", porcentaje(v - k, v)}});
+  for (const auto& g : lineas.grupos) {
+    const dinero::Escalado ventas = g.total - g.iva;
+    todas.push_back({{"producto", g.nombre},
+                     {"cantidad", dinero(g.cantidad)},
+                     {"ventas", dinero(ventas)},
+                     {"costo", dinero(g.costo)},
+                     {"margen", dinero(ventas - g.costo)},
+                     {"margenPorcentaje", porcentaje(ventas - g.costo, ventas)}});
   }
+  const dinero::Escalado ventas = lineas.totales.total - lineas.totales.iva, costo = lineas.totales.costo;
   return tabla("margen", f,
                {{"producto", "Producto", "texto"},
                 {"cantidad", "Cantidad", "cantidad"},
@@ -234,14 +248,8 @@ json::object periodoJson(const Filtro& f) { return {{"desde", f.desde}, {"hasta"
 Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, const Filtro& f) {
   const Filtro ant = informes::periodoAnterior(f);
   const Totales a = totalesVentas(t, empresa, f), b = totalesVentas(t, empresa, ant);
-  const auto c = condicionVentas(empresa, f);
-  auto m = t.una(
-      "SELECT COALESCE(SUM(l.total - l.iva), 0) AS ventas,"
-      " COALESCE(SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))), 0) AS costo"
-      " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " +
-          c.sql,
-      c.valores);
-  const std::int64_t netas = m->entero("ventas"), costo = redondo(m->real("costo"));
+  const auto m = agruparLineas(t, empresa, f, Agrupar::nada, true).totales;
+  const dinero::Escalado netas = m.total - m.iva, costo = m.costo;
   auto cobrar = t.una(
       "SELECT COALESCE(SUM(saldo), 0) AS saldo,"
       " COALESCE(SUM(CASE WHEN substr(vencimiento, 1, 10) < ? THEN saldo ELSE 0 END), 0) AS vencido"
