@@ -5,9 +5,9 @@ export type ModoVenta = "mostrador" | "restaurante" | "taller";
 export type ModoRedondeoEfectivo = "cercano" | "abajo" | "arriba";
 export type Rol = "dueno" | "administrador" | "vendedor" | "cajero" | "bodega" | "contador";
 export type TipoTercero = "cliente" | "proveedor" | "empleado";
-export type MedioPago = "efectivo" | "tarjeta" | "transferencia";
 export type MetodoPago = "efectivo" | "tarjeta" | "transferencia" | "credito";
 export type EstadoVenta = "borrador" | "confirmado" | "anulado";
+export type MedioPago = "efectivo" | "tarjeta" | "transferencia";
 export type Regimen = "responsable_iva" | "no_responsable" | "simple";
 export type TipoNegocio = "tienda" | "restaurante" | "taller" | "distribuidora" | "servicios";
 export type AnchoPapel = "58" | "80" | "a4";
@@ -394,11 +394,11 @@ export interface ExistenciaEntrada {
 }
 
 export interface Pago {
-  metodo: MedioPago;
+  metodo: MetodoPago;
   valor: string;
 }
 export interface PagoEntrada {
-  metodo: MedioPago;
+  metodo: MetodoPago;
   valor: string;
 }
 
@@ -803,7 +803,7 @@ export interface RespuestaDocumentoEmitidoEntrada {
 
 export interface CuentaPorCobrar {
   id: string;
-  documentoId: string;
+  documentoId: string | null;
   terceroId: string;
   terceroNombre: string;
   total: string;
@@ -814,7 +814,7 @@ export interface CuentaPorCobrar {
 }
 export interface CuentaPorCobrarEntrada {
   id: string;
-  documentoId: string;
+  documentoId: string | null;
   terceroId: string;
   terceroNombre: string;
   total: string;

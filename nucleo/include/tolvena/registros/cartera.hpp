@@ -14,7 +14,7 @@ namespace tolvena::registros {
 struct CuentaPorCobrar {
   static constexpr std::string_view kNombre = "CuentaPorCobrar";
   std::string id;
-  std::string documentoId;  // la venta
+  std::optional<std::string> documentoId;  // la venta; null en la cartera inicial (sin venta)
   std::string terceroId;
   std::string terceroNombre;
   std::string total;
@@ -26,7 +26,7 @@ struct CuentaPorCobrar {
 template <class V>
 void describir(V& v, CuentaPorCobrar& r) {
   v.campo("id", r.id, identificador());
-  v.campo("documentoId", r.documentoId, identificador());
+  v.campo("documentoId", r.documentoId, identificador(), Presencia::nulable);
   v.campo("terceroId", r.terceroId, identificador());
   v.campo("terceroNombre", r.terceroNombre, texto());
   v.campo("total", r.total, decimal());

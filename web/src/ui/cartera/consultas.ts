@@ -14,7 +14,7 @@ import {
   validarTercero,
 } from "../../nucleo/registros";
 import type { Cobro, CuentaPorCobrar, Tercero } from "../../nucleo/registros.tipos";
-import { listarTodo, type Esquema } from "../../sync/api";
+import { listarTodo } from "../../sync/api";
 import { usarEstadoSync } from "../../sync/contexto";
 import type { SistemaSync } from "../../sync/sistema";
 
@@ -58,23 +58,11 @@ export function usarClientes(sistema: SistemaSync) {
   });
 }
 
-/**
- * Una cuenta del servicio. Los saldos traídos de otro sistema (importados) no tienen venta y llegan
- * con `documentoId` nulo, que el registro no admite: se validan con su propio id en ese lugar y
- * quedan con `documentoId` vacío.
- */
-export const cuentaDelServicio: Esquema<CuentaPorCobrar> = (d) => {
-  const o = d as { id?: unknown; documentoId?: unknown } | null;
-  if (!o || typeof o !== "object" || o.documentoId !== null) return validarCuentaPorCobrar(d);
-  const r = validarCuentaPorCobrar({ ...o, documentoId: o.id });
-  return r.ok ? { ok: true, valor: { ...r.valor, documentoId: "" } } : r;
-};
-
 export function usarCuentasServicio(sistema: SistemaSync, activo = true) {
   return useQuery({
     queryKey: CLAVE_CUENTAS,
     enabled: activo,
-    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", cuentaDelServicio, { estado: "abierta" }),
+    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", validarCuentaPorCobrar, { estado: "abierta" }),
   });
 }
 
