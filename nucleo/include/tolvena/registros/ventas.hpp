@@ -21,12 +21,12 @@ std::optional<std::string> reglaValorPago(std::string_view valor);
 
 struct Pago {
   static constexpr std::string_view kNombre = "Pago";
-  std::string metodo;  // nunca "credito"
+  std::string metodo;  // "credito": la parte fiada, que queda en la cuenta por cobrar del cliente
   std::string valor;
 };
 template <class V>
 void describir(V& v, Pago& r) {
-  v.campo("metodo", r.metodo, de(kMedioPago));
+  v.campo("metodo", r.metodo, de(kMetodoPago));
   v.campo("valor", r.valor, con(decimal(), &reglaValorPago));
 }
 
@@ -89,6 +89,9 @@ void describir(V& v, NuevaVenta& r) {
 // REQUIEREN: una venta ya validada.
 std::string totalDeVenta(const NuevaVenta& venta);
 std::string efectivoDeVenta(const NuevaVenta& venta);
+// Lo que queda fiado: el total con la propina en una venta a crédito, la suma de los pagos "credito"
+// en una dividida, cero en otro caso.
+std::string creditoDeVenta(const NuevaVenta& venta);
 // Propina por medio de pago, en el orden en que aparece cada medio.
 Mapa<std::string> propinasPorMedio(const NuevaVenta& venta);
 
