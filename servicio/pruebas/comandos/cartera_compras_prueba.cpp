@@ -115,6 +115,54 @@ TEST(Cartera, AnularUnCobroDeUnaCuentaAnuladaNoLaReabre) {
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "0.0000");
 }
 
+// Una venta dividida entre efectivo y fiado abre la cuenta solo por lo fiado, y la caja espera solo el
+// efectivo; una devolución baja primero la deuda y reintegra por el medio que no es fiado.
+TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
+  Banco b;
+  const std::string cliente = tercero(b, "Lucía", "cliente", 15);
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string turno = b.nuevoId();
+  ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}}, turno)}).at(0).at("estado"), "aplicado");
+  const std::string ventaId = b.nuevoId();
+  auto v = b.venta(ventaId, {{pan, "5"}});
+  v.erase("metodoPago");
+  v["terceroId"] = cliente;
+  v["turnoId"] = turno;
+  v["pagos"] = json::array{json::object{{"metodo", "efectivo"}, {"valor", "2000"}},
+                           json::object{{"metodo", "credito"}, {"valor", "3000"}}};
+  ASSERT_EQ(b.enviar({b.comando("venta.crear", v, ventaId)}).at(0).at("estado"), "aplicado");
+
+  const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array();
+  ASSERT_EQ(cuentas.size(), 1u);
+  EXPECT_EQ(cuentas.at(0).at("documentoId"), ventaId.c_str());
+  EXPECT_EQ(cuentas.at(0).at("total"), "3000.0000");
+  EXPECT_EQ(cuentas.at(0).at("saldo"), "3000.0000");
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "2000.0000");
+  const auto detalle = b.json("GET", "/api/ventas/" + ventaId);
+  EXPECT_EQ(detalle.at("metodoPago"), "mixto") << json::serialize(detalle);
+
+  // Sin cliente no hay a quién fiarle.
+  const std::string sinCliente = b.nuevoId();
+  auto w = v;
+  w["id"] = sinCliente;
+  w.erase("terceroId");
+  const auto r = b.enviar({b.comando("venta.crear", w, sinCliente)});
+  EXPECT_EQ(r.at(0).at("estado"), "rechazado");
+  EXPECT_NE(json::serialize(r).find("Una venta a crédito necesita un cliente."), std::string::npos);
+
+  // Devolver 4 panes ($4 000): $3 000 saldan la deuda y solo $1 000 vuelven, en efectivo.
+  const auto lineas = detalle.at("lineas").as_array();
+  auto dev = b.c.post("/api/ventas/" + ventaId + "/devoluciones",
+                      json::object{{"id", b.nuevoId()},
+                                   {"motivo", "Llegó dañado"},
+                                   {"lineas", json::array{json::object{{"lineaId", lineas.at(0).at("id")},
+                                                                       {"cantidad", "4"}}}}},
+                      b.cabeceras());
+  ASSERT_LT(dev.estado, 300) << dev.cuerpo;
+  EXPECT_TRUE(b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array().empty());
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "1000.0000");
+}
+
 TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");

@@ -99,7 +99,9 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     if (!turno) return rechazo("El turno de caja de esta venta no existe en tu empresa.");
   }
   if (!v.pagos && !v.metodoPago) return rechazo("La venta no dice cómo se pagó.");
-  const bool credito = !v.pagos && *v.metodoPago == "credito";
+  // Lo fiado (toda la venta a crédito, o la parte "credito" de un pago dividido) queda en una cuenta
+  // por cobrar del cliente; el turno lo lleva aparte del efectivo.
+  const bool credito = v.pagos ? dinero::comparar(reg::creditoDeVenta(v), "0") > 0 : *v.metodoPago == "credito";
   if (credito && !v.terceroId) return rechazo("Una venta a crédito necesita un cliente.");
 
   // Precios y tarifas: la línea trae el precio cobrado; la tarifa de IVA es la del producto.
@@ -212,7 +214,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     } else {
       sumarAlTurno(c.t, turno->id, kConceptoVentas, metodo, escalado(totales.total));
     }
-    for (const auto& [m, valor] : propinas) sumarAlTurno(c.t, turno->id, kConceptoPropinas, m, escalado(valor));
+    for (const auto& [m, valor] : propinas)
+      if (m != "credito") sumarAlTurno(c.t, turno->id, kConceptoPropinas, m, escalado(valor));
     // El ajuste por redondeo va aparte de las ventas: solo existe cuando la venta trajo efectivo.
     if (efectivo > 0 && ajuste != 0) sumarRedondeo(c.t, empresa, turno->id, ajuste);
     c.anunciar("caja", turno->id);
@@ -223,7 +226,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
 
   if (credito) {
     const std::string cuentaId = c.ctx.nuevoId();
-    const std::int64_t deuda = escalado(totales.total) + propina;
+    // Con el total que calculó el servicio, como el efectivo; en un pago dividido, sus pagos fiados.
+    const std::int64_t deuda = v.pagos ? escalado(reg::creditoDeVenta(v)) : escalado(totales.total) + propina;
     c.t.ejecutar(
         "INSERT INTO cuentas_cobrar (id, empresa_id, tercero_id, venta_id, numero, total, saldo, vencimiento, estado,"
         " creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?)",
