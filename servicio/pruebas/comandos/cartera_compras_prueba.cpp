@@ -163,6 +163,91 @@ TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "1000.0000");
 }
 
+// Un fiado por encima del cupo nunca se rechaza, pero la cuenta dice que lo pasó y quién lo autorizó:
+// el dueño cuya credencial verificó el servicio (con la autorización firmada que lleva la venta) o
+// quien vendió si tiene el permiso. La credencial de un cajero, una clave mala o una autorización de
+// otro cliente o por menos no autorizan nada.
+TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string cliente(b.json("POST", "/api/terceros",
+                                   json::object{{"nombre", "Rosa"},
+                                                {"tipos", json::array{"cliente"}},
+                                                {"cupoCredito", "5000"},
+                                                {"plazoDias", 15}},
+                                   201)
+                                .at("id")
+                                .as_string());
+  const std::string otro = tercero(b, "Beto", "cliente");
+  for (const char* rol : {"cajero", "administrador"})
+    ASSERT_EQ(b.c.post("/api/usuarios",
+                       {{"nombre", std::string("Persona ") + rol},
+                        {"correo", std::string(rol) + "@ejemplo.co"},
+                        {"rol", rol},
+                        {"clave", "inicial123"}},
+                       b.duena.cabeceras())
+                  .estado,
+              201);
+  const auto cajero = ingresar(b.c, "cajero@ejemplo.co", "inicial123");
+  auto comoCajero = cajero.cabeceras();
+  comoCajero["x-dispositivo-id"] = b.dispositivo;
+
+  const auto autorizar = [&](const std::string& correo, const std::string& clave, const std::string& ter,
+                             const char* monto) {
+    return b.c.post("/api/cartera/autorizaciones-fiado",
+                    json::object{{"correo", correo}, {"clave", clave}, {"terceroId", ter}, {"monto", monto}},
+                    comoCajero);
+  };
+  // Vende `panes` a crédito a Rosa con la sesión dada y devuelve su cuenta.
+  const auto fiar = [&](const std::map<std::string, std::string>& quien, const char* panes,
+                        std::optional<std::string> autorizacion) {
+    const std::string id = b.nuevoId();
+    auto v = b.venta(id, {{pan, panes}}, "credito");
+    v["terceroId"] = cliente;
+    if (autorizacion) v["autorizacionFiado"] = *autorizacion;
+    const auto r = b.c.post("/api/sync/comandos", json::object{{"comandos", json::array{b.comando("venta.crear", v, id)}}},
+                            quien);
+    EXPECT_EQ(r.json().at("resultados").at(0).at("estado"), "aplicado") << r.cuerpo;
+    const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta");
+    for (const auto& c : cuentas.at("datos").as_array())
+      if (c.at("documentoId") == id.c_str()) return c.as_object();
+    ADD_FAILURE() << "sin cuenta";
+    return json::object{};
+  };
+
+  auto cuenta = fiar(comoCajero, "5", std::nullopt);  // justo el cupo
+  EXPECT_EQ(cuenta.at("excedioCupo"), false);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  cuenta = fiar(comoCajero, "1", std::nullopt);  // lo pasa y el cajero no puede autorizar
+  EXPECT_EQ(cuenta.at("excedioCupo"), true);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+
+  auto r = autorizar("duena@ejemplo.co", "mala-clave", cliente, "2000");
+  EXPECT_EQ(r.estado, 403);
+  EXPECT_NE(r.cuerpo.find("El correo o la clave de quien autoriza no son correctos."), std::string::npos) << r.cuerpo;
+  r = autorizar("cajero@ejemplo.co", "inicial123", cliente, "2000");
+  EXPECT_EQ(r.estado, 403);
+  EXPECT_NE(r.cuerpo.find("no puede autorizar un fiado"), std::string::npos) << r.cuerpo;
+  r = autorizar("duena@ejemplo.co", "clave1234", cliente, "2000");
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(r.json().at("autorizadoPor"), "Persona de Prueba");
+  const std::string token(r.json().at("autorizacion").as_string());
+  // La autorización no es una sesión de quien autorizó.
+  EXPECT_EQ(b.c.get("/api/auth/yo", {{"authorization", "Bearer " + token}}).estado, 401);
+
+  cuenta = fiar(comoCajero, "3", token);  // por más de lo autorizado
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  const std::string deBeto(autorizar("administrador@ejemplo.co", "inicial123", otro, "9000").json().at("autorizacion").as_string());
+  cuenta = fiar(comoCajero, "1", deBeto);  // de otro cliente
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  cuenta = fiar(comoCajero, "2", token);
+  EXPECT_EQ(cuenta.at("excedioCupo"), true);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), "Persona de Prueba");
+  // El dueño que vende autoriza con su propia sesión.
+  cuenta = fiar(b.cabeceras(), "1", std::nullopt);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), "Persona de Prueba");
+}
+
 TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");

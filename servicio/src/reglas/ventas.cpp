@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "reglas/caja.hpp"
+#include "reglas/cartera.hpp"
 #include "reglas/existencias.hpp"
 #include "reglas/montos.hpp"
 #include "reglas/ventas.hpp"
@@ -88,10 +89,13 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   if (!c.t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, v.bodegaId}))
     return rechazo("La bodega de esta venta no existe en tu empresa.");
   std::int64_t plazoDias = 0;
+  std::int64_t cupo = 0;
   if (v.terceroId) {
-    auto tercero = c.t.una("SELECT plazo_dias FROM terceros WHERE empresa_id = ? AND id = ?", {empresa, *v.terceroId});
+    auto tercero = c.t.una("SELECT plazo_dias, cupo_credito FROM terceros WHERE empresa_id = ? AND id = ?",
+                           {empresa, *v.terceroId});
     if (!tercero) return rechazo("El cliente de esta venta no existe en tu empresa.");
     plazoDias = tercero->entero("plazo_dias");
+    cupo = escalado(tercero->texto("cupo_credito"));
   }
   std::optional<TurnoBreve> turno;
   if (v.turnoId) {
@@ -228,11 +232,26 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     const std::string cuentaId = c.ctx.nuevoId();
     // Con el total que calculó el servicio, como el efectivo; en un pago dividido, sus pagos fiados.
     const std::int64_t deuda = v.pagos ? escalado(reg::creditoDeVenta(v)) : escalado(totales.total) + propina;
+    // Nunca se rechaza por el cupo (la mercancía ya salió y el dispositivo lo revisó con lo que sabía),
+    // pero queda dicho si lo pasó y quién lo autorizó: la firma del servicio sobre la credencial que
+    // se verificó, o quien hizo la venta si tiene el permiso.
+    auto debe = c.t.una(
+        "SELECT COALESCE(SUM(saldo), 0) AS saldo FROM cuentas_cobrar WHERE empresa_id = ? AND tercero_id = ? AND"
+        " estado = 'abierta'",
+        {empresa, *v.terceroId});
+    const bool excede = debe->entero("saldo") + deuda > cupo;
+    std::optional<std::string> autorizador;
+    if (excede && v.autorizacionFiado)
+      autorizador =
+          autorizadorDeFiado(c.ctx.firma, *v.autorizacionFiado, empresa, *v.terceroId, deuda, msDeIso(v.creadoEn));
+    if (excede && !autorizador && autorizaFiado(c.llamador.rol) && !c.llamador.usuarioId.empty())
+      autorizador = c.llamador.usuarioId;
     c.t.ejecutar(
         "INSERT INTO cuentas_cobrar (id, empresa_id, tercero_id, venta_id, numero, total, saldo, vencimiento, estado,"
-        " creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?)",
+        " creado_en, excedio_cupo, autorizado_por) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?, ?, ?)",
         {cuentaId, empresa, *v.terceroId, v.id, std::string(numeroCompleto), deuda, deuda,
-         vencimientoDesde(zonaDeEmpresa(c.t, empresa), v.creadoEn, plazoDias), c.ctx.ahoraIso()});
+         vencimientoDesde(zonaDeEmpresa(c.t, empresa), v.creadoEn, plazoDias), c.ctx.ahoraIso(),
+         static_cast<std::int64_t>(excede), autorizador ? Valor(*autorizador) : Valor(nullptr)});
     c.anunciar("cartera", cuentaId);
   }
   c.anunciar("ventas", v.id);

@@ -434,6 +434,7 @@ export interface NuevaVenta {
   propina?: string;
   turnoId?: string;
   ajusteRedondeo?: string;
+  autorizacionFiado?: string;
   creadoEn: string;
 }
 export interface NuevaVentaEntrada {
@@ -449,6 +450,7 @@ export interface NuevaVentaEntrada {
   propina?: string;
   turnoId?: string;
   ajusteRedondeo?: string;
+  autorizacionFiado?: string;
   creadoEn: string;
 }
 
@@ -811,6 +813,8 @@ export interface CuentaPorCobrar {
   vencimiento: string;
   estado: string;
   creadoEn: string;
+  excedioCupo: boolean;
+  autorizadoPor: string | null;
 }
 export interface CuentaPorCobrarEntrada {
   id: string;
@@ -822,6 +826,8 @@ export interface CuentaPorCobrarEntrada {
   vencimiento: string;
   estado: string;
   creadoEn: string;
+  excedioCupo?: boolean;
+  autorizadoPor?: string | null;
 }
 
 export interface Cobro {
@@ -871,6 +877,28 @@ export interface RespuestaCobroEntrada {
   cuentaId: string;
   saldo: string;
   estado: string;
+}
+
+export interface PedidoAutorizacionFiado {
+  correo: string;
+  clave: string;
+  terceroId: string;
+  monto: string;
+}
+export interface PedidoAutorizacionFiadoEntrada {
+  correo: string;
+  clave: string;
+  terceroId: string;
+  monto: string;
+}
+
+export interface AutorizacionFiado {
+  autorizacion: string;
+  autorizadoPor: string;
+}
+export interface AutorizacionFiadoEntrada {
+  autorizacion: string;
+  autorizadoPor: string;
 }
 
 export interface Motivo {
@@ -1705,6 +1733,8 @@ export interface MapaRegistros {
   Cobro: Cobro;
   NuevoCobro: NuevoCobro;
   RespuestaCobro: RespuestaCobro;
+  PedidoAutorizacionFiado: PedidoAutorizacionFiado;
+  AutorizacionFiado: AutorizacionFiado;
   Motivo: Motivo;
   TerceroAntiguedad: TerceroAntiguedad;
   Antiguedad: Antiguedad;
@@ -1807,6 +1837,8 @@ export interface MapaEntradas {
   Cobro: CobroEntrada;
   NuevoCobro: NuevoCobroEntrada;
   RespuestaCobro: RespuestaCobroEntrada;
+  PedidoAutorizacionFiado: PedidoAutorizacionFiadoEntrada;
+  AutorizacionFiado: AutorizacionFiadoEntrada;
   Motivo: MotivoEntrada;
   TerceroAntiguedad: TerceroAntiguedadEntrada;
   Antiguedad: AntiguedadEntrada;
@@ -1908,6 +1940,8 @@ export const nombresRegistros = [
   "Cobro",
   "NuevoCobro",
   "RespuestaCobro",
+  "PedidoAutorizacionFiado",
+  "AutorizacionFiado",
   "Motivo",
   "TerceroAntiguedad",
   "Antiguedad",

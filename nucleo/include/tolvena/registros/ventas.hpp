@@ -66,6 +66,9 @@ struct NuevaVenta {
   std::optional<std::string> propina;
   std::optional<std::string> turnoId;
   std::optional<std::string> ajusteRedondeo;
+  // Un fiado por encima del cupo: la autorización firmada que dio el servicio al verificar la
+  // credencial de quien autoriza (sin ella, autoriza quien hace la venta si tiene el permiso).
+  std::optional<std::string> autorizacionFiado;
   std::string creadoEn;
 };
 template <class V>
@@ -82,6 +85,7 @@ void describir(V& v, NuevaVenta& r) {
   v.campo("propina", r.propina, decimalNoNegativo(), Presencia::opcional);
   v.campo("turnoId", r.turnoId, identificador(), Presencia::opcional);
   v.campo("ajusteRedondeo", r.ajusteRedondeo, decimal(), Presencia::opcional);
+  v.campo("autorizacionFiado", r.autorizacionFiado, texto(1, 2000), Presencia::opcional);
   v.campo("creadoEn", r.creadoEn, marcaTiempo());
 }
 
