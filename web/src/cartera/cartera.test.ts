@@ -23,6 +23,8 @@ const cuenta = (id: string, nombre: string, saldo: string, vencimiento: string):
   vencimiento,
   estado: "abierta",
   creadoEn: "2026-12-01T10:00:00.000Z",
+  excedioCupo: false,
+  autorizadoPor: null,
 });
 const enCola = (cuentaId: string, valor: string): CobroEnCola => ({
   id: `c-${cuentaId}-${valor}`,

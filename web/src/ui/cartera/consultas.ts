@@ -20,7 +20,7 @@ import type { SistemaSync } from "../../sync/sistema";
 
 export const CLAVE_CLIENTES = ["clientes"] as const;
 export const CLAVE_CUENTAS = ["cuentas"] as const;
-const CLAVE_COBROS_EN_COLA = ["cuentas", "cobros-en-cola"] as const;
+export const CLAVE_COBROS_EN_COLA = ["cuentas", "cobros-en-cola"] as const;
 
 /** Una cuenta abierta como la muestran las vistas. */
 export interface CuentaVista {
@@ -66,7 +66,7 @@ export function usarCuentasServicio(sistema: SistemaSync, activo = true) {
   });
 }
 
-async function leerCobrosEnCola(sistema: SistemaSync): Promise<CobroEnCola[]> {
+export async function leerCobrosEnCola(sistema: SistemaSync): Promise<CobroEnCola[]> {
   const cola = await sistema.almacen.listarCola("pendiente");
   const r: CobroEnCola[] = [];
   for (const e of cola) {
