@@ -350,12 +350,17 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   });
   const cuentasDeLucia = async () =>
     (
-      await api.todo<{ terceroId: string; saldo: string; autorizadoPor: string | null; excedioCupo: boolean }>(
-        "/cartera/cuentas?estado=abierta",
-      )
+      await api.todo<{
+        terceroId: string;
+        saldo: string;
+        autorizadoPor: string | null;
+        excedioCupo: boolean;
+      }>("/cartera/cuentas?estado=abierta")
     ).filter((c) => c.terceroId === lucia.id);
   const esperadaCaja = async () => {
-    const t = await api.pedir<{ abierta?: boolean; resumen?: { cajaEsperada: string } }>("/caja/turnos/actual");
+    const t = await api.pedir<{ abierta?: boolean; resumen?: { cajaEsperada: string } }>(
+      "/caja/turnos/actual",
+    );
     return t.resumen ? pesos(t.resumen.cajaEsperada.split(".")[0]!) : 0;
   };
   const cajaAntes = await esperadaCaja();
@@ -417,7 +422,9 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await expect(hoja.getByRole("alert")).toHaveText(
     "El fiado de $2.800 pasa el cupo de Lucía Mixta: le quedan $2.000 disponibles.",
   );
-  await expect(hoja.getByText(/^Sin conexión no se puede verificar la clave de quien autoriza/)).toBeVisible();
+  await expect(
+    hoja.getByText(/^Sin conexión no se puede verificar la clave de quien autoriza/),
+  ).toBeVisible();
   await expect(hoja.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
 
   // Al volver la conexión la venta dividida llega una vez y abre la cuenta solo por lo fiado.
@@ -431,7 +438,9 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await credencial.getByLabel("Correo de quien autoriza").fill(dueno.correo);
   await credencial.getByLabel("Clave").fill("no-es-la-clave");
   await credencial.getByRole("button", { name: "Autorizar fiado" }).click();
-  await expect(credencial.getByRole("alert")).toHaveText("El correo o la clave de quien autoriza no son correctos.");
+  await expect(credencial.getByRole("alert")).toHaveText(
+    "El correo o la clave de quien autoriza no son correctos.",
+  );
   await expect(hoja.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
   await credencial.getByLabel("Clave").fill(dueno.clave);
   for (const t of [
@@ -449,9 +458,7 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await page.getByRole("button", { name: "Nueva venta" }).click();
   await expect
     .poll(async () =>
-      (await cuentasDeLucia())
-        .map((c) => `${c.saldo} ${c.excedioCupo} ${c.autorizadoPor}`)
-        .sort(),
+      (await cuentasDeLucia()).map((c) => `${c.saldo} ${c.excedioCupo} ${c.autorizadoPor}`).sort(),
     )
     .toEqual(["2800.0000 true Dora Dueña", "3000.0000 false null"]);
   expect(enviados("venta.crear")).toBe(2);

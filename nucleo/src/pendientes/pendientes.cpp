@@ -100,9 +100,14 @@ json::value ventaAJson(const VentaPendiente& venta) {
   json::object otros;
   for (const auto& [m, v] : venta.otrosMedios) otros[m] = v;
   const json::array lineas = lineasAJson(venta.lineas);
-  return json::object{{"id", venta.id},       {"total", venta.total}, {"efectivo", venta.efectivo},
-                      {"propinas", propinas}, {"hora", venta.hora},   {"lineas", lineas},
-                      {"otrosMedios", otros}, {"credito", venta.credito},
+  return json::object{{"id", venta.id},
+                      {"total", venta.total},
+                      {"efectivo", venta.efectivo},
+                      {"propinas", propinas},
+                      {"hora", venta.hora},
+                      {"lineas", lineas},
+                      {"otrosMedios", otros},
+                      {"credito", venta.credito},
                       {"terceroId", venta.terceroId.empty() ? json::value(nullptr) : json::value(venta.terceroId)}};
 }
 

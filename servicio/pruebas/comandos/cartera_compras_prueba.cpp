@@ -152,12 +152,12 @@ TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
 
   // Devolver 4 panes ($4 000): $3 000 saldan la deuda y solo $1 000 vuelven, en efectivo.
   const auto lineas = detalle.at("lineas").as_array();
-  auto dev = b.c.post("/api/ventas/" + ventaId + "/devoluciones",
-                      json::object{{"id", b.nuevoId()},
-                                   {"motivo", "Llegó dañado"},
-                                   {"lineas", json::array{json::object{{"lineaId", lineas.at(0).at("id")},
-                                                                       {"cantidad", "4"}}}}},
-                      b.cabeceras());
+  auto dev = b.c.post(
+      "/api/ventas/" + ventaId + "/devoluciones",
+      json::object{{"id", b.nuevoId()},
+                   {"motivo", "Llegó dañado"},
+                   {"lineas", json::array{json::object{{"lineaId", lineas.at(0).at("id")}, {"cantidad", "4"}}}}},
+      b.cabeceras());
   ASSERT_LT(dev.estado, 300) << dev.cuerpo;
   EXPECT_TRUE(b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array().empty());
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "1000.0000");
@@ -170,14 +170,13 @@ TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
 TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");
-  const std::string cliente(b.json("POST", "/api/terceros",
-                                   json::object{{"nombre", "Rosa"},
-                                                {"tipos", json::array{"cliente"}},
-                                                {"cupoCredito", "5000"},
-                                                {"plazoDias", 15}},
-                                   201)
-                                .at("id")
-                                .as_string());
+  const std::string cliente(
+      b.json("POST", "/api/terceros",
+             json::object{
+                 {"nombre", "Rosa"}, {"tipos", json::array{"cliente"}}, {"cupoCredito", "5000"}, {"plazoDias", 15}},
+             201)
+          .at("id")
+          .as_string());
   const std::string otro = tercero(b, "Beto", "cliente");
   for (const char* rol : {"cajero", "administrador"})
     ASSERT_EQ(b.c.post("/api/usuarios",
@@ -205,8 +204,8 @@ TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
     auto v = b.venta(id, {{pan, panes}}, "credito");
     v["terceroId"] = cliente;
     if (autorizacion) v["autorizacionFiado"] = *autorizacion;
-    const auto r = b.c.post("/api/sync/comandos", json::object{{"comandos", json::array{b.comando("venta.crear", v, id)}}},
-                            quien);
+    const auto r =
+        b.c.post("/api/sync/comandos", json::object{{"comandos", json::array{b.comando("venta.crear", v, id)}}}, quien);
     EXPECT_EQ(r.json().at("resultados").at(0).at("estado"), "aplicado") << r.cuerpo;
     const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta");
     for (const auto& c : cuentas.at("datos").as_array())
@@ -237,7 +236,8 @@ TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
 
   cuenta = fiar(comoCajero, "3", token);  // por más de lo autorizado
   EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
-  const std::string deBeto(autorizar("administrador@ejemplo.co", "inicial123", otro, "9000").json().at("autorizacion").as_string());
+  const std::string deBeto(
+      autorizar("administrador@ejemplo.co", "inicial123", otro, "9000").json().at("autorizacion").as_string());
   cuenta = fiar(comoCajero, "1", deBeto);  // de otro cliente
   EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
   cuenta = fiar(comoCajero, "2", token);

@@ -35,8 +35,8 @@ std::vector<Ruta> rutasAutorizaciones(std::shared_ptr<Sesiones> s) {
     const std::string claveCuenta = "cuenta:" + datos->correo;
     const std::int64_t ahora = ctx.ahoraMs();
     if (auto espera = std::max(s->porIp.bloqueo(claveIp, ahora), s->porCuenta.bloqueo(claveCuenta, ahora))) {
-      Respuesta r = respuestaError(429, "demasiados_intentos",
-                                   "Demasiados intentos. Espera un momento e inténtalo de nuevo.");
+      Respuesta r =
+          respuestaError(429, "demasiados_intentos", "Demasiados intentos. Espera un momento e inténtalo de nuevo.");
       r.con("Retry-After", std::to_string(std::max<std::int64_t>(1, (espera + 999) / 1000)));
       return r;
     }
@@ -58,8 +58,8 @@ std::vector<Ruta> rutasAutorizaciones(std::shared_ptr<Sesiones> s) {
     const std::optional<Fila>& u = leido->usuario;
     auto cupo = s->cuposHash.tomar();
     if (!cupo) {
-      Respuesta r = respuestaError(
-          Error::noDisponible("Estamos atendiendo muchas claves a la vez. Inténtalo en unos segundos."));
+      Respuesta r =
+          respuestaError(Error::noDisponible("Estamos atendiendo muchas claves a la vez. Inténtalo en unos segundos."));
       r.con("Retry-After", "1");
       return r;
     }
@@ -74,8 +74,8 @@ std::vector<Ruta> rutasAutorizaciones(std::shared_ptr<Sesiones> s) {
     }
     s->porCuenta.exito(claveCuenta);
     if (!autorizaFiado(u->texto("rol"))) return respuestaError(Error::prohibido(kSinPermiso));
-    const std::string token = emitirAutorizacionFiado(ctx.firma, empresa, u->texto("id"), datos->terceroId,
-                                                      escalado(datos->monto), ahora);
+    const std::string token =
+        emitirAutorizacionFiado(ctx.firma, empresa, u->texto("id"), datos->terceroId, escalado(datos->monto), ahora);
     return Respuesta::json(reg::escribir(reg::AutorizacionFiado{token, u->texto("nombre")}));
   };
   return {{"POST", "/cartera/autorizaciones-fiado", Acceso::sesion, autorizar}};

@@ -295,12 +295,7 @@ export function DialogoCobro({
                 <button
                   type="button"
                   className="boton boton--principal"
-                  disabled={
-                    !cobro.puedeConfirmar ||
-                    guardando ||
-                    ilegible ||
-                    !fiado.permitido
-                  }
+                  disabled={!cobro.puedeConfirmar || guardando || ilegible || !fiado.permitido}
                   onClick={(e) => void confirmar(e.clientX, e.clientY)}
                 >
                   Confirmar venta

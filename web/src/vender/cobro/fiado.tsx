@@ -87,7 +87,12 @@ export function usarFiado(sistema: SistemaSync, datos: DatosCobro, monto: string
   const [autorizacion, setAutorizacion] = useState<AutorizacionDada | null>(null);
   const saldo =
     disponible && clienteId
-      ? saldoParaCupo({ terceroId: clienteId, cuentas: cuentas.data ?? [], cobros: cobros.data ?? [], fiados })
+      ? saldoParaCupo({
+          terceroId: clienteId,
+          cuentas: cuentas.data ?? [],
+          cobros: cobros.data ?? [],
+          fiados,
+        })
       : "0";
   const hayFiado = comparar(monto, "0") > 0;
   const revision = disponible ? revisarFiado(cliente.nombre, cupo, saldo, monto) : null;
