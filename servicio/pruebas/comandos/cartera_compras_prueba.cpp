@@ -224,6 +224,9 @@ TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
   auto r = autorizar("duena@ejemplo.co", "mala-clave", cliente, "2000");
   EXPECT_EQ(r.estado, 403);
   EXPECT_NE(r.cuerpo.find("El correo o la clave de quien autoriza no son correctos."), std::string::npos) << r.cuerpo;
+  // La dueña de otra empresa no autoriza fiados aquí.
+  registrarCuenta(b.c, "duena@otra.co");
+  EXPECT_EQ(autorizar("duena@otra.co", "clave1234", cliente, "2000").estado, 403);
   r = autorizar("cajero@ejemplo.co", "inicial123", cliente, "2000");
   EXPECT_EQ(r.estado, 403);
   EXPECT_NE(r.cuerpo.find("no puede autorizar un fiado"), std::string::npos) << r.cuerpo;
