@@ -453,6 +453,7 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await page.setViewportSize({ width: 1280, height: 800 });
   await credencial.getByRole("button", { name: "Autorizar fiado" }).click();
   await expect(hoja.getByText("Autorizado por Dora Dueña.")).toBeVisible();
+  await page.screenshot({ path: `${CAPTURAS_FIADO}/autorizado-1280x800.png` });
   await hoja.getByRole("button", { name: "Confirmar venta" }).click();
   await expect(page.getByRole("dialog", { name: "Venta guardada" })).toBeVisible();
   await page.getByRole("button", { name: "Nueva venta" }).click();

@@ -18,6 +18,7 @@ import type { SistemaSync } from "../../sync/sistema";
 import { usarAccionUnica } from "../../ui/accionUnica";
 import { CLAVE_COBROS_EN_COLA, leerCobrosEnCola, usarCuentasServicio } from "../../ui/cartera/consultas";
 import type { DatosCobro } from "./registrar";
+import "./fiado.css";
 
 /** Los roles que autorizan un fiado por encima del cupo (los mismos que acepta el servicio). */
 const ROLES_AUTORIZAN = new Set(["dueno", "administrador"]);
@@ -132,7 +133,7 @@ function PedirCredencial({ fiado, sinConexion }: { fiado: EstadoFiado; sinConexi
   const { ocupado, ejecutar } = usarAccionUnica();
   if (fiado.autorizacion)
     return (
-      <p className="texto-exito" role="status">
+      <p className="bloque-fiado__autorizado" role="status">
         Autorizado por {fiado.autorizacion.autorizadoPor}.
       </p>
     );
