@@ -391,10 +391,7 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await hoja.getByRole("button", { name: "Completar con fiado" }).click();
   await expect(hoja.getByText("El pago cubre el total")).toBeVisible();
   await expect(hoja.getByText("Lucía Mixta queda debiendo $3.000. Cupo disponible: $5.000.")).toBeVisible();
-  for (const t of [
-    { ancho: 1280, alto: 800 },
-    { ancho: 390, alto: 844 },
-  ]) {
+  for (const t of TAMANOS) {
     await page.setViewportSize({ width: t.ancho, height: t.alto });
     await page.screenshot({ path: `${CAPTURAS_FIADO}/dividido-fiado-${t.ancho}x${t.alto}.png` });
   }
@@ -443,10 +440,7 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   );
   await expect(hoja.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
   await credencial.getByLabel("Clave").fill(dueno.clave);
-  for (const t of [
-    { ancho: 1280, alto: 800 },
-    { ancho: 390, alto: 844 },
-  ]) {
+  for (const t of TAMANOS) {
     await page.setViewportSize({ width: t.ancho, height: t.alto });
     await page.screenshot({ path: `${CAPTURAS_FIADO}/autorizacion-${t.ancho}x${t.alto}.png` });
   }
@@ -470,10 +464,7 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await expect(tarjetas).toHaveCount(2);
   await expect(tarjetas.filter({ hasText: "$3.000" })).toHaveCount(1);
   await expect(tarjetas.filter({ hasText: "$2.800" })).toHaveCount(1);
-  for (const t of [
-    { ancho: 1280, alto: 800 },
-    { ancho: 390, alto: 844 },
-  ]) {
+  for (const t of TAMANOS) {
     await page.setViewportSize({ width: t.ancho, height: t.alto });
     await page.screenshot({ path: `${CAPTURAS_FIADO}/cobrar-${t.ancho}x${t.alto}.png`, fullPage: true });
   }
