@@ -429,6 +429,9 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await expect.poll(async () => (await cuentasDeLucia()).map((c) => c.saldo)).toEqual(["3000.0000"]);
   expect(enviados("venta.crear")).toBe(1);
   expect((await esperadaCaja()) - cajaAntes).toBe(2600);
+  // Entregada, la deuda ya viene del servicio: el cupo no la cuenta dos veces ni la pierde.
+  await expect(hoja.getByText(/^No se pudo leer lo que ya debe/)).toHaveCount(0);
+  await expect(hoja.getByText("Lucía Mixta queda debiendo $2.800. Cupo disponible: $2.000.")).toBeVisible();
 
   // En línea: la clave del dueño, verificada por el servicio, autoriza pasar el cupo.
   const credencial = hoja.getByRole("form", { name: "Autorización del fiado" });
