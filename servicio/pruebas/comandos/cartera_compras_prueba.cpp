@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "comandos/banco_comandos.hpp"
 
 namespace tolvena::servicio::prueba {
@@ -199,10 +202,11 @@ TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
   };
   // Vende `panes` a crédito a Rosa con la sesión dada y devuelve su cuenta.
   const auto fiar = [&](const std::map<std::string, std::string>& quien, const char* panes,
-                        std::optional<std::string> autorizacion) {
+                        std::optional<std::string> autorizacion, std::string creadoEn = "") {
     const std::string id = b.nuevoId();
     auto v = b.venta(id, {{pan, panes}}, "credito");
     v["terceroId"] = cliente;
+    if (!creadoEn.empty()) v["creadoEn"] = creadoEn;
     if (autorizacion) v["autorizacionFiado"] = *autorizacion;
     const auto r =
         b.c.post("/api/sync/comandos", json::object{{"comandos", json::array{b.comando("venta.crear", v, id)}}}, quien);
@@ -242,6 +246,16 @@ TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
   const std::string deBeto(
       autorizar("administrador@ejemplo.co", "inicial123", otro, "9000").json().at("autorizacion").as_string());
   cuenta = fiar(comoCajero, "1", deBeto);  // de otro cliente
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  // Una venta creada cuando la autorización ya venció (15 minutos) no queda autorizada.
+  const auto enMinutos = [](int minutos) {
+    const auto t =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + std::chrono::minutes(minutos));
+    char iso[32];
+    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S.000Z", std::gmtime(&t));
+    return std::string(iso);
+  };
+  cuenta = fiar(comoCajero, "2", token, enMinutos(20));
   EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
   cuenta = fiar(comoCajero, "2", token);
   EXPECT_EQ(cuenta.at("excedioCupo"), true);
