@@ -467,6 +467,11 @@ test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y 
   await expect(tarjetas).toHaveCount(2);
   await expect(tarjetas.filter({ hasText: "$3.000" })).toHaveCount(1);
   await expect(tarjetas.filter({ hasText: "$2.800" })).toHaveCount(1);
+  await tarjetas.filter({ hasText: "$2.800" }).getByRole("button", { name: "Registrar cobro" }).click();
+  const cobros = page.getByRole("dialog", { name: "Cobros de Lucía Mixta" });
+  await expect(cobros.getByText("Fiado por encima del cupo, autorizado por Dora Dueña.")).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(cobros).toBeHidden();
   for (const t of TAMANOS) {
     await page.setViewportSize({ width: t.ancho, height: t.alto });
     await page.screenshot({ path: `${CAPTURAS_FIADO}/cobrar-${t.ancho}x${t.alto}.png`, fullPage: true });

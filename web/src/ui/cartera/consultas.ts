@@ -34,6 +34,9 @@ export interface CuentaVista {
   telefono: string;
   /** Cobros de la cola que ya se descontaron de `monto`. */
   enCola: string;
+  /** El fiado pasó el cupo del cliente; `autorizadoPor` dice quién lo autorizó (null: nadie). */
+  excedioCupo: boolean;
+  autorizadoPor: string | null;
 }
 
 export interface CobroEnCola {
@@ -119,6 +122,8 @@ export function armarCuentas(
       ventaId: c.documentoId ?? "",
       telefono: telefonos.get(c.terceroId) ?? "",
       enCola: descontado,
+      excedioCupo: c.excedioCupo,
+      autorizadoPor: c.autorizadoPor ?? null,
     });
   }
   return r.sort((a, b) => a.diasParaVencer - b.diasParaVencer);
