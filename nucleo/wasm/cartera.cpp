@@ -75,6 +75,26 @@ emscripten::val fiado(const std::string& cliente, const std::string& cupo, const
   });
 }
 
+// {terceroId, cuentas: [{id, terceroId, saldo}], cobros: [{cuentaId, valor}], fiados: [{terceroId, credito}]}
+emscripten::val saldoCupo(const std::string& entrada) {
+  return protegido([&] {
+    const auto valor = leerJson(entrada);
+    const auto& o = valor.as_object();
+    std::vector<CuentaAbierta> cuentas;
+    for (const auto& v : o.at("cuentas").as_array()) {
+      const auto& c = v.as_object();
+      cuentas.push_back({wasm::texto(c, "id"), wasm::texto(c, "terceroId"), wasm::texto(c, "saldo")});
+    }
+    std::vector<CobroEnCola> cobros;
+    for (const auto& v : o.at("cobros").as_array())
+      cobros.push_back({wasm::texto(v.as_object(), "cuentaId"), wasm::texto(v.as_object(), "valor")});
+    std::vector<FiadoEnCola> fiados;
+    for (const auto& v : o.at("fiados").as_array())
+      fiados.push_back({wasm::texto(v.as_object(), "terceroId"), wasm::texto(v.as_object(), "credito")});
+    return escribirJson(json::value(saldoParaCupo(wasm::texto(o, "terceroId"), cuentas, cobros, fiados)));
+  });
+}
+
 }  // namespace
 }  // namespace tolvena::wasm
 
@@ -86,6 +106,7 @@ EMSCRIPTEN_BINDINGS(tolvena_cartera) {
   emscripten::function("carteraValidarCobro", &cobro);
   emscripten::function("carteraBarra", &barra);
   emscripten::function("carteraFiado", &fiado);
+  emscripten::function("carteraSaldoCupo", &saldoCupo);
   emscripten::function(
       "carteraTono", +[](const std::string& n) { return tolvena::cartera::tonoAvatar(n); });
   emscripten::function(

@@ -75,6 +75,7 @@ std::string cobro(const std::string& entrada) {
     if (auto v = textoOpcional(m, "efectivo")) e.montoEfectivo = *v;
     if (auto v = textoOpcional(m, "tarjeta")) e.montoTarjeta = *v;
     if (auto v = textoOpcional(m, "transferencia")) e.montoTransferencia = *v;
+    if (auto v = textoOpcional(m, "credito")) e.montoCredito = *v;
   }
   if (auto r = textoOpcional(o, "recibido")) e.recibido = *r;
   if (auto it = o.find("redondeo"); it != o.end() && it->value().is_object()) {

@@ -6,6 +6,7 @@ import type { Page } from "@playwright/test";
 import { mkdirSync } from "node:fs";
 import {
   abrirCobro,
+  capturarImpresiones,
   clienteApi,
   comandosEnviados,
   expect,
@@ -301,7 +302,7 @@ test("fiado en el mostrador: pasa el cupo con la autorización del dueño, se gu
   );
   const confirmar = hoja.getByRole("button", { name: "Confirmar venta" });
   await expect(confirmar).toBeDisabled();
-  await hoja.getByLabel("Autorizo este fiado por encima del cupo (dueño)").check();
+  await hoja.getByLabel("Autorizo este fiado por encima del cupo").check();
   mkdirSync(CAPTURAS, { recursive: true });
   await page.screenshot({ path: `${CAPTURAS}/fiado-hoja-1280x720.png` });
   await confirmar.dblclick();
@@ -329,4 +330,150 @@ test("fiado en el mostrador: pasa el cupo con la autorización del dueño, se gu
     .filter({ hasText: "Pedro Fiado" });
   await expect(tarjeta).toContainText("$5.600");
   await expect(tarjeta).toContainText("Vence en 8 días");
+});
+
+const CAPTURAS_FIADO = "/work/capturas/cartera2";
+
+test("fiado en un pago dividido sin conexión con un cajero, cupo con la cola y autorización con la clave del dueño", async ({
+  page,
+  context,
+  servicio,
+}) => {
+  test.setTimeout(240_000);
+  mkdirSync(CAPTURAS_FIADO, { recursive: true });
+  const dueno = servicio.cuentas.get("dueno")!;
+  const cajero = servicio.cuentas.get("cajero")!;
+  const api = await clienteApi(servicio.url, dueno);
+  const lucia = await api.pedir<{ id: string }>("/terceros", {
+    method: "POST",
+    body: JSON.stringify({ nombre: "Lucía Mixta", cupoCredito: "5000", plazoDias: 10, tipos: ["cliente"] }),
+  });
+  const cuentasDeLucia = async () =>
+    (
+      await api.todo<{
+        terceroId: string;
+        saldo: string;
+        autorizadoPor: string | null;
+        excedioCupo: boolean;
+      }>("/cartera/cuentas?estado=abierta")
+    ).filter((c) => c.terceroId === lucia.id);
+  const esperadaCaja = async () => {
+    const t = await api.pedir<{ abierta?: boolean; resumen?: { cajaEsperada: string } }>(
+      "/caja/turnos/actual",
+    );
+    return t.resumen ? pesos(t.resumen.cajaEsperada.split(".")[0]!) : 0;
+  };
+  const cajaAntes = await esperadaCaja();
+  const enviados = comandosEnviados(page);
+  const impresiones = await capturarImpresiones(page);
+
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, cajero);
+  await expect(page).toHaveURL(`${servicio.url}/vender`);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  const elegirLucia = async () => {
+    // Las opciones de la venta quedan abiertas de una venta a la siguiente.
+    const opciones = page.getByRole("button", { name: "Cliente, descuento y propina" });
+    if (await opciones.isVisible()) await opciones.click();
+    await page.getByLabel("Cliente", { exact: true }).fill("lucia");
+    await page.getByRole("button", { name: /^Lucía Mixta/ }).click();
+    await expect(page.getByText("Cliente: Lucía Mixta")).toBeVisible();
+  };
+
+  // Sin conexión: $5.600 entre $2.600 en efectivo y $3.000 fiados (cabe en el cupo de $5.000).
+  await tocar(page, "Gaseosa 400 ml");
+  await tocar(page, "Gaseosa 400 ml");
+  await elegirLucia();
+  await context.setOffline(true);
+  let hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Dividir el pago entre varios métodos" }).click();
+  await hoja.getByLabel("Monto en efectivo").fill("2600");
+  await hoja.getByRole("button", { name: "Completar con fiado" }).click();
+  await expect(hoja.getByText("El pago cubre el total")).toBeVisible();
+  await expect(hoja.getByText("Lucía Mixta queda debiendo $3.000. Cupo disponible: $5.000.")).toBeVisible();
+  for (const t of TAMANOS) {
+    await page.setViewportSize({ width: t.ancho, height: t.alto });
+    await page.screenshot({ path: `${CAPTURAS_FIADO}/dividido-fiado-${t.ancho}x${t.alto}.png` });
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await hoja.getByRole("button", { name: "Confirmar venta" }).dblclick();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(
+    guardada.getByText("Quedó en este dispositivo. Se envía sola cuando vuelva el internet."),
+  ).toBeVisible();
+  // El tiquete lleva el fiado entre los pagos y como saldo pendiente.
+  await guardada.getByRole("button", { name: "Imprimir tiquete" }).click();
+  await expect.poll(async () => (await impresiones()).length).toBe(1);
+  const tiquete = (await impresiones())[0]!;
+  expect(tiquete).toMatch(/Crédito[\s\S]*\$3\.000/);
+  expect(tiquete).toMatch(/Saldo pendiente[\s\S]*\$3\.000/);
+  expect(tiquete).toContain("Lucía Mixta");
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+
+  // Todavía sin conexión: el cupo ya cuenta los $3.000 en cola, y un cajero no puede autorizar sin red.
+  await tocar(page, "Gaseosa 400 ml");
+  await elegirLucia();
+  hoja = await abrirCobro(page);
+  await hoja.getByRole("radio", { name: "A crédito (fiado)" }).click();
+  await expect(hoja.getByText("Lucía Mixta queda debiendo $2.800. Cupo disponible: $2.000.")).toBeVisible();
+  await expect(hoja.getByRole("alert")).toHaveText(
+    "El fiado de $2.800 pasa el cupo de Lucía Mixta: le quedan $2.000 disponibles.",
+  );
+  await expect(
+    hoja.getByText(/^Sin conexión no se puede verificar la clave de quien autoriza/),
+  ).toBeVisible();
+  await expect(hoja.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
+
+  // Al volver la conexión la venta dividida llega una vez y abre la cuenta solo por lo fiado.
+  await context.setOffline(false);
+  await expect.poll(async () => (await cuentasDeLucia()).map((c) => c.saldo)).toEqual(["3000.0000"]);
+  expect(enviados("venta.crear")).toBe(1);
+  expect((await esperadaCaja()) - cajaAntes).toBe(2600);
+  // Entregada, la deuda ya viene del servicio: el cupo no la cuenta dos veces ni la pierde.
+  await expect(hoja.getByText(/^No se pudo leer lo que ya debe/)).toHaveCount(0);
+  await expect(hoja.getByText("Lucía Mixta queda debiendo $2.800. Cupo disponible: $2.000.")).toBeVisible();
+
+  // En línea: la clave del dueño, verificada por el servicio, autoriza pasar el cupo.
+  const credencial = hoja.getByRole("form", { name: "Autorización del fiado" });
+  await credencial.getByLabel("Correo de quien autoriza").fill(dueno.correo);
+  await credencial.getByLabel("Clave").fill("no-es-la-clave");
+  await credencial.getByRole("button", { name: "Autorizar fiado" }).click();
+  await expect(credencial.getByRole("alert")).toHaveText(
+    "El correo o la clave de quien autoriza no son correctos.",
+  );
+  await expect(hoja.getByRole("button", { name: "Confirmar venta" })).toBeDisabled();
+  await credencial.getByLabel("Clave").fill(dueno.clave);
+  for (const t of TAMANOS) {
+    await page.setViewportSize({ width: t.ancho, height: t.alto });
+    await page.screenshot({ path: `${CAPTURAS_FIADO}/autorizacion-${t.ancho}x${t.alto}.png` });
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await credencial.getByRole("button", { name: "Autorizar fiado" }).click();
+  await expect(hoja.getByText("Autorizado por Dora Dueña.")).toBeVisible();
+  await page.screenshot({ path: `${CAPTURAS_FIADO}/autorizado-1280x800.png` });
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  await expect(page.getByRole("dialog", { name: "Venta guardada" })).toBeVisible();
+  await page.getByRole("button", { name: "Nueva venta" }).click();
+  await expect
+    .poll(async () =>
+      (await cuentasDeLucia()).map((c) => `${c.saldo} ${c.excedioCupo} ${c.autorizadoPor}`).sort(),
+    )
+    .toEqual(["2800.0000 true Dora Dueña", "3000.0000 false null"]);
+  expect(enviados("venta.crear")).toBe(2);
+
+  // El tablero de cobrar muestra las dos cuentas.
+  await page.goto(`${servicio.url}/cobrar`);
+  const tarjetas = page.locator(".tarjeta-cuenta").filter({ hasText: "Lucía Mixta" });
+  await expect(tarjetas).toHaveCount(2);
+  await expect(tarjetas.filter({ hasText: "$3.000" })).toHaveCount(1);
+  await expect(tarjetas.filter({ hasText: "$2.800" })).toHaveCount(1);
+  await tarjetas.filter({ hasText: "$2.800" }).getByRole("button", { name: "Registrar cobro" }).click();
+  const cobros = page.getByRole("dialog", { name: "Cobros de Lucía Mixta" });
+  await expect(cobros.getByText("Fiado por encima del cupo, autorizado por Dora Dueña.")).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(cobros).toBeHidden();
+  for (const t of TAMANOS) {
+    await page.setViewportSize({ width: t.ancho, height: t.alto });
+    await page.screenshot({ path: `${CAPTURAS_FIADO}/cobrar-${t.ancho}x${t.alto}.png`, fullPage: true });
+  }
 });

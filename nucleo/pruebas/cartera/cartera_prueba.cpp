@@ -152,5 +152,25 @@ TEST(Cartera, RevisarFiadoContraElCupo) {
   EXPECT_EQ(r.mensaje, "Juan no tiene cupo de crédito.");
 }
 
+TEST(Cartera, SaldoParaCupoCuentaLaColaDelDispositivo) {
+  const std::vector<CuentaAbierta> cuentas{
+      {"c1", "rosa", "30000.0000"}, {"c2", "rosa", "10000.0000"}, {"c3", "juan", "50000.0000"}};
+  const struct {
+    const char* caso;
+    std::vector<CobroEnCola> cobros;
+    std::vector<FiadoEnCola> fiados;
+    const char* esperado;
+  } casos[] = {
+      {"solo el servicio, sin lo de otros clientes", {}, {}, "40000.0000"},
+      {"un fiado en cola suma", {}, {{"rosa", "15000.0000"}, {"juan", "9000"}}, "55000.0000"},
+      {"un abono en cola resta de su cuenta", {{"c1", "5000"}, {"c3", "50000"}}, {}, "35000.0000"},
+      {"un cobro en cola no deja una cuenta bajo cero", {{"c2", "8000"}, {"c2", "8000"}}, {}, "30000.0000"},
+      {"fiado de mostrador o en cero no cuenta", {}, {{"", "1000"}, {"rosa", "0.0000"}}, "40000.0000"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(saldoParaCupo("rosa", cuentas, c.cobros, c.fiados), c.esperado) << c.caso;
+  EXPECT_EQ(saldoParaCupo("ana", cuentas, {}, {{"ana", "2000"}}), "2000.0000");
+  EXPECT_EQ(saldoParaCupo("ana", {}, {}, {}), "0.0000");
+}
+
 }  // namespace
 }  // namespace tolvena::cartera

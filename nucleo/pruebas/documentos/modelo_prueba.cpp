@@ -270,6 +270,34 @@ TEST(DatosDeVenta, LineasPagosClienteYSaldo) {
   EXPECT_EQ(mixto.extras.count("validez"), 0u);
 }
 
+TEST(DatosDeVenta, ElFiadoDeUnPagoDivididoEsElSaldoPendienteDelTiqueteYDeLaCuentaDeCobro) {
+  DatosVenta v;
+  v.numero = "CAJA-000043";
+  v.fecha = "2026-03-01T15:00:00Z";
+  v.metodo = "mixto";
+  v.cliente = Cliente{"Rosa Díaz", "52123456", "", "", ""};
+  v.lineas = {{"Arroz", "2", "15000", "0", "0", ""}};
+  v.pagos = {{"efectivo", "10000"}, {"credito", "20000"}};
+  v.recibido = "10000";
+  for (const char* tipo : {"tiquete", "cuenta_cobro"}) {
+    const auto d = datosDeVenta(v, tipo, {});
+    EXPECT_EQ(d.saldo, "20000.0000") << tipo;
+    const auto m = construirModelo(d, {});
+    EXPECT_EQ(m.titulo, tipo == std::string("tiquete") ? "Tiquete de venta" : "Cuenta de cobro");
+    EXPECT_EQ(fila(m, "Saldo pendiente"), "$20.000") << tipo;
+    EXPECT_EQ(fila(m, "Cliente"), "Rosa Díaz") << tipo;
+    EXPECT_EQ(fila(m, "TOTAL"), "$30.000") << tipo;
+  }
+  // En el tiquete el fiado se lee entre las formas de pago, y el cambio sale solo del efectivo.
+  const auto m = construirModelo(datosDeVenta(v, "tiquete", {}), {});
+  EXPECT_EQ(fila(m, "Crédito"), "$20.000");
+  EXPECT_EQ(fila(m, "Cambio"), "$0");
+
+  v.pagos = {{"efectivo", "10000"}, {"tarjeta", "20000"}};
+  EXPECT_EQ(datosDeVenta(v, "tiquete", {}).saldo, "0");
+  EXPECT_FALSE(fila(construirModelo(datosDeVenta(v, "tiquete", {}), {}), "Saldo pendiente").has_value());
+}
+
 TEST(DocumentoMuestra, TieneLoQueMuestraElEditor) {
   const auto d = documentoMuestra("precuenta", "2026-03-01T15:00:00Z");
   EXPECT_EQ(d.id, "00000000-0000-7000-8000-000000000000");

@@ -94,6 +94,34 @@ TEST(ResumirVenta, PropinaConPagosSeRepartePorMetodo) {
   EXPECT_EQ(dinero::sumar(r->propinas.at("efectivo"), r->propinas.at("tarjeta")), "1000.0000");
 }
 
+TEST(ResumirVenta, LoFiadoYSuClienteParaElCupo) {
+  const struct {
+    const char* caso;
+    std::string extra;
+    const char* credito;
+    const char* efectivo;
+  } casos[] = {
+      {"a crédito: el total con la propina",
+       R"("terceroId":"00000000-0000-7000-8000-000000000003","metodoPago":"credito","propina":"500")", "12500.0000",
+       "0.0000"},
+      {"dividido efectivo y fiado: solo la parte fiada",
+       R"("terceroId":"00000000-0000-7000-8000-000000000003","pagos":[{"metodo":"efectivo","valor":"4000"},{"metodo":"credito","valor":"8000"}])",
+       "8000.0000", "4000.0000"},
+      {"de contado no deja fiado", R"("terceroId":"00000000-0000-7000-8000-000000000003","metodoPago":"tarjeta")",
+       "0.0000", "0.0000"},
+  };
+  for (const auto& c : casos) {
+    auto r = resumirVenta(venta(c.extra), 9);
+    ASSERT_TRUE(r.has_value()) << c.caso;
+    EXPECT_EQ(r->credito, c.credito) << c.caso;
+    EXPECT_EQ(r->efectivo, c.efectivo) << c.caso;
+    EXPECT_EQ(r->terceroId, "00000000-0000-7000-8000-000000000003") << c.caso;
+    EXPECT_TRUE(r->otrosMedios.empty() || !r->otrosMedios.contains("credito")) << c.caso;
+    EXPECT_EQ(ventaDeJson(ventaAJson(*r)), r) << c.caso;
+  }
+  EXPECT_EQ(resumirVenta(venta(R"("metodoPago":"efectivo")"), 9)->terceroId, "");
+}
+
 TEST(ResumirVenta, TarjetaYTransferenciaSinPropinaComoLasCuentaElTurno) {
   const struct {
     const char* caso;

@@ -48,8 +48,8 @@ TEST(NuevaVenta, LimitesDeLineasYPagos) {
       {{{"pagos", pagos(1, "-5")}}, una("pagos.0.valor", "El valor de cada pago debe ser mayor que cero")},
       {{{"pagos", pagos(1, "0.0001")}}, {}},
       {{{"pagos", pagos(1, "mil")}}, una("pagos.0.valor", "Debe ser un decimal de hasta 14 enteros y 4 decimales")},
-      {{{"pagos", json::array{json::object{{"metodo", "credito"}, {"valor", "10"}}}}},
-       una("pagos.0.metodo", kGenerico)},
+      {{{"pagos", json::array{json::object{{"metodo", "credito"}, {"valor", "10"}}}}}, {}},  // la parte fiada
+      {{{"pagos", json::array{json::object{{"metodo", "cheque"}, {"valor", "10"}}}}}, una("pagos.0.metodo", kGenerico)},
       {{{"metodoPago", "credito"}}, {}},
       {{{"metodoPago", "cheque"}}, una("metodoPago", kGenerico)},
       {{{"serie", "caja-1"}}, una("serie", "Serie no válida")},

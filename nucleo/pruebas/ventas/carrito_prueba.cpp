@@ -168,6 +168,31 @@ TEST(Cobro, PagoDivididoYFormaDelRegistro) {
   EXPECT_EQ(r.metodoPago, "efectivo");  // ningún monto: el método único que sigue elegido
 }
 
+TEST(Cobro, LaParteFiadaEntraEnElRepartoPeroNoEnElEfectivo) {
+  EntradaCobro e;
+  e.total = "30030";
+  e.mixto = true;
+  e.montoEfectivo = "10030";
+  e.montoCredito = "20000";
+  auto r = calcularCobro(e);
+  EXPECT_TRUE(r.cuadra);
+  EXPECT_EQ(r.parteEfectivo, "10030.0000");
+  EXPECT_EQ(r.efectivo, "10050.0000");  // solo el efectivo se redondea
+  EXPECT_EQ(r.pagos, (std::vector<PagoRegistro>{{"efectivo", "10030.0000"}, {"credito", "20000.0000"}}));
+  EXPECT_EQ(r.metodoResumen, "mixto");
+  EXPECT_TRUE(r.puedeConfirmar);
+
+  e.montoEfectivo = "0";
+  e.montoCredito = "30030";
+  r = calcularCobro(e);
+  EXPECT_EQ(r.metodoPago, "credito");  // todo fiado: una venta a crédito sin pago dividido
+  EXPECT_TRUE(r.pagos.empty());
+  EXPECT_EQ(r.efectivo, "0.0000");
+
+  e.montoCredito = "40000";
+  EXPECT_EQ(calcularCobro(e).sobrante, "9970.0000");
+}
+
 TEST(Cobro, MontosRapidos) {
   EntradaCobro e;
   e.total = "60000";

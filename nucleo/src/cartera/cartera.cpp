@@ -142,4 +142,19 @@ RevisionFiado revisarFiado(std::string_view cliente, std::string_view cupo, std:
   return r;
 }
 
+std::string saldoParaCupo(std::string_view terceroId, const std::vector<CuentaAbierta>& cuentas,
+                          const std::vector<CobroEnCola>& cobros, const std::vector<FiadoEnCola>& fiados) {
+  std::vector<std::string> partes;
+  for (const auto& c : cuentas) {
+    if (c.terceroId != terceroId) continue;
+    std::string saldo = c.saldo;
+    for (const auto& x : cobros)
+      if (x.cuentaId == c.id) saldo = dinero::restar(saldo, x.valor);
+    if (comparar(saldo, "0") > 0) partes.push_back(std::move(saldo));
+  }
+  for (const auto& f : fiados)
+    if (f.terceroId == terceroId && comparar(f.credito, "0") > 0) partes.push_back(f.credito);
+  return dinero::sumarLista(partes);
+}
+
 }  // namespace tolvena::cartera

@@ -89,7 +89,16 @@ DatosDocumento datosDeVenta(const DatosVenta& venta, std::string_view tipo, cons
     d.pagos.push_back({nombreMedioPago(venta.metodo), total});
   }
   d.recibido = venta.recibido;
-  d.saldo = venta.metodo == "credito" ? total : "0";
+  // Lo fiado queda pendiente: todo en una venta a crédito, la parte "credito" en una dividida.
+  d.saldo = "0";
+  if (venta.metodo == "credito") {
+    d.saldo = total;
+  } else {
+    std::vector<std::string> fiado;
+    for (const auto& p : venta.pagos)
+      if (p.metodo == "credito") fiado.push_back(p.valor);
+    if (!fiado.empty()) d.saldo = sumarLista(fiado);
+  }
   d.extras = venta.contexto;
   if (d.tipo == "cotizacion")
     d.extras["validez"] = fechaLarga(venta.fecha, static_cast<int>(config.validezCotizacionDias));

@@ -57,6 +57,8 @@ std::optional<VentaPendiente> resumirVenta(const json::value& v, int hora) {
   r.hora = hora;
   r.total = registros::totalDeVenta(*venta);
   r.efectivo = registros::efectivoDeVenta(*venta);
+  r.credito = registros::creditoDeVenta(*venta);
+  r.terceroId = venta->terceroId.value_or("");
   for (const auto& [metodo, monto] : registros::propinasPorMedio(*venta)) r.propinas[metodo] = sumar("0", monto);
   for (const auto& l : venta->lineas) r.lineas.push_back({l.productoId, sumar("0", l.cantidad)});
   // Como las cuenta el servicio en el turno: cada pago sin su propina, o el total en un pago único.
@@ -98,9 +100,15 @@ json::value ventaAJson(const VentaPendiente& venta) {
   json::object otros;
   for (const auto& [m, v] : venta.otrosMedios) otros[m] = v;
   const json::array lineas = lineasAJson(venta.lineas);
-  return json::object{{"id", venta.id},       {"total", venta.total}, {"efectivo", venta.efectivo},
-                      {"propinas", propinas}, {"hora", venta.hora},   {"lineas", lineas},
-                      {"otrosMedios", otros}};
+  return json::object{{"id", venta.id},
+                      {"total", venta.total},
+                      {"efectivo", venta.efectivo},
+                      {"propinas", propinas},
+                      {"hora", venta.hora},
+                      {"lineas", lineas},
+                      {"otrosMedios", otros},
+                      {"credito", venta.credito},
+                      {"terceroId", venta.terceroId.empty() ? json::value(nullptr) : json::value(venta.terceroId)}};
 }
 
 std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
@@ -119,6 +127,8 @@ std::optional<VentaPendiente> ventaDeJson(const json::value& v) {
   r.lineas = lineasDe(o);
   if (const auto* p = campo(o, "otrosMedios"); p != nullptr && p->is_object())
     for (const auto& [m, valor] : p->as_object()) r.otrosMedios[std::string(m)] = textoDecimal(&valor);
+  r.credito = textoDecimal(campo(o, "credito"));
+  r.terceroId = textoDe(o, "terceroId").value_or("");
   return r;
 }
 

@@ -89,6 +89,8 @@ constexpr Entrada kEntradas[] = {
     entrada<Cobro>(),
     entrada<NuevoCobro>(),
     entrada<RespuestaCobro>(),
+    entrada<PedidoAutorizacionFiado>(),
+    entrada<AutorizacionFiado>(),
     entrada<Motivo>(),
     entrada<TerceroAntiguedad>(),
     entrada<Antiguedad>(),

@@ -45,6 +45,17 @@ std::string efectivoDeVenta(const NuevaVenta& venta, std::string_view total) {
   return efectivo;
 }
 
+std::string creditoDeVenta(const NuevaVenta& venta) {
+  if (venta.pagos && !venta.pagos->empty()) {
+    std::vector<std::string> valores;
+    for (const auto& p : *venta.pagos)
+      if (p.metodo == "credito") valores.push_back(p.valor);
+    return dinero::sumarLista(valores);
+  }
+  if (venta.metodoPago == "credito") return dinero::sumar(totalDeVenta(venta), venta.propina.value_or("0"));
+  return "0.0000";
+}
+
 Mapa<std::string> propinasPorMedio(const NuevaVenta& venta) {
   Mapa<std::string> r;
   const std::string propina = venta.propina.value_or("0");

@@ -12,6 +12,7 @@ Cobro calcularCobro(const EntradaCobro& e) {
   const Escalado efectivo = leerDecimal(e.montoEfectivo);
   const Escalado tarjeta = leerDecimal(e.montoTarjeta);
   const Escalado transferencia = leerDecimal(e.montoTransferencia);
+  const Escalado credito = leerDecimal(e.montoCredito);
 
   if (e.mixto) {
     c.parteEfectivo = escribirDecimal(efectivo);
@@ -21,7 +22,7 @@ Cobro calcularCobro(const EntradaCobro& e) {
   c.ajusteRedondeo = calcularAjusteRedondeo(c.parteEfectivo, e.redondeo);
   c.efectivo = sumar(c.parteEfectivo, c.ajusteRedondeo);
 
-  const Escalado asignado = efectivo + tarjeta + transferencia;
+  const Escalado asignado = efectivo + tarjeta + transferencia + credito;
   const Escalado r = total - asignado;
   c.asignado = escribirDecimal(asignado);
   c.restante = escribirDecimal(r > 0 ? r : 0);
@@ -37,7 +38,7 @@ Cobro calcularCobro(const EntradaCobro& e) {
 
   if (e.mixto) {
     const std::pair<const char*, Escalado> montos[] = {
-        {"efectivo", efectivo}, {"tarjeta", tarjeta}, {"transferencia", transferencia}};
+        {"efectivo", efectivo}, {"tarjeta", tarjeta}, {"transferencia", transferencia}, {"credito", credito}};
     std::vector<PagoRegistro> conMonto;
     for (const auto& [metodo, valor] : montos) {
       if (valor > 0) conMonto.push_back({metodo, escribirDecimal(valor)});

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "comandos/banco_comandos.hpp"
 
 namespace tolvena::servicio::prueba {
@@ -113,6 +116,153 @@ TEST(Cartera, AnularUnCobroDeUnaCuentaAnuladaNoLaReabre) {
     EXPECT_NE(c.at("id"), cuenta.c_str()) << "la cuenta anulada volvió a quedar abierta";
   // El abono sí sale de la caja: se le devolvió al cliente.
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "0.0000");
+}
+
+// Una venta dividida entre efectivo y fiado abre la cuenta solo por lo fiado, y la caja espera solo el
+// efectivo; una devolución baja primero la deuda y reintegra por el medio que no es fiado.
+TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
+  Banco b;
+  const std::string cliente = tercero(b, "Lucía", "cliente", 15);
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string turno = b.nuevoId();
+  ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}}, turno)}).at(0).at("estado"), "aplicado");
+  const std::string ventaId = b.nuevoId();
+  auto v = b.venta(ventaId, {{pan, "5"}});
+  v.erase("metodoPago");
+  v["terceroId"] = cliente;
+  v["turnoId"] = turno;
+  v["pagos"] = json::array{json::object{{"metodo", "efectivo"}, {"valor", "2000"}},
+                           json::object{{"metodo", "credito"}, {"valor", "3000"}}};
+  ASSERT_EQ(b.enviar({b.comando("venta.crear", v, ventaId)}).at(0).at("estado"), "aplicado");
+
+  const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array();
+  ASSERT_EQ(cuentas.size(), 1u);
+  EXPECT_EQ(cuentas.at(0).at("documentoId"), ventaId.c_str());
+  EXPECT_EQ(cuentas.at(0).at("total"), "3000.0000");
+  EXPECT_EQ(cuentas.at(0).at("saldo"), "3000.0000");
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "2000.0000");
+  const auto detalle = b.json("GET", "/api/ventas/" + ventaId);
+  EXPECT_EQ(detalle.at("metodoPago"), "mixto") << json::serialize(detalle);
+
+  // Sin cliente no hay a quién fiarle.
+  const std::string sinCliente = b.nuevoId();
+  auto w = v;
+  w["id"] = sinCliente;
+  w.erase("terceroId");
+  const auto r = b.enviar({b.comando("venta.crear", w, sinCliente)});
+  EXPECT_EQ(r.at(0).at("estado"), "rechazado");
+  EXPECT_NE(json::serialize(r).find("Una venta a crédito necesita un cliente."), std::string::npos);
+
+  // Devolver 4 panes ($4 000): $3 000 saldan la deuda y solo $1 000 vuelven, en efectivo.
+  const auto lineas = detalle.at("lineas").as_array();
+  auto dev = b.c.post(
+      "/api/ventas/" + ventaId + "/devoluciones",
+      json::object{{"id", b.nuevoId()},
+                   {"motivo", "Llegó dañado"},
+                   {"lineas", json::array{json::object{{"lineaId", lineas.at(0).at("id")}, {"cantidad", "4"}}}}},
+      b.cabeceras());
+  ASSERT_LT(dev.estado, 300) << dev.cuerpo;
+  EXPECT_TRUE(b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array().empty());
+  EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "1000.0000");
+}
+
+// Un fiado por encima del cupo nunca se rechaza, pero la cuenta dice que lo pasó y quién lo autorizó:
+// el dueño cuya credencial verificó el servicio (con la autorización firmada que lleva la venta) o
+// quien vendió si tiene el permiso. La credencial de un cajero, una clave mala o una autorización de
+// otro cliente o por menos no autorizan nada.
+TEST(Cartera, FiadoSobreElCupoQuedaConQuienLoAutorizo) {
+  Banco b;
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  const std::string cliente(
+      b.json("POST", "/api/terceros",
+             json::object{
+                 {"nombre", "Rosa"}, {"tipos", json::array{"cliente"}}, {"cupoCredito", "5000"}, {"plazoDias", 15}},
+             201)
+          .at("id")
+          .as_string());
+  const std::string otro = tercero(b, "Beto", "cliente");
+  for (const char* rol : {"cajero", "administrador"})
+    ASSERT_EQ(b.c.post("/api/usuarios",
+                       {{"nombre", std::string("Persona ") + rol},
+                        {"correo", std::string(rol) + "@ejemplo.co"},
+                        {"rol", rol},
+                        {"clave", "inicial123"}},
+                       b.duena.cabeceras())
+                  .estado,
+              201);
+  const auto cajero = ingresar(b.c, "cajero@ejemplo.co", "inicial123");
+  auto comoCajero = cajero.cabeceras();
+  comoCajero["x-dispositivo-id"] = b.dispositivo;
+
+  const auto autorizar = [&](const std::string& correo, const std::string& clave, const std::string& ter,
+                             const char* monto) {
+    return b.c.post("/api/cartera/autorizaciones-fiado",
+                    json::object{{"correo", correo}, {"clave", clave}, {"terceroId", ter}, {"monto", monto}},
+                    comoCajero);
+  };
+  // Vende `panes` a crédito a Rosa con la sesión dada y devuelve su cuenta.
+  const auto fiar = [&](const std::map<std::string, std::string>& quien, const char* panes,
+                        std::optional<std::string> autorizacion, std::string creadoEn = "") {
+    const std::string id = b.nuevoId();
+    auto v = b.venta(id, {{pan, panes}}, "credito");
+    v["terceroId"] = cliente;
+    if (!creadoEn.empty()) v["creadoEn"] = creadoEn;
+    if (autorizacion) v["autorizacionFiado"] = *autorizacion;
+    const auto r =
+        b.c.post("/api/sync/comandos", json::object{{"comandos", json::array{b.comando("venta.crear", v, id)}}}, quien);
+    EXPECT_EQ(r.json().at("resultados").at(0).at("estado"), "aplicado") << r.cuerpo;
+    const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta");
+    for (const auto& c : cuentas.at("datos").as_array())
+      if (c.at("documentoId") == id.c_str()) return c.as_object();
+    ADD_FAILURE() << "sin cuenta";
+    return json::object{};
+  };
+
+  auto cuenta = fiar(comoCajero, "5", std::nullopt);  // justo el cupo
+  EXPECT_EQ(cuenta.at("excedioCupo"), false);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  cuenta = fiar(comoCajero, "1", std::nullopt);  // lo pasa y el cajero no puede autorizar
+  EXPECT_EQ(cuenta.at("excedioCupo"), true);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+
+  auto r = autorizar("duena@ejemplo.co", "mala-clave", cliente, "2000");
+  EXPECT_EQ(r.estado, 403);
+  EXPECT_NE(r.cuerpo.find("El correo o la clave de quien autoriza no son correctos."), std::string::npos) << r.cuerpo;
+  // La dueña de otra empresa no autoriza fiados aquí.
+  registrarCuenta(b.c, "duena@otra.co");
+  EXPECT_EQ(autorizar("duena@otra.co", "clave1234", cliente, "2000").estado, 403);
+  r = autorizar("cajero@ejemplo.co", "inicial123", cliente, "2000");
+  EXPECT_EQ(r.estado, 403);
+  EXPECT_NE(r.cuerpo.find("no puede autorizar un fiado"), std::string::npos) << r.cuerpo;
+  r = autorizar("duena@ejemplo.co", "clave1234", cliente, "2000");
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(r.json().at("autorizadoPor"), "Persona de Prueba");
+  const std::string token(r.json().at("autorizacion").as_string());
+  // La autorización no es una sesión de quien autorizó.
+  EXPECT_EQ(b.c.get("/api/auth/yo", {{"authorization", "Bearer " + token}}).estado, 401);
+
+  cuenta = fiar(comoCajero, "3", token);  // por más de lo autorizado
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  const std::string deBeto(
+      autorizar("administrador@ejemplo.co", "inicial123", otro, "9000").json().at("autorizacion").as_string());
+  cuenta = fiar(comoCajero, "1", deBeto);  // de otro cliente
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  // Una venta creada cuando la autorización ya venció (15 minutos) no queda autorizada.
+  const auto enMinutos = [](int minutos) {
+    const auto t =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + std::chrono::minutes(minutos));
+    char iso[32];
+    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S.000Z", std::gmtime(&t));
+    return std::string(iso);
+  };
+  cuenta = fiar(comoCajero, "2", token, enMinutos(20));
+  EXPECT_EQ(cuenta.at("autorizadoPor"), nullptr);
+  cuenta = fiar(comoCajero, "2", token);
+  EXPECT_EQ(cuenta.at("excedioCupo"), true);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), "Persona de Prueba");
+  // El dueño que vende autoriza con su propia sesión.
+  cuenta = fiar(b.cabeceras(), "1", std::nullopt);
+  EXPECT_EQ(cuenta.at("autorizadoPor"), "Persona de Prueba");
 }
 
 TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {

@@ -328,6 +328,9 @@ TEST(Empresas, LaEmpresaBConLosIdsDeANoLeeNiCambiaNadaDeA) {
       {"POST", "/cartera/cobros", "/cartera/cobros",
        json::object{{"id", a.cobro}, {"cuentaId", a.cuentaCobrar}, {"valor", "1"}, {"metodo", "efectivo"}}},
       {"POST", "/cartera/cobros/{id}/anular", "/cartera/cobros/" + a.cobro + "/anular", json::object{{"motivo", "B"}}},
+      // Con la clave de la dueña de A y un cliente de A: quien autoriza se busca solo en la empresa de B.
+      {"POST", "/cartera/autorizaciones-fiado", "/cartera/autorizaciones-fiado",
+       json::object{{"correo", b.duena.correo}, {"clave", "clave1234"}, {"terceroId", a.cliente}, {"monto", "1"}}},
       {"GET", "/caja/turnos/actual", "/caja/turnos/actual", nullptr},
       {"GET", "/ventas", "/ventas", nullptr},
       {"GET", "/ventas/{id}", "/ventas/" + a.venta, nullptr},

@@ -220,6 +220,7 @@ const std::vector<CasoRuta> kCasosRutas = {
     {"GET", "/cartera/cobros", "davcos"},
     {"POST", "/cartera/cobros", "davco"},
     {"POST", "/cartera/cobros/{id}/anular", "dao"},
+    {"POST", "/cartera/autorizaciones-fiado", "davc"},
     // Caja y ventas.
     {"GET", "/caja/turnos/actual", "davcos"},
     {"GET", "/ventas", "davcos"},

@@ -158,6 +158,8 @@ const std::map<std::string, Permiso>& permisosDeRutas() {
          {"GET /cartera/cuentas", "GET /cartera/antiguedad", "GET /cartera/cobros", "POST /cartera/cobros"})
       t[r] = desdeVistas({"cobrar"});
     t["POST /cartera/cobros/{id}/anular"] = soloRoles({"dueno", "administrador", "contador"}, kCartera);
+    // Quien vende pide aquí la credencial de quien autoriza un fiado por encima del cupo.
+    t["POST /cartera/autorizaciones-fiado"] = desdeVistas({"vender"});
 
     // Caja y ventas.
     t["GET /caja/turnos/actual"] = desdeVistas({"caja", "vender", "hoy"});

@@ -32,4 +32,34 @@ Estado aplicarCobroRegistrar(ContextoComando& c) {
   return exito();
 }
 
+bool autorizaFiado(std::string_view rol) { return rol == "dueno" || rol == "administrador"; }
+
+std::string emitirAutorizacionFiado(const FirmaTokens& firma, const std::string& empresaId,
+                                    const std::string& usuarioId, const std::string& terceroId, std::int64_t monto,
+                                    std::int64_t ahoraMs) {
+  // "typ" distinto de "acceso": el autenticador nunca la toma por una sesión de quien autorizó.
+  return firma.emitir({{"typ", "fiado"},
+                       {"emp", empresaId},
+                       {"sub", usuarioId},
+                       {"ter", terceroId},
+                       {"mon", monto},
+                       {"exp", ahoraMs / 1000 + kMinutosAutorizacionFiado * 60}});
+}
+
+std::optional<std::string> autorizadorDeFiado(const FirmaTokens& firma, const std::string& token,
+                                              const std::string& empresaId, const std::string& terceroId,
+                                              std::int64_t deuda, std::int64_t creadaMs) {
+  auto c = firma.verificar(token, creadaMs / 1000);
+  if (!c) return std::nullopt;
+  const auto texto = [&](const char* k) -> std::string {
+    const auto* v = c->if_contains(k);
+    return v && v->is_string() ? std::string(v->as_string()) : std::string();
+  };
+  const auto* monto = c->if_contains("mon");
+  if (texto("typ") != "fiado" || texto("emp") != empresaId || texto("ter") != terceroId || !monto ||
+      !monto->is_int64() || monto->as_int64() < deuda || texto("sub").empty())
+    return std::nullopt;
+  return texto("sub");
+}
+
 }  // namespace tolvena::servicio

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "reglas/caja.hpp"
+#include "reglas/cartera.hpp"
 #include "reglas/existencias.hpp"
 #include "reglas/montos.hpp"
 #include "reglas/ventas.hpp"
@@ -97,10 +98,13 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   if (!c.t.una("SELECT 1 AS si FROM bodegas WHERE empresa_id = ? AND id = ?", {empresa, v.bodegaId}))
     return rechazo("La bodega de esta venta no existe en tu empresa.");
   std::int64_t plazoDias = 0;
+  std::int64_t cupo = 0;
   if (v.terceroId) {
-    auto tercero = c.t.una("SELECT plazo_dias FROM terceros WHERE empresa_id = ? AND id = ?", {empresa, *v.terceroId});
+    auto tercero = c.t.una("SELECT plazo_dias, cupo_credito FROM terceros WHERE empresa_id = ? AND id = ?",
+                           {empresa, *v.terceroId});
     if (!tercero) return rechazo("El cliente de esta venta no existe en tu empresa.");
     plazoDias = tercero->entero("plazo_dias");
+    cupo = escalado(tercero->texto("cupo_credito"));
   }
   std::optional<TurnoBreve> turno;
   if (v.turnoId) {
@@ -108,7 +112,9 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     if (!turno) return rechazo("El turno de caja de esta venta no existe en tu empresa.");
   }
   if (!v.pagos && !v.metodoPago) return rechazo("La venta no dice cómo se pagó.");
-  const bool credito = !v.pagos && *v.metodoPago == "credito";
+  // Lo fiado (toda la venta a crédito, o la parte "credito" de un pago dividido) queda en una cuenta
+  // por cobrar del cliente; el turno lo lleva aparte del efectivo.
+  const bool credito = v.pagos ? dinero::comparar(reg::creditoDeVenta(v), "0") > 0 : *v.metodoPago == "credito";
   if (credito && !v.terceroId) return rechazo("Una venta a crédito necesita un cliente.");
 
   // Precios y tarifas: la línea trae el precio cobrado; la tarifa de IVA es la del producto.
@@ -222,7 +228,8 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     } else {
       sumarAlTurno(c.t, turno->id, kConceptoVentas, metodo, escalado(totales.total));
     }
-    for (const auto& [m, valor] : propinas) sumarAlTurno(c.t, turno->id, kConceptoPropinas, m, escalado(valor));
+    for (const auto& [m, valor] : propinas)
+      if (m != "credito") sumarAlTurno(c.t, turno->id, kConceptoPropinas, m, escalado(valor));
     // El ajuste por redondeo va aparte de las ventas: solo existe cuando la venta trajo efectivo.
     if (efectivo > 0 && ajuste != 0) sumarRedondeo(c.t, empresa, turno->id, ajuste);
     c.anunciar("caja", turno->id);
@@ -233,12 +240,28 @@ Estado aplicarVentaCrear(ContextoComando& c) {
 
   if (credito) {
     const std::string cuentaId = c.ctx.nuevoId();
-    const std::int64_t deuda = escalado(totales.total) + propina;
+    // Con el total que calculó el servicio, como el efectivo; en un pago dividido, sus pagos fiados.
+    const std::int64_t deuda = v.pagos ? escalado(reg::creditoDeVenta(v)) : escalado(totales.total) + propina;
+    // Nunca se rechaza por el cupo (la mercancía ya salió y el dispositivo lo revisó con lo que sabía),
+    // pero queda dicho si lo pasó y quién lo autorizó: la firma del servicio sobre la credencial que
+    // se verificó, o quien hizo la venta si tiene el permiso.
+    auto debe = c.t.una(
+        "SELECT COALESCE(SUM(saldo), 0) AS saldo FROM cuentas_cobrar WHERE empresa_id = ? AND tercero_id = ? AND"
+        " estado = 'abierta'",
+        {empresa, *v.terceroId});
+    const bool excede = debe->entero("saldo") + deuda > cupo;
+    std::optional<std::string> autorizador;
+    if (excede && v.autorizacionFiado)
+      autorizador =
+          autorizadorDeFiado(c.ctx.firma, *v.autorizacionFiado, empresa, *v.terceroId, deuda, msDeIso(v.creadoEn));
+    if (excede && !autorizador && autorizaFiado(c.llamador.rol) && !c.llamador.usuarioId.empty())
+      autorizador = c.llamador.usuarioId;
     c.t.ejecutar(
         "INSERT INTO cuentas_cobrar (id, empresa_id, tercero_id, venta_id, numero, total, saldo, vencimiento, estado,"
-        " creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?)",
+        " creado_en, excedio_cupo, autorizado_por) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta', ?, ?, ?)",
         {cuentaId, empresa, *v.terceroId, v.id, std::string(numeroCompleto), deuda, deuda,
-         vencimientoDesde(zonaDeEmpresa(c.t, empresa), v.creadoEn, plazoDias), c.ctx.ahoraIso()});
+         vencimientoDesde(zonaDeEmpresa(c.t, empresa), v.creadoEn, plazoDias), c.ctx.ahoraIso(),
+         static_cast<std::int64_t>(excede), autorizador ? Valor(*autorizador) : Valor(nullptr)});
     c.anunciar("cartera", cuentaId);
   }
   c.anunciar("ventas", v.id);

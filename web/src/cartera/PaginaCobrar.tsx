@@ -252,6 +252,13 @@ function ContenidoCobros({
       <p>
         Saldo de la cuenta: <strong data-prueba="saldo-cuenta">{formatearPesos(cuenta.monto)}</strong>
       </p>
+      {cuenta.excedioCupo && (
+        <p className="texto-suave">
+          {cuenta.autorizadoPor
+            ? `Fiado por encima del cupo, autorizado por ${cuenta.autorizadoPor}.`
+            : "Fiado por encima del cupo sin autorización registrada."}
+        </p>
+      )}
       <form
         className="formulario-cobro"
         noValidate

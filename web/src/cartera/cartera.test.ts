@@ -9,7 +9,8 @@ import {
   saldosDeClientes,
 } from "../nucleo/cartera";
 import type { CuentaPorCobrar, Tercero } from "../nucleo/registros.tipos";
-import { armarCuentas, cuentaDelServicio, type CobroEnCola } from "../ui/cartera/consultas";
+import { validarCuentaPorCobrar } from "../nucleo/registros";
+import { armarCuentas, type CobroEnCola } from "../ui/cartera/consultas";
 import { cuerpoCliente } from "./FormularioCliente";
 
 const cuenta = (id: string, nombre: string, saldo: string, vencimiento: string): CuentaPorCobrar => ({
@@ -22,6 +23,8 @@ const cuenta = (id: string, nombre: string, saldo: string, vencimiento: string):
   vencimiento,
   estado: "abierta",
   creadoEn: "2026-12-01T10:00:00.000Z",
+  excedioCupo: false,
+  autorizadoPor: null,
 });
 const enCola = (cuentaId: string, valor: string): CobroEnCola => ({
   id: `c-${cuentaId}-${valor}`,
@@ -79,13 +82,15 @@ describe("armarCuentas", () => {
   });
 });
 
-describe("cuentaDelServicio", () => {
+describe("la cuenta del servicio", () => {
   it("acepta un saldo importado sin venta y sigue rechazando lo que no es una cuenta", () => {
     const id = "01a294ed-a2f8-7b0f-acd9-a5d03bb115c0";
     const importada = { ...cuenta(id, "Ana", "1000.0000", "2026-12-01"), terceroId: id };
-    const r = cuentaDelServicio({ ...importada, documentoId: null });
-    expect(r.ok && r.valor.documentoId).toBe("");
-    expect(cuentaDelServicio({ ...importada, documentoId: null, saldo: 5 }).ok).toBe(false);
+    const r = validarCuentaPorCobrar({ ...importada, documentoId: null });
+    expect(r.ok && r.valor.documentoId).toBe(null);
+    expect(validarCuentaPorCobrar({ ...importada, documentoId: null, saldo: 5 }).ok).toBe(false);
+    const { documentoId: _, ...sinCampo } = importada;
+    expect(validarCuentaPorCobrar(sinCampo).ok).toBe(false);
   });
 });
 

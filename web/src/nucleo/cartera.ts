@@ -10,6 +10,7 @@ interface EnlacesCartera {
   carteraValidarCobro(valor: string, saldo: string): string | null | FallaNucleo;
   carteraBarra(alDia: string, unoASiete: string, masDeSiete: string): T;
   carteraFiado(cliente: string, cupo: string, saldo: string, monto: string): T;
+  carteraSaldoCupo(entrada: string): T;
   carteraTono(nombre: string): number;
   carteraVencimiento(dias: number): string;
   carteraVencimientoMensaje(dias: number): string;
@@ -77,3 +78,16 @@ export interface RevisionFiado {
 /** La parte a crédito de una venta frente al cupo disponible del cliente. */
 export const revisarFiado = (cliente: string, cupo: string, saldo: string, monto: string): RevisionFiado =>
   JSON.parse(valor(m().carteraFiado(cliente, cupo, saldo, monto))) as RevisionFiado;
+
+export interface EntradaSaldoCupo {
+  terceroId: string;
+  /** Las cuentas abiertas leídas del servicio (de todos los clientes). */
+  cuentas: readonly { id: string; terceroId: string; saldo: string }[];
+  /** Los cobros aún en cola. */
+  cobros: readonly { cuentaId: string; valor: string }[];
+  /** Lo fiado en las ventas aún en cola. */
+  fiados: readonly { terceroId: string; credito: string }[];
+}
+/** Lo que debe el cliente para revisar su cupo, contando la cola del dispositivo. */
+export const saldoParaCupo = (entrada: EntradaSaldoCupo): string =>
+  JSON.parse(valor(m().carteraSaldoCupo(JSON.stringify(entrada)))) as string;

@@ -21,6 +21,10 @@ export interface VentaPendiente {
   propinas: Record<string, string>;
   hora: number;
   lineas: { productoId: string; cantidad: string }[];
+  /** Lo que el cliente queda debiendo (la venta a crédito o la parte fiada de una dividida). */
+  credito?: string;
+  /** null: venta de mostrador. */
+  terceroId?: string | null;
 }
 
 /** Una anulación en cola con lo que su venta había movido (lo que se revierte al instante). */

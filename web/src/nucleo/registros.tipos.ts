@@ -5,9 +5,9 @@ export type ModoVenta = "mostrador" | "restaurante" | "taller";
 export type ModoRedondeoEfectivo = "cercano" | "abajo" | "arriba";
 export type Rol = "dueno" | "administrador" | "vendedor" | "cajero" | "bodega" | "contador";
 export type TipoTercero = "cliente" | "proveedor" | "empleado";
-export type MedioPago = "efectivo" | "tarjeta" | "transferencia";
 export type MetodoPago = "efectivo" | "tarjeta" | "transferencia" | "credito";
 export type EstadoVenta = "borrador" | "confirmado" | "anulado";
+export type MedioPago = "efectivo" | "tarjeta" | "transferencia";
 export type Regimen = "responsable_iva" | "no_responsable" | "simple";
 export type TipoNegocio = "tienda" | "restaurante" | "taller" | "distribuidora" | "servicios";
 export type AnchoPapel = "58" | "80" | "a4";
@@ -394,11 +394,11 @@ export interface ExistenciaEntrada {
 }
 
 export interface Pago {
-  metodo: MedioPago;
+  metodo: MetodoPago;
   valor: string;
 }
 export interface PagoEntrada {
-  metodo: MedioPago;
+  metodo: MetodoPago;
   valor: string;
 }
 
@@ -434,6 +434,7 @@ export interface NuevaVenta {
   propina?: string;
   turnoId?: string;
   ajusteRedondeo?: string;
+  autorizacionFiado?: string;
   creadoEn: string;
 }
 export interface NuevaVentaEntrada {
@@ -449,6 +450,7 @@ export interface NuevaVentaEntrada {
   propina?: string;
   turnoId?: string;
   ajusteRedondeo?: string;
+  autorizacionFiado?: string;
   creadoEn: string;
 }
 
@@ -803,7 +805,7 @@ export interface RespuestaDocumentoEmitidoEntrada {
 
 export interface CuentaPorCobrar {
   id: string;
-  documentoId: string;
+  documentoId: string | null;
   terceroId: string;
   terceroNombre: string;
   total: string;
@@ -811,10 +813,12 @@ export interface CuentaPorCobrar {
   vencimiento: string;
   estado: string;
   creadoEn: string;
+  excedioCupo: boolean;
+  autorizadoPor: string | null;
 }
 export interface CuentaPorCobrarEntrada {
   id: string;
-  documentoId: string;
+  documentoId: string | null;
   terceroId: string;
   terceroNombre: string;
   total: string;
@@ -822,6 +826,8 @@ export interface CuentaPorCobrarEntrada {
   vencimiento: string;
   estado: string;
   creadoEn: string;
+  excedioCupo?: boolean;
+  autorizadoPor?: string | null;
 }
 
 export interface Cobro {
@@ -871,6 +877,28 @@ export interface RespuestaCobroEntrada {
   cuentaId: string;
   saldo: string;
   estado: string;
+}
+
+export interface PedidoAutorizacionFiado {
+  correo: string;
+  clave: string;
+  terceroId: string;
+  monto: string;
+}
+export interface PedidoAutorizacionFiadoEntrada {
+  correo: string;
+  clave: string;
+  terceroId: string;
+  monto: string;
+}
+
+export interface AutorizacionFiado {
+  autorizacion: string;
+  autorizadoPor: string;
+}
+export interface AutorizacionFiadoEntrada {
+  autorizacion: string;
+  autorizadoPor: string;
 }
 
 export interface Motivo {
@@ -1705,6 +1733,8 @@ export interface MapaRegistros {
   Cobro: Cobro;
   NuevoCobro: NuevoCobro;
   RespuestaCobro: RespuestaCobro;
+  PedidoAutorizacionFiado: PedidoAutorizacionFiado;
+  AutorizacionFiado: AutorizacionFiado;
   Motivo: Motivo;
   TerceroAntiguedad: TerceroAntiguedad;
   Antiguedad: Antiguedad;
@@ -1807,6 +1837,8 @@ export interface MapaEntradas {
   Cobro: CobroEntrada;
   NuevoCobro: NuevoCobroEntrada;
   RespuestaCobro: RespuestaCobroEntrada;
+  PedidoAutorizacionFiado: PedidoAutorizacionFiadoEntrada;
+  AutorizacionFiado: AutorizacionFiadoEntrada;
   Motivo: MotivoEntrada;
   TerceroAntiguedad: TerceroAntiguedadEntrada;
   Antiguedad: AntiguedadEntrada;
@@ -1908,6 +1940,8 @@ export const nombresRegistros = [
   "Cobro",
   "NuevoCobro",
   "RespuestaCobro",
+  "PedidoAutorizacionFiado",
+  "AutorizacionFiado",
   "Motivo",
   "TerceroAntiguedad",
   "Antiguedad",

@@ -65,15 +65,15 @@ export function calcularTotales(
   ) as TotalesCarrito;
 }
 
-/** Los medios que entran en un pago dividido. */
+/** Los medios de contado de un pago dividido. */
 export type MetodoDividido = "efectivo" | "tarjeta" | "transferencia";
-/** El medio único de una venta; "credito" es el fiado a un cliente con cupo. */
+/** El medio único de una venta; "credito" es el fiado a un cliente con cupo (también en un pago dividido). */
 export type MetodoUnico = MetodoDividido | "credito";
 export interface EntradaCobro {
   total: string;
   metodo: MetodoUnico;
   mixto: boolean;
-  montos: { efectivo: string; tarjeta: string; transferencia: string };
+  montos: { efectivo: string; tarjeta: string; transferencia: string; credito?: string };
   recibido: string;
   redondeo?: RedondeoEfectivo | null;
   guardando?: boolean;
@@ -85,7 +85,7 @@ export interface Cobro {
   reparto: { asignado: string; restante: string; sobrante: string; cuadra: boolean };
   vuelto: { alcanza: boolean; vuelto: string; falta: string; mostrar: boolean };
   metodoPago?: MetodoUnico;
-  pagos?: { metodo: MetodoDividido; valor: string }[];
+  pagos?: { metodo: MetodoUnico; valor: string }[];
   metodoResumen: MetodoUnico | "mixto";
   /** El primero es el monto exacto ("Exacto"). */
   montosRapidos: string[];

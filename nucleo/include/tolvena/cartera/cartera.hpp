@@ -64,4 +64,19 @@ struct RevisionFiado {
 RevisionFiado revisarFiado(std::string_view cliente, std::string_view cupo, std::string_view saldo,
                            std::string_view monto);
 
+// Lo que debe un cliente para revisar su cupo en el dispositivo: sus cuentas abiertas leídas del
+// servicio, cada una con sus cobros aún en cola descontados (sin bajar de cero), más lo fiado en sus
+// ventas aún en cola. Montos Decimal; el resultado en forma canónica.
+struct CuentaAbierta {
+  std::string id, terceroId, saldo;
+};
+struct CobroEnCola {
+  std::string cuentaId, valor;
+};
+struct FiadoEnCola {
+  std::string terceroId, credito;
+};
+std::string saldoParaCupo(std::string_view terceroId, const std::vector<CuentaAbierta>& cuentas,
+                          const std::vector<CobroEnCola>& cobros, const std::vector<FiadoEnCola>& fiados);
+
 }  // namespace tolvena::cartera

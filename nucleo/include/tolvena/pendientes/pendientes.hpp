@@ -31,6 +31,8 @@ struct VentaPendiente {
   int hora = 0;                                 // hora local 0–23 de su creadoEn
   std::vector<LineaPendiente> lineas;
   std::map<std::string, std::string> otrosMedios;  // tarjeta y transferencia cobradas, sin propina
+  std::string credito = "0.0000";                  // creditoDeVenta: lo que el cliente queda debiendo
+  std::string terceroId;                           // vacío: venta de mostrador
   bool operator==(const VentaPendiente&) const = default;
 };
 

@@ -14,7 +14,7 @@ namespace tolvena::registros {
 struct CuentaPorCobrar {
   static constexpr std::string_view kNombre = "CuentaPorCobrar";
   std::string id;
-  std::string documentoId;  // la venta
+  std::optional<std::string> documentoId;  // la venta; null en la cartera inicial (sin venta)
   std::string terceroId;
   std::string terceroNombre;
   std::string total;
@@ -22,11 +22,13 @@ struct CuentaPorCobrar {
   std::string vencimiento;  // empieza por la fecha
   std::string estado;
   std::string creadoEn;
+  bool excedioCupo = false;                  // el fiado pasó el cupo del cliente al llegar al servicio
+  std::optional<std::string> autorizadoPor;  // quien lo autorizó (nombre); null sin autorización
 };
 template <class V>
 void describir(V& v, CuentaPorCobrar& r) {
   v.campo("id", r.id, identificador());
-  v.campo("documentoId", r.documentoId, identificador());
+  v.campo("documentoId", r.documentoId, identificador(), Presencia::nulable);
   v.campo("terceroId", r.terceroId, identificador());
   v.campo("terceroNombre", r.terceroNombre, texto());
   v.campo("total", r.total, decimal());
@@ -34,6 +36,8 @@ void describir(V& v, CuentaPorCobrar& r) {
   v.campo("vencimiento", r.vencimiento, texto());
   v.campo("estado", r.estado, texto());
   v.campo("creadoEn", r.creadoEn, texto());
+  v.campo("excedioCupo", r.excedioCupo, booleano, Presencia::porOmision);
+  v.campo("autorizadoPor", r.autorizadoPor, texto(), Presencia::nulableOpcional);
 }
 
 // GET /cartera/cobros
@@ -91,6 +95,35 @@ void describir(V& v, RespuestaCobro& r) {
   v.campo("cuentaId", r.cuentaId, identificador());
   v.campo("saldo", r.saldo, decimal());
   v.campo("estado", r.estado, texto());
+}
+
+// POST /cartera/autorizaciones-fiado: la credencial de quien autoriza un fiado por encima del cupo
+// de un cliente, para un monto.
+struct PedidoAutorizacionFiado {
+  static constexpr std::string_view kNombre = "PedidoAutorizacionFiado";
+  std::string correo;
+  std::string clave;
+  std::string terceroId;
+  std::string monto;
+};
+template <class V>
+void describir(V& v, PedidoAutorizacionFiado& r) {
+  v.campo("correo", r.correo, correo());
+  v.campo("clave", r.clave, texto(1, 200));
+  v.campo("terceroId", r.terceroId, identificador());
+  v.campo("monto", r.monto, decimal());
+}
+
+// La autorización firmada por el servicio: la venta la lleva en `autorizacionFiado`.
+struct AutorizacionFiado {
+  static constexpr std::string_view kNombre = "AutorizacionFiado";
+  std::string autorizacion;
+  std::string autorizadoPor;  // el nombre de quien autorizó
+};
+template <class V>
+void describir(V& v, AutorizacionFiado& r) {
+  v.campo("autorizacion", r.autorizacion, texto(1));
+  v.campo("autorizadoPor", r.autorizadoPor, texto());
 }
 
 // POST /cartera/cobros/{id}/anular, y el motivo de anular una compra.

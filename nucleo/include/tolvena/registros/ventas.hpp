@@ -21,12 +21,12 @@ std::optional<std::string> reglaValorPago(std::string_view valor);
 
 struct Pago {
   static constexpr std::string_view kNombre = "Pago";
-  std::string metodo;  // nunca "credito"
+  std::string metodo;  // "credito": la parte fiada, que queda en la cuenta por cobrar del cliente
   std::string valor;
 };
 template <class V>
 void describir(V& v, Pago& r) {
-  v.campo("metodo", r.metodo, de(kMedioPago));
+  v.campo("metodo", r.metodo, de(kMetodoPago));
   v.campo("valor", r.valor, con(decimal(), &reglaValorPago));
 }
 
@@ -66,6 +66,9 @@ struct NuevaVenta {
   std::optional<std::string> propina;
   std::optional<std::string> turnoId;
   std::optional<std::string> ajusteRedondeo;
+  // Un fiado por encima del cupo: la autorización firmada que dio el servicio al verificar la
+  // credencial de quien autoriza (sin ella, autoriza quien hace la venta si tiene el permiso).
+  std::optional<std::string> autorizacionFiado;
   std::string creadoEn;
 };
 template <class V>
@@ -82,6 +85,7 @@ void describir(V& v, NuevaVenta& r) {
   v.campo("propina", r.propina, decimalNoNegativo(), Presencia::opcional);
   v.campo("turnoId", r.turnoId, identificador(), Presencia::opcional);
   v.campo("ajusteRedondeo", r.ajusteRedondeo, decimal(), Presencia::opcional);
+  v.campo("autorizacionFiado", r.autorizacionFiado, texto(1, 2000), Presencia::opcional);
   v.campo("creadoEn", r.creadoEn, marcaTiempo());
 }
 
@@ -93,6 +97,9 @@ std::string efectivoDeVenta(const NuevaVenta& venta);
 // la línea no trae el suyo): los pagos en efectivo, o el total más la propina si se pagó todo en
 // efectivo, más el ajuste por redondeo cuando hay efectivo.
 std::string efectivoDeVenta(const NuevaVenta& venta, std::string_view total);
+// Lo que queda fiado: el total con la propina en una venta a crédito, la suma de los pagos "credito"
+// en una dividida, cero en otro caso.
+std::string creditoDeVenta(const NuevaVenta& venta);
 // Propina por medio de pago, en el orden en que aparece cada medio.
 Mapa<std::string> propinasPorMedio(const NuevaVenta& venta);
 

@@ -16,7 +16,7 @@ TOLVENA_VOCABULARIO(kModoVenta, "ModoVenta", "mostrador", "restaurante", "taller
 TOLVENA_VOCABULARIO(kModoRedondeo, "ModoRedondeoEfectivo", "cercano", "abajo", "arriba")
 TOLVENA_VOCABULARIO(kTipoTercero, "TipoTercero", "cliente", "proveedor", "empleado")
 TOLVENA_VOCABULARIO(kMetodoPago, "MetodoPago", "efectivo", "tarjeta", "transferencia", "credito")
-// Medios de un pago dentro de una venta: nunca crédito.
+// Medios con que se devuelve dinero: nunca crédito.
 TOLVENA_VOCABULARIO(kMedioPago, "MedioPago", "efectivo", "tarjeta", "transferencia")
 TOLVENA_VOCABULARIO(kEstadoVenta, "EstadoVenta", "borrador", "confirmado", "anulado")
 TOLVENA_VOCABULARIO(kTipoDocumento, "TipoDocumento", "tiquete", "factura", "precuenta", "comanda", "cotizacion",

@@ -12,11 +12,12 @@ namespace tolvena::ventas {
 
 struct EntradaCobro {
   std::string total;                // total de la venta con propina
-  std::string metodo = "efectivo";  // método único elegido: efectivo, tarjeta o transferencia
+  std::string metodo = "efectivo";  // método único elegido: efectivo, tarjeta, transferencia o credito
   bool mixto = false;
   std::string montoEfectivo = "0";  // montos del pago dividido, pesos enteros
   std::string montoTarjeta = "0";
   std::string montoTransferencia = "0";
+  std::string montoCredito = "0";  // la parte fiada de un pago dividido
   std::string recibido = "0";
   std::optional<dinero::RedondeoEfectivo> redondeo;  // ausente: paso 50, cercano
   bool guardando = false;

@@ -33,12 +33,17 @@ const std::vector<Migracion> kMigraciones = {
      " motivo_anulacion TEXT,"
      " anulado_en TEXT);"
      "CREATE INDEX cobros_cuenta ON cobros (empresa_id, cuenta_id, orden);"},
+    // Un fiado que pasó el cupo del cliente y el usuario que lo autorizó.
+    {2,
+     "ALTER TABLE cuentas_cobrar ADD COLUMN excedio_cupo INTEGER NOT NULL DEFAULT 0;"
+     "ALTER TABLE cuentas_cobrar ADD COLUMN autorizado_por TEXT;"},
 };
 
 const char* const kConsultaCuentas =
     "SELECT c.id, c.venta_id, c.tercero_id, COALESCE(t.nombre, '') AS tercero_nombre, c.total, c.saldo, c.vencimiento,"
-    " c.estado, c.creado_en FROM cuentas_cobrar c LEFT JOIN terceros t ON t.id = c.tercero_id AND t.empresa_id = "
-    "c.empresa_id";
+    " c.estado, c.creado_en, c.excedio_cupo, u.nombre AS autorizado_por FROM cuentas_cobrar c LEFT JOIN terceros t"
+    " ON t.id = c.tercero_id AND t.empresa_id = c.empresa_id LEFT JOIN usuarios u ON u.id = c.autorizado_por AND"
+    " u.empresa_id = c.empresa_id";
 
 json::object cuentaJson(const Fila& f) {
   return {{"id", f.texto("id")},
@@ -49,7 +54,9 @@ json::object cuentaJson(const Fila& f) {
           {"saldo", decimalDe(f.entero("saldo"))},
           {"vencimiento", f.texto("vencimiento")},
           {"estado", f.texto("estado")},
-          {"creadoEn", f.texto("creado_en")}};
+          {"creadoEn", f.texto("creado_en")},
+          {"excedioCupo", f.logico("excedio_cupo")},
+          {"autorizadoPor", f.nulo("autorizado_por") ? json::value(nullptr) : json::value(f.texto("autorizado_por"))}};
 }
 
 // Un cobro de la lista, escrito con el registro Cobro con que lo lee el cliente.

@@ -10,6 +10,7 @@ Area areaCuentas() {
     auto sesiones = std::make_shared<Sesiones>(ctx);
     std::vector<Ruta> rutas = rutasAuth(sesiones);
     for (auto& r : rutasOauth(sesiones)) rutas.push_back(std::move(r));
+    for (auto& r : rutasAutorizaciones(sesiones)) rutas.push_back(std::move(r));
     for (auto* grupo : {&rutasEmpresa, &rutasUsuarios, &rutasSoporte}) {
       for (auto& r : (*grupo)(ctx)) rutas.push_back(std::move(r));
     }

@@ -70,6 +70,7 @@ std::string crearEmpresa(Contexto& ctx, Transaccion& t, const std::string& nombr
 
 std::vector<Ruta> rutasAuth(std::shared_ptr<Sesiones> s);
 std::vector<Ruta> rutasOauth(std::shared_ptr<Sesiones> s);
+std::vector<Ruta> rutasAutorizaciones(std::shared_ptr<Sesiones> s);
 std::vector<Ruta> rutasEmpresa(Contexto& ctx);
 std::vector<Ruta> rutasUsuarios(Contexto& ctx);
 std::vector<Ruta> rutasSoporte(Contexto& ctx);

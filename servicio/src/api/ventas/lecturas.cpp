@@ -212,10 +212,11 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
     char numeroCompleto[40];
     std::snprintf(numeroCompleto, sizeof numeroCompleto, "DEV-%06lld", static_cast<long long>(numero));
 
-    // Reembolso: una venta a crédito baja primero su deuda y devuelve solo lo pagado de más.
+    // Reembolso: una venta a crédito (o dividida con una parte fiada) baja primero su deuda y
+    // devuelve solo lo pagado de más.
     std::int64_t reembolso = totalDevuelto;
     const std::string metodoVenta = venta->texto("metodo_pago");
-    if (metodoVenta == "credito") {
+    if (metodoVenta == "credito" || metodoVenta == "mixto") {
       if (auto cuenta =
               t.una("SELECT id, saldo FROM cuentas_cobrar WHERE empresa_id = ? AND venta_id = ? AND estado = 'abierta'",
                     {empresa, venta->texto("id")})) {
@@ -232,7 +233,8 @@ Respuesta registrarDevolucion(Contexto& ctx, Peticion& p) {
     if (metodo.empty()) {
       if (metodoVenta == "mixto") {
         auto primero = t.una(
-            "SELECT metodo FROM venta_pagos WHERE venta_id = ? ORDER BY CASE WHEN metodo = 'efectivo'"
+            "SELECT metodo FROM venta_pagos WHERE venta_id = ? AND metodo <> 'credito' ORDER BY CASE WHEN metodo ="
+            " 'efectivo'"
             " THEN 0 ELSE 1 END, posicion LIMIT 1",
             {venta->texto("id")});
         metodo = primero ? primero->texto("metodo") : "efectivo";

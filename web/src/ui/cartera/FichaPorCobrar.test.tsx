@@ -15,6 +15,8 @@ const cuenta = (id: string, cliente: string, monto: string, dias: number): Cuent
   ventaId: "",
   telefono: "",
   enCola: "0",
+  excedioCupo: false,
+  autorizadoPor: null,
 });
 
 describe("FichaPorCobrar", () => {

@@ -14,13 +14,13 @@ import {
   validarTercero,
 } from "../../nucleo/registros";
 import type { Cobro, CuentaPorCobrar, Tercero } from "../../nucleo/registros.tipos";
-import { listarTodo, type Esquema } from "../../sync/api";
+import { listarTodo } from "../../sync/api";
 import { usarEstadoSync } from "../../sync/contexto";
 import type { SistemaSync } from "../../sync/sistema";
 
 export const CLAVE_CLIENTES = ["clientes"] as const;
 export const CLAVE_CUENTAS = ["cuentas"] as const;
-const CLAVE_COBROS_EN_COLA = ["cuentas", "cobros-en-cola"] as const;
+export const CLAVE_COBROS_EN_COLA = ["cuentas", "cobros-en-cola"] as const;
 
 /** Una cuenta abierta como la muestran las vistas. */
 export interface CuentaVista {
@@ -34,6 +34,9 @@ export interface CuentaVista {
   telefono: string;
   /** Cobros de la cola que ya se descontaron de `monto`. */
   enCola: string;
+  /** El fiado pasó el cupo del cliente; `autorizadoPor` dice quién lo autorizó (null: nadie). */
+  excedioCupo: boolean;
+  autorizadoPor: string | null;
 }
 
 export interface CobroEnCola {
@@ -58,27 +61,15 @@ export function usarClientes(sistema: SistemaSync) {
   });
 }
 
-/**
- * Una cuenta del servicio. Los saldos traídos de otro sistema (importados) no tienen venta y llegan
- * con `documentoId` nulo, que el registro no admite: se validan con su propio id en ese lugar y
- * quedan con `documentoId` vacío.
- */
-export const cuentaDelServicio: Esquema<CuentaPorCobrar> = (d) => {
-  const o = d as { id?: unknown; documentoId?: unknown } | null;
-  if (!o || typeof o !== "object" || o.documentoId !== null) return validarCuentaPorCobrar(d);
-  const r = validarCuentaPorCobrar({ ...o, documentoId: o.id });
-  return r.ok ? { ok: true, valor: { ...r.valor, documentoId: "" } } : r;
-};
-
 export function usarCuentasServicio(sistema: SistemaSync, activo = true) {
   return useQuery({
     queryKey: CLAVE_CUENTAS,
     enabled: activo,
-    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", cuentaDelServicio, { estado: "abierta" }),
+    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", validarCuentaPorCobrar, { estado: "abierta" }),
   });
 }
 
-async function leerCobrosEnCola(sistema: SistemaSync): Promise<CobroEnCola[]> {
+export async function leerCobrosEnCola(sistema: SistemaSync): Promise<CobroEnCola[]> {
   const cola = await sistema.almacen.listarCola("pendiente");
   const r: CobroEnCola[] = [];
   for (const e of cola) {
@@ -131,6 +122,8 @@ export function armarCuentas(
       ventaId: c.documentoId ?? "",
       telefono: telefonos.get(c.terceroId) ?? "",
       enCola: descontado,
+      excedioCupo: c.excedioCupo,
+      autorizadoPor: c.autorizadoPor ?? null,
     });
   }
   return r.sort((a, b) => a.diasParaVencer - b.diasParaVencer);

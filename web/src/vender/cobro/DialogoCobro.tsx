@@ -10,7 +10,7 @@ import type { Empresa } from "../../sesion/tipos";
 import { mensajeDeError } from "../../sync/api";
 import type { SistemaSync } from "../../sync/sistema";
 import { celebrar } from "../celebracion";
-import { HojaPago, pagoInicial, type EstadoPago } from "./HojaPago";
+import { HojaPago, pagoInicial, parteFiada, type EstadoPago } from "./HojaPago";
 import { BloqueFiado, usarFiado } from "./fiado";
 import {
   FallaRegistro,
@@ -199,7 +199,7 @@ export function DialogoCobro({
   const [grabada, setGrabada] = useState<VentaGrabada | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [ilegible, setIlegible] = useState(false);
-  const fiado = usarFiado(sistema, datos);
+  const fiado = usarFiado(sistema, datos, parteFiada(pago, datos.totales.total));
   // El total de la venta guardada se conserva: el carrito ya quedó vacío.
   const total = grabada ? grabada.guardada.total : datos.totales.total;
   const cobro = useMemo(
@@ -222,7 +222,14 @@ export function DialogoCobro({
       setError(null);
       try {
         const turnoId = turnoAbierto.current ?? (caja?.abierta ? caja.turnoId : undefined);
-        const r = await grabarVenta(datos, cobro, pago.recibido, turnoId, puerto ?? puertoDeSistema(sistema));
+        const r = await grabarVenta(
+          datos,
+          cobro,
+          pago.recibido,
+          turnoId,
+          puerto ?? puertoDeSistema(sistema),
+          fiado.autorizacion?.autorizacion,
+        );
         // El vuelto que hay que entregar se queda a la vista en la pantalla de la venta guardada.
         const conVuelto = cobro.vuelto.mostrar && cobro.vuelto.alcanza;
         setGrabada(conVuelto ? { ...r, vuelto: cobro.vuelto.vuelto } : r);
@@ -274,7 +281,7 @@ export function DialogoCobro({
                 sinConexion={sinConexion}
                 alCambiar={setPago}
                 alIlegible={setIlegible}
-                fiado={fiado.disponible && <BloqueFiado fiado={fiado} total={total} />}
+                fiado={fiado.disponible && <BloqueFiado fiado={fiado} sinConexion={sinConexion} />}
               />
               {error && (
                 <p className="texto-peligro" role="alert">
@@ -288,12 +295,7 @@ export function DialogoCobro({
                 <button
                   type="button"
                   className="boton boton--principal"
-                  disabled={
-                    !cobro.puedeConfirmar ||
-                    guardando ||
-                    ilegible ||
-                    (pago.metodo === "credito" && !fiado.permitido)
-                  }
+                  disabled={!cobro.puedeConfirmar || guardando || ilegible || !fiado.permitido}
                   onClick={(e) => void confirmar(e.clientX, e.clientY)}
                 >
                   Confirmar venta

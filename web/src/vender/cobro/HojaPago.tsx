@@ -3,26 +3,35 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { formatearPesos, sumar } from "../../nucleo/dinero";
 import { CampoNumero } from "../../ui/CampoNumero";
-import type { Cobro, MetodoDividido, MetodoUnico } from "../../nucleo/ventas";
+import type { Cobro, MetodoUnico } from "../../nucleo/ventas";
 
-export const METODOS: readonly { metodo: MetodoDividido; etiqueta: string }[] = [
+export const METODOS: readonly { metodo: MetodoUnico; etiqueta: string; etiquetaCorta?: string }[] = [
   { metodo: "efectivo", etiqueta: "Efectivo" },
   { metodo: "tarjeta", etiqueta: "Tarjeta" },
   { metodo: "transferencia", etiqueta: "Transferencia" },
 ];
+/** La fila fiada del pago dividido: solo con un cliente con cupo. */
+const FIADO = { metodo: "credito", etiqueta: "A crédito (fiado)", etiquetaCorta: "fiado" } as const;
 
 export interface EstadoPago {
   metodo: MetodoUnico;
   mixto: boolean;
-  montos: Record<MetodoDividido, string>;
+  /** Los montos del pago dividido; "credito" es la parte fiada. */
+  montos: Record<MetodoUnico, string>;
   recibido: string;
 }
 export const pagoInicial = (): EstadoPago => ({
   metodo: "efectivo",
   mixto: false,
-  montos: { efectivo: "0", tarjeta: "0", transferencia: "0" },
+  montos: { efectivo: "0", tarjeta: "0", transferencia: "0", credito: "0" },
   recibido: "0",
 });
+
+/** Lo que queda fiado con este pago: todo con "A crédito", la parte fiada en un pago dividido. */
+export function parteFiada(pago: EstadoPago, total: string): string {
+  if (pago.mixto) return pago.montos.credito;
+  return pago.metodo === "credito" ? total : "0";
+}
 
 const esCero = (v: string) => v === "" || /^0+(\.0+)?$/.test(v);
 const enteros = (v: string) => v.split(".")[0] ?? "0";
@@ -208,11 +217,11 @@ export function HojaPago({
       ) : (
         <>
           <div className="pago-dividido">
-            {METODOS.map((m) => (
+            {(fiado ? [...METODOS, FIADO] : METODOS).map((m) => (
               <div key={m.metodo} className="pago-dividido__fila">
                 <span>{m.etiqueta}</span>
                 <CampoMonto
-                  etiqueta={`Monto en ${m.etiqueta.toLowerCase()}`}
+                  etiqueta={`Monto ${m.etiquetaCorta ? "fiado" : `en ${m.etiqueta.toLowerCase()}`}`}
                   marcador="0"
                   valor={pago.montos[m.metodo]}
                   alCambiar={(v) => alCambiar({ ...pago, montos: { ...pago.montos, [m.metodo]: v } })}
@@ -221,7 +230,7 @@ export function HojaPago({
                 <button
                   type="button"
                   className="boton"
-                  aria-label={`Completar con ${m.etiqueta.toLowerCase()}`}
+                  aria-label={`Completar con ${m.etiquetaCorta ?? m.etiqueta.toLowerCase()}`}
                   disabled={esCero(cobro.reparto.restante)}
                   onClick={() =>
                     alCambiar({
@@ -251,6 +260,7 @@ export function HojaPago({
               </>
             )}
           </p>
+          {!esCero(pago.montos.credito) && fiado}
           {!esCero(pago.montos.efectivo) && (
             <BloqueEfectivo
               cobro={cobro}

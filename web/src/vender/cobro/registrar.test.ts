@@ -111,6 +111,32 @@ describe("grabación de la venta", () => {
     expect(r.detalle).toMatchObject({ metodo: "mixto", pagos: cobro.pagos, propina: "1000.0000" });
   });
 
+  it("efectivo y fiado: la venta lleva el pago fiado y la autorización, y la cola sabe a quién y cuánto se fió", async () => {
+    const cliente = id(0xc1);
+    const d = datos([item(1, { precio: "5600.0000" })], { [id(1)]: 1 }, { clienteId: cliente });
+    const cobro = cobroDe(d.totales.total, {
+      mixto: true,
+      montos: { efectivo: "2600", tarjeta: "0", transferencia: "0", credito: "3000" },
+    });
+    const { p, pendientes, encolados } = puerto();
+    await grabarVenta(d, cobro, "0", undefined, p, "firma.de.prueba");
+    expect(encolados[0]!.payload).toMatchObject({
+      terceroId: cliente,
+      pagos: [
+        { metodo: "efectivo", valor: "2600.0000" },
+        { metodo: "credito", valor: "3000.0000" },
+      ],
+      autorizacionFiado: "firma.de.prueba",
+    });
+    expect(pendientes).toEqual([
+      expect.objectContaining({ efectivo: "2600.0000", credito: "3000.0000", terceroId: cliente }),
+    ]);
+    // Sin autorización la carga no lleva el campo.
+    const otro = puerto();
+    await grabarVenta(d, cobro, "0", undefined, otro.p);
+    expect(otro.encolados[0]!.payload).not.toHaveProperty("autorizacionFiado");
+  });
+
   it("líneas con nota, descuento topado y descuento global; el ítem libre va como el producto de servicio", async () => {
     const libre = itemDeLibre({
       id: id(0x11),

@@ -44,6 +44,8 @@ export interface EntradaRegistro {
   turnoId: string | undefined;
   creadoEn: string;
   cobro: Cobro;
+  /** La autorización firmada de un fiado por encima del cupo (la dio el servicio). */
+  autorizacionFiado?: string;
 }
 
 /** Falla esperada al grabar: el mensaje se muestra y la venta se queda en el carrito. */
@@ -83,6 +85,7 @@ export function armarNuevaVenta(d: DatosCobro, e: EntradaRegistro): NuevaVentaEn
   if (!esCero(d.totales.propina)) v.propina = d.totales.propina;
   if (e.turnoId) v.turnoId = e.turnoId;
   if (!esCero(e.cobro.ajusteRedondeo)) v.ajusteRedondeo = e.cobro.ajusteRedondeo;
+  if (e.autorizacionFiado) v.autorizacionFiado = e.autorizacionFiado;
   return v;
 }
 
@@ -180,12 +183,22 @@ export async function grabarVenta(
   recibido: string,
   turnoId: string | undefined,
   p: PuertoRegistro,
+  autorizacionFiado?: string,
 ): Promise<VentaGrabada> {
   const id = (p.nuevoId ?? (() => nuevoIdNucleo()))();
   const bodega = () => p.bodegaPrincipal().catch(() => p.bodegaDelServicio());
   const [numeroLocal, bodegaId] = await Promise.all([p.siguienteNumero(), bodega()]);
   const creadoEn = (p.ahora ?? (() => new Date()))().toISOString();
-  const entrada = armarNuevaVenta(d, { id, serie: p.serie, numeroLocal, bodegaId, turnoId, creadoEn, cobro });
+  const entrada = armarNuevaVenta(d, {
+    id,
+    serie: p.serie,
+    numeroLocal,
+    bodegaId,
+    turnoId,
+    creadoEn,
+    cobro,
+    autorizacionFiado,
+  });
   const v = validarNuevaVenta(entrada);
   if (!v.ok) throw new FallaRegistro(v.fallas[0]?.mensaje ?? "La venta no es válida.");
   const pendiente = ventaPendienteDe(v.valor);
