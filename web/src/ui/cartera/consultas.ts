@@ -70,12 +70,14 @@ export const cuentaDelServicio: Esquema<CuentaPorCobrar> = (d) => {
   return r.ok ? { ok: true, valor: { ...r.valor, documentoId: "" } } : r;
 };
 
+/** Las cuentas abiertas del servicio; el marco la usa también para precargarlas al ir a /cobrar. */
+export const consultaCuentasServicio = (sistema: Pick<SistemaSync, "api">) => ({
+  queryKey: CLAVE_CUENTAS,
+  queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", cuentaDelServicio, { estado: "abierta" }),
+});
+
 export function usarCuentasServicio(sistema: SistemaSync, activo = true) {
-  return useQuery({
-    queryKey: CLAVE_CUENTAS,
-    enabled: activo,
-    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", cuentaDelServicio, { estado: "abierta" }),
-  });
+  return useQuery({ ...consultaCuentasServicio(sistema), enabled: activo });
 }
 
 async function leerCobrosEnCola(sistema: SistemaSync): Promise<CobroEnCola[]> {
