@@ -15,6 +15,8 @@ export interface ItemCarrito {
   precioIncluyeIva?: boolean;
   /** Ítem libre de servicio: se vende a su propio precio. */
   libre?: boolean;
+  /** Se vende por peso: su cantidad puede llevar decimales (los demás forman línea solo con enteros). */
+  porPeso?: boolean;
 }
 export interface ExtrasTotales {
   descuentos?: Record<string, string>;
@@ -24,6 +26,7 @@ export interface ExtrasTotales {
 }
 export interface LineaTotal {
   productoId: string;
+  /** Unidades, o el peso con decimales en una línea por peso. */
   cantidad: number;
   unitario: string;
   bruto: string;
@@ -33,6 +36,7 @@ export interface LineaTotal {
 }
 export interface TotalesCarrito {
   lineas: LineaTotal[];
+  /** Productos en la venta: una línea por peso cuenta como uno. */
   unidades: number;
   subtotal: string;
   iva: string;
@@ -53,6 +57,7 @@ export function calcularTotales(
     ivaPorcentaje: i.ivaPorcentaje,
     precioIncluyeIva: i.precioIncluyeIva,
     libre: i.libre,
+    porPeso: i.porPeso,
   }));
   const limpio = {
     descuentos: extras.descuentos ?? {},

@@ -5,7 +5,7 @@ import { formatearPesos } from "../nucleo/dinero";
 import { CampoNumero } from "../ui/CampoNumero";
 import type { TotalesCarrito } from "../nucleo/ventas";
 import { textoFaltante } from "./reglas";
-import type { Extras, ItemCatalogo } from "./tipos";
+import { DECIMALES_PESO, type Extras, type ItemCatalogo } from "./tipos";
 
 const textoUnidades = (n: number) => (n === 1 ? "1 producto" : `${n} productos`);
 export { textoUnidades };
@@ -71,13 +71,18 @@ function Linea({
   const resumen = [nota.trim(), descuento !== "0" && descuento !== "" ? "con descuento" : ""]
     .filter(Boolean)
     .join(" · ");
+  // Lo que se vende por peso lleva su cantidad con decimales y su unidad ("2,5 kg").
+  const unidad = item.porPeso ? (item.unidadPeso ?? "kg") : null;
+  const queEs = unidad ? `${unidad} de ${item.nombre}` : `Unidades de ${item.nombre}`;
   return (
     <li className="linea-venta">
       <div className="linea-venta__fila">
         <span className={`linea-venta__tono tono-${item.tono}`} aria-hidden="true" />
         <div className="linea-venta__texto">
           <span className="linea-venta__nombre">{item.nombre}</span>
-          <span className="texto-suave">{formatearPesos(item.precio)}</span>
+          <span className="texto-suave">
+            {unidad ? `${formatearPesos(item.precio)} / ${unidad}` : formatearPesos(item.precio)}
+          </span>
           {faltante && <span className="texto-peligro">{faltante}</span>}
           {!abierta && resumen && <span className="texto-suave">{resumen}</span>}
           <button
@@ -98,19 +103,23 @@ function Linea({
             −
           </button>
           {alCantidad ? (
-            // Las unidades se pueden escribir: Enter o salir del campo las fija (0 quita la línea).
+            // La cantidad se puede escribir: Enter o salir del campo la fija (0 quita la línea). Por
+            // unidad solo enteros; por peso, con coma decimal ("2,5"). Lo que no se lee se rechaza
+            // con su mensaje bajo el campo y la línea no cambia.
             <CampoNumero
-              className="campo-numero paso-cantidad__campo"
-              etiquetaAccesible={`Unidades de ${item.nombre}`}
+              className={`campo-numero paso-cantidad__campo${unidad ? " paso-cantidad__campo--peso" : ""}`}
+              etiquetaAccesible={queEs}
               valor={String(cantidad)}
               miles={false}
-              largoMaximo={4}
+              decimales={unidad ? DECIMALES_PESO : 0}
+              largoMaximo={unidad ? 9 : 4}
               alCambiar={() => undefined}
               alConfirmar={(v) => alCantidad(Number(v))}
             />
           ) : (
-            <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+            <output aria-label={queEs}>{String(cantidad).replace(".", ",")}</output>
           )}
+          {unidad && <span className="paso-cantidad__unidad">{unidad}</span>}
           <button
             type="button"
             className="boton boton--icono"
