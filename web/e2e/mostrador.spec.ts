@@ -4,16 +4,19 @@
 // navegadores nuevos y un retiro negativo rechazado.
 import { readFileSync } from "node:fs";
 import type { Browser, Page } from "@playwright/test";
+import { capturarTamanos } from "./arnes/capturas";
 import { vigilar } from "./servicio";
 import {
   abrirCobro,
   capturarImpresiones,
   clienteApi,
+  ficha,
   esperada,
   expect,
   ingresar,
   test,
   tocar,
+  type ClienteApi,
   type CuentaDemo,
 } from "./arnes/demo";
 
@@ -368,4 +371,104 @@ test("con 20 000 productos uno más allá de los primeros 5 000 se encuentra por
   expect(detalle.lineas.map((l) => l.productoId)).toEqual([ids.get(19_999)]);
   await contexto.close();
   expect(problemas.filter((p) => !esperada(p))).toEqual([]);
+});
+
+/** Toca un producto sin existencias y lo vende igual, sin volver a preguntar en esta venta. */
+async function venderSinExistencias(page: Page, nombre: string) {
+  await page.getByLabel("Buscar un producto").fill(nombre);
+  await ficha(page, nombre).click();
+  const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
+  await aviso.getByLabel("No volver a preguntar en esta venta").check();
+  await aviso.getByRole("button", { name: "Vender igual" }).click();
+  await expect(aviso).toBeHidden();
+  await page.getByLabel("Buscar un producto").fill("");
+}
+
+/** Un producto que se vende por kilo (sin existencias), creado por el dueño de la demostración. */
+async function crearArrozPorKilo(api: ClienteApi) {
+  const p = await api.pedir<{ id: string }>("/productos", {
+    method: "POST",
+    body: JSON.stringify({
+      sku: "ARROZ-KG",
+      nombre: "Arroz a granel",
+      categoria: "Granos",
+      precio: "4200",
+      ivaPorcentaje: "0",
+      stockMinimo: "0",
+      activo: true,
+      campos: { se_vende_por_peso: true, unidad_peso: "kg" },
+    }),
+  });
+  return p.id;
+}
+
+test("la cantidad de un producto por kilo se escribe con decimales y el servicio registra ese peso", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const arroz = await crearArrozPorKilo(api);
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await venderSinExistencias(page, "Arroz a granel");
+  const peso = page.getByLabel("kg de Arroz a granel");
+  await expect(page.locator("#panel-venta").getByText("$4.200 / kg")).toBeVisible();
+
+  // Lo que no se lee se rechaza bajo el campo y la línea no cambia.
+  await peso.fill("2.5");
+  await expect(page.locator("#panel-venta").getByRole("alert")).toHaveText(/^No se entiende el número/);
+  await peso.press("Enter");
+  await expect(page.getByRole("button", { name: "Cobrar $4.200" })).toBeVisible();
+  await peso.fill("2,5");
+  await peso.press("Enter");
+  await expect(peso).toHaveValue("2,5");
+  await expect(page.getByRole("button", { name: "Cobrar $10.500" })).toBeVisible();
+  await capturarTamanos(page, "despues-peso");
+
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByText("Número definitivo confirmado por el servidor.")).toBeVisible({
+    timeout: 60_000,
+  });
+  const ventas = await api.pedir<{ datos: { id: string }[] }>("/ventas?limite=5&pagina=1");
+  const detalle = await api.pedir<{ lineas: { productoId: string; cantidad: string; total: string }[] }>(
+    `/ventas/${ventas.datos[0]!.id}`,
+  );
+  expect(detalle.lineas.map((l) => [l.productoId, l.cantidad])).toEqual([[arroz, "2.5000"]]);
+});
+
+test("capturas de la cantidad por peso y del rechazo de decimales por unidad", async ({ page, servicio }) => {
+  test.skip(!process.env.TOLVENA_CAPTURAS, "solo con TOLVENA_CAPTURAS");
+  test.setTimeout(120_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  await crearArrozPorKilo(api);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await venderSinExistencias(page, "Arroz a granel");
+  const [otro] = await page.locator(".ficha-producto__nombre").allTextContents();
+  await tocar(page, otro!);
+  const campo = (nombre: string) =>
+    page.locator("#panel-venta .linea-venta", { hasText: nombre }).locator(".paso-cantidad__campo");
+  const prefijo = process.env.TOLVENA_CAPTURAS_PREFIJO ?? "despues";
+  const capturar = async (nombre: string) => {
+    await capturarTamanos(page, `${prefijo}-${nombre}`, false);
+    // En el teléfono la venta se abre desde la barra flotante.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.getByRole("button", { name: "Ver la venta" }).click();
+    await expect(page.locator("#panel-venta .linea-venta").first()).toBeInViewport();
+    await page.screenshot({ path: `${process.env.TOLVENA_CAPTURAS}/${prefijo}-${nombre}-venta-390x844.png` });
+    await page.keyboard.press("Escape");
+    await page.setViewportSize({ width: 1280, height: 800 });
+  };
+  await campo("Arroz a granel").fill("2,5");
+  await campo("Arroz a granel").press("Enter");
+  await capturar("peso-linea");
+  await campo(otro!).fill("1,5");
+  await capturar("peso-rechazo");
 });
