@@ -303,6 +303,16 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
   });
   await page.getByLabel("Buscar un producto").fill("");
   const descargaCompleta = Date.now() - inicio;
+  // Búsquedas de nombres más allá de los que hay en memoria, ya con la copia local completa: de la
+  // tecla a la ficha (incluye la espera de la escritura de la búsqueda).
+  const busquedas: number[] = [];
+  for (const n of [7777, 12345, 19998, 15001, 9090]) {
+    const t0 = Date.now();
+    await page.getByLabel("Buscar un producto").fill(`cuaderno rayado ${n}`);
+    await expect(page.getByRole("button", { name: new RegExp(`^Cuaderno rayado ${n}(,|$)`) })).toBeVisible();
+    busquedas.push(Date.now() - t0);
+  }
+  await page.getByLabel("Buscar un producto").fill("");
   const fichas = page.locator(".ficha-producto");
   await fichas.first().click();
   const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
@@ -324,6 +334,7 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
     `[medición] → el último producto del catálogo ya se encuentra: ${(descargaCompleta / 1000).toFixed(2)} s`,
   );
   console.log(`[medición] descarga del catálogo: ${pedidos} pedidos, ${(bytes / 1e6).toFixed(1)} MB`);
+  console.log(`[medición] búsqueda fuera de memoria, tecla → ficha: ${busquedas.join(", ")} ms`);
   console.log(
     `[medición] toque a total: n=${o.length} mediana=${q(0.5).toFixed(2)} ms p90=${q(0.9).toFixed(2)} ms máx=${o.at(-1)!.toFixed(2)} ms`,
   );
