@@ -273,9 +273,10 @@ class AlmacenIndexado implements AlmacenLocal {
   }
 
   /**
-   * Con texto: los candidatos salen del índice de términos por la palabra más larga de la búsqueda
-   * (la que menos registros trae) y cada uno se confirma con `coincide` sobre el texto entero. En el
-   * orden del índice (término, luego id), hasta llenar el límite.
+   * Con texto: los candidatos salen del índice de términos por la palabra buscada que menos
+   * registros trae (se cuentan antes); un candidato cuyos términos no empiezan por cada palabra se
+   * descarta sin leer el registro, y el resto se confirma con `coincide` sobre el texto entero. En
+   * el orden del índice (término, luego id), hasta llenar el límite.
    */
   private async buscarEnIndice(
     tabla: Tabla,
@@ -285,16 +286,21 @@ class AlmacenIndexado implements AlmacenLocal {
   ): Promise<RegistroCatalogo[]> {
     const r: RegistroCatalogo[] = [];
     if (limite <= 0) return r;
-    const palabra = q.split(/\s+/).reduce((a, b) => (b.length > a.length ? b : a), "");
+    const palabras = [...new Set(q.split(/\s+/).filter(Boolean))];
     const tx = this.db.transaction([TABLA_BUSQUEDA[tabla], tabla], "readonly");
     const registros = tx.objectStore(tabla);
-    const rango = IDBKeyRange.bound(palabra, `${palabra}\uffff`);
+    const indice = tx.objectStore(TABLA_BUSQUEDA[tabla]).index("termino");
+    const rangos = palabras.map((p) => IDBKeyRange.bound(p, `${p}\uffff`));
+    const cuantos = await Promise.all(rangos.map((rango) => indice.count(rango)));
+    const menor = cuantos.indexOf(Math.min(...cuantos));
     const vistos = new Set<string>();
-    let c = await tx.objectStore(TABLA_BUSQUEDA[tabla]).index("termino").openKeyCursor(rango);
+    let c = await indice.openCursor(rangos[menor]);
     for (; c && r.length < limite; c = await c.continue()) {
       const id = c.primaryKey;
       if (vistos.has(id)) continue;
       vistos.add(id);
+      const { terminos } = c.value;
+      if (!palabras.every((p) => terminos.some((t) => t.startsWith(p)))) continue;
       const registro = await registros.get(id);
       if (registro && acepta(registro)) r.push(registro);
     }
