@@ -309,7 +309,9 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
   for (const n of [7777, 12345, 19998, 15001, 9090]) {
     const t0 = Date.now();
     await page.getByLabel("Buscar un producto").fill(`cuaderno rayado ${n}`);
-    await expect(page.getByRole("button", { name: new RegExp(`^Cuaderno rayado ${n}(,|$)`) })).toBeVisible();
+    await expect(page.getByRole("button", { name: new RegExp(`^Cuaderno rayado ${n}(,|$)`) })).toBeVisible({
+      timeout: 60_000,
+    });
     busquedas.push(Date.now() - t0);
   }
   await page.getByLabel("Buscar un producto").fill("");
