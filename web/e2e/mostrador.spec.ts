@@ -2,7 +2,7 @@
 // demostración: nueve líneas a 1024×640 con "Cobrar" a la vista, montos escritos a la colombiana,
 // clientes sin tildes, el vuelto en la venta guardada, el número de la venta en sus documentos en dos
 // navegadores nuevos y un retiro negativo rechazado.
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import type { Browser, Page } from "@playwright/test";
 import { capturarTamanos } from "./arnes/capturas";
 import { vigilar } from "./servicio";
@@ -244,6 +244,42 @@ test("la cuadrícula llega a todos los productos desplazándose y a 1280×800 mu
   expect([...vistos].sort()).toEqual([...new Set(vendibles)].sort());
 });
 
+/**
+ * Perfil de CPU de la página (Profiler de Chromium) para ver dónde se va el tiempo: guarda el
+ * .cpuprofile y escribe las funciones con más tiempo propio, y el tiempo por archivo.
+ */
+async function perfilarCpu(page: Page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 50 });
+  await cdp.send("Profiler.start");
+  return {
+    async terminar(archivo: string) {
+      const { profile } = await cdp.send("Profiler.stop");
+      writeFileSync(archivo, JSON.stringify(profile));
+      const porNodo = new Map<number, number>();
+      profile.samples!.forEach((id, i) => porNodo.set(id, (porNodo.get(id) ?? 0) + profile.timeDeltas![i]!));
+      const porFuncion = new Map<string, number>();
+      const porArchivo = new Map<string, number>();
+      for (const n of profile.nodes) {
+        const us = porNodo.get(n.id) ?? 0;
+        const f = n.callFrame;
+        const lugar = f.url.split("/").pop() || "(nativo)";
+        const clave = `${f.functionName || "(anónima)"} ${lugar}:${f.lineNumber + 1}`;
+        porFuncion.set(clave, (porFuncion.get(clave) ?? 0) + us);
+        porArchivo.set(lugar, (porArchivo.get(lugar) ?? 0) + us);
+      }
+      const arriba = (m: Map<string, number>, n: number) =>
+        [...m]
+          .sort((a, b) => b[1] - a[1])
+          .slice(0, n)
+          .map(([k, us]) => `${(us / 1000).toFixed(1)} ms ${k}`);
+      console.log(`[perfil] tiempo propio por función:\n  ${arriba(porFuncion, 30).join("\n  ")}`);
+      console.log(`[perfil] por archivo:\n  ${arriba(porArchivo, 12).join("\n  ")}`);
+    },
+  };
+}
+
 /** Crea `total` productos de papelería por la API (de a 32 pedidos a la vez); devuelve sus ids por número. */
 async function llenarCatalogo(api: Awaited<ReturnType<typeof clienteApi>>, total: number) {
   const ids = new Map<number, string>();
@@ -323,7 +359,10 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
     await aviso.getByRole("button", { name: "Vender igual" }).click();
   }
   await page.evaluate(() => performance.clearMeasures("vender:toque-total"));
+  // Con TOLVENA_PERFIL=<archivo> se toma el perfil de CPU de Chromium durante los toques.
+  const perfil = process.env.TOLVENA_PERFIL ? await perfilarCpu(page) : null;
   for (let i = 0; i < 40; i++) await fichas.nth(i % 9).click();
+  if (perfil) await perfil.terminar(process.env.TOLVENA_PERFIL!);
   const toques = await page.evaluate(() =>
     performance.getEntriesByName("vender:toque-total", "measure").map((e) => e.duration),
   );

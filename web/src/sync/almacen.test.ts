@@ -174,11 +174,13 @@ describe("índice de búsqueda", () => {
   }));
 
   it.each([
-    ["dentro de una palabra", "aderno", ["p02999"]],
+    ["el comienzo de una palabra", "cuad", ["p02999"]],
+    ["un pedazo de adentro de una palabra no", "aderno", []],
     ["varias palabras, en cualquier lugar del nombre", "rayado 100", ["p02999"]],
     ["con tildes y mayúsculas", "CUADERNO RAYADO", ["p02999"]],
-    ["el código de barras por un pedazo", "00002999", ["p02999"]],
+    ["el código de barras", "7700000002999", ["p02999"]],
     ["el sku", "sku-2999", ["p02999"]],
+    ["el número del sku, después del guion", "2999", ["p02999"]],
     ["palabras que no van juntas en el nombre", "rayado cuaderno", []],
     ["un inactivo no sale", "sku-2998", []],
     ["nada", "tijeras", []],
@@ -188,10 +190,11 @@ describe("índice de búsqueda", () => {
     expect((await a.buscarProductos(texto, 60)).map((p) => p.id)).toEqual(ids);
   });
 
-  it("llena el límite sin repetir un producto que tiene el término varias veces", async () => {
+  it("llena el límite sin repetir un producto que tiene dos palabras que empiezan igual", async () => {
     const a = await nueva();
     await a.guardarProductos(muchos);
-    const r = await a.buscarProductos("a", 60);
+    // "Borrador blanco": las dos palabras empiezan por b.
+    const r = await a.buscarProductos("b", 60);
     expect(r).toHaveLength(60);
     expect(new Set(r.map((p) => p.id)).size).toBe(60);
   });
@@ -212,13 +215,13 @@ describe("índice de búsqueda", () => {
       { id: "t1", nombre: "María Fernanda Rojas", documento: "52123456", telefono: "3001234567" },
     ]);
     expect((await a.buscarTerceros("fernanda", 5)).map((t) => t.id)).toEqual(["t1"]);
-    expect((await a.buscarTerceros("123456", 5)).map((t) => t.id)).toEqual(["t1"]);
+    expect((await a.buscarTerceros("300123", 5)).map((t) => t.id)).toEqual(["t1"]);
   });
 
-  it("los términos son los sufijos de cada palabra normalizada", () => {
+  it("los términos son las palabras normalizadas y los pedazos de las que llevan signos", () => {
     expect(
-      terminosDe({ id: "x", nombre: "Té Ña", sku: "A-1" }, ["nombre", "sku", "codigoBarras"]).sort(),
-    ).toEqual(["a", "a-1", "-1", "1", "na", "te", "e"].sort());
+      terminosDe({ id: "x", nombre: "Té  Ña", sku: "A-1.b" }, ["nombre", "sku", "codigoBarras"]).sort(),
+    ).toEqual(["1", "a", "a-1.b", "b", "na", "te"]);
   });
 });
 

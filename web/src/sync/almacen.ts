@@ -2,8 +2,8 @@
 //
 // Versión 1: cola (clave comando.id; índices seq y estado), contadores (clave), meta (clave),
 // productos (id; índices sku y codigoBarras) y terceros (id).
-// Versión 2: busquedaProductos y busquedaTerceros (id; índice termino, de varias entradas): los
-// términos de búsqueda de cada registro. Al subir de la 1 a la 2 se arman los términos de lo que ya
+// Versión 2: busquedaProductos y busquedaTerceros (id; índice termino, de varias entradas): las
+// palabras de búsqueda de cada registro. Al subir de la 1 a la 2 se arman los términos de lo que ya
 // estaba guardado, en la misma transacción de la subida; la cola, los contadores y la meta no se
 // tocan.
 //
@@ -24,7 +24,7 @@ interface EsquemaTolvena extends DBSchema {
   busquedaTerceros: { key: string; value: TerminosBusqueda; indexes: { termino: string } };
 }
 
-/** Los términos de un registro: cada sufijo de cada palabra normalizada de sus campos de búsqueda. */
+/** Los términos de un registro: las palabras normalizadas de sus campos de búsqueda (ver terminosDe). */
 interface TerminosBusqueda {
   id: string;
   terminos: string[];
@@ -86,24 +86,23 @@ export function coincide(
 const CAMPOS_PRODUCTO = ["nombre", "sku", "codigoBarras"] as const;
 const CAMPOS_TERCERO = ["nombre", "documento", "telefono"] as const;
 const BLOQUE_BUSQUEDA = 500;
-/** Una palabra más larga que esto (un texto pegado sin espacios) solo aporta sus primeros sufijos. */
-const SUFIJOS_POR_PALABRA = 40;
-
 type Tabla = "productos" | "terceros";
 const TABLA_BUSQUEDA = { productos: "busquedaProductos", terceros: "busquedaTerceros" } as const;
 const CAMPOS_DE = { productos: CAMPOS_PRODUCTO, terceros: CAMPOS_TERCERO } as const;
 
 /**
- * Los términos que encuentran un registro: todos los sufijos de cada palabra de sus campos ya
- * normalizados. Un texto sin espacios está dentro de una palabra si y solo si es el comienzo de uno
- * de sus sufijos, así que el índice responde lo mismo que `coincide` para cada palabra buscada.
+ * Los términos que encuentran un registro: cada palabra de sus campos ya normalizados y, en las que
+ * llevan guiones, puntos u otros signos, también sus pedazos ("sku-12" da "sku-12", "sku" y "12").
+ * El índice encuentra lo que empieza por lo buscado; una palabra por registro mantiene liviana la
+ * escritura de un catálogo entero (los sufijos de cada palabra la hacían cuatro veces más lenta).
  */
 export function terminosDe(registro: RegistroCatalogo, campos: readonly string[]): string[] {
   const t = new Set<string>();
   for (const c of campos)
     for (const palabra of normalizarBusqueda(registro[c]).split(/\s+/)) {
-      const hasta = Math.min(palabra.length, SUFIJOS_POR_PALABRA);
-      for (let i = 0; i < hasta; i++) t.add(palabra.slice(i));
+      if (!palabra) continue;
+      t.add(palabra);
+      for (const pedazo of palabra.split(/[^\p{L}\p{N}]+/u)) if (pedazo) t.add(pedazo);
     }
   return [...t];
 }
@@ -273,10 +272,10 @@ class AlmacenIndexado implements AlmacenLocal {
   }
 
   /**
-   * Con texto: los candidatos salen del índice de términos por la palabra buscada que menos
-   * registros trae (se cuentan antes); un candidato cuyos términos no empiezan por cada palabra se
-   * descarta sin leer el registro, y el resto se confirma con `coincide` sobre el texto entero. En
-   * el orden del índice (término, luego id), hasta llenar el límite.
+   * Con texto: cada palabra buscada debe ser el comienzo de una palabra del registro. Los candidatos
+   * salen del índice por la palabra buscada que menos registros trae (se cuentan antes); uno cuyas
+   * palabras no empiezan por cada palabra buscada se descarta sin leer el registro, y el resto se
+   * confirma con `coincide` sobre el texto entero. En el orden del índice, hasta llenar el límite.
    */
   private async buscarEnIndice(
     tabla: Tabla,
