@@ -86,6 +86,7 @@ std::string totales(const std::string& entrada) {
                                    {"iva", t.iva},
                                    {"totalVenta", t.totalVenta},
                                    {"descuentos", t.descuentos},
+                                   {"baseDescuento", t.baseDescuento},
                                    {"propina", t.propina},
                                    {"total", t.total}});
 }

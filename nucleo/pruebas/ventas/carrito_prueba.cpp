@@ -64,6 +64,7 @@ TEST(Carrito, DescuentoDeLineaMayorQueSuBrutoDejaLaLineaEnCero) {
   const auto t = calcularTotales({item("a", "1000", "19"), item("b", "2000", "0")}, {{"a", "2"}, {"b", "1"}}, extras);
   EXPECT_EQ(t.lineas[0].descuentoLinea, "2000.0000");
   EXPECT_EQ(t.lineas[0].total, "0.0000");
+  EXPECT_EQ(t.baseDescuento, "2000.0000");  // la línea topada no aporta a la base del global
   EXPECT_EQ(t.totalVenta, "2000.0000");
   EXPECT_EQ(t.descuentos, "2000.0000");
 }

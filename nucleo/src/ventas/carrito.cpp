@@ -47,6 +47,7 @@ TotalesCarrito calcularTotales(const std::vector<ItemCarrito>& catalogo,
     t.lineas[i].descuentoLinea = v.lineas[i].descuentoLinea;
     t.lineas[i].total = v.lineas[i].total;
     t.lineas[i].iva = v.lineas[i].iva;
+    t.baseDescuento = sumar(t.baseDescuento, restar(t.lineas[i].bruto, t.lineas[i].descuentoLinea));
   }
   t.totalVenta = v.total;
   t.iva = v.iva;

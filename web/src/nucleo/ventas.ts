@@ -42,6 +42,8 @@ export interface TotalesCarrito {
   iva: string;
   totalVenta: string;
   descuentos: string;
+  /** Lo que valen las líneas después de sus propios descuentos: base y tope del descuento global. */
+  baseDescuento: string;
   propina: string;
   total: string;
 }

@@ -10,7 +10,7 @@ import {
   useSyncExternalStore,
 } from "react";
 import { buscarPorCodigo, normalizarCodigo } from "../nucleo/codigos";
-import { formatearPesos, restar, sumarLista } from "../nucleo/dinero";
+import { formatearPesos } from "../nucleo/dinero";
 import { nuevoId } from "../nucleo/registros";
 import { calcularTotales } from "../nucleo/ventas";
 import type { Empresa } from "../sesion/tipos";
@@ -52,16 +52,25 @@ import "./vender.css";
 /** Porcentaje de propina sugerido cuando la configuración de documentos no dice otro. */
 export const PROPINA_SUGERIDA = "10";
 
+// Una sola consulta de medios para toda la vista: suscribirse y leerla en cada dibujo (cada toque)
+// evaluaba la consulta de nuevo y volvía a poner el oyente.
+const CONSULTA_ANGOSTA = "(max-width: 900px)";
+let angosta: { de: typeof globalThis.matchMedia; consulta: MediaQueryList } | null = null;
+function consultaAngosta(): MediaQueryList | null {
+  const de = globalThis.matchMedia as typeof globalThis.matchMedia | undefined;
+  if (!de) return null;
+  if (angosta?.de !== de) angosta = { de, consulta: de.call(globalThis, CONSULTA_ANGOSTA) };
+  return angosta.consulta;
+}
+const suscribirAngosta = (o: () => void) => {
+  const m = consultaAngosta();
+  m?.addEventListener("change", o);
+  return () => m?.removeEventListener("change", o);
+};
+const esAngosta = () => consultaAngosta()?.matches ?? false;
+
 function usarAngosta(): boolean {
-  const consulta = "(max-width: 900px)";
-  return useSyncExternalStore(
-    (o) => {
-      const m = globalThis.matchMedia?.(consulta);
-      m?.addEventListener("change", o);
-      return () => m?.removeEventListener("change", o);
-    },
-    () => globalThis.matchMedia?.(consulta).matches ?? false,
-  );
+  return useSyncExternalStore(suscribirAngosta, esAngosta);
 }
 
 export interface PropsVender {
@@ -87,6 +96,10 @@ export function Vender({
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
+  const enVenta = useMemo(
+    () => ({ suscribir: venta.suscribir, unidades: (id: string) => venta.obtener().cantidades[id] ?? 0 }),
+    [venta],
+  );
   const habilitados = useMemo(() => modosHabilitados(empresa.modosVenta), [empresa.modosVenta]);
   const modo = habilitados.includes(estado.modo) ? estado.modo : modoPorOmision(habilitados);
   useEffect(() => {
@@ -135,11 +148,9 @@ export function Vender({
     [enCarrito, estado.cantidades, efectivos],
   );
   useLayoutEffect(() => medirDesde("vender:toque-total", "vender:toque"), [totales]);
-  // Base (y tope) del descuento a toda la venta: las líneas después de sus propios descuentos.
-  const baseDescuento = useMemo(
-    () => sumarLista(totales.lineas.map((l) => restar(l.bruto, l.descuentoLinea))),
-    [totales.lineas],
-  );
+  // Base (y tope) del descuento a toda la venta: las líneas después de sus propios descuentos (la
+  // suma viene con los totales, sin una llamada al núcleo por línea en cada toque).
+  const baseDescuento = totales.baseDescuento;
 
   const [aviso, setAviso] = useState<Aviso | null>(null);
   const permitir = empresa.permitirVentaSinStock !== false;
@@ -284,7 +295,7 @@ export function Vender({
         <ColumnaProductos
           productos={productos}
           buscarFuera={buscarFuera}
-          cantidades={estado.cantidades}
+          enVenta={enVenta}
           estadoConsulta={consulta.isPending ? "cargando" : consulta.isError ? "error" : "lista"}
           error={consulta.error}
           reintentar={consulta.refetch}

@@ -44,6 +44,8 @@ struct TotalesCarrito {
   std::string iva = "0.0000";
   std::string totalVenta = "0.0000";
   std::string descuentos = "0.0000";
+  // Lo que valen las líneas después de sus propios descuentos: base y tope del descuento global.
+  std::string baseDescuento = "0.0000";
   std::string propina = "0.0000";
   std::string total = "0.0000";
 };
