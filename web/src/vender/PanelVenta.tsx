@@ -1,6 +1,6 @@
 // Panel "La venta": las líneas en orden de catálogo con su faltante, nota y descuento; los totales;
 // "Vaciar" y "Cobrar {total}", y debajo los documentos antes de cobrar.
-import { useState, type ReactNode } from "react";
+import { memo, useState, type ReactNode } from "react";
 import { formatearPesos } from "../nucleo/dinero";
 import { CampoNumero } from "../ui/CampoNumero";
 import type { TotalesCarrito } from "../nucleo/ventas";
@@ -42,11 +42,14 @@ export function CampoPesos({
   );
 }
 
-function Linea({
+// Con sus manejadores estables y sus propios textos, un toque vuelve a dibujar solo la línea que
+// cambió (y no cada campo de cada línea).
+const Linea = memo(function Linea({
   item,
   cantidad,
   bruto,
-  extras,
+  nota,
+  descuento,
   alSumar,
   alQuitar,
   alCantidad,
@@ -57,17 +60,16 @@ function Linea({
   cantidad: number;
   /** Lo que vale la línea antes de descuentos: tope del descuento y base de un porcentaje. */
   bruto: string;
-  extras: Extras;
-  alSumar: () => void;
-  alQuitar: () => void;
-  alCantidad?: ((n: number) => void) | undefined;
-  alNota: (t: string) => void;
-  alDescuento: (t: string) => void;
+  nota: string;
+  descuento: string;
+  alSumar: (item: ItemCatalogo) => void;
+  alQuitar: (id: string) => void;
+  alCantidad?: ((item: ItemCatalogo, n: number) => void) | undefined;
+  alNota: (id: string, t: string) => void;
+  alDescuento: (id: string, t: string) => void;
 }) {
   const [abierta, setAbierta] = useState(false);
   const faltante = textoFaltante(item, cantidad);
-  const nota = extras.notas[item.id] ?? "";
-  const descuento = extras.descuentos[item.id] ?? "0";
   const resumen = [nota.trim(), descuento !== "0" && descuento !== "" ? "con descuento" : ""]
     .filter(Boolean)
     .join(" · ");
@@ -98,7 +100,7 @@ function Linea({
             type="button"
             className="boton boton--icono"
             aria-label={`Quitar uno de ${item.nombre}`}
-            onClick={alQuitar}
+            onClick={() => alQuitar(item.id)}
           >
             −
           </button>
@@ -114,7 +116,7 @@ function Linea({
               decimales={unidad ? DECIMALES_PESO : 0}
               largoMaximo={unidad ? 9 : 4}
               alCambiar={() => undefined}
-              alConfirmar={(v) => alCantidad(Number(v))}
+              alConfirmar={(v) => alCantidad(item, Number(v))}
             />
           ) : (
             <output aria-label={queEs}>{String(cantidad).replace(".", ",")}</output>
@@ -124,7 +126,7 @@ function Linea({
             type="button"
             className="boton boton--icono"
             aria-label={`Agregar uno de ${item.nombre}`}
-            onClick={alSumar}
+            onClick={() => alSumar(item)}
           >
             +
           </button>
@@ -138,14 +140,14 @@ function Linea({
               placeholder="Nota, por ejemplo sin cebolla"
               value={nota}
               maxLength={200}
-              onChange={(e) => alNota(e.target.value)}
+              onChange={(e) => alNota(item.id, e.target.value)}
             />
           </label>
           <CampoPesos
             id={`descuento-${item.id}`}
             etiqueta="Descuento en pesos"
             valor={descuento}
-            alCambiar={alDescuento}
+            alCambiar={(t) => alDescuento(item.id, t)}
             base={bruto}
             maximo={bruto}
           />
@@ -153,7 +155,7 @@ function Linea({
       )}
     </li>
   );
-}
+});
 
 export function PanelVenta({
   catalogo,
@@ -203,12 +205,13 @@ export function PanelVenta({
                 item={item}
                 cantidad={l.cantidad}
                 bruto={l.bruto}
-                extras={extras}
-                alSumar={() => alSumar(item)}
-                alQuitar={() => alQuitar(item.id)}
-                alCantidad={alCantidad ? (n) => alCantidad(item, n) : undefined}
-                alNota={(t) => alNota(item.id, t)}
-                alDescuento={(t) => alDescuento(item.id, t)}
+                nota={extras.notas[item.id] ?? ""}
+                descuento={extras.descuentos[item.id] ?? "0"}
+                alSumar={alSumar}
+                alQuitar={alQuitar}
+                alCantidad={alCantidad}
+                alNota={alNota}
+                alDescuento={alDescuento}
               />
             );
           })}

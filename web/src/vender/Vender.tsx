@@ -178,11 +178,25 @@ export function Vender({
     [sumar, enMemoria],
   );
   /** Una cantidad escrita en la línea: más unidades pasan por el chequeo; menos, o 0, se fijan. */
-  const fijarCantidad = (item: ItemCatalogo, n: number) => {
-    const q = venta.obtener().cantidades[item.id] ?? 0;
-    if (n > q) sumar(item, n - q);
-    else venta.fijarCantidad(item.id, n);
-  };
+  const fijarCantidad = useCallback(
+    (item: ItemCatalogo, n: number) => {
+      const q = venta.obtener().cantidades[item.id] ?? 0;
+      if (n > q) sumar(item, n - q);
+      else venta.fijarCantidad(item.id, n);
+    },
+    [venta, sumar],
+  );
+  // Manejadores estables de las líneas: una línea que no cambió no se vuelve a dibujar.
+  const quitar = useCallback((id: string) => venta.quitar(id), [venta]);
+  const anotar = useCallback(
+    (id: string, t: string) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } })),
+    [venta],
+  );
+  const descontar = useCallback(
+    (id: string, t: string) =>
+      venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } })),
+    [venta],
+  );
 
   // Códigos: Enter en la búsqueda, el lector de teclado y (con su tarea) la cámara.
   const [desconocido, setDesconocido] = useState<string | null>(null);
@@ -334,12 +348,10 @@ export function Vender({
             extras={estado.extras}
             totales={totales}
             alSumar={sumar}
-            alQuitar={(id) => venta.quitar(id)}
+            alQuitar={quitar}
             alCantidad={fijarCantidad}
-            alNota={(id, t) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } }))}
-            alDescuento={(id, t) =>
-              venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } }))
-            }
+            alNota={anotar}
+            alDescuento={descontar}
             alVaciar={() => venta.limpiarTodo()}
             alCobrar={() => setCobrando(true)}
             preventa={
