@@ -266,7 +266,7 @@ export function Vender({
       dejar?.();
     };
   }, [reimprimir, puenteEscritorio, sistema]);
-  const tomarFoto = () =>
+  const armarFoto = () =>
     fotoDeVenta({
       id: nuevoId(),
       fecha: new Date().toISOString(),
@@ -284,6 +284,10 @@ export function Vender({
         : null,
       contexto: estado.contexto,
     });
+  // Estable para la pre-cuenta (memorizada): la foto se arma al pedirla, con la venta de ese momento.
+  const foto = useRef(armarFoto);
+  foto.current = armarFoto;
+  const tomarFoto = useCallback(() => foto.current(), []);
 
   return (
     <div className={angosta ? "vender" : "vender vender--ajustada"} ref={raiz}>
