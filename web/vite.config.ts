@@ -30,7 +30,7 @@ export default defineConfig({
     environment: "jsdom",
     setupFiles: ["./src/pruebas/preparar.ts"],
     testTimeout: 30_000,
-    include: ["src/**/*.test.{ts,tsx}", "trabajador/**/*.test.ts"],
+    include: ["src/**/*.test.{ts,tsx}", "trabajador/**/*.test.ts", "eslint/**/*.test.ts"],
     benchmark: { include: ["src/**/*.bench.ts"] },
   },
 });

@@ -1,7 +1,12 @@
 // Enlaces de la venta: una llamada por carrito entero y una por estado del cobro (JSON de ida y vuelta).
 #include <emscripten/bind.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "enlace.hpp"
+#include "tolvena/dinero/decimal.hpp"
 #include "tolvena/ventas/carrito.hpp"
 #include "tolvena/ventas/cobro.hpp"
 
@@ -17,6 +22,27 @@ std::optional<std::string> textoOpcional(const json::object& o, const char* clav
   return std::string(it->value().as_string());
 }
 
+// Una cantidad del carrito llega como número de JavaScript (2 o 2.5) o como texto decimal; lo que no
+// es número queda vacío y no forma línea.
+std::string cantidadDe(const json::value& v) {
+  if (v.is_int64()) return std::to_string(v.as_int64());
+  if (v.is_uint64()) return std::to_string(v.as_uint64());
+  if (v.is_string()) return std::string(v.as_string());
+  if (v.is_double() && std::isfinite(v.as_double())) {
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%.4f", v.as_double());
+    return texto;
+  }
+  return {};
+}
+
+// La cantidad de una línea de vuelta como número de JavaScript: entera si lo es.
+json::value numeroDe(const std::string& cantidad) {
+  const auto n = dinero::leerDecimal(cantidad);
+  if (n % dinero::kEscala == 0) return static_cast<std::int64_t>(n / dinero::kEscala);
+  return std::strtod(cantidad.c_str(), nullptr);
+}
+
 std::string totales(const std::string& entrada) {
   const auto valor = leerJson(entrada);
   const auto& o = valor.as_object();
@@ -28,10 +54,11 @@ std::string totales(const std::string& entrada) {
     if (auto it = i.find("precioIncluyeIva"); it != i.end() && it->value().is_bool())
       item.precioIncluyeIva = it->value().as_bool();
     if (auto it = i.find("libre"); it != i.end() && it->value().is_bool()) item.libre = it->value().as_bool();
+    if (auto it = i.find("porPeso"); it != i.end() && it->value().is_bool()) item.porPeso = it->value().as_bool();
     catalogo.push_back(std::move(item));
   }
-  std::vector<std::pair<std::string, std::int64_t>> cantidades;
-  for (const auto& [id, n] : o.at("cantidades").as_object()) cantidades.emplace_back(id, n.to_number<std::int64_t>());
+  std::vector<std::pair<std::string, std::string>> cantidades;
+  for (const auto& [id, n] : o.at("cantidades").as_object()) cantidades.emplace_back(id, cantidadDe(n));
   ExtrasCarrito extras;
   if (auto it = o.find("extras"); it != o.end() && it->value().is_object()) {
     const auto& x = it->value().as_object();
@@ -46,7 +73,7 @@ std::string totales(const std::string& entrada) {
   json::array lineas;
   for (const auto& l : t.lineas) {
     lineas.push_back(json::object{{"productoId", l.productoId},
-                                  {"cantidad", l.cantidad},
+                                  {"cantidad", numeroDe(l.cantidad)},
                                   {"unitario", l.unitario},
                                   {"bruto", l.bruto},
                                   {"descuentoLinea", l.descuentoLinea},
@@ -59,6 +86,7 @@ std::string totales(const std::string& entrada) {
                                    {"iva", t.iva},
                                    {"totalVenta", t.totalVenta},
                                    {"descuentos", t.descuentos},
+                                   {"baseDescuento", t.baseDescuento},
                                    {"propina", t.propina},
                                    {"total", t.total}});
 }

@@ -2,18 +2,21 @@
 // demostración: nueve líneas a 1024×640 con "Cobrar" a la vista, montos escritos a la colombiana,
 // clientes sin tildes, el vuelto en la venta guardada, el número de la venta en sus documentos en dos
 // navegadores nuevos y un retiro negativo rechazado.
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import type { Browser, Page } from "@playwright/test";
+import { capturarTamanos } from "./arnes/capturas";
 import { vigilar } from "./servicio";
 import {
   abrirCobro,
   capturarImpresiones,
   clienteApi,
+  ficha,
   esperada,
   expect,
   ingresar,
   test,
   tocar,
+  type ClienteApi,
   type CuentaDemo,
 } from "./arnes/demo";
 
@@ -241,6 +244,42 @@ test("la cuadrícula llega a todos los productos desplazándose y a 1280×800 mu
   expect([...vistos].sort()).toEqual([...new Set(vendibles)].sort());
 });
 
+/**
+ * Perfil de CPU de la página (Profiler de Chromium) para ver dónde se va el tiempo: guarda el
+ * .cpuprofile y escribe las funciones con más tiempo propio, y el tiempo por archivo.
+ */
+async function perfilarCpu(page: Page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 50 });
+  await cdp.send("Profiler.start");
+  return {
+    async terminar(archivo: string) {
+      const { profile } = await cdp.send("Profiler.stop");
+      writeFileSync(archivo, JSON.stringify(profile));
+      const porNodo = new Map<number, number>();
+      profile.samples!.forEach((id, i) => porNodo.set(id, (porNodo.get(id) ?? 0) + profile.timeDeltas![i]!));
+      const porFuncion = new Map<string, number>();
+      const porArchivo = new Map<string, number>();
+      for (const n of profile.nodes) {
+        const us = porNodo.get(n.id) ?? 0;
+        const f = n.callFrame;
+        const lugar = f.url.split("/").pop() || "(nativo)";
+        const clave = `${f.functionName || "(anónima)"} ${lugar}:${f.lineNumber + 1}`;
+        porFuncion.set(clave, (porFuncion.get(clave) ?? 0) + us);
+        porArchivo.set(lugar, (porArchivo.get(lugar) ?? 0) + us);
+      }
+      const arriba = (m: Map<string, number>, n: number) =>
+        [...m]
+          .sort((a, b) => b[1] - a[1])
+          .slice(0, n)
+          .map(([k, us]) => `${(us / 1000).toFixed(1)} ms ${k}`);
+      console.log(`[perfil] tiempo propio por función:\n  ${arriba(porFuncion, 30).join("\n  ")}`);
+      console.log(`[perfil] por archivo:\n  ${arriba(porArchivo, 12).join("\n  ")}`);
+    },
+  };
+}
+
 /** Crea `total` productos de papelería por la API (de a 32 pedidos a la vez); devuelve sus ids por número. */
 async function llenarCatalogo(api: Awaited<ReturnType<typeof clienteApi>>, total: number) {
   const ids = new Map<number, string>();
@@ -300,6 +339,18 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
   });
   await page.getByLabel("Buscar un producto").fill("");
   const descargaCompleta = Date.now() - inicio;
+  // Búsquedas de nombres más allá de los que hay en memoria, ya con la copia local completa: de la
+  // tecla a la ficha (incluye la espera de la escritura de la búsqueda).
+  const busquedas: number[] = [];
+  for (const n of [7777, 12345, 19998, 15001, 9090]) {
+    const t0 = Date.now();
+    await page.getByLabel("Buscar un producto").fill(`cuaderno rayado ${n}`);
+    await expect(page.getByRole("button", { name: new RegExp(`^Cuaderno rayado ${n}(,|$)`) })).toBeVisible({
+      timeout: 60_000,
+    });
+    busquedas.push(Date.now() - t0);
+  }
+  await page.getByLabel("Buscar un producto").fill("");
   const fichas = page.locator(".ficha-producto");
   await fichas.first().click();
   const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
@@ -308,7 +359,10 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
     await aviso.getByRole("button", { name: "Vender igual" }).click();
   }
   await page.evaluate(() => performance.clearMeasures("vender:toque-total"));
+  // Con TOLVENA_PERFIL=<archivo> se toma el perfil de CPU de Chromium durante los toques.
+  const perfil = process.env.TOLVENA_PERFIL ? await perfilarCpu(page) : null;
   for (let i = 0; i < 40; i++) await fichas.nth(i % 9).click();
+  if (perfil) await perfil.terminar(process.env.TOLVENA_PERFIL!);
   const toques = await page.evaluate(() =>
     performance.getEntriesByName("vender:toque-total", "measure").map((e) => e.duration),
   );
@@ -321,6 +375,7 @@ test("medición con 20 000 productos: primer ingreso a la primera ficha, descarg
     `[medición] → el último producto del catálogo ya se encuentra: ${(descargaCompleta / 1000).toFixed(2)} s`,
   );
   console.log(`[medición] descarga del catálogo: ${pedidos} pedidos, ${(bytes / 1e6).toFixed(1)} MB`);
+  console.log(`[medición] búsqueda fuera de memoria, tecla → ficha: ${busquedas.join(", ")} ms`);
   console.log(
     `[medición] toque a total: n=${o.length} mediana=${q(0.5).toFixed(2)} ms p90=${q(0.9).toFixed(2)} ms máx=${o.at(-1)!.toFixed(2)} ms`,
   );
@@ -368,4 +423,104 @@ test("con 20 000 productos uno más allá de los primeros 5 000 se encuentra por
   expect(detalle.lineas.map((l) => l.productoId)).toEqual([ids.get(19_999)]);
   await contexto.close();
   expect(problemas.filter((p) => !esperada(p))).toEqual([]);
+});
+
+/** Toca un producto sin existencias y lo vende igual, sin volver a preguntar en esta venta. */
+async function venderSinExistencias(page: Page, nombre: string) {
+  await page.getByLabel("Buscar un producto").fill(nombre);
+  await ficha(page, nombre).click();
+  const aviso = page.getByRole("dialog", { name: "Aviso de existencias" });
+  await aviso.getByLabel("No volver a preguntar en esta venta").check();
+  await aviso.getByRole("button", { name: "Vender igual" }).click();
+  await expect(aviso).toBeHidden();
+  await page.getByLabel("Buscar un producto").fill("");
+}
+
+/** Un producto que se vende por kilo (sin existencias), creado por el dueño de la demostración. */
+async function crearArrozPorKilo(api: ClienteApi) {
+  const p = await api.pedir<{ id: string }>("/productos", {
+    method: "POST",
+    body: JSON.stringify({
+      sku: "ARROZ-KG",
+      nombre: "Arroz a granel",
+      categoria: "Granos",
+      precio: "4200",
+      ivaPorcentaje: "0",
+      stockMinimo: "0",
+      activo: true,
+      campos: { se_vende_por_peso: true, unidad_peso: "kg" },
+    }),
+  });
+  return p.id;
+}
+
+test("la cantidad de un producto por kilo se escribe con decimales y el servicio registra ese peso", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  const arroz = await crearArrozPorKilo(api);
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await venderSinExistencias(page, "Arroz a granel");
+  const peso = page.getByLabel("kg de Arroz a granel");
+  await expect(page.locator("#panel-venta").getByText("$4.200 / kg")).toBeVisible();
+
+  // Lo que no se lee se rechaza bajo el campo y la línea no cambia.
+  await peso.fill("2.5");
+  await expect(page.locator("#panel-venta").getByRole("alert")).toHaveText(/^No se entiende el número/);
+  await peso.press("Enter");
+  await expect(page.getByRole("button", { name: "Cobrar $4.200" })).toBeVisible();
+  await peso.fill("2,5");
+  await peso.press("Enter");
+  await expect(peso).toHaveValue("2,5");
+  await expect(page.getByRole("button", { name: "Cobrar $10.500" })).toBeVisible();
+  await capturarTamanos(page, "despues-peso");
+
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByText("Número definitivo confirmado por el servidor.")).toBeVisible({
+    timeout: 60_000,
+  });
+  const ventas = await api.pedir<{ datos: { id: string }[] }>("/ventas?limite=5&pagina=1");
+  const detalle = await api.pedir<{ lineas: { productoId: string; cantidad: string; total: string }[] }>(
+    `/ventas/${ventas.datos[0]!.id}`,
+  );
+  expect(detalle.lineas.map((l) => [l.productoId, l.cantidad])).toEqual([[arroz, "2.5000"]]);
+});
+
+test("capturas de la cantidad por peso y del rechazo de decimales por unidad", async ({ page, servicio }) => {
+  test.skip(!process.env.TOLVENA_CAPTURAS, "solo con TOLVENA_CAPTURAS");
+  test.setTimeout(120_000);
+  const api = await clienteApi(servicio.url, servicio.cuentas.get("dueno")!);
+  await crearArrozPorKilo(api);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  await venderSinExistencias(page, "Arroz a granel");
+  const [otro] = await page.locator(".ficha-producto__nombre").allTextContents();
+  await tocar(page, otro!);
+  const campo = (nombre: string) =>
+    page.locator("#panel-venta .linea-venta", { hasText: nombre }).locator(".paso-cantidad__campo");
+  const prefijo = process.env.TOLVENA_CAPTURAS_PREFIJO ?? "despues";
+  const capturar = async (nombre: string) => {
+    await capturarTamanos(page, `${prefijo}-${nombre}`, false);
+    // En el teléfono la venta se abre desde la barra flotante.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.getByRole("button", { name: "Ver la venta" }).click();
+    await expect(page.locator("#panel-venta .linea-venta").first()).toBeInViewport();
+    await page.screenshot({ path: `${process.env.TOLVENA_CAPTURAS}/${prefijo}-${nombre}-venta-390x844.png` });
+    await page.keyboard.press("Escape");
+    await page.setViewportSize({ width: 1280, height: 800 });
+  };
+  await campo("Arroz a granel").fill("2,5");
+  await campo("Arroz a granel").press("Enter");
+  await capturar("peso-linea");
+  await campo(otro!).fill("1,5");
+  await capturar("peso-rechazo");
 });

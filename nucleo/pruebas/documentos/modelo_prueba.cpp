@@ -63,6 +63,8 @@ TEST(Formatos, CantidadesFechasYNit) {
   for (const auto& c : std::vector<Caso>{
            {"2.5000", "2.5"}, {"3.0000", "3"}, {"0.1250", "0.125"}, {"12", "12"}, {"-1.50", "-1.5"}, {"abc", "abc"}})
     EXPECT_EQ(cantidadTexto(c.entrada), c.esperado) << c.entrada;
+  for (const auto& c : std::vector<Caso>{{"2.5000", "2,5"}, {"3.0000", "3"}, {"0.1250", "0,125"}, {"abc", "abc"}})
+    EXPECT_EQ(cantidadVisible(c.entrada), c.esperado) << c.entrada;
   for (const auto& c : std::vector<Caso>{{"2026-03-02T03:30:00Z", "01/03/2026 22:30"},
                                          {"2026-03-01T20:15:00.123Z", "01/03/2026 15:15"},
                                          {"2026-01-01T04:59:59Z", "31/12/2025 23:59"},

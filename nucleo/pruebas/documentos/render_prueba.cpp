@@ -166,7 +166,7 @@ TEST(TiqueteSimple, ResumenDeUnTiqueteYCuandoSeUsa) {
   EXPECT_EQ(r.empresa, "Lácteos S.A.S.");
   EXPECT_EQ(r.fecha, "01/03/2026 15:15");
   ASSERT_EQ(r.lineas.size(), 2u);
-  EXPECT_EQ(r.lineas[0].cantidad, "2.5");
+  EXPECT_EQ(r.lineas[0].cantidad, "2,5");  // con coma: "2.5" se leería veinticinco
   EXPECT_EQ(r.lineas[0].total, "$10.000");
   EXPECT_EQ(r.total, "$12.000");
   EXPECT_EQ(r.pie, c.textoNoFactura);

@@ -13,7 +13,7 @@ ItemCarrito item(const char* id, const char* precio, const char* iva, std::optio
 }
 
 TEST(Carrito, PrecioSinIvaIncluidoSumaElIvaEncima) {
-  const auto t = calcularTotales({item("a", "100", "19", false, false)}, {{"a", 1}}, {});
+  const auto t = calcularTotales({item("a", "100", "19", false, false)}, {{"a", "1"}}, {});
   ASSERT_EQ(t.lineas.size(), 1u);
   EXPECT_EQ(t.lineas[0].unitario, "119.0000");
   EXPECT_EQ(t.lineas[0].iva, "19.0000");
@@ -23,7 +23,7 @@ TEST(Carrito, PrecioSinIvaIncluidoSumaElIvaEncima) {
 
 TEST(Carrito, LineasEnOrdenDelCatalogoYNoDelOrdenDeAgregado) {
   const auto t = calcularTotales({item("a", "1000", "0"), item("b", "500", "0"), item("c", "200", "0")},
-                                 {{"c", 2}, {"a", 1}, {"x", 5}, {"b", 0}}, {});
+                                 {{"c", "2"}, {"a", "1"}, {"x", "5"}, {"b", "0"}}, {});
   ASSERT_EQ(t.lineas.size(), 2u);
   EXPECT_EQ(t.lineas[0].productoId, "a");
   EXPECT_EQ(t.lineas[1].productoId, "c");
@@ -35,14 +35,14 @@ TEST(Carrito, DescuentoGlobalSeRepartePorLineasYNuncaSuperaLaVenta) {
   ExtrasCarrito extras;
   extras.descuentoGlobal = "100";
   auto t = calcularTotales({item("a", "1000", "0"), item("b", "1000", "0"), item("c", "1000", "0")},
-                           {{"a", 1}, {"b", 1}, {"c", 1}}, extras);
+                           {{"a", "1"}, {"b", "1"}, {"c", "1"}}, extras);
   EXPECT_EQ(t.lineas[0].total, "966.6700");
   EXPECT_EQ(t.lineas[1].total, "966.6700");
   EXPECT_EQ(t.lineas[2].total, "966.6600");
   EXPECT_EQ(t.descuentos, "100.0000");
 
   extras.descuentoGlobal = "999999";
-  t = calcularTotales({item("a", "1000", "19"), item("b", "500", "0")}, {{"a", 2}, {"b", 1}}, extras);
+  t = calcularTotales({item("a", "1000", "19"), item("b", "500", "0")}, {{"a", "2"}, {"b", "1"}}, extras);
   EXPECT_EQ(t.totalVenta, "0.0000");
   EXPECT_EQ(t.descuentos, "2500.0000");
   EXPECT_EQ(t.iva, "0.0000");
@@ -52,7 +52,7 @@ TEST(Carrito, DescuentoGlobalDeCienSobreTresLineasIgualesDejaElRestoEnLaUltima) 
   ExtrasCarrito extras;
   extras.descuentoGlobal = "100";
   const auto t = calcularTotales({item("a", "100", "0"), item("b", "100", "0"), item("c", "100", "0")},
-                                 {{"a", 1}, {"b", 1}, {"c", 1}}, extras);
+                                 {{"a", "1"}, {"b", "1"}, {"c", "1"}}, extras);
   EXPECT_EQ(t.lineas[0].total, "66.6700");
   EXPECT_EQ(t.lineas[1].total, "66.6700");
   EXPECT_EQ(t.lineas[2].total, "66.6600");
@@ -61,9 +61,10 @@ TEST(Carrito, DescuentoGlobalDeCienSobreTresLineasIgualesDejaElRestoEnLaUltima) 
 TEST(Carrito, DescuentoDeLineaMayorQueSuBrutoDejaLaLineaEnCero) {
   ExtrasCarrito extras;
   extras.descuentos = {{"a", "5000"}};
-  const auto t = calcularTotales({item("a", "1000", "19"), item("b", "2000", "0")}, {{"a", 2}, {"b", 1}}, extras);
+  const auto t = calcularTotales({item("a", "1000", "19"), item("b", "2000", "0")}, {{"a", "2"}, {"b", "1"}}, extras);
   EXPECT_EQ(t.lineas[0].descuentoLinea, "2000.0000");
   EXPECT_EQ(t.lineas[0].total, "0.0000");
+  EXPECT_EQ(t.baseDescuento, "2000.0000");  // la línea topada no aporta a la base del global
   EXPECT_EQ(t.totalVenta, "2000.0000");
   EXPECT_EQ(t.descuentos, "2000.0000");
 }
@@ -71,17 +72,35 @@ TEST(Carrito, DescuentoDeLineaMayorQueSuBrutoDejaLaLineaEnCero) {
 TEST(Carrito, PropinaPorPorcentajeSobreElSubtotalRedondeadaAlPeso) {
   ExtrasCarrito extras;
   extras.propinaPorcentaje = "10";
-  const auto t = calcularTotales({item("a", "12345.50", "0")}, {{"a", 1}}, extras);
+  const auto t = calcularTotales({item("a", "12345.50", "0")}, {{"a", "1"}}, extras);
   EXPECT_EQ(t.propina, "1235.0000");
   EXPECT_EQ(t.total, "13580.5000");
 
   extras.propinaValor = "0";
-  const auto cero = calcularTotales({item("a", "12345.50", "0")}, {{"a", 1}}, extras);
+  const auto cero = calcularTotales({item("a", "12345.50", "0")}, {{"a", "1"}}, extras);
   EXPECT_EQ(cero.propina, "0.0000");
 }
 
+TEST(Carrito, CantidadConDecimalesSoloParaLoQueSeVendePorPeso) {
+  auto arroz = item("r", "4000", "0");
+  arroz.porPeso = true;
+  const auto t = calcularTotales({arroz, item("p", "1000", "0"), item("q", "500", "0")},
+                                 {{"r", "2.5"}, {"p", "1.5"}, {"q", "2"}}, {});
+  ASSERT_EQ(t.lineas.size(), 2u);
+  EXPECT_EQ(t.lineas[0].cantidad, "2.5000");
+  EXPECT_EQ(t.lineas[0].bruto, "10000.0000");
+  EXPECT_EQ(t.lineas[1].productoId, "q");
+  EXPECT_EQ(t.unidades, 3);  // la línea por peso cuenta como un producto
+  EXPECT_EQ(t.total, "11000.0000");
+
+  const auto ilegibles = calcularTotales({arroz}, {{"r", "2,5"}}, {});
+  EXPECT_TRUE(ilegibles.lineas.empty());
+  const auto gramos = calcularTotales({arroz}, {{"r", "0.125"}}, {});
+  EXPECT_EQ(gramos.total, "500.0000");
+}
+
 TEST(Carrito, ItemLibreSeVendeASuPropioPrecio) {
-  const auto t = calcularTotales({item("l", "30000", "0", false, true)}, {{"l", 1}}, {});
+  const auto t = calcularTotales({item("l", "30000", "0", false, true)}, {{"l", "1"}}, {});
   EXPECT_EQ(t.lineas[0].unitario, "30000.0000");
 }
 

@@ -51,6 +51,13 @@ std::string cantidadTexto(std::string_view cantidad) {
   return s;
 }
 
+std::string cantidadVisible(std::string_view cantidad) {
+  std::string s = cantidadTexto(cantidad);
+  if (dinero::intentarLeerDecimal(cantidad))
+    if (auto punto = s.find('.'); punto != std::string::npos) s[punto] = ',';
+  return s;
+}
+
 std::optional<long long> leerInstante(std::string_view s) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
   if (!leerNumero(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !leerNumero(s, 5, 2, mo) || s[7] != '-' ||

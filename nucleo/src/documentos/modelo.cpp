@@ -180,7 +180,7 @@ class Constructor {
                       {valor ? "Total" : "", true, 2}};
     for (std::size_t i = 0; i < d_.lineas.size(); ++i) {
       const LineaDocumento& l = d_.lineas[i];
-      tabla.filas.push_back({cantidadTexto(l.cantidad), l.descripcion, valor ? formatearPesos(l.unitario) : "",
+      tabla.filas.push_back({cantidadVisible(l.cantidad), l.descripcion, valor ? formatearPesos(l.unitario) : "",
                              valor ? formatearPesos(t_.netos[i]) : ""});
       std::vector<std::string> detalle;
       if (valor && positivo(l.descuento)) detalle.push_back("Desc. -" + formatearPesos(l.descuento));

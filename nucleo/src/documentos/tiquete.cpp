@@ -50,7 +50,7 @@ ResumenTiquete resumenDeDocumento(const DatosDocumento& d, const Configuracion& 
   r.fecha = fechaHora(d.fecha);
   for (std::size_t i = 0; i < d.lineas.size(); ++i)
     r.lineas.push_back(
-        {cantidadTexto(d.lineas[i].cantidad), d.lineas[i].descripcion, dinero::formatearPesos(t.netos[i])});
+        {cantidadVisible(d.lineas[i].cantidad), d.lineas[i].descripcion, dinero::formatearPesos(t.netos[i])});
   r.total = dinero::formatearPesos(t.total);
   r.pie = c.textoNoFactura;
   return r;

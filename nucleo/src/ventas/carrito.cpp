@@ -15,11 +15,12 @@ std::string precioVenta(const ItemCarrito& item) {
 }
 
 TotalesCarrito calcularTotales(const std::vector<ItemCarrito>& catalogo,
-                               const std::vector<std::pair<std::string, std::int64_t>>& cantidades,
+                               const std::vector<std::pair<std::string, std::string>>& cantidades,
                                const ExtrasCarrito& extras) {
-  std::unordered_map<std::string, std::int64_t> unidadesPorId;
-  for (const auto& [id, n] : cantidades) {
-    if (n > 0) unidadesPorId[id] = n;
+  std::unordered_map<std::string, Escalado> unidadesPorId;
+  for (const auto& [id, texto] : cantidades) {
+    const auto n = intentarLeerDecimal(texto);
+    if (n && *n > 0) unidadesPorId[id] = *n;
   }
   std::unordered_map<std::string, std::string> descuentoPorId(extras.descuentos.begin(), extras.descuentos.end());
 
@@ -28,14 +29,16 @@ TotalesCarrito calcularTotales(const std::vector<ItemCarrito>& catalogo,
   for (const auto& item : catalogo) {
     auto it = unidadesPorId.find(item.id);
     if (it == unidadesPorId.end()) continue;
+    const bool entera = it->second % kEscala == 0;
+    if (!entera && !item.porPeso) continue;
     LineaTotal l;
     l.productoId = item.id;
-    l.cantidad = it->second;
+    l.cantidad = escribirDecimal(it->second);
     l.unitario = precioVenta(item);
     const auto d = descuentoPorId.find(item.id);
-    entradas.push_back({l.unitario, std::to_string(l.cantidad),
-                        d == descuentoPorId.end() ? std::nullopt : std::optional(d->second), item.ivaPorcentaje});
-    t.unidades += l.cantidad;
+    entradas.push_back({l.unitario, l.cantidad, d == descuentoPorId.end() ? std::nullopt : std::optional(d->second),
+                        item.ivaPorcentaje});
+    t.unidades += item.porPeso ? 1 : static_cast<std::int64_t>(it->second / kEscala);
     t.lineas.push_back(std::move(l));
   }
   const TotalesVenta v = totalesDeLineas(entradas, extras.descuentoGlobal);
@@ -44,6 +47,7 @@ TotalesCarrito calcularTotales(const std::vector<ItemCarrito>& catalogo,
     t.lineas[i].descuentoLinea = v.lineas[i].descuentoLinea;
     t.lineas[i].total = v.lineas[i].total;
     t.lineas[i].iva = v.lineas[i].iva;
+    t.baseDescuento = sumar(t.baseDescuento, restar(t.lineas[i].bruto, t.lineas[i].descuentoLinea));
   }
   t.totalVenta = v.total;
   t.iva = v.iva;

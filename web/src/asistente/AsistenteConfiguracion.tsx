@@ -90,7 +90,7 @@ type EstadoGuardado = "" | "guardando" | "guardado";
 export default function AsistenteConfiguracion() {
   const sesion = useSesion();
   const estadoSesion = useEstadoSesion();
-  const { urlApi } = useAplicacion();
+  const { urlApi, onboarding } = useAplicacion();
   const empresaId = estadoSesion.usuario?.empresaId ?? "sin-empresa";
   // Sin identificador de dispositivo: lo que se crea aquí no está en el catálogo local y debe llegar
   // a este dispositivo por el catálogo del servicio como cualquier otro cambio.
@@ -113,13 +113,13 @@ export default function AsistenteConfiguracion() {
 
   useEffect(() => {
     let vivo = true;
-    void retomar(almacenLocal(), empresaId, () => api.pedir("/onboarding")).then((r) => {
+    void retomar(almacenLocal(), empresaId, () => onboarding.leer()).then((r) => {
       if (vivo) setActual(r);
     });
     return () => {
       vivo = false;
     };
-  }, [api, empresaId]);
+  }, [onboarding, empresaId]);
 
   // Cada cambio de datos o de paso marca "Guardando…" y guarda cuando pasan 700 ms sin otro cambio.
   useEffect(() => {
@@ -132,7 +132,7 @@ export default function AsistenteConfiguracion() {
     let vivo = true;
     const reloj = setTimeout(() => {
       if (cerrando.current) return;
-      void guardarAvance(almacenLocal(), empresaId, api, actual).then(() => {
+      void guardarAvance(almacenLocal(), empresaId, onboarding, actual).then(() => {
         if (vivo) setGuardado("guardado");
       });
     }, ESPERA_GUARDADO_MS);
@@ -140,7 +140,7 @@ export default function AsistenteConfiguracion() {
       vivo = false;
       clearTimeout(reloj);
     };
-  }, [actual, api, empresaId]);
+  }, [actual, onboarding, empresaId]);
 
   // Cada cambio de paso vuelve al principio de la página.
   const paso = actual?.paso;
@@ -185,6 +185,7 @@ export default function AsistenteConfiguracion() {
     try {
       await terminar(datos, {
         api,
+        onboarding,
         almacen: almacenLocal(),
         empresaId,
         guardarMarca: (m) => {

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { datosPorOmision, elegirTipo, type DatosAsistente } from "../nucleo/asistente";
+import { onboardingDe } from "../sesion/onboarding";
 import { ErrorApi, type ClienteApi, type OpcionesPedido } from "../sync/api";
 import {
   CLAVE_TUTORIAL,
@@ -93,7 +94,7 @@ describe("guardarAvance", () => {
     const a = almacen();
     const { api, llamadas } = apiFalsa({});
     const datos = elegirTipo(datosPorOmision(), "taller");
-    await guardarAvance(a, EMPRESA, api, { paso: "venta", datos });
+    await guardarAvance(a, EMPRESA, onboardingDe(api), { paso: "venta", datos });
     expect(JSON.parse(a.getItem(claveCopia(EMPRESA))!)).toEqual({ paso: "venta", datos });
     expect(llamadas).toEqual([
       {
@@ -112,7 +113,7 @@ describe("guardarAvance", () => {
     const a = almacen();
     const { api } = apiFalsa({ "PUT /onboarding": () => sinRed() });
     await expect(
-      guardarAvance(a, EMPRESA, api, { paso: "marca", datos: datosPorOmision() }),
+      guardarAvance(a, EMPRESA, onboardingDe(api), { paso: "marca", datos: datosPorOmision() }),
     ).resolves.toBeUndefined();
     expect(a.getItem(claveCopia(EMPRESA))).not.toBeNull();
   });
@@ -142,6 +143,7 @@ describe("terminar", () => {
   let refrescos: number;
   const dependencias = (api: ClienteApi): DependenciasTerminar => ({
     api,
+    onboarding: onboardingDe(api),
     almacen: a,
     empresaId: EMPRESA,
     guardarMarca: () => undefined,

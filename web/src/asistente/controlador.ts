@@ -12,6 +12,7 @@ import {
   type PasoAsistente,
   type Reanudacion,
 } from "../nucleo/asistente";
+import type { ServicioOnboarding } from "../sesion/onboarding";
 import type { ClienteApi } from "../sync/api";
 import { MENSAJE_SERIE_INVALIDA } from "../sync/dispositivo";
 
@@ -48,7 +49,7 @@ export async function retomar(
 export async function guardarAvance(
   almacen: Almacen,
   empresaId: string,
-  api: ClienteApi,
+  onboarding: Pick<ServicioOnboarding, "guardar">,
   r: Reanudacion,
 ): Promise<void> {
   try {
@@ -57,9 +58,10 @@ export async function guardarAvance(
     // sin espacio o sin almacenamiento: queda el servicio
   }
   try {
-    await api.pedir("/onboarding", {
-      metodo: "PUT",
-      cuerpo: { paso: PASOS.indexOf(r.paso), datos: formaServidor(r.datos), completar: false },
+    await onboarding.guardar({
+      paso: PASOS.indexOf(r.paso),
+      datos: formaServidor(r.datos),
+      completar: false,
     });
   } catch {
     // el avance del servicio es una comodidad; el siguiente cambio lo vuelve a intentar
@@ -68,6 +70,7 @@ export async function guardarAvance(
 
 export interface DependenciasTerminar {
   api: ClienteApi;
+  onboarding: Pick<ServicioOnboarding, "guardar">;
   almacen: Almacen;
   empresaId: string;
   /** Guarda color y logo de la marca en el dispositivo. */
@@ -137,9 +140,10 @@ export async function terminar(datos: DatosAsistente, d: DependenciasTerminar): 
     }
   }
 
-  await api.pedir("/onboarding", {
-    metodo: "PUT",
-    cuerpo: { paso: PASOS.indexOf("resumen"), datos: formaServidor(datos), completar: true },
+  await d.onboarding.guardar({
+    paso: PASOS.indexOf("resumen"),
+    datos: formaServidor(datos),
+    completar: true,
   });
   try {
     d.almacen.removeItem(claveCopia(d.empresaId));

@@ -6,7 +6,7 @@ import { aplicarTema, colorPrimario, EVENTO_TEMA, leerMarca, leerTema } from "..
 import type { ServicioSesion } from "../sesion/sesion";
 import { ContenedorAvisos } from "../ui/Avisos";
 import { MarcadorCarga } from "../ui/piezas";
-import { ProveedorSesion, useEstadoSesion, type ContextoAplicacion } from "./contexto";
+import { ProveedorSesion, useEstadoSesion, type ContextoDado } from "./contexto";
 import { GuardaPublica, GuardaRuta, GuardaSesion } from "./guardas";
 import { LimiteErrores } from "./LimiteErrores";
 import { DisenoConSesion } from "./DisenoConSesion";
@@ -73,7 +73,7 @@ export default function Aplicacion({
   cache = crearCacheConsultas(),
 }: {
   sesion: ServicioSesion;
-  contexto: ContextoAplicacion;
+  contexto: ContextoDado;
   cache?: QueryClient;
 }) {
   return (

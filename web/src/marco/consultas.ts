@@ -4,6 +4,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import { validarResumenHoy, validarUsuario, type ResumenHoy, type Usuario } from "../nucleo/registros";
 import { listarTodo, type ClienteApi } from "../sync/api";
 import type { SistemaSync } from "../sync/sistema";
+import { consultaCuentasServicio } from "../ui/cartera/consultas";
 import { consultaCatalogoVenta } from "../vender/usarCatalogo";
 
 export const consultaResumenHoy = (api: ClienteApi) => ({
@@ -21,6 +22,7 @@ const PRECARGAS: Record<
 > = {
   "/": (s) => consultaResumenHoy(s.api),
   "/vender": consultaCatalogoVenta,
+  "/cobrar": consultaCuentasServicio,
 };
 
 export function precargarDatos(

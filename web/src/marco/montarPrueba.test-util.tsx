@@ -3,6 +3,7 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { configure, render } from "@testing-library/react";
 import "fake-indexeddb/auto";
 import { MemoryRouter, useLocation } from "react-router";
+import type { ServicioIdentidad } from "../sesion/identidad";
 import { crearSesion } from "../sesion/sesion";
 import {
   localMemoria,
@@ -29,7 +30,12 @@ function Ubicacion() {
 export function montarApp(
   camino: string,
   rutas: Record<string, Manejador> = {},
-  o: { conSesionPrevia?: boolean; inyectado?: ObjetoInyectado; fragmento?: string } = {},
+  o: {
+    conSesionPrevia?: boolean;
+    inyectado?: ObjetoInyectado;
+    fragmento?: string;
+    identidad?: ServicioIdentidad;
+  } = {},
 ) {
   const s = servicioFalso({ ...rutasBase(), ...rutas });
   const local = localMemoria();
@@ -52,6 +58,7 @@ export function montarApp(
           urlApi: "/api",
           puenteEscritorio: puente,
           fabricaSync: crearFabricaSync({ urlApi: "/api", extra: { fetch: s.fetch, documento: undefined } }),
+          ...(o.identidad ? { identidad: o.identidad } : {}),
         }}
       >
         <MemoryRouter initialEntries={[camino]}>

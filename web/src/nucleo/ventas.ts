@@ -15,6 +15,8 @@ export interface ItemCarrito {
   precioIncluyeIva?: boolean;
   /** Ítem libre de servicio: se vende a su propio precio. */
   libre?: boolean;
+  /** Se vende por peso: su cantidad puede llevar decimales (los demás forman línea solo con enteros). */
+  porPeso?: boolean;
 }
 export interface ExtrasTotales {
   descuentos?: Record<string, string>;
@@ -24,6 +26,7 @@ export interface ExtrasTotales {
 }
 export interface LineaTotal {
   productoId: string;
+  /** Unidades, o el peso con decimales en una línea por peso. */
   cantidad: number;
   unitario: string;
   bruto: string;
@@ -33,11 +36,14 @@ export interface LineaTotal {
 }
 export interface TotalesCarrito {
   lineas: LineaTotal[];
+  /** Productos en la venta: una línea por peso cuenta como uno. */
   unidades: number;
   subtotal: string;
   iva: string;
   totalVenta: string;
   descuentos: string;
+  /** Lo que valen las líneas después de sus propios descuentos: base y tope del descuento global. */
+  baseDescuento: string;
   propina: string;
   total: string;
 }
@@ -53,6 +59,7 @@ export function calcularTotales(
     ivaPorcentaje: i.ivaPorcentaje,
     precioIncluyeIva: i.precioIncluyeIva,
     libre: i.libre,
+    porPeso: i.porPeso,
   }));
   const limpio = {
     descuentos: extras.descuentos ?? {},

@@ -2,12 +2,12 @@
 import { useEffect, useState } from "react";
 import { useAplicacion, useSesion } from "../marco/contexto";
 import { mensajeDeFalla } from "./clienteSesion";
-import { Cancelado, NOMBRE_PROVEEDOR, obtenerCredencial } from "./identidad";
+import { Cancelado, NOMBRE_PROVEEDOR } from "./identidad";
 import type { Proveedor, ProveedorDisponible } from "./tipos";
 
 export function BotonesProveedor({ alIngresar }: { alIngresar: () => void }) {
   const sesion = useSesion();
-  const { puenteEscritorio } = useAplicacion();
+  const { puenteEscritorio, identidad } = useAplicacion();
   const [lista, setLista] = useState<ProveedorDisponible[]>([]);
   const [abriendo, setAbriendo] = useState<Proveedor | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -29,7 +29,7 @@ export function BotonesProveedor({ alIngresar }: { alIngresar: () => void }) {
     setAbriendo(p.id);
     setError(null);
     try {
-      const credencial = await obtenerCredencial(p.id, p.clienteId);
+      const credencial = await identidad.obtenerCredencial(p.id, p.clienteId);
       await sesion.iniciarConProveedor(p.id, credencial);
       alIngresar();
     } catch (e) {

@@ -198,6 +198,27 @@ describe("proveedores", () => {
     expect(screen.getByText("o con tu correo")).toBeInTheDocument();
   });
 
+  it("la credencial sale de la identidad del contexto y abre la sesión con ella", async () => {
+    const pedidas: string[] = [];
+    const app = montarApp(
+      "/ingreso",
+      { ...PROVEEDORES, "POST /auth/oauth": () => token(7) },
+      {
+        identidad: {
+          obtenerCredencial: async (proveedor, clienteId) => {
+            pedidas.push(`${proveedor} ${clienteId}`);
+            return { idToken: "credencial-google", nonce: "0123456789abcdef0123456789abcdef" };
+          },
+        },
+      },
+    );
+    fireEvent.click(await screen.findByRole("button", { name: "Continuar con Google" }));
+    await waitFor(() => expect(app.sesion.obtenerEstado().fase).toBe("activa"));
+    expect(pedidas).toEqual(["google g-123"]);
+    const oauth = app.s.peticiones.find((p) => p.ruta === "/auth/oauth");
+    expect(oauth?.cuerpo).toMatchObject({ proveedor: "google", idToken: "credencial-google" });
+  });
+
   it("dentro del cascarón nunca hay botones de proveedor", async () => {
     const app = montarApp("/ingreso", PROVEEDORES, { inyectado: { invocar: async () => null } });
     expect(await screen.findByRole("heading", { name: "Bienvenida de nuevo" })).toBeInTheDocument();

@@ -195,3 +195,9 @@ export function obtenerCredencial(proveedor: Proveedor, clienteId: string): Prom
   if (proveedor === "apple") return conApple(clienteId, nonce);
   return conMicrosoft(clienteId, nonce, nuevoNonce());
 }
+
+/** Quien obtiene la credencial de un proveedor; el marco la entrega en el contexto de la aplicación. */
+export interface ServicioIdentidad {
+  obtenerCredencial(proveedor: Proveedor, clienteId: string): Promise<CredencialProveedor>;
+}
+export const servicioIdentidad: ServicioIdentidad = { obtenerCredencial };

@@ -1,4 +1,5 @@
 import "fake-indexeddb/auto";
+import { openDB } from "idb";
 import { describe, expect, it, vi } from "vitest";
 import {
   abrirAlmacen,
@@ -6,6 +7,8 @@ import {
   crearAlmacenPerezoso,
   nombreBaseDatos,
   normalizarBusqueda,
+  terminosDe,
+  VERSION_BASE,
   type AlmacenLocal,
 } from "./almacen";
 import type { Command } from "./tipos";
@@ -158,6 +161,155 @@ describe("catálogo local", () => {
     await a.guardarProductos(muchos);
     expect((await a.buscarProductos("unico", 5)).map((p) => p.id)).toEqual(["p01100"]);
     expect(await a.buscarProductos("comun", 1000)).toHaveLength(1000);
+  });
+});
+
+describe("índice de búsqueda", () => {
+  const muchos = Array.from({ length: 3000 }, (_, i) => ({
+    id: `p${String(i).padStart(5, "0")}`,
+    nombre: i === 2999 ? "Cuaderno rayado 100 hojas" : i % 2 ? "Lápiz negro" : "Borrador blanco",
+    sku: `SKU-${i}`,
+    codigoBarras: `77000${String(i).padStart(8, "0")}`,
+    activo: i !== 2998,
+  }));
+
+  it.each([
+    ["el comienzo de una palabra", "cuad", ["p02999"]],
+    ["un pedazo de adentro de una palabra no", "aderno", []],
+    ["varias palabras, en cualquier lugar del nombre", "rayado 100", ["p02999"]],
+    ["con tildes y mayúsculas", "CUADERNO RAYADO", ["p02999"]],
+    ["el código de barras", "7700000002999", ["p02999"]],
+    ["el sku", "sku-2999", ["p02999"]],
+    ["el número del sku, después del guion", "2999", ["p02999"]],
+    ["palabras que no van juntas en el nombre", "rayado cuaderno", []],
+    ["un inactivo no sale", "sku-2998", []],
+    ["nada", "tijeras", []],
+  ])("%s: %j → %j", async (_caso, texto, ids) => {
+    const a = await nueva();
+    await a.guardarProductos(muchos);
+    expect((await a.buscarProductos(texto, 60)).map((p) => p.id)).toEqual(ids);
+  });
+
+  it("llena el límite sin repetir un producto que tiene dos palabras que empiezan igual", async () => {
+    const a = await nueva();
+    await a.guardarProductos(muchos);
+    // "Borrador blanco": las dos palabras empiezan por b.
+    const r = await a.buscarProductos("b", 60);
+    expect(r).toHaveLength(60);
+    expect(new Set(r.map((p) => p.id)).size).toBe(60);
+  });
+
+  it("cambiar o borrar un producto cambia sus términos", async () => {
+    const a = await nueva();
+    await a.guardarProductos([{ id: "p1", nombre: "Café molido", activo: true }]);
+    await a.guardarProductos([{ id: "p1", nombre: "Té verde", activo: true }]);
+    expect(await a.buscarProductos("molido", 5)).toEqual([]);
+    expect((await a.buscarProductos("verde", 5)).map((p) => p.id)).toEqual(["p1"]);
+    await a.eliminarProductos(["p1"]);
+    expect(await a.buscarProductos("verde", 5)).toEqual([]);
+  });
+
+  it("busca clientes por el índice también", async () => {
+    const a = await nueva();
+    await a.guardarTerceros([
+      { id: "t1", nombre: "María Fernanda Rojas", documento: "52123456", telefono: "3001234567" },
+    ]);
+    expect((await a.buscarTerceros("fernanda", 5)).map((t) => t.id)).toEqual(["t1"]);
+    expect((await a.buscarTerceros("300123", 5)).map((t) => t.id)).toEqual(["t1"]);
+  });
+
+  it("los términos son las palabras normalizadas y los pedazos de las que llevan signos", () => {
+    expect(
+      terminosDe({ id: "x", nombre: "Té  Ña", sku: "A-1.b" }, ["nombre", "sku", "codigoBarras"]).sort(),
+    ).toEqual(["1", "a", "a-1.b", "b", "na", "te"]);
+  });
+});
+
+describe("subida de la base de la versión 1", () => {
+  /** Una base como la dejaba la versión anterior de la aplicación, con datos en cada tabla. */
+  async function baseVersion1(nombre: string) {
+    const v1 = await openDB(nombre, 1, {
+      upgrade(d) {
+        const cola = d.createObjectStore("cola", { keyPath: "comando.id" });
+        cola.createIndex("seq", "seq");
+        cola.createIndex("estado", "estado");
+        d.createObjectStore("contadores", { keyPath: "clave" });
+        d.createObjectStore("meta", { keyPath: "clave" });
+        const productos = d.createObjectStore("productos", { keyPath: "id" });
+        productos.createIndex("sku", "sku");
+        productos.createIndex("codigoBarras", "codigoBarras");
+        d.createObjectStore("terceros", { keyPath: "id" });
+      },
+    });
+    await v1.put("cola", {
+      seq: 1,
+      comando: comando("c1", { total: "4200" }),
+      estado: "pendiente",
+      intentos: 2,
+    });
+    await v1.put("cola", {
+      seq: 2,
+      comando: comando("c2"),
+      estado: "rechazado",
+      intentos: 1,
+      error: "Sin existencias",
+    });
+    await v1.put("contadores", { clave: "venta.CAJA", valor: 41 });
+    await v1.put("meta", { clave: "catalogo.cursor", valor: "2026-03-01T12:00:00.000Z" });
+    for (let i = 0; i < 1200; i++)
+      await v1.put("productos", {
+        id: `p${String(i).padStart(5, "0")}`,
+        nombre: i === 1100 ? "Arroz a granel" : "Común",
+        sku: `S-${i}`,
+        activo: true,
+      });
+    await v1.put("terceros", { id: "t1", nombre: "José Pérez", documento: "900123", telefono: "3001234567" });
+    v1.close();
+  }
+
+  it("conserva la cola, los contadores, la meta y el catálogo, y la búsqueda encuentra lo que ya estaba", async () => {
+    const nombre = `prueba-subida-${++n}`;
+    await baseVersion1(nombre);
+    const a = await abrirAlmacen(nombre);
+
+    expect(await a.listarCola()).toEqual([
+      { seq: 1, comando: comando("c1", { total: "4200" }), estado: "pendiente", intentos: 2 },
+      { seq: 2, comando: comando("c2"), estado: "rechazado", intentos: 1, error: "Sin existencias" },
+    ]);
+    expect(await a.contarPorEstado()).toEqual({ pendiente: 1, aplicado: 0, duplicado: 0, rechazado: 1 });
+    // El siguiente número y el siguiente seq siguen a los guardados: nada se repite.
+    expect(await a.siguienteContador("venta.CAJA")).toBe(42);
+    expect((await a.agregarComando(comando("c3"))).seq).toBe(3);
+    expect(await a.leerMeta("catalogo.cursor")).toBe("2026-03-01T12:00:00.000Z");
+    expect((await a.productoPorSku("S-7"))?.id).toBe("p00007");
+    expect((await a.buscarProductos("granel", 60)).map((p) => p.id)).toEqual(["p01100"]);
+    expect(await a.buscarProductos("", 5000)).toHaveLength(1200);
+    expect((await a.buscarTerceros("perez", 5)).map((t) => t.id)).toEqual(["t1"]);
+
+    // La base quedó en la versión nueva, con sus tablas de términos llenas.
+    const db = await openDB(nombre);
+    expect(db.version).toBe(VERSION_BASE);
+    expect(await db.count("busquedaProductos")).toBe(1200);
+    expect(await db.count("busquedaTerceros")).toBe(1);
+    db.close();
+  });
+
+  it("una base nueva nace en la versión actual y sin términos", async () => {
+    const nombre = `prueba-subida-${++n}`;
+    const a = await abrirAlmacen(nombre);
+    expect(await a.buscarProductos("x", 5)).toEqual([]);
+    const db = await openDB(nombre);
+    expect(db.version).toBe(VERSION_BASE);
+    expect([...db.objectStoreNames].sort()).toEqual([
+      "busquedaProductos",
+      "busquedaTerceros",
+      "cola",
+      "contadores",
+      "meta",
+      "productos",
+      "terceros",
+    ]);
+    db.close();
   });
 });
 

@@ -1,11 +1,17 @@
 // Base de datos local del dispositivo (IndexedDB a través de idb), una por empresa.
 //
-// Tablas de la versión 1: cola (clave comando.id; índices seq y estado), contadores (clave),
-// meta (clave), productos (id; índices sku y codigoBarras) y terceros (id). Las operaciones que
-// leen y luego escriben corren en una sola transacción de lectura y escritura sobre su tabla, de
-// modo que el enviador y las vistas nunca ven dos seq iguales ni dos números repetidos.
-import { openDB, type DBSchema, type IDBPDatabase } from "idb";
+// Versión 1: cola (clave comando.id; índices seq y estado), contadores (clave), meta (clave),
+// productos (id; índices sku y codigoBarras) y terceros (id).
+// Versión 2: busquedaProductos y busquedaTerceros (id; índice termino, de varias entradas): las
+// palabras de búsqueda de cada registro. Al subir de la 1 a la 2 se arman los términos de lo que ya
+// estaba guardado, en la misma transacción de la subida; la cola, los contadores y la meta no se
+// tocan.
+//
+// Las operaciones que leen y luego escriben corren en una sola transacción de lectura y escritura,
+// de modo que el enviador y las vistas nunca ven dos seq iguales ni dos números repetidos.
+import { openDB, type DBSchema, type IDBPDatabase, type IDBPTransaction, type StoreNames } from "idb";
 import type { Command, ConteoCola, EntradaCola, EstadoEntrada, RegistroCatalogo } from "./tipos";
+import { cargarNucleo } from "../nucleo/modulo";
 import { normalizarBusqueda as normalizarTexto } from "../nucleo/texto";
 
 interface EsquemaTolvena extends DBSchema {
@@ -14,7 +20,17 @@ interface EsquemaTolvena extends DBSchema {
   meta: { key: string; value: { clave: string; valor: string } };
   productos: { key: string; value: RegistroCatalogo; indexes: { sku: string; codigoBarras: string } };
   terceros: { key: string; value: RegistroCatalogo };
+  busquedaProductos: { key: string; value: TerminosBusqueda; indexes: { termino: string } };
+  busquedaTerceros: { key: string; value: TerminosBusqueda; indexes: { termino: string } };
 }
+
+/** Los términos de un registro: las palabras normalizadas de sus campos de búsqueda (ver terminosDe). */
+interface TerminosBusqueda {
+  id: string;
+  terminos: string[];
+}
+
+export const VERSION_BASE = 2;
 
 /** Cambios a una entrada: error null quita el campo; sin error lo deja como estaba. */
 export interface CambiosEntrada {
@@ -70,19 +86,63 @@ export function coincide(
 const CAMPOS_PRODUCTO = ["nombre", "sku", "codigoBarras"] as const;
 const CAMPOS_TERCERO = ["nombre", "documento", "telefono"] as const;
 const BLOQUE_BUSQUEDA = 500;
+type Tabla = "productos" | "terceros";
+const TABLA_BUSQUEDA = { productos: "busquedaProductos", terceros: "busquedaTerceros" } as const;
+const CAMPOS_DE = { productos: CAMPOS_PRODUCTO, terceros: CAMPOS_TERCERO } as const;
+
+/**
+ * Los términos que encuentran un registro: cada palabra de sus campos ya normalizados y, en las que
+ * llevan guiones, puntos u otros signos, también sus pedazos ("sku-12" da "sku-12", "sku" y "12").
+ * El índice encuentra lo que empieza por lo buscado; una palabra por registro mantiene liviana la
+ * escritura de un catálogo entero (los sufijos de cada palabra la hacían cuatro veces más lenta).
+ */
+export function terminosDe(registro: RegistroCatalogo, campos: readonly string[]): string[] {
+  const t = new Set<string>();
+  for (const c of campos)
+    for (const palabra of normalizarBusqueda(registro[c]).split(/\s+/)) {
+      if (!palabra) continue;
+      t.add(palabra);
+      for (const pedazo of palabra.split(/[^\p{L}\p{N}]+/u)) if (pedazo) t.add(pedazo);
+    }
+  return [...t];
+}
+
+type TxSubida = IDBPTransaction<EsquemaTolvena, StoreNames<EsquemaTolvena>[], "versionchange">;
+
+/** Versión 2: las tablas de términos, armadas con lo que ya había en productos y terceros. */
+async function crearBusqueda(d: IDBPDatabase<EsquemaTolvena>, tx: TxSubida) {
+  for (const tabla of ["productos", "terceros"] as const) {
+    const busqueda = d.createObjectStore(TABLA_BUSQUEDA[tabla], { keyPath: "id" });
+    busqueda.createIndex("termino", "terminos", { multiEntry: true });
+    for (let c = await tx.objectStore(tabla).openCursor(); c; c = await c.continue())
+      void tx
+        .objectStore(TABLA_BUSQUEDA[tabla])
+        .put({ id: c.value.id, terminos: terminosDe(c.value, CAMPOS_DE[tabla]) });
+  }
+}
 
 export async function abrirAlmacen(nombre: string): Promise<AlmacenLocal> {
-  const db = await openDB<EsquemaTolvena>(nombre, 1, {
-    upgrade(d) {
-      const cola = d.createObjectStore("cola", { keyPath: "comando.id" });
-      cola.createIndex("seq", "seq");
-      cola.createIndex("estado", "estado");
-      d.createObjectStore("contadores", { keyPath: "clave" });
-      d.createObjectStore("meta", { keyPath: "clave" });
-      const productos = d.createObjectStore("productos", { keyPath: "id" });
-      productos.createIndex("sku", "sku");
-      productos.createIndex("codigoBarras", "codigoBarras");
-      d.createObjectStore("terceros", { keyPath: "id" });
+  // Los términos se normalizan con el núcleo: debe estar cargado antes de una subida de versión.
+  await cargarNucleo();
+  const db = await openDB<EsquemaTolvena>(nombre, VERSION_BASE, {
+    async upgrade(d, anterior, _nueva, tx) {
+      if (anterior < 1) {
+        const cola = d.createObjectStore("cola", { keyPath: "comando.id" });
+        cola.createIndex("seq", "seq");
+        cola.createIndex("estado", "estado");
+        d.createObjectStore("contadores", { keyPath: "clave" });
+        d.createObjectStore("meta", { keyPath: "clave" });
+        const productos = d.createObjectStore("productos", { keyPath: "id" });
+        productos.createIndex("sku", "sku");
+        productos.createIndex("codigoBarras", "codigoBarras");
+        d.createObjectStore("terceros", { keyPath: "id" });
+      }
+      if (anterior < 2) await crearBusqueda(d, tx);
+    },
+    // Otra pestaña con una versión más nueva necesita subir la base: se le cede la conexión y la
+    // próxima operación la vuelve a abrir (ver crearAlmacenPerezoso).
+    blocking() {
+      db.close();
     },
   });
   return new AlmacenIndexado(db);
@@ -198,15 +258,57 @@ class AlmacenIndexado implements AlmacenLocal {
 
   buscarProductos(texto: string, limite: number): Promise<RegistroCatalogo[]> {
     const q = normalizarBusqueda(texto);
-    return this.buscar("productos", limite, (p) => p.activo === true && coincide(q, p, CAMPOS_PRODUCTO));
+    const acepta = (p: RegistroCatalogo) => p.activo === true && coincide(q, p, CAMPOS_PRODUCTO);
+    return q === ""
+      ? this.recorrer("productos", limite, acepta)
+      : this.buscarEnIndice("productos", q, limite, acepta);
   }
   buscarTerceros(texto: string, limite: number): Promise<RegistroCatalogo[]> {
     const q = normalizarBusqueda(texto);
-    return this.buscar("terceros", limite, (t) => coincide(q, t, CAMPOS_TERCERO));
+    const acepta = (t: RegistroCatalogo) => coincide(q, t, CAMPOS_TERCERO);
+    return q === ""
+      ? this.recorrer("terceros", limite, acepta)
+      : this.buscarEnIndice("terceros", q, limite, acepta);
   }
 
-  // Recorre la tabla en orden de clave por bloques y se detiene al llenar el límite.
-  private async buscar(
+  /**
+   * Con texto: cada palabra buscada debe ser el comienzo de una palabra del registro. Los candidatos
+   * salen del índice por la palabra buscada que menos registros trae (se cuentan antes); uno cuyas
+   * palabras no empiezan por cada palabra buscada se descarta sin leer el registro, y el resto se
+   * confirma con `coincide` sobre el texto entero. En el orden del índice, hasta llenar el límite.
+   */
+  private async buscarEnIndice(
+    tabla: Tabla,
+    q: string,
+    limite: number,
+    acepta: (r: RegistroCatalogo) => boolean,
+  ): Promise<RegistroCatalogo[]> {
+    const r: RegistroCatalogo[] = [];
+    if (limite <= 0) return r;
+    const palabras = [...new Set(q.split(/\s+/).filter(Boolean))];
+    const tx = this.db.transaction([TABLA_BUSQUEDA[tabla], tabla], "readonly");
+    const registros = tx.objectStore(tabla);
+    const indice = tx.objectStore(TABLA_BUSQUEDA[tabla]).index("termino");
+    const rangos = palabras.map((p) => IDBKeyRange.bound(p, `${p}\uffff`));
+    const cuantos = await Promise.all(rangos.map((rango) => indice.count(rango)));
+    const menor = cuantos.indexOf(Math.min(...cuantos));
+    const vistos = new Set<string>();
+    let c = await indice.openCursor(rangos[menor]);
+    for (; c && r.length < limite; c = await c.continue()) {
+      const id = c.primaryKey;
+      if (vistos.has(id)) continue;
+      vistos.add(id);
+      const { terminos } = c.value;
+      if (!palabras.every((p) => terminos.some((t) => t.startsWith(p)))) continue;
+      const registro = await registros.get(id);
+      if (registro && acepta(registro)) r.push(registro);
+    }
+    await tx.done.catch(() => undefined);
+    return r;
+  }
+
+  // Sin texto: recorre la tabla en orden de clave por bloques y se detiene al llenar el límite.
+  private async recorrer(
     tabla: "productos" | "terceros",
     limite: number,
     acepta: (r: RegistroCatalogo) => boolean,
@@ -228,17 +330,26 @@ class AlmacenIndexado implements AlmacenLocal {
     }
   }
 
-  private async ponerTodos(tabla: "productos" | "terceros", registros: readonly RegistroCatalogo[]) {
+  // El registro y sus términos se escriben (y se borran) en la misma transacción.
+  private async ponerTodos(tabla: Tabla, registros: readonly RegistroCatalogo[]) {
     if (registros.length === 0) return;
-    const tx = this.db.transaction(tabla, "readwrite");
-    for (const r of registros) void tx.store.put(r);
+    const tx = this.db.transaction([tabla, TABLA_BUSQUEDA[tabla]], "readwrite");
+    const datos = tx.objectStore(tabla);
+    const busqueda = tx.objectStore(TABLA_BUSQUEDA[tabla]);
+    for (const r of registros) {
+      void datos.put(r);
+      void busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
+    }
     await tx.done;
   }
 
-  private async borrarTodos(tabla: "productos" | "terceros", ids: readonly string[]) {
+  private async borrarTodos(tabla: Tabla, ids: readonly string[]) {
     if (ids.length === 0) return;
-    const tx = this.db.transaction(tabla, "readwrite");
-    for (const id of ids) void tx.store.delete(id);
+    const tx = this.db.transaction([tabla, TABLA_BUSQUEDA[tabla]], "readwrite");
+    for (const id of ids) {
+      void tx.objectStore(tabla).delete(id);
+      void tx.objectStore(TABLA_BUSQUEDA[tabla]).delete(id);
+    }
     await tx.done;
   }
 }
@@ -284,7 +395,14 @@ export function crearAlmacenPerezoso(abrir: () => Promise<AlmacenLocal>): Almace
   for (const op of operaciones) {
     perezoso[op] = async (...args: unknown[]) => {
       const almacen = await obtener();
-      return (almacen[op] as (...a: unknown[]) => unknown)(...args);
+      try {
+        return await (almacen[op] as (...a: unknown[]) => unknown)(...args);
+      } catch (e) {
+        // La conexión se cerró (se la cedimos a una pestaña que sube la versión): se abre de nuevo.
+        if (!(e instanceof DOMException && e.name === "InvalidStateError")) throw e;
+        if (apertura && (await apertura.catch(() => null)) === almacen) apertura = null;
+        return ((await obtener())[op] as (...a: unknown[]) => unknown)(...args);
+      }
     };
   }
   return perezoso as unknown as AlmacenLocal;

@@ -1,5 +1,6 @@
 // Mediciones del motor de sincronización sobre IndexedDB (fake-indexeddb en Node): escribir una
-// página de 5 000 productos del catálogo, la latencia de encolar y buscar entre 20 000 productos.
+// página de 5 000 productos del catálogo, la latencia de encolar y buscar entre 20 000 productos (por
+// el índice de palabras de la base local; sin texto, recorriendo la tabla).
 import "fake-indexeddb/auto";
 import { bench, describe } from "vitest";
 import { abrirAlmacen } from "./almacen";
@@ -87,7 +88,7 @@ describe("cola", () => {
 });
 
 describe("búsqueda entre 20 000 productos", () => {
-  bench("texto raro (recorre toda la tabla)", async () => {
+  bench("texto raro (el nombre completo de un producto)", async () => {
     await almacenBusqueda.buscarProductos("producto de prueba número 19999", 30);
   });
   bench("texto común, límite 30", async () => {

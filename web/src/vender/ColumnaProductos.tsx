@@ -14,7 +14,7 @@ import { useNavigate } from "react-router";
 import { ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { VisorCamara } from "../ui/VisorCamara";
 import { dejarCodigoPendiente } from "./codigoPendiente";
-import { Cuadricula } from "./Cuadricula";
+import { Cuadricula, type UnidadesEnVenta } from "./Cuadricula";
 import { marcar, medirDesde } from "./marcas";
 import {
   categorias as categoriasDe,
@@ -30,7 +30,7 @@ import type { ItemCatalogo } from "./tipos";
 export const ColumnaProductos = memo(function ColumnaProductos({
   productos,
   buscarFuera,
-  cantidades,
+  enVenta,
   estadoConsulta,
   error,
   reintentar,
@@ -42,7 +42,8 @@ export const ColumnaProductos = memo(function ColumnaProductos({
   productos: readonly ItemCatalogo[];
   /** Búsqueda en la copia local más allá de los productos en memoria (solo con la memoria llena). */
   buscarFuera?: ((texto: string) => Promise<ItemCatalogo[]>) | undefined;
-  cantidades: Readonly<Record<string, number>>;
+  /** Unidades de cada producto en la venta (estable: un toque no vuelve a dibujar la columna). */
+  enVenta: UnidadesEnVenta;
   estadoConsulta: "cargando" | "error" | "lista";
   error: unknown;
   reintentar: () => unknown;
@@ -212,7 +213,7 @@ export const ColumnaProductos = memo(function ColumnaProductos({
       ) : (
         <Cuadricula
           productos={enGrilla}
-          cantidades={cantidades}
+          enVenta={enVenta}
           alTocar={tocar}
           alDibujar={alDibujar}
           resaltado={resaltado}

@@ -1,12 +1,21 @@
 // Cuadrícula de productos: tres columnas desde 560 px de ancho y dos por debajo, dibujada por filas
 // (solo las visibles más tres arriba y abajo) para que catálogos de miles de productos no pesen.
 import { observeElementRect, useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
-import { memo, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { memo, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import { formatearPesos } from "../nucleo/dinero";
 import { textoStock } from "./reglas";
 import type { ItemCatalogo } from "./tipos";
 
 export const ALTO_FILA = 120;
+
+/**
+ * Las unidades de cada producto en la venta, con suscripción: cada ficha lee las suyas, así un toque
+ * vuelve a dibujar solo la ficha tocada y no la cuadrícula entera.
+ */
+export interface UnidadesEnVenta {
+  suscribir: (oyente: () => void) => () => void;
+  unidades: (id: string) => number;
+}
 export const ANCHO_TRES_COLUMNAS = 560;
 
 /** Medida del contenedor; sin medida (ventana oculta o pruebas) se usa la de la ventana. */
@@ -45,15 +54,16 @@ function textosDe(item: ItemCatalogo) {
 
 const Ficha = memo(function Ficha({
   item,
-  enCarrito,
+  enVenta,
   resaltada,
   alTocar,
 }: {
   item: ItemCatalogo;
-  enCarrito: number;
+  enVenta: UnidadesEnVenta;
   resaltada: boolean;
   alTocar: (item: ItemCatalogo) => void;
 }) {
+  const enCarrito = useSyncExternalStore(enVenta.suscribir, () => enVenta.unidades(item.id));
   return (
     <button
       type="button"
@@ -79,13 +89,13 @@ const Ficha = memo(function Ficha({
 
 export const Cuadricula = memo(function Cuadricula({
   productos,
-  cantidades,
+  enVenta,
   alTocar,
   alDibujar,
   resaltado = null,
 }: {
   productos: readonly ItemCatalogo[];
-  cantidades: Readonly<Record<string, number>>;
+  enVenta: UnidadesEnVenta;
   alTocar: (item: ItemCatalogo) => void;
   /** Lugar en `productos` del resultado resaltado con las flechas del teclado. */
   resaltado?: number | null;
@@ -139,7 +149,7 @@ export const Cuadricula = memo(function Cuadricula({
               <Ficha
                 key={lugar}
                 item={p}
-                enCarrito={cantidades[p.id] ?? 0}
+                enVenta={enVenta}
                 resaltada={resaltado === fila.index * columnas + lugar}
                 alTocar={alTocar}
               />

@@ -1,11 +1,11 @@
 // Panel "La venta": las líneas en orden de catálogo con su faltante, nota y descuento; los totales;
 // "Vaciar" y "Cobrar {total}", y debajo los documentos antes de cobrar.
-import { useState, type ReactNode } from "react";
+import { memo, useState, type ReactNode } from "react";
 import { formatearPesos } from "../nucleo/dinero";
 import { CampoNumero } from "../ui/CampoNumero";
 import type { TotalesCarrito } from "../nucleo/ventas";
 import { textoFaltante } from "./reglas";
-import type { Extras, ItemCatalogo } from "./tipos";
+import { DECIMALES_PESO, type Extras, type ItemCatalogo } from "./tipos";
 
 const textoUnidades = (n: number) => (n === 1 ? "1 producto" : `${n} productos`);
 export { textoUnidades };
@@ -42,11 +42,14 @@ export function CampoPesos({
   );
 }
 
-function Linea({
+// Con sus manejadores estables y sus propios textos, un toque vuelve a dibujar solo la línea que
+// cambió (y no cada campo de cada línea).
+const Linea = memo(function Linea({
   item,
   cantidad,
   bruto,
-  extras,
+  nota,
+  descuento,
   alSumar,
   alQuitar,
   alCantidad,
@@ -57,27 +60,31 @@ function Linea({
   cantidad: number;
   /** Lo que vale la línea antes de descuentos: tope del descuento y base de un porcentaje. */
   bruto: string;
-  extras: Extras;
-  alSumar: () => void;
-  alQuitar: () => void;
-  alCantidad?: ((n: number) => void) | undefined;
-  alNota: (t: string) => void;
-  alDescuento: (t: string) => void;
+  nota: string;
+  descuento: string;
+  alSumar: (item: ItemCatalogo) => void;
+  alQuitar: (id: string) => void;
+  alCantidad?: ((item: ItemCatalogo, n: number) => void) | undefined;
+  alNota: (id: string, t: string) => void;
+  alDescuento: (id: string, t: string) => void;
 }) {
   const [abierta, setAbierta] = useState(false);
   const faltante = textoFaltante(item, cantidad);
-  const nota = extras.notas[item.id] ?? "";
-  const descuento = extras.descuentos[item.id] ?? "0";
   const resumen = [nota.trim(), descuento !== "0" && descuento !== "" ? "con descuento" : ""]
     .filter(Boolean)
     .join(" · ");
+  // Lo que se vende por peso lleva su cantidad con decimales y su unidad ("2,5 kg").
+  const unidad = item.porPeso ? (item.unidadPeso ?? "kg") : null;
+  const queEs = unidad ? `${unidad} de ${item.nombre}` : `Unidades de ${item.nombre}`;
   return (
     <li className="linea-venta">
       <div className="linea-venta__fila">
         <span className={`linea-venta__tono tono-${item.tono}`} aria-hidden="true" />
         <div className="linea-venta__texto">
           <span className="linea-venta__nombre">{item.nombre}</span>
-          <span className="texto-suave">{formatearPesos(item.precio)}</span>
+          <span className="texto-suave">
+            {unidad ? `${formatearPesos(item.precio)} / ${unidad}` : formatearPesos(item.precio)}
+          </span>
           {faltante && <span className="texto-peligro">{faltante}</span>}
           {!abierta && resumen && <span className="texto-suave">{resumen}</span>}
           <button
@@ -93,29 +100,33 @@ function Linea({
             type="button"
             className="boton boton--icono"
             aria-label={`Quitar uno de ${item.nombre}`}
-            onClick={alQuitar}
+            onClick={() => alQuitar(item.id)}
           >
             −
           </button>
           {alCantidad ? (
-            // Las unidades se pueden escribir: Enter o salir del campo las fija (0 quita la línea).
+            // La cantidad se puede escribir: Enter o salir del campo la fija (0 quita la línea). Por
+            // unidad solo enteros; por peso, con coma decimal ("2,5"). Lo que no se lee se rechaza
+            // con su mensaje bajo el campo y la línea no cambia.
             <CampoNumero
-              className="campo-numero paso-cantidad__campo"
-              etiquetaAccesible={`Unidades de ${item.nombre}`}
+              className={`campo-numero paso-cantidad__campo${unidad ? " paso-cantidad__campo--peso" : ""}`}
+              etiquetaAccesible={queEs}
               valor={String(cantidad)}
               miles={false}
-              largoMaximo={4}
+              decimales={unidad ? DECIMALES_PESO : 0}
+              largoMaximo={unidad ? 9 : 4}
               alCambiar={() => undefined}
-              alConfirmar={(v) => alCantidad(Number(v))}
+              alConfirmar={(v) => alCantidad(item, Number(v))}
             />
           ) : (
-            <output aria-label={`Unidades de ${item.nombre}`}>{cantidad}</output>
+            <output aria-label={queEs}>{String(cantidad).replace(".", ",")}</output>
           )}
+          {unidad && <span className="paso-cantidad__unidad">{unidad}</span>}
           <button
             type="button"
             className="boton boton--icono"
             aria-label={`Agregar uno de ${item.nombre}`}
-            onClick={alSumar}
+            onClick={() => alSumar(item)}
           >
             +
           </button>
@@ -129,14 +140,14 @@ function Linea({
               placeholder="Nota, por ejemplo sin cebolla"
               value={nota}
               maxLength={200}
-              onChange={(e) => alNota(e.target.value)}
+              onChange={(e) => alNota(item.id, e.target.value)}
             />
           </label>
           <CampoPesos
             id={`descuento-${item.id}`}
             etiqueta="Descuento en pesos"
             valor={descuento}
-            alCambiar={alDescuento}
+            alCambiar={(t) => alDescuento(item.id, t)}
             base={bruto}
             maximo={bruto}
           />
@@ -144,7 +155,7 @@ function Linea({
       )}
     </li>
   );
-}
+});
 
 export function PanelVenta({
   catalogo,
@@ -194,12 +205,13 @@ export function PanelVenta({
                 item={item}
                 cantidad={l.cantidad}
                 bruto={l.bruto}
-                extras={extras}
-                alSumar={() => alSumar(item)}
-                alQuitar={() => alQuitar(item.id)}
-                alCantidad={alCantidad ? (n) => alCantidad(item, n) : undefined}
-                alNota={(t) => alNota(item.id, t)}
-                alDescuento={(t) => alDescuento(item.id, t)}
+                nota={extras.notas[item.id] ?? ""}
+                descuento={extras.descuentos[item.id] ?? "0"}
+                alSumar={alSumar}
+                alQuitar={alQuitar}
+                alCantidad={alCantidad}
+                alNota={alNota}
+                alDescuento={alDescuento}
               />
             );
           })}

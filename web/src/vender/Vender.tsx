@@ -10,7 +10,7 @@ import {
   useSyncExternalStore,
 } from "react";
 import { buscarPorCodigo, normalizarCodigo } from "../nucleo/codigos";
-import { formatearPesos, restar, sumarLista } from "../nucleo/dinero";
+import { formatearPesos } from "../nucleo/dinero";
 import { nuevoId } from "../nucleo/registros";
 import { calcularTotales } from "../nucleo/ventas";
 import type { Empresa } from "../sesion/tipos";
@@ -52,16 +52,25 @@ import "./vender.css";
 /** Porcentaje de propina sugerido cuando la configuración de documentos no dice otro. */
 export const PROPINA_SUGERIDA = "10";
 
+// Una sola consulta de medios para toda la vista: suscribirse y leerla en cada dibujo (cada toque)
+// evaluaba la consulta de nuevo y volvía a poner el oyente.
+const CONSULTA_ANGOSTA = "(max-width: 900px)";
+let angosta: { de: typeof globalThis.matchMedia; consulta: MediaQueryList } | null = null;
+function consultaAngosta(): MediaQueryList | null {
+  const de = globalThis.matchMedia as typeof globalThis.matchMedia | undefined;
+  if (!de) return null;
+  if (angosta?.de !== de) angosta = { de, consulta: de.call(globalThis, CONSULTA_ANGOSTA) };
+  return angosta.consulta;
+}
+const suscribirAngosta = (o: () => void) => {
+  const m = consultaAngosta();
+  m?.addEventListener("change", o);
+  return () => m?.removeEventListener("change", o);
+};
+const esAngosta = () => consultaAngosta()?.matches ?? false;
+
 function usarAngosta(): boolean {
-  const consulta = "(max-width: 900px)";
-  return useSyncExternalStore(
-    (o) => {
-      const m = globalThis.matchMedia?.(consulta);
-      m?.addEventListener("change", o);
-      return () => m?.removeEventListener("change", o);
-    },
-    () => globalThis.matchMedia?.(consulta).matches ?? false,
-  );
+  return useSyncExternalStore(suscribirAngosta, esAngosta);
 }
 
 export interface PropsVender {
@@ -87,6 +96,10 @@ export function Vender({
 }: PropsVender) {
   const almacen = useMemo(() => (kv !== undefined ? kv : (globalThis.localStorage ?? null)), [kv]);
   const estado = useSyncExternalStore(venta.suscribir, venta.obtener);
+  const enVenta = useMemo(
+    () => ({ suscribir: venta.suscribir, unidades: (id: string) => venta.obtener().cantidades[id] ?? 0 }),
+    [venta],
+  );
   const habilitados = useMemo(() => modosHabilitados(empresa.modosVenta), [empresa.modosVenta]);
   const modo = habilitados.includes(estado.modo) ? estado.modo : modoPorOmision(habilitados);
   useEffect(() => {
@@ -135,11 +148,9 @@ export function Vender({
     [enCarrito, estado.cantidades, efectivos],
   );
   useLayoutEffect(() => medirDesde("vender:toque-total", "vender:toque"), [totales]);
-  // Base (y tope) del descuento a toda la venta: las líneas después de sus propios descuentos.
-  const baseDescuento = useMemo(
-    () => sumarLista(totales.lineas.map((l) => restar(l.bruto, l.descuentoLinea))),
-    [totales.lineas],
-  );
+  // Base (y tope) del descuento a toda la venta: las líneas después de sus propios descuentos (la
+  // suma viene con los totales, sin una llamada al núcleo por línea en cada toque).
+  const baseDescuento = totales.baseDescuento;
 
   const [aviso, setAviso] = useState<Aviso | null>(null);
   const permitir = empresa.permitirVentaSinStock !== false;
@@ -167,11 +178,25 @@ export function Vender({
     [sumar, enMemoria],
   );
   /** Una cantidad escrita en la línea: más unidades pasan por el chequeo; menos, o 0, se fijan. */
-  const fijarCantidad = (item: ItemCatalogo, n: number) => {
-    const q = venta.obtener().cantidades[item.id] ?? 0;
-    if (n > q) sumar(item, n - q);
-    else venta.fijarCantidad(item.id, n);
-  };
+  const fijarCantidad = useCallback(
+    (item: ItemCatalogo, n: number) => {
+      const q = venta.obtener().cantidades[item.id] ?? 0;
+      if (n > q) sumar(item, n - q);
+      else venta.fijarCantidad(item.id, n);
+    },
+    [venta, sumar],
+  );
+  // Manejadores estables de las líneas: una línea que no cambió no se vuelve a dibujar.
+  const quitar = useCallback((id: string) => venta.quitar(id), [venta]);
+  const anotar = useCallback(
+    (id: string, t: string) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } })),
+    [venta],
+  );
+  const descontar = useCallback(
+    (id: string, t: string) =>
+      venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } })),
+    [venta],
+  );
 
   // Códigos: Enter en la búsqueda, el lector de teclado y (con su tarea) la cámara.
   const [desconocido, setDesconocido] = useState<string | null>(null);
@@ -241,7 +266,7 @@ export function Vender({
       dejar?.();
     };
   }, [reimprimir, puenteEscritorio, sistema]);
-  const tomarFoto = () =>
+  const armarFoto = () =>
     fotoDeVenta({
       id: nuevoId(),
       fecha: new Date().toISOString(),
@@ -259,6 +284,10 @@ export function Vender({
         : null,
       contexto: estado.contexto,
     });
+  // Estable para la pre-cuenta (memorizada): la foto se arma al pedirla, con la venta de ese momento.
+  const foto = useRef(armarFoto);
+  foto.current = armarFoto;
+  const tomarFoto = useCallback(() => foto.current(), []);
 
   return (
     <div className={angosta ? "vender" : "vender vender--ajustada"} ref={raiz}>
@@ -284,7 +313,7 @@ export function Vender({
         <ColumnaProductos
           productos={productos}
           buscarFuera={buscarFuera}
-          cantidades={estado.cantidades}
+          enVenta={enVenta}
           estadoConsulta={consulta.isPending ? "cargando" : consulta.isError ? "error" : "lista"}
           error={consulta.error}
           reintentar={consulta.refetch}
@@ -323,12 +352,10 @@ export function Vender({
             extras={estado.extras}
             totales={totales}
             alSumar={sumar}
-            alQuitar={(id) => venta.quitar(id)}
+            alQuitar={quitar}
             alCantidad={fijarCantidad}
-            alNota={(id, t) => venta.cambiarExtras((x) => ({ ...x, notas: { ...x.notas, [id]: t } }))}
-            alDescuento={(id, t) =>
-              venta.cambiarExtras((x) => ({ ...x, descuentos: { ...x.descuentos, [id]: t } }))
-            }
+            alNota={anotar}
+            alDescuento={descontar}
             alVaciar={() => venta.limpiarTodo()}
             alCobrar={() => setCobrando(true)}
             preventa={

@@ -120,7 +120,8 @@ describe("carrito guardado en el dispositivo", () => {
   };
   it.each([
     ["un texto que no es JSON", "{roto"],
-    ["una cantidad que no es entera positiva", JSON.stringify({ ...valido, cantidades: { p: 0.5 } })],
+    ["una cantidad que no es positiva", JSON.stringify({ ...valido, cantidades: { p: -0.5 } })],
+    ["una cantidad que no es número", JSON.stringify({ ...valido, cantidades: { p: "2" } })],
     ["un modo que no existe", JSON.stringify({ ...valido, modo: "bar" })],
     ["extras sin sus campos", JSON.stringify({ ...valido, extras: { descuentos: {} } })],
     ["un contexto con números", JSON.stringify({ ...valido, contexto: { mesa: 4 } })],
@@ -133,6 +134,11 @@ describe("carrito guardado en el dispositivo", () => {
     conservarCarrito(v, EMPRESA, kv);
     expect(v.obtener().cantidades).toEqual({});
     expect(kv.getItem(claveCarrito(EMPRESA))).toBeNull();
+  });
+
+  it("una línea por peso vuelve con sus decimales", () => {
+    const crudo = JSON.stringify({ ...valido, cantidades: { p: 1, arroz: 2.5 } });
+    expect(leerCarrito(crudo)?.cantidades).toEqual({ p: 1, arroz: 2.5 });
   });
 
   it("un almacenamiento que rechaza escribir no rompe la venta", () => {

@@ -35,6 +35,10 @@ export function itemDeProducto({ producto: p, stock }: ProductoParaVender): Item
   if (p.precioIncluyeIva === false) item.precioIncluyeIva = false;
   if (typeof p.codigoBarras === "string" && p.codigoBarras) item.codigoBarras = p.codigoBarras;
   if (ficha) item.ficha = ficha;
+  if (campos?.se_vende_por_peso === true) {
+    item.porPeso = true;
+    item.unidadPeso = texto(campos.unidad_peso, "kg") || "kg";
+  }
   return item;
 }
 

@@ -30,7 +30,7 @@ export function esExtras(v: unknown): v is Extras {
 }
 
 export const esCantidades = (v: unknown): v is Cantidades =>
-  mapaDe(v, (n) => typeof n === "number" && Number.isInteger(n) && n >= 1);
+  mapaDe(v, (n) => typeof n === "number" && Number.isFinite(n) && n > 0);
 
 function esCuenta(v: unknown): v is CuentaAbierta {
   return (

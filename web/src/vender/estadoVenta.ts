@@ -3,6 +3,7 @@
 import { guardarModo, leerModoGuardado } from "./reglas";
 import {
   extrasIniciales,
+  redondearCantidad,
   type Cantidades,
   type Contexto,
   type CuentaAbierta,
@@ -60,23 +61,31 @@ export function crearVenta(kv: Almacen | null = almacenNavegador()) {
     },
     /** Suma una unidad (el chequeo de existencias ya lo hizo quien llama). */
     sumar(id: string) {
-      cambiar((e) => ({ ...e, cantidades: { ...e.cantidades, [id]: (e.cantidades[id] ?? 0) + 1 } }));
+      cambiar((e) => ({
+        ...e,
+        cantidades: { ...e.cantidades, [id]: redondearCantidad((e.cantidades[id] ?? 0) + 1) },
+      }));
     },
     /** Quita una unidad; sin unidades el ítem sale del mapa (su nota y su descuento se conservan). */
     quitar(id: string) {
       cambiar((e) => {
-        const n = (e.cantidades[id] ?? 0) - 1;
+        // Una línea por peso de 2,5 kg queda en 1,5; con menos de una unidad, sale.
+        const n = redondearCantidad((e.cantidades[id] ?? 0) - 1);
         const cantidades = { ...e.cantidades };
-        if (n >= 1) cantidades[id] = n;
+        if (n > 0) cantidades[id] = n;
         else delete cantidades[id];
         return { ...e, cantidades };
       });
     },
-    /** Deja la línea en `n` unidades enteras (0 la saca; su nota y su descuento se conservan). */
+    /**
+     * Deja la línea en `n` (0 la saca; su nota y su descuento se conservan). Quien llama decide si
+     * admite decimales: solo los productos por peso los llevan.
+     */
     fijarCantidad(id: string, n: number) {
       cambiar((e) => {
         const cantidades = { ...e.cantidades };
-        if (Number.isInteger(n) && n >= 1) cantidades[id] = n;
+        const r = redondearCantidad(n);
+        if (Number.isFinite(r) && r > 0) cantidades[id] = r;
         else delete cantidades[id];
         return { ...e, cantidades };
       });

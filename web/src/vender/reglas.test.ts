@@ -34,7 +34,8 @@ describe("texto de existencias de una ficha", () => {
     ["-3.0000", "2.0000", "Stock negativo (-3)"],
     ["0.0000", "2.0000", "Agotado"],
     ["1.0000", "2.0000", "Quedan 1, por agotarse"],
-    ["2.5000", "3.0000", "Quedan 2.5, por agotarse"],
+    // Con coma decimal: "2.5" se leería como veinticinco.
+    ["2.5000", "3.0000", "Quedan 2,5, por agotarse"],
     ["2.0000", "2.0000", "2 disponibles"],
     ["40.0000", "0.0000", "40 disponibles"],
   ])("stock %s con mínimo %s: %s", (stock, stockMinimo, texto) => {
@@ -132,7 +133,8 @@ describe("faltante de una línea", () => {
     ["3.0000", 5, "2 sin existencias"],
     ["-2.0000", 1, "1 sin existencias"],
     ["5.0000", 5, null],
-  ])("stock %s con %i unidades: %s", (stock, n, texto) => {
+    ["1.0000", 2.5, "1,5 sin existencias"],
+  ])("stock %s con %d unidades: %s", (stock, n, texto) => {
     expect(textoFaltante(item({ stock }), n)).toBe(texto);
   });
   it("nunca para servicios", () => {

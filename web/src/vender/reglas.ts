@@ -7,8 +7,8 @@ const numero = (t: string): number => {
   const n = Number(t);
   return Number.isFinite(n) ? n : 0;
 };
-/** Un número para mostrar: sin ceros de relleno ("5.0000" → "5", "2.5000" → "2.5"). */
-const mostrar = (n: number): string => String(Math.round(n * 10000) / 10000);
+/** Un número para mostrar, con coma decimal y sin ceros de relleno (5 → "5", 2.5 → "2,5"). */
+const mostrar = (n: number): string => String(Math.round(n * 10000) / 10000).replace(".", ",");
 
 export function textoStock(item: Pick<ItemCatalogo, "stock" | "stockMinimo">): string {
   const n = numero(item.stock);

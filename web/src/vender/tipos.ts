@@ -31,7 +31,17 @@ export interface ItemCatalogo {
   ficha?: { icono?: string; tono?: number };
   /** Ítem libre de servicio (se vende a su propio precio, sin inventario). */
   libre?: boolean;
+  /** Se vende por peso: su cantidad lleva decimales, en `unidadPeso` ("kg", "g" o "lb"). */
+  porPeso?: boolean;
+  unidadPeso?: string;
 }
+
+/** Decimales de una cantidad por peso (los mismos que guarda el sistema). */
+export const DECIMALES_PESO = 4;
+
+/** Una cantidad sin el ruido de la suma en coma flotante (1,1 − 1 = 0,1, no 0,10000000000000009). */
+export const redondearCantidad = (n: number): number =>
+  Math.round(n * 10 ** DECIMALES_PESO) / 10 ** DECIMALES_PESO;
 
 export interface ItemLibre {
   id: string;
@@ -63,6 +73,7 @@ export const extrasIniciales = (): Extras => ({
   clienteId: null,
 });
 
+/** Unidades (o peso, con decimales) por id de ítem. */
 export type Cantidades = Record<string, number>;
 export type Contexto = Record<string, string>;
 

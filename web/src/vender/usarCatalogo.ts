@@ -1,7 +1,7 @@
 // Lectura del catálogo de la vista (clave `productos`): descarga primero, luego la copia local (o el
 // servicio sin copia), con el stock de las ventas que esperan en la cola ya descontado.
 import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
-import { useMemo, useSyncExternalStore } from "react";
+import { useCallback, useMemo, useSyncExternalStore } from "react";
 import { MAXIMO_PARA_VENDER, stockDeCatalogo } from "../sync/catalogo";
 import type { SistemaSync } from "../sync/sistema";
 import { itemDeProducto } from "./catalogoVenta";
@@ -30,10 +30,10 @@ export const consultaCatalogoVenta = (sistema: Pick<SistemaSync, "catalogo">, ca
 export function usarCatalogo(sistema: SistemaSync) {
   const cache = useQueryClient();
   const consulta = useQuery(consultaCatalogoVenta(sistema, cache));
-  const version = useSyncExternalStore(
-    (o) => sistema.pendientes.suscribir(o),
-    () => sistema.pendientes.version(),
-  );
+  // Funciones estables: con unas nuevas en cada dibujo React vuelve a suscribirse en cada toque.
+  const suscribir = useCallback((o: () => void) => sistema.pendientes.suscribir(o), [sistema]);
+  const leerVersion = useCallback(() => sistema.pendientes.version(), [sistema]);
+  const version = useSyncExternalStore(suscribir, leerVersion);
   const productos = useMemo<ItemCatalogo[]>(
     () => (consulta.data ? sistema.pendientes.proyectarExistencias(consulta.data) : []),
     // la proyección cambia con cada venta o anulación pendiente

@@ -14,6 +14,10 @@ namespace tolvena::documentos {
 // número queda igual.
 std::string cantidadTexto(std::string_view cantidad);
 
+// La cantidad como se lee en Colombia, con coma decimal: 2.5000 → "2,5" (un "2.5" impreso se lee
+// como veinticinco). Es la de las líneas de los documentos.
+std::string cantidadVisible(std::string_view cantidad);
+
 // Milisegundos desde 1970 de un instante ISO 8601 ("2026-03-01T15:04:05.123Z", con "+hh:mm" o
 // sin zona, que se toma como UTC); nullopt si no se entiende.
 std::optional<long long> leerInstante(std::string_view iso);

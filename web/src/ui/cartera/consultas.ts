@@ -61,12 +61,14 @@ export function usarClientes(sistema: SistemaSync) {
   });
 }
 
+/** Las cuentas abiertas del servicio; el marco la usa también para precargarlas al ir a /cobrar. */
+export const consultaCuentasServicio = (sistema: Pick<SistemaSync, "api">) => ({
+  queryKey: CLAVE_CUENTAS,
+  queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", validarCuentaPorCobrar, { estado: "abierta" }),
+});
+
 export function usarCuentasServicio(sistema: SistemaSync, activo = true) {
-  return useQuery({
-    queryKey: CLAVE_CUENTAS,
-    enabled: activo,
-    queryFn: () => listarTodo(sistema.api, "/cartera/cuentas", validarCuentaPorCobrar, { estado: "abierta" }),
-  });
+  return useQuery({ ...consultaCuentasServicio(sistema), enabled: activo });
 }
 
 export async function leerCobrosEnCola(sistema: SistemaSync): Promise<CobroEnCola[]> {

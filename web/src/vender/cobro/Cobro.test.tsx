@@ -32,6 +32,76 @@ async function venderUno(nombre: string, precio: string, extra: Parameters<typeo
   return m;
 }
 
+describe("cantidad por peso", () => {
+  it("la cantidad de un producto por peso se escribe con coma decimal y llega así a la venta", async () => {
+    const m = montarVender({
+      catalogo: [
+        producto(1, {
+          nombre: "Arroz",
+          precio: "4000.0000",
+          ivaPorcentaje: "0",
+          existencias: "50.0000",
+          campos: { se_vende_por_peso: true, unidad_peso: "kg" },
+        }),
+        producto(2, { nombre: "Pan", precio: "1000.0000", ivaPorcentaje: "0", existencias: "5.0000" }),
+      ],
+      caja: turnoAbierto(TURNO),
+      iniciar: true,
+    });
+    await ficha("Arroz");
+    await waitFor(() => expect(m.cache.getQueryState(["caja", "turno-actual"])?.status).toBe("success"));
+    m.conectividad.cambiar(false);
+    fireEvent.click(await ficha("Arroz"));
+    fireEvent.click(await ficha("Pan"));
+    const peso = screen.getByLabelText("kg de Arroz") as HTMLInputElement;
+    expect(screen.getByText("$4.000 / kg")).toBeInTheDocument();
+    const escribir = (t: string) => {
+      act(() => peso.focus());
+      fireEvent.change(peso, { target: { value: t } });
+    };
+    escribir("2,5");
+    fireEvent.keyDown(peso, { key: "Enter" });
+    expect(peso).toHaveValue("2,5");
+    expect(screen.getByRole("button", { name: "Cobrar $11.000" })).toBeEnabled();
+    expect(screen.getByText("2 productos")).toBeInTheDocument();
+
+    // Lo que no se lee se dice bajo el campo y la línea sigue como estaba.
+    for (const [texto, mensaje] of [
+      ["2.5", /^No se entiende el número/],
+      ["1,23456", /^Usa hasta 4 decimales$/],
+      ["-1", /^No puede ser negativo$/],
+    ] as const) {
+      escribir(texto);
+      expect(screen.getByRole("alert")).toHaveTextContent(mensaje);
+      fireEvent.keyDown(peso, { key: "Enter" });
+      expect(screen.getByRole("button", { name: "Cobrar $11.000" })).toBeInTheDocument();
+    }
+    escribir("0,125");
+    fireEvent.blur(peso);
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(peso).toHaveValue("0,125");
+    expect(screen.getByRole("button", { name: "Cobrar $1.500" })).toBeInTheDocument();
+    // "+" suma un kilo entero sin ruido de coma flotante.
+    fireEvent.click(screen.getByRole("button", { name: "Agregar uno de Arroz" }));
+    expect(peso).toHaveValue("1,125");
+    // El pan se vende por unidades: solo enteros.
+    const pan = screen.getByLabelText("Unidades de Pan");
+    act(() => pan.focus());
+    fireEvent.change(pan, { target: { value: "1,5" } });
+    expect(screen.getByRole("alert")).toHaveTextContent("Escribe un número entero, sin decimales");
+    fireEvent.blur(pan);
+
+    fireEvent.click(screen.getByRole("button", { name: "Cobrar $5.500" }));
+    fireEvent.click(within(await hoja()).getByRole("button", { name: "Confirmar venta" }));
+    await screen.findByRole("dialog", { name: "Venta guardada" });
+    const [venta] = (await cola(m)).filter((c) => c.tipo === "venta.crear");
+    expect((venta!.p as NuevaVenta).lineas.map((l) => [l.productoId, l.cantidad])).toEqual([
+      [uuid(1), "1.125"],
+      [uuid(2), "1"],
+    ]);
+  });
+});
+
 describe("cobro en efectivo", () => {
   it("sin conexión: redondeo, vuelto, faltante, grabación local con número consecutivo y stock al instante", async () => {
     const m = await venderUno("Almuerzo", "12530.0000", { iniciar: true });

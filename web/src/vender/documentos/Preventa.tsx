@@ -3,7 +3,7 @@
 // número local del tipo y abre el documento con sus acciones. Nada de esto es una venta: no descuenta
 // inventario, no entra al historial y solo gasta numeración local cuando el documento se usa.
 import * as Dialogo from "@radix-ui/react-dialog";
-import { useMemo, useState } from "react";
+import { memo, useMemo, useState } from "react";
 import {
   dividirPrecuenta,
   generarDocumento,
@@ -85,7 +85,8 @@ export interface PropsPreventa {
   alReimprimir: () => void;
 }
 
-export function Preventa({
+// Memorizada: la venta se vuelve a dibujar en cada toque y estos botones casi nunca cambian.
+export const Preventa = memo(function Preventa({
   empresaId,
   config,
   habilitados,
@@ -138,7 +139,7 @@ export function Preventa({
       )}
     </section>
   );
-}
+});
 
 function acotarPartes(texto: string): number {
   const n = Number.parseInt(texto, 10);
