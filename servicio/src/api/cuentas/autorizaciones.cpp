@@ -26,7 +26,7 @@ std::vector<Ruta> rutasAutorizaciones(std::shared_ptr<Sesiones> s) {
   Contexto& ctx = s->ctx;
   auto ficticio = std::make_shared<std::string>(hashClave(credencialAleatoria(), ctx.configuracion.costoClave));
   auto autorizar = [s, &ctx, ficticio](Peticion& p) -> Respuesta {
-    auto cuerpo = leerCuerpo(p);
+    auto cuerpo = leerObjeto(p.cuerpo);
     if (!cuerpo) return respuestaError(cuerpo.error());
     auto datos = reg::leer<reg::PedidoAutorizacionFiado>(json::value(*cuerpo));
     if (!datos) return respuestaError(datos.error());
