@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "almacen/almacen.hpp"
+#include "almacen/postgres.hpp"
 #include "almacen/sqlite.hpp"
 #include "comandos/banco_comandos.hpp"
 
@@ -110,8 +111,11 @@ TEST(LecturasDelServicio, ConLasConexionesDeInformesLlenasOtroInformeSeRechazaEn
       return almacen.leer([](Transaccion&) -> Estado { return exito(); });
     }));
   // Hasta que los de la fila estén esperando su conexión.
-  auto& sqlite = dynamic_cast<AlmacenSqlite&>(almacen);
-  while (sqlite.lecturasEnCurso(ClaseLectura::informe) < 2 * n) std::this_thread::yield();
+  const auto enCurso = [&almacen] {
+    if (auto* sqlite = dynamic_cast<AlmacenSqlite*>(&almacen)) return sqlite->lecturasEnCurso(ClaseLectura::informe);
+    return dynamic_cast<AlmacenPostgres&>(almacen).lecturasEnCurso(ClaseLectura::informe);
+  };
+  while (enCurso() < 2 * n) std::this_thread::yield();
   // Un informe de más se rechaza enseguida.
   const auto r = b.c.get("/api/informes/resumen", b.cabeceras());
   corriendo.soltar();

@@ -45,6 +45,7 @@ std::int64_t registrarEvento(Transaccion& t, const Cambio& c, std::int64_t ahora
       "INSERT INTO eventos (empresa_id, entidad, registro_id, tiempo, dispositivo) VALUES (?, ?, ?, ?, ?) RETURNING id",
       {c.empresaId, c.entidad, c.registroId, ahoraMs, c.dispositivo.empty() ? Valor(nullptr) : Valor(c.dispositivo)});
   const std::int64_t id = fila->entero("id");
+  t.anunciarEvento(c.empresaId, id);
   t.despues([&avisos, empresa = c.empresaId, id] { avisos.avisar(empresa, id); });
   return id;
 }

@@ -25,7 +25,7 @@ Estado acumularVentas(Transaccion& t, const std::string& empresaId, std::int64_t
     return rechazo("Las ventas acumuladas de tu empresa ya no caben en las sumas de los informes.");
   t.ejecutar(
       "INSERT INTO sumas_empresa (empresa_id, ventas) VALUES (?, ?)"
-      " ON CONFLICT (empresa_id) DO UPDATE SET ventas = ventas + excluded.ventas",
+      " ON CONFLICT (empresa_id) DO UPDATE SET ventas = sumas_empresa.ventas + excluded.ventas",
       {empresaId, absoluto});
   return exito();
 }

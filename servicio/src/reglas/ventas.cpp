@@ -57,7 +57,7 @@ bool montosRepresentables(const reg::NuevaVenta& v, const std::vector<ventas::Li
 std::int64_t siguienteConsecutivo(Transaccion& t, const std::string& empresaId, const std::string& clave) {
   auto f = t.una(
       "INSERT INTO consecutivos (empresa_id, clave, ultimo) VALUES (?, ?, 1)"
-      " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = ultimo + 1 RETURNING ultimo",
+      " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = consecutivos.ultimo + 1 RETURNING ultimo",
       {empresaId, clave});
   return f->entero("ultimo");
 }

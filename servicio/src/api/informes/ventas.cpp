@@ -95,13 +95,14 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
         c.sql + " AND v.metodo_pago = 'mixto'";
     std::vector<Valor> valores = c.valores;
     valores.insert(valores.end(), c.valores.begin(), c.valores.end());
-    auto tot = t.una(
-        "SELECT COUNT(DISTINCT venta_id) AS documentos, COALESCE(SUM(valor), 0) AS total FROM (" + sub + ")", valores);
+    auto tot =
+        t.una("SELECT COUNT(DISTINCT venta_id) AS documentos, COALESCE(SUM(valor), 0) AS total FROM (" + sub + ") AS m",
+              valores);
     const std::int64_t total = tot->entero("total");
     json::array filas;
     for (const auto& r :
          t.consultar("SELECT medio, COUNT(DISTINCT venta_id) AS documentos, SUM(valor) AS total FROM (" + sub +
-                         ") GROUP BY medio ORDER BY total DESC, medio LIMIT ? OFFSET ?",
+                         ") AS m GROUP BY medio ORDER BY total DESC, medio LIMIT ? OFFSET ?",
                      mas(valores, {std::int64_t{f.pag.limite + 1}, std::int64_t{f.pag.desplazamiento()}})))
       filas.push_back(json::object{{"medio", r.texto("medio")},
                                    {"documentos", r.entero("documentos")},

@@ -26,7 +26,7 @@ void sumarUbicacion(Transaccion& t, const std::string& empresaId, const std::str
   Sentencia s(t,
               "INSERT INTO ubicaciones (empresa_id, producto_id, bodega_id, estante_id, cantidad) "
               "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (empresa_id, producto_id, estante_id) "
-              "DO UPDATE SET cantidad = cantidad + excluded.cantidad");
+              "DO UPDATE SET cantidad = ubicaciones.cantidad + excluded.cantidad");
   s.texto(1, empresaId).texto(2, productoId).texto(3, bodegaId).texto(4, estanteId).entero(5, delta);
   s.ejecutar();
   Sentencia limpiar(t,
@@ -66,10 +66,10 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     const std::int64_t total = leerEscalado(
         e.t, "SELECT cantidad FROM existencias WHERE empresa_id = ?1 AND producto_id = ?2 AND bodega_id = ?3",
         e.empresaId, m.productoId, m.bodegaId);
-    Sentencia x(
-        e.t,
-        "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?1, ?2, ?3, ?4) "
-        "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = cantidad + excluded.cantidad");
+    Sentencia x(e.t,
+                "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = existencias.cantidad + "
+                "excluded.cantidad");
     x.texto(1, e.empresaId).texto(2, m.productoId).texto(3, m.bodegaId).entero(4, m.efecto);
     x.ejecutar();
 
