@@ -31,9 +31,11 @@ iniciar() {
   for _ in 1 2 3 4 5; do
     puerto=$(puerto_libre)
     # Solo loopback; el socket Unix en la carpeta del clúster (no en /var/run). fsync queda como en
-    # producción: las mediciones y la prueba de reinicio miden confirmaciones durables.
-    if como_postgres "$BIN/pg_ctl" -D "$carpeta/datos" -l "$carpeta/servidor.log" -w -t 60 \
-      -o "-p $puerto -k $carpeta -c listen_addresses=127.0.0.1 -c max_connections=300" start >/dev/null; then
+    # producción: las mediciones y la prueba de reinicio miden confirmaciones durables. Va en
+    # postgresql.auto.conf para que un `pg_ctl start` posterior (las pruebas de reinicio) lo repita.
+    printf "port = %s\nunix_socket_directories = '%s'\nlisten_addresses = '127.0.0.1'\nmax_connections = 300\n" \
+      "$puerto" "$carpeta" | como_postgres tee "$carpeta/datos/postgresql.auto.conf" >/dev/null
+    if como_postgres "$BIN/pg_ctl" -D "$carpeta/datos" -l "$carpeta/servidor.log" -w -t 60 start >/dev/null; then
       como_postgres "$BIN/createdb" -h 127.0.0.1 -p "$puerto" -U tolvena tolvena
       echo "$carpeta postgresql://tolvena@127.0.0.1:$puerto/tolvena"
       return 0

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 #include <sodium.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/connect.hpp>
@@ -113,6 +114,21 @@ std::string esquemaPostgresNuevo() {
   enBasePrueba("CREATE SCHEMA " + esquema);
   const std::string& url = urlPostgresDePrueba();
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + esquema;
+}
+
+bool puedeControlarPostgres() {
+  const char* carpeta = std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA");
+  return sobrePostgres() && carpeta && *carpeta;
+}
+
+bool controlarPostgresDePrueba(const std::string& accion) {
+  if (!puedeControlarPostgres()) return false;
+  const std::string pgctl = std::getenv("TOLVENA_PG_BIN") ? std::string(std::getenv("TOLVENA_PG_BIN")) + "/pg_ctl"
+                                                          : std::string("/usr/lib/postgresql/15/bin/pg_ctl");
+  // La carpeta y la acción vienen del entorno de la prueba y del código de la prueba, no de afuera.
+  std::string orden = (geteuid() == 0 ? "runuser -u postgres -- " : "") + pgctl + " -D '" +
+                      std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA") + "' -w -t 60 -m fast " + accion + " >/dev/null";
+  return std::system(orden.c_str()) == 0;
 }
 
 void borrarEsquemaPostgres(const std::string& url) {

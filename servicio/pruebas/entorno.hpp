@@ -56,6 +56,11 @@ const std::string& urlPostgresDePrueba();
 inline bool sobrePostgres() { return !urlPostgresDePrueba().empty(); }
 // Crea un esquema vacío en la base de pruebas y devuelve la URL que lo usa.
 std::string esquemaPostgresNuevo();
+// pg_ctl sobre el clúster de pruebas ("stop", "start", "restart"), si TOLVENA_PRUEBAS_POSTGRES_CARPETA
+// dice dónde está su carpeta de datos (como el usuario postgres si la prueba corre como root).
+// Devuelve false si no se puede.
+bool controlarPostgresDePrueba(const std::string& accion);
+bool puedeControlarPostgres();
 // Borra el esquema (y sus tablas) de una URL que devolvió esquemaPostgresNuevo.
 void borrarEsquemaPostgres(const std::string& url);
 

@@ -25,7 +25,11 @@ namespace {
 
 namespace json = boost::json;
 
-void ventasConCaidas(std::size_t cuantos) {
+// Qué falla en cada ronda: un proceso del servicio (SIGKILL y se vuelve a arrancar) o la base
+// (PostgreSQL se reinicia; el servicio sigue corriendo y debe recuperarse solo).
+enum class Falla { proceso, base };
+
+void ventasConCaidas(std::size_t cuantos, Falla falla) {
   CarpetaTemporal carpeta;
   const std::string datos = (carpeta.ruta() / "datos").string();
   const std::string postgres = sobrePostgres() ? esquemaPostgresNuevo() : std::string();
@@ -134,11 +138,15 @@ void ventasConCaidas(std::size_t cuantos) {
     const std::size_t victima = azar() % cuantos;
     if (conCaida) {
       std::this_thread::sleep_for(std::chrono::microseconds(azar() % 40'000));
-      procesos[victima]->matar();
+      if (falla == Falla::base) {
+        ASSERT_TRUE(controlarPostgresDePrueba("restart"));
+      } else {
+        procesos[victima]->matar();
+      }
       ++caidas;
     }
     envio.join();
-    if (conCaida) {
+    if (conCaida && falla == Falla::proceso) {
       procesos[victima] = std::make_unique<ProcesoServicio>(datos, postgres, false);
       token = tokenDeCuenta(Cliente(procesos[victima]->puerto()), correo, clave);
     }
@@ -165,11 +173,16 @@ void ventasConCaidas(std::size_t cuantos) {
   }
 }
 
-TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) { ventasConCaidas(1); }
+TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) { ventasConCaidas(1, Falla::proceso); }
 
 TEST(Caidas, DosProcesosSobreUnaBaseConCaidasNuncaDuplicanNiPierdenVentas) {
   if (!sobrePostgres()) GTEST_SKIP() << "varios procesos comparten solo una base PostgreSQL";
-  ventasConCaidas(2);
+  ventasConCaidas(2, Falla::proceso);
+}
+
+TEST(Caidas, ReiniciarPostgresDuranteLosLotesNoPierdeNiDuplicaYElServicioSeRecuperaSolo) {
+  if (!puedeControlarPostgres()) GTEST_SKIP() << "sin TOLVENA_PRUEBAS_POSTGRES_CARPETA";
+  ventasConCaidas(2, Falla::base);
 }
 
 }  // namespace

@@ -461,11 +461,18 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
     }
   };
   try {
+    // Una conexión del grupo que la base cerró (un reinicio) solo se nota al usarla: si falla el
+    // BEGIN, nada empezó todavía y se reintenta una vez con una conexión nueva.
+    try {
+      c.exec(escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    } catch (const ErrorAlmacen& e) {
+      if (!e.pasajera() || !c.rota()) throw;
+      c.asegurar();
+      c.exec(escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     if (escritura) {
-      c.exec("BEGIN ISOLATION LEVEL READ COMMITTED");
       c.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kCandadoEscritura) + ")");
     } else {
-      c.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
       if (limite != std::chrono::steady_clock::time_point::max()) {
         if (std::chrono::steady_clock::now() >= limite) {
           deshacer();
@@ -570,12 +577,33 @@ void AlmacenPostgres::escucharEventos(OyenteEventos oyente) {
 void AlmacenPostgres::escuchar() {
   ConexionPg c(opciones_.url, ficha_);
   bool escuchando = false;
+  std::int64_t ultimo = 0;  // el mayor id anunciado que llegó
+  const auto avisar = [this](const std::string& empresa, std::int64_t id) {
+    OyenteEventos oyente;
+    {
+      std::lock_guard<std::mutex> candado(mutexOyente_);
+      oyente = oyente_;
+    }
+    if (oyente) oyente(empresa, id);
+  };
   while (!detener_) {
     if (!escuchando || c.rota()) {
       try {
         c.asegurar();
         c.exec(std::string("LISTEN ") + kCanalEventos);
         escuchando = true;
+        // Lo confirmado mientras no se escuchaba no se anunció aquí: cada empresa con eventos
+        // nuevos recibe un aviso con su último id (los flujos repiten desde la tabla).
+        if (ultimo > 0) {
+          c.exec("BEGIN READ ONLY");
+          const auto filas = c.consultar(
+              "SELECT empresa_id, MAX(id) AS id FROM eventos WHERE id > ? GROUP BY empresa_id", {ultimo});
+          c.exec("COMMIT");
+          for (const auto& f : filas) {
+            ultimo = std::max(ultimo, f.entero("id"));
+            avisar(f.texto("empresa_id"), f.entero("id"));
+          }
+        }
       } catch (const ErrorAlmacen&) {
         escuchando = false;
         for (int i = 0; i < 5 && !detener_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -590,15 +618,11 @@ void AlmacenPostgres::escuchar() {
       PQfreemem(n);
       const auto a = carga.find(' ');
       const auto b = carga.rfind(' ');
-      if (a == std::string::npos || b == a || carga.compare(0, a, ficha_) == 0) continue;
-      const std::string empresa = carga.substr(a + 1, b - a - 1);
+      if (a == std::string::npos || b == a) continue;
       const std::int64_t id = std::strtoll(carga.c_str() + b + 1, nullptr, 10);
-      OyenteEventos oyente;
-      {
-        std::lock_guard<std::mutex> candado(mutexOyente_);
-        oyente = oyente_;
-      }
-      if (oyente) oyente(empresa, id);
+      ultimo = std::max(ultimo, id);
+      if (carga.compare(0, a, ficha_) == 0) continue;
+      avisar(carga.substr(a + 1, b - a - 1), id);
     }
   }
 }
