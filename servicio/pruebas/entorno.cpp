@@ -127,7 +127,8 @@ bool controlarPostgresDePrueba(const std::string& accion) {
                                                           : std::string("/usr/lib/postgresql/15/bin/pg_ctl");
   // La carpeta y la acción vienen del entorno de la prueba y del código de la prueba, no de afuera.
   std::string orden = (geteuid() == 0 ? "runuser -u postgres -- " : "") + pgctl + " -D '" +
-                      std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA") + "' -w -t 60 -m fast " + accion + " >/dev/null";
+                      std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA") + "' -w -t 60 -m fast " + accion +
+                      " >/dev/null 2>&1";
   return std::system(orden.c_str()) == 0;
 }
 
