@@ -45,9 +45,11 @@ void ComandosPorProcesos(benchmark::State& estado) {
   // Las ventas de la medición no se detienen por existencias.
   c.pedir("PUT", "/api/empresas/actual/venta-sin-stock", R"({"permitir":true})", cabeceras);
   std::string bodega, producto;
-  for (const auto& b : c.get("/api/bodegas", cabeceras).json().as_array())
+  const auto bodegas = c.get("/api/bodegas", cabeceras).json();
+  for (const auto& b : bodegas.as_array())
     if (b.at("principal").as_bool()) bodega = std::string(b.at("id").as_string());
-  for (const auto& p : c.get("/api/productos?limite=200", cabeceras).json().at("datos").as_array())
+  const auto productos = c.get("/api/productos?limite=200", cabeceras).json();
+  for (const auto& p : productos.at("datos").as_array())
     if (p.at("categoria") != "Servicios" && producto.empty()) producto = std::string(p.at("id").as_string());
 
   std::atomic<std::int64_t> aplicados{0}, otros{0};
@@ -80,7 +82,8 @@ void ComandosPorProcesos(benchmark::State& estado) {
           otros += kLote;
           return;
         }
-        for (const auto& x : r.json().at("resultados").as_array())
+        const auto cuerpo = r.json();
+        for (const auto& x : cuerpo.at("resultados").as_array())
           (x.at("estado") == "aplicado" ? aplicados : otros) += 1;
       });
     }
