@@ -258,10 +258,24 @@ class ConexionPg final : public Transaccion {
     return filas;
   }
 
+  // Los anuncios se juntan y viajan con el COMMIT (confirmar), sin una ida y vuelta por evento;
+  // NOTIFY dentro de la transacción llega a los demás solo si se confirma.
   void anunciarEvento(const std::string& empresaId, std::int64_t id) override {
-    ejecutar("SELECT pg_notify(?, ?)",
-             {std::string(kCanalEventos), ficha_ + " " + empresaId + " " + std::to_string(id)});
+    anuncios_.push_back(ficha_ + " " + empresaId + " " + std::to_string(id));
   }
+
+  void confirmar() {
+    std::string sql;
+    for (const auto& a : anuncios_) {
+      char* literal = PQescapeLiteral(pg_, a.data(), a.size());
+      if (!literal) fallar(nullptr, "NOTIFY");
+      sql += std::string("SELECT pg_notify('") + kCanalEventos + "', " + literal + ");";
+      PQfreemem(literal);
+    }
+    anuncios_.clear();
+    exec(sql + "COMMIT");
+  }
+  void olvidarAnuncios() { anuncios_.clear(); }
 
   bool rota() const { return !pg_ || PQstatus(pg_) != CONNECTION_OK; }
   PGconn* pg() { return pg_; }
@@ -365,6 +379,7 @@ class ConexionPg final : public Transaccion {
   std::map<std::string, Preparada, std::less<>> sentencias_;
   std::uint64_t contador_ = 0;
   std::string ultimoEstado_;
+  std::vector<std::string> anuncios_;
 };
 
 AlmacenPostgres::AlmacenPostgres(OpcionesPostgres opciones) : opciones_(std::move(opciones)) {
@@ -453,6 +468,7 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
                                       const std::function<Estado(Transaccion&)>& trabajo) {
   const auto deshacer = [&c] {
     c.tomarDespues();
+    c.olvidarAnuncios();
     if (c.rota()) return;
     try {
       c.exec("ROLLBACK");
@@ -463,16 +479,18 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
   try {
     // Una conexión del grupo que la base cerró (un reinicio) solo se nota al usarla: si falla el
     // BEGIN, nada empezó todavía y se reintenta una vez con una conexión nueva.
+    // Una escritura empieza y toma el candado en una sola ida y vuelta.
+    const std::string inicio = escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" +
+                                               std::to_string(kCandadoEscritura) + ")"
+                                         : std::string("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
-      c.exec(escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+      c.exec(inicio);
     } catch (const ErrorAlmacen& e) {
       if (!e.pasajera() || !c.rota()) throw;
       c.asegurar();
-      c.exec(escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+      c.exec(inicio);
     }
-    if (escritura) {
-      c.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kCandadoEscritura) + ")");
-    } else {
+    if (!escritura) {
       if (limite != std::chrono::steady_clock::time_point::max()) {
         if (std::chrono::steady_clock::now() >= limite) {
           deshacer();
@@ -493,7 +511,7 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
       deshacer();
       return r;
     }
-    c.exec("COMMIT");
+    c.confirmar();
   } catch (const ErrorAlmacen& e) {
     deshacer();
     if (e.restriccionUnica())
@@ -596,8 +614,8 @@ void AlmacenPostgres::escuchar() {
         // nuevos recibe un aviso con su último id (los flujos repiten desde la tabla).
         if (ultimo > 0) {
           c.exec("BEGIN READ ONLY");
-          const auto filas = c.consultar(
-              "SELECT empresa_id, MAX(id) AS id FROM eventos WHERE id > ? GROUP BY empresa_id", {ultimo});
+          const auto filas =
+              c.consultar("SELECT empresa_id, MAX(id) AS id FROM eventos WHERE id > ? GROUP BY empresa_id", {ultimo});
           c.exec("COMMIT");
           for (const auto& f : filas) {
             ultimo = std::max(ultimo, f.entero("id"));
