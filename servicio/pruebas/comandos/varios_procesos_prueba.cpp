@@ -124,20 +124,19 @@ TEST(VariosProcesos, ElMismoComandoEnDosProcesosALaVezSeAplicaUnaVez) {
     char id[40];
     std::snprintf(id, sizeof id, "0190b5a0-0000-7000-8000-%012d", 500 + i);
     const json::object lote{
-        {"comandos",
-         json::array{json::object{
-             {"id", id},
-             {"dispositivoId", "caja-procesos"},
-             {"tipo", "venta.crear"},
-             {"creadoEn", "2026-12-20T15:00:00.000Z"},
-             {"payload", json::object{{"id", id},
-                                      {"serie", "DOBLE"},
-                                      {"bodegaId", bodega},
-                                      {"lineas", json::array{json::object{{"productoId", producto},
-                                                                          {"cantidad", "1"},
-                                                                          {"precioUnitario", "500"}}}},
-                                      {"metodoPago", "efectivo"},
-                                      {"creadoEn", "2026-12-20T15:00:00.000Z"}}}}}}};
+        {"comandos", json::array{json::object{
+                         {"id", id},
+                         {"dispositivoId", "caja-procesos"},
+                         {"tipo", "venta.crear"},
+                         {"creadoEn", "2026-12-20T15:00:00.000Z"},
+                         {"payload", json::object{{"id", id},
+                                                  {"serie", "DOBLE"},
+                                                  {"bodegaId", bodega},
+                                                  {"lineas", json::array{json::object{{"productoId", producto},
+                                                                                      {"cantidad", "1"},
+                                                                                      {"precioUnitario", "500"}}}},
+                                                  {"metodoPago", "efectivo"},
+                                                  {"creadoEn", "2026-12-20T15:00:00.000Z"}}}}}}};
     auto enA = std::async(std::launch::async, [&] { return ca.post("/api/sync/comandos", lote, p.cabeceras()); });
     auto enB = std::async(std::launch::async, [&] { return cb.post("/api/sync/comandos", lote, p.cabeceras()); });
     std::multiset<std::string> estados;
