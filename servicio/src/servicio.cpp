@@ -118,7 +118,11 @@ Servicio::Servicio(Configuracion configuracion) : interno_(std::make_unique<Inte
   interno_->configuracion = std::move(configuracion);
 }
 
-Servicio::~Servicio() { detener(); }
+Servicio::~Servicio() {
+  detener();
+  // Los avisos se destruyen antes que el almacén: que su hilo de escucha ya no los llame.
+  if (interno_->almacen) interno_->almacen->escucharEventos({});
+}
 
 void Servicio::iniciar() {
   auto& i = *interno_;

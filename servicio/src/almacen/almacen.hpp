@@ -145,7 +145,8 @@ class Almacen {
   // Nombre del motor ("sqlite", "postgresql") para la salud del servicio.
   virtual std::string motor() const { return "sqlite"; }
   // Recibe los eventos que otros procesos anunciaron (anunciarEvento) después de confirmarlos. Con
-  // una base de un solo proceso nunca llama.
+  // una base de un solo proceso nunca llama. Un oyente vacío lo quita; al volver, ya no se llama al
+  // anterior.
   using OyenteEventos = std::function<void(const std::string& empresaId, std::int64_t id)>;
   virtual void escucharEventos(OyenteEventos oyente) { (void)oyente; }
 

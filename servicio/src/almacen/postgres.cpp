@@ -596,13 +596,11 @@ void AlmacenPostgres::escuchar() {
   ConexionPg c(opciones_.url, ficha_);
   bool escuchando = false;
   std::int64_t ultimo = 0;  // el mayor id anunciado que llegó
+  // Con el candado tomado durante la llamada: quien quita el oyente (escucharEventos({}) antes de
+  // destruir a quien avisa) espera a que termine el aviso en curso.
   const auto avisar = [this](const std::string& empresa, std::int64_t id) {
-    OyenteEventos oyente;
-    {
-      std::lock_guard<std::mutex> candado(mutexOyente_);
-      oyente = oyente_;
-    }
-    if (oyente) oyente(empresa, id);
+    std::lock_guard<std::mutex> candado(mutexOyente_);
+    if (oyente_) oyente_(empresa, id);
   };
   while (!detener_) {
     if (!escuchando || c.rota()) {
