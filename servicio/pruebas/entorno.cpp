@@ -1,5 +1,9 @@
 #include "entorno.hpp"
 
+#include <libpq-fe.h>
+#include <sodium.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -73,6 +77,67 @@ RespuestaHttp Cliente::post(const std::string& camino, const boost::json::value&
   return pedir("POST", camino, boost::json::serialize(cuerpo), cabeceras);
 }
 
+const std::string& urlPostgresDePrueba() {
+  static const std::string url = [] {
+    const char* v = std::getenv("TOLVENA_PRUEBAS_POSTGRES");
+    return std::string(v ? v : "");
+  }();
+  return url;
+}
+
+namespace {
+
+void enBasePrueba(const std::string& sql) {
+  PGconn* c = PQconnectdb(urlPostgresDePrueba().c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string m = PQerrorMessage(c);
+    PQfinish(c);
+    throw std::runtime_error("base de pruebas PostgreSQL: " + m);
+  }
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);
+  PGresult* r = PQexec(c, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  std::string m = PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(c);
+  if (!ok) throw std::runtime_error("base de pruebas PostgreSQL: " + m);
+}
+
+}  // namespace
+
+std::string esquemaPostgresNuevo() {
+  unsigned char azar[6];
+  randombytes_buf(azar, sizeof azar);
+  std::string esquema = "prueba_";
+  for (unsigned char b : azar) esquema += "0123456789abcdef"[b & 15];
+  enBasePrueba("CREATE SCHEMA " + esquema);
+  const std::string& url = urlPostgresDePrueba();
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + esquema;
+}
+
+bool puedeControlarPostgres() {
+  const char* carpeta = std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA");
+  return sobrePostgres() && carpeta && *carpeta;
+}
+
+bool controlarPostgresDePrueba(const std::string& accion) {
+  if (!puedeControlarPostgres()) return false;
+  const std::string pgctl = std::getenv("TOLVENA_PG_BIN") ? std::string(std::getenv("TOLVENA_PG_BIN")) + "/pg_ctl"
+                                                          : std::string("/usr/lib/postgresql/15/bin/pg_ctl");
+  // La carpeta y la acción vienen del entorno de la prueba y del código de la prueba, no de afuera.
+  std::string orden = (geteuid() == 0 ? "runuser -u postgres -- " : "") + pgctl + " -D '" +
+                      std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA") + "' -w -t 60 -m fast " + accion +
+                      " >/dev/null 2>&1";
+  return std::system(orden.c_str()) == 0;
+}
+
+void borrarEsquemaPostgres(const std::string& url) {
+  const auto p = url.rfind("%3D");
+  if (p == std::string::npos) return;
+  enBasePrueba("DROP SCHEMA IF EXISTS " + url.substr(p + 3) + " CASCADE");
+}
+
 ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& ajustar) {
   Configuracion c;
   c.puerto = 0;
@@ -88,12 +153,38 @@ ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& aj
                .count() +
            desfase_.load();
   };
+  const fs::path propia = c.datos;
   if (ajustar) ajustar(c);
+  if (sobrePostgres()) {
+    // El esquema queda anotado en la carpeta de datos: un servicio que reabre la carpeta de otro
+    // (un reinicio) reabre también su esquema. Se borra con la carpeta propia del servicio; el de
+    // una carpeta ajena queda en el clúster desechable.
+    const fs::path anotada = c.datos / "postgres-de-prueba";
+    if (std::ifstream f(anotada); f && std::getline(f, postgres_)) {
+      c.postgres = postgres_;
+    } else {
+      if (sodium_init() < 0) throw std::runtime_error("libsodium");
+      postgres_ = esquemaPostgresNuevo();
+      esquemaPropio_ = c.datos == propia;
+      c.postgres = postgres_;
+      if (fs::is_directory(c.datos)) std::ofstream(anotada) << postgres_ << "\n";
+    }
+  }
   servicio_ = std::make_unique<Servicio>(std::move(c));
   servicio_->iniciar();
 }
 
-ServicioDePrueba::~ServicioDePrueba() { servicio_->detener(); }
+ServicioDePrueba::~ServicioDePrueba() {
+  servicio_->detener();
+  servicio_.reset();
+  if (esquemaPropio_) {
+    try {
+      borrarEsquemaPostgres(postgres_);
+    } catch (const std::exception&) {
+      // el clúster de pruebas es desechable: un esquema que quede no estorba
+    }
+  }
+}
 
 std::vector<std::string> ServicioDePrueba::correos() {
   servicio_->vaciarCorreo();
@@ -111,6 +202,13 @@ std::vector<std::string> ServicioDePrueba::correos() {
     r.push_back(s.str());
   }
   return r;
+}
+
+std::vector<std::string> ServicioDePrueba::argumentosSoporte(std::vector<std::string> args) const {
+  std::vector<std::string> base{"--datos", datos().string()};
+  if (!postgres_.empty()) base.insert(base.end(), {"--postgres", postgres_});
+  args.insert(args.begin() + 1, base.begin(), base.end());
+  return args;
 }
 
 std::vector<std::string> ServicioDePrueba::registro() const {

@@ -50,6 +50,20 @@ class Cliente {
   unsigned short puerto_;
 };
 
+// Con TOLVENA_PRUEBAS_POSTGRES (URL de una base de pruebas desechable) las pruebas corren sobre
+// PostgreSQL: cada servicio de prueba usa un esquema nuevo de esa base. Sin ella, SQLite.
+const std::string& urlPostgresDePrueba();
+inline bool sobrePostgres() { return !urlPostgresDePrueba().empty(); }
+// Crea un esquema vacío en la base de pruebas y devuelve la URL que lo usa.
+std::string esquemaPostgresNuevo();
+// pg_ctl sobre el clúster de pruebas ("stop", "start", "restart"), si TOLVENA_PRUEBAS_POSTGRES_CARPETA
+// dice dónde está su carpeta de datos (como el usuario postgres si la prueba corre como root).
+// Devuelve false si no se puede.
+bool controlarPostgresDePrueba(const std::string& accion);
+bool puedeControlarPostgres();
+// Borra el esquema (y sus tablas) de una URL que devolvió esquemaPostgresNuevo.
+void borrarEsquemaPostgres(const std::string& url);
+
 // El servicio arrancado en el puerto 0. `ajustar` permite cambiar la configuración antes de iniciar.
 class ServicioDePrueba {
  public:
@@ -60,6 +74,11 @@ class ServicioDePrueba {
   const std::filesystem::path& web() const { return web_.ruta(); }
   std::vector<std::string> registro() const;
   Servicio& servicio() { return *servicio_; }
+  // La URL de su esquema PostgreSQL (vacía sobre SQLite).
+  const std::string& urlPostgres() const { return postgres_; }
+  // Los argumentos de `tolvena-servicio soporte` para este servicio: `accion` seguida de --datos (y
+  // --postgres sobre PostgreSQL) y luego `resto`.
+  std::vector<std::string> argumentosSoporte(std::vector<std::string> args) const;
   // Adelanta el reloj del servicio (vencimientos sin esperar).
   void adelantar(std::int64_t ms) { desfase_ += ms; }
   // Los correos dejados en la carpeta de salida, en orden de llegada (espera los encolados).
@@ -71,6 +90,8 @@ class ServicioDePrueba {
   mutable std::mutex mutex_;
   std::vector<std::string> lineas_;
   std::atomic<std::int64_t> desfase_{0};
+  std::string postgres_;
+  bool esquemaPropio_ = false;  // lo creó este servicio (y lo borra al terminar)
   std::unique_ptr<Servicio> servicio_;
 };
 

@@ -18,11 +18,11 @@ namespace {
 constexpr const char* kUso =
     "Uso: tolvena-servicio [--puerto N] [--direccion IP] [--datos DIR] [--web DIR] [--origen URL]... [--url-publica "
     "URL] [--proxy-confiable IP[,IP]]... [--maximo-conexiones TOTAL[,POR_IP]] [--maximo-flujos "
-    "POR_USUARIO,POR_EMPRESA] "
+    "POR_USUARIO,POR_EMPRESA] [--postgres URL] "
     "[--demo]\n"
     "     tolvena-servicio soporte solicitar|enlace|listar … (ver tolvena-servicio soporte)\n"
     "     tolvena-servicio accesos   (las reglas de las vistas, para web/src/marco/accesos.json)\n"
-    "Variables: TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
+    "Variables: TOLVENA_POSTGRES (como --postgres), TOLVENA_CLAVE_TOKENS, TOLVENA_SMTP_URL/USUARIO/CLAVE/REMITENTE, "
     "TOLVENA_OAUTH_GOOGLE|MICROSOFT|APPLE_CLIENT_ID\n";
 
 // "N" o "N,M": enteros sin signo; M (si falta) queda como estaba.
@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   tolvena::servicio::Configuracion c;
+  if (const char* v = std::getenv("TOLVENA_POSTGRES"); v && *v) c.postgres = v;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto valor = [&]() -> std::string {
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
       c.direccion = valor();
     } else if (a == "--datos") {
       c.datos = valor();
+    } else if (a == "--postgres") {
+      c.postgres = valor();
     } else if (a == "--web") {
       c.web = valor();
     } else if (a == "--origen") {
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
       std::cout << std::flush;
     }
     std::cerr << "tolvena-servicio escuchando en http://" << c.direccion << ":" << servicio.puerto() << "/ (datos en "
-              << c.datos.string() << ")" << std::endl;
+              << c.datos.string() << (c.postgres.empty() ? ")" : ", base PostgreSQL)") << std::endl;
     servicio.esperarSenal();
     std::cerr << "tolvena-servicio detenido" << std::endl;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "almacen/postgres.hpp"
 #include "almacen/sqlite.hpp"
 #include "api/accesos.hpp"
 #include "api/areas.hpp"
@@ -100,6 +101,7 @@ struct Servicio::Interno {
       return Respuesta::json(boost::json::object{{"estado", escribe ? "ok" : "degradado"},
                                                  {"version", kVersion},
                                                  {"baseDatos", base},
+                                                 {"motor", almacen->motor()},
                                                  {"almacenamiento", escribe ? "escribe" : "no_escribe"}},
                              escribe ? 200 : 503);
     };
@@ -116,7 +118,11 @@ Servicio::Servicio(Configuracion configuracion) : interno_(std::make_unique<Inte
   interno_->configuracion = std::move(configuracion);
 }
 
-Servicio::~Servicio() { detener(); }
+Servicio::~Servicio() {
+  detener();
+  // Los avisos se destruyen antes que el almacén: que su hilo de escucha ya no los llame.
+  if (interno_->almacen) interno_->almacen->escucharEventos({});
+}
 
 void Servicio::iniciar() {
   auto& i = *interno_;
@@ -134,8 +140,19 @@ void Servicio::iniciar() {
     };
   }
   try {
-    i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db", i.configuracion.lectores,
-                                                i.configuracion.lectoresBreves, i.configuracion.lectoresInforme);
+    if (i.configuracion.postgres.empty()) {
+      i.almacen = std::make_unique<AlmacenSqlite>(i.configuracion.datos / "tolvena.db", i.configuracion.lectores,
+                                                  i.configuracion.lectoresBreves, i.configuracion.lectoresInforme);
+    } else {
+      OpcionesPostgres o;
+      o.url = i.configuracion.postgres;
+      o.lectores = i.configuracion.lectores;
+      o.lectoresBreves = i.configuracion.lectoresBreves;
+      o.lectoresInforme = i.configuracion.lectoresInforme;
+      i.almacen = std::make_unique<AlmacenPostgres>(std::move(o));
+      // Los cambios confirmados por otros procesos llegan a los flujos de este como los propios.
+      i.almacen->escucharEventos([&i](const std::string& empresa, std::int64_t id) { i.avisos.avisar(empresa, id); });
+    }
     const auto lista = areas();
     for (const auto& a : lista) i.almacen->migrar(a.nombre, a.migraciones);
     i.firma = std::make_unique<FirmaTokens>(

@@ -21,6 +21,8 @@ struct Configuracion {
   std::string direccion = "127.0.0.1";
   unsigned short puerto = 8080;
   std::filesystem::path datos = "datos";
+  // Base PostgreSQL compartida por varios procesos (URL de libpq); vacía: SQLite en `datos`.
+  std::string postgres;
   std::filesystem::path web;          // vacío: solo API
   std::vector<std::string> origenes;  // orígenes de interfaz admitidos por CORS (con credenciales)
   // Proxies inversos de confianza: solo de ellos se cree X-Forwarded-For (límites por dirección).

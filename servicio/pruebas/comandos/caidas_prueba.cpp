@@ -1,6 +1,7 @@
 // El proceso del servicio muere con SIGKILL en momentos al azar mientras aplica lotes; el cliente
 // reinicia y reenvía hasta que todo quede confirmado. Cada venta existe una sola vez y las
-// existencias y la caja suman exactamente.
+// existencias y la caja suman exactamente. Sobre PostgreSQL, además, con dos procesos detrás de una
+// dirección: el dispositivo manda cada lote al siguiente proceso (por turnos) y muere uno al azar.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 
 #include <tolvena/dinero/decimal.hpp>
 
+#include "comandos/banco_procesos.hpp"
 #include "entorno.hpp"
 
 namespace tolvena::servicio::prueba {
@@ -24,65 +26,19 @@ namespace {
 
 namespace json = boost::json;
 
-// El ejecutable real con --demo sobre una carpeta de datos; lee de su salida el puerto y la clave.
-class Proceso {
- public:
-  explicit Proceso(const std::string& datos) {
-    int tubo[2];
-    if (pipe(tubo) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(tubo[1], STDERR_FILENO);
-      dup2(tubo[1], STDOUT_FILENO);
-      close(tubo[0]);
-      execl(TOLVENA_BINARIO_SERVICIO, "tolvena-servicio", "--puerto", "0", "--datos", datos.c_str(), "--demo", nullptr);
-      _exit(127);
-    }
-    close(tubo[1]);
-    salida_ = tubo[0];
-    std::string texto;
-    char bloque[512];
-    std::smatch m;
-    const std::regex escucha("escuchando en http://127\\.0\\.0\\.1:(\\d+)/");
-    while (!std::regex_search(texto, m, escucha)) {
-      const ssize_t n = read(salida_, bloque, sizeof bloque);
-      if (n <= 0) throw std::runtime_error("el servicio no arrancó: " + texto);
-      texto.append(bloque, static_cast<std::size_t>(n));
-    }
-    puerto_ = static_cast<unsigned short>(std::stoi(m[1]));
-    texto_ = texto;
-  }
-  ~Proceso() {
-    matar();
-    close(salida_);
-  }
-  void matar() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  unsigned short puerto() const { return puerto_; }
-  const std::string& texto() const { return texto_; }
+// Qué falla en cada ronda: un proceso del servicio (SIGKILL y se vuelve a arrancar) o la base
+// (PostgreSQL se reinicia; el servicio sigue corriendo y debe recuperarse solo).
+enum class Falla { proceso, base };
 
- private:
-  pid_t pid_ = -1;
-  int salida_ = -1;
-  unsigned short puerto_ = 0;
-  std::string texto_;
-};
-
-std::string tokenDe(const Cliente& c, const std::string& correo, const std::string& clave) {
-  const auto r = c.post("/api/auth/login", json::object{{"correo", correo}, {"clave", clave}});
-  if (r.estado != 200) throw std::runtime_error("ingreso: " + r.cuerpo);
-  return std::string(r.json().at("accessToken").as_string());
-}
-
-TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
+void ventasConCaidas(std::size_t cuantos, Falla falla) {
   CarpetaTemporal carpeta;
   const std::string datos = (carpeta.ruta() / "datos").string();
-  auto proceso = std::make_unique<Proceso>(datos);
+  const std::string postgres = sobrePostgres() ? esquemaPostgresNuevo() : std::string();
+  // Todos comparten la carpeta de datos (la clave de los tokens) y la base; el primero siembra.
+  std::vector<std::unique_ptr<ProcesoServicio>> procesos;
+  for (std::size_t i = 0; i < cuantos; ++i)
+    procesos.push_back(std::make_unique<ProcesoServicio>(datos, postgres, i == 0));
+  auto& proceso = procesos.front();
   std::smatch m;
   const std::string salida = proceso->texto();
   ASSERT_TRUE(std::regex_search(salida, m, std::regex("dueno: (\\S+)  clave: (\\S+)"))) << salida;
@@ -93,7 +49,7 @@ TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
                                               {"x-dispositivo-id", "caja-fallas"}};
   };
   Cliente c(proceso->puerto());
-  std::string token = tokenDe(c, correo, clave);
+  std::string token = tokenDeCuenta(c, correo, clave);
   const auto rb = c.get("/api/bodegas", cabeceras(token));
   ASSERT_EQ(rb.estado, 200) << rb.cuerpo;
   const auto bodegas = rb.json();
@@ -156,10 +112,12 @@ TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
       if (!confirmados.count(std::string(x.at("id").as_string()))) pendientes.push_back(x);
     // Un hilo envía lotes de 20 en orden; en las primeras rondas el proceso muere en un momento al azar.
     const bool conCaida = caidas < 8;
-    std::thread envio([&] {
+    std::vector<unsigned short> puertos;
+    for (const auto& p : procesos) puertos.push_back(p->puerto());
+    std::thread envio([&, puertos] {
       try {
-        Cliente cl(proceso->puerto());
         for (std::size_t i = 0; i < pendientes.size(); i += 20) {
+          const Cliente cl(puertos[(i / 20) % puertos.size()]);
           json::array lote;
           for (std::size_t k = i; k < std::min(pendientes.size(), i + 20); ++k) lote.push_back(pendientes[k]);
           const auto r = cl.post("/api/sync/comandos", json::object{{"comandos", lote}}, cabeceras(token));
@@ -178,15 +136,20 @@ TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
         // La conexión murió con el proceso: lo no confirmado se reenvía en la siguiente ronda.
       }
     });
+    const std::size_t victima = azar() % cuantos;
     if (conCaida) {
       std::this_thread::sleep_for(std::chrono::microseconds(azar() % 40'000));
-      proceso->matar();
+      if (falla == Falla::base) {
+        ASSERT_TRUE(controlarPostgresDePrueba("restart"));
+      } else {
+        procesos[victima]->matar();
+      }
       ++caidas;
     }
     envio.join();
-    if (conCaida) {
-      proceso = std::make_unique<Proceso>(datos);
-      token = tokenDe(Cliente(proceso->puerto()), correo, clave);
+    if (conCaida && falla == Falla::proceso) {
+      procesos[victima] = std::make_unique<ProcesoServicio>(datos, postgres, false);
+      token = tokenDeCuenta(Cliente(procesos[victima]->puerto()), correo, clave);
     }
   }
 
@@ -203,8 +166,24 @@ TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
   EXPECT_EQ(existencia(final), inicial - kVentas * 10'000);
   const auto resumen = final.get("/api/caja/turnos/actual", cabeceras(token)).json().at("resumen");
   EXPECT_EQ(resumen.at("cajaEsperada"), "31000.0000");  // base 1 000 + 60 × 500
-  RecordProperty("caidas", caidas);
-  RecordProperty("rondas", rondas);
+  ::testing::Test::RecordProperty("caidas", caidas);
+  ::testing::Test::RecordProperty("rondas", rondas);
+  if (!postgres.empty()) {
+    procesos.clear();
+    borrarEsquemaPostgres(postgres);
+  }
+}
+
+TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) { ventasConCaidas(1, Falla::proceso); }
+
+TEST(Caidas, DosProcesosSobreUnaBaseConCaidasNuncaDuplicanNiPierdenVentas) {
+  if (!sobrePostgres()) GTEST_SKIP() << "varios procesos comparten solo una base PostgreSQL";
+  ventasConCaidas(2, Falla::proceso);
+}
+
+TEST(Caidas, ReiniciarPostgresDuranteLosLotesNoPierdeNiDuplicaYElServicioSeRecuperaSolo) {
+  if (!puedeControlarPostgres()) GTEST_SKIP() << "sin TOLVENA_PRUEBAS_POSTGRES_CARPETA";
+  ventasConCaidas(2, Falla::base);
 }
 
 // Varios dispositivos envían a la vez, así que sus lotes comparten transacción y escritura durable
@@ -214,12 +193,13 @@ TEST(Caidas, MatarElProcesoDuranteLosLotesNuncaDuplicaNiPierdeVentas) {
 TEST(Caidas, MatarElProcesoConCommitsAgrupadosEnCursoNoPierdeLoConfirmadoNiDuplica) {
   CarpetaTemporal carpeta;
   const std::string datos = (carpeta.ruta() / "datos").string();
-  auto proceso = std::make_unique<Proceso>(datos);
+  const std::string postgres = sobrePostgres() ? esquemaPostgresNuevo() : std::string();
+  auto proceso = std::make_unique<ProcesoServicio>(datos, postgres, true);
   std::smatch m;
   const std::string salida = proceso->texto();
   ASSERT_TRUE(std::regex_search(salida, m, std::regex("dueno: (\\S+)  clave: (\\S+)"))) << salida;
   const std::string correo = m[1], clave = m[2];
-  std::string token = tokenDe(Cliente(proceso->puerto()), correo, clave);
+  std::string token = tokenDeCuenta(Cliente(proceso->puerto()), correo, clave);
   const auto cabeceras = [&](const std::string& dispositivo) {
     return std::map<std::string, std::string>{{"authorization", "Bearer " + token}, {"x-dispositivo-id", dispositivo}};
   };
@@ -328,8 +308,8 @@ TEST(Caidas, MatarElProcesoConCommitsAgrupadosEnCursoNoPierdeLoConfirmadoNiDupli
     for (auto& h : envios) h.join();
     ASSERT_FALSE(rechazado) << "un comando fue rechazado";
     if (conCaida) {
-      proceso = std::make_unique<Proceso>(datos);
-      token = tokenDe(Cliente(proceso->puerto()), correo, clave);
+      proceso = std::make_unique<ProcesoServicio>(datos, postgres, false);
+      token = tokenDeCuenta(Cliente(proceso->puerto()), correo, clave);
       // Lo confirmado a cualquier dispositivo antes de la caída está en disco.
       const auto guardadas = ventasGuardadas(Cliente(proceso->puerto()));
       for (const auto& cola : colas)

@@ -4,11 +4,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <set>
 #include <sstream>
 
+#include "almacen/almacen.hpp"
 #include "api/accesos.hpp"
 #include "api/cuentas/cuentas.hpp"
 #include "auth/cripto.hpp"
@@ -33,50 +33,54 @@ const std::map<std::string, std::pair<std::string, std::string>> kHijas = {
 };
 const std::set<std::string> kGlobales = {"migraciones", "ajustes", "eventos_poda", "sqlite_sequence"};
 
-// Todas las filas de la empresa, tabla por tabla, como texto ordenado.
-std::map<std::string, std::vector<std::string>> filasDe(const std::filesystem::path& datos,
-                                                        const std::string& empresa) {
+// Todas las filas de la empresa, tabla por tabla, como texto ordenado. Lee por el almacén del
+// servicio; solo el catálogo de tablas y columnas depende del motor.
+std::map<std::string, std::vector<std::string>> filasDe(Almacen& almacen, const std::string& empresa) {
+  const bool pg = almacen.motor() == "postgresql";
   std::map<std::string, std::vector<std::string>> r;
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2((datos / "tolvena.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_busy_timeout(db, 5000);
-  const auto consultar = [&](const std::string& sql, const std::string& parametro) {
-    std::vector<std::string> filas;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
-    if (!parametro.empty()) sqlite3_bind_text(st, 1, parametro.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string fila;
-      for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        const auto* texto = sqlite3_column_text(st, i);
-        fila += std::string(sqlite3_column_name(st, i)) + "=" +
-                (texto ? reinterpret_cast<const char*>(texto) : "NULL") + "|";
-      }
-      filas.push_back(fila);
-    }
-    sqlite3_finalize(st);
-    std::sort(filas.begin(), filas.end());
-    return filas;
+  const auto comoTexto = [](const Valor& v) -> std::string {
+    if (auto x = std::get_if<std::int64_t>(&v)) return std::to_string(*x);
+    if (auto x = std::get_if<double>(&v)) return std::to_string(*x);
+    if (auto x = std::get_if<std::string>(&v)) return *x;
+    return "NULL";
   };
-  for (const auto& fila : consultar("SELECT name FROM sqlite_master WHERE type = 'table'", "")) {
-    const std::string tabla = fila.substr(5, fila.size() - 6);
-    if (kGlobales.count(tabla)) continue;
-    bool conEmpresa = false;
-    for (const auto& c : consultar("SELECT name FROM pragma_table_info('" + tabla + "')", ""))
-      conEmpresa = conEmpresa || c == "name=empresa_id|";
-    if (tabla == "empresas") {
-      r[tabla] = consultar("SELECT * FROM empresas WHERE id = ?", empresa);
-    } else if (conEmpresa) {
-      r[tabla] = consultar("SELECT * FROM " + tabla + " WHERE empresa_id = ?", empresa);
-    } else if (auto h = kHijas.find(tabla); h != kHijas.end()) {
-      r[tabla] = consultar("SELECT * FROM " + tabla + " WHERE " + h->second.first + " IN (SELECT id FROM " +
-                               h->second.second + " WHERE empresa_id = ?)",
-                           empresa);
-    } else {
-      ADD_FAILURE() << "la tabla " << tabla << " no tiene empresa_id ni madre conocida";
+  const Estado e = almacen.leer([&](Transaccion& t) -> Estado {
+    const auto consultar = [&](const std::string& sql, const std::vector<Valor>& valores) {
+      std::vector<std::string> filas;
+      for (const auto& f : t.consultar(sql, valores)) {
+        std::string fila;
+        for (std::size_t i = 0; i < f.columnas(); ++i) fila += comoTexto(f.en(i)) + "|";
+        filas.push_back(fila);
+      }
+      std::sort(filas.begin(), filas.end());
+      return filas;
+    };
+    const std::string tablas =
+        pg ? "SELECT table_name AS name FROM information_schema.tables WHERE table_schema = current_schema()"
+           : "SELECT name FROM sqlite_master WHERE type = 'table'";
+    const std::string columnas = pg ? "SELECT column_name AS name FROM information_schema.columns WHERE "
+                                      "table_schema = current_schema() AND table_name = ?"
+                                    : "SELECT name FROM pragma_table_info(?)";
+    for (const auto& fila : consultar(tablas, {})) {
+      const std::string tabla = fila.substr(0, fila.size() - 1);
+      if (kGlobales.count(tabla)) continue;
+      bool conEmpresa = false;
+      for (const auto& c : consultar(columnas, {tabla})) conEmpresa = conEmpresa || c == "empresa_id|";
+      if (tabla == "empresas") {
+        r[tabla] = consultar("SELECT * FROM empresas WHERE id = ?", {empresa});
+      } else if (conEmpresa) {
+        r[tabla] = consultar("SELECT * FROM " + tabla + " WHERE empresa_id = ?", {empresa});
+      } else if (auto h = kHijas.find(tabla); h != kHijas.end()) {
+        r[tabla] = consultar("SELECT * FROM " + tabla + " WHERE " + h->second.first + " IN (SELECT id FROM " +
+                                 h->second.second + " WHERE empresa_id = ?)",
+                             {empresa});
+      } else {
+        ADD_FAILURE() << "la tabla " << tabla << " no tiene empresa_id ni madre conocida";
+      }
     }
-  }
-  sqlite3_close(db);
+    return exito();
+  });
+  EXPECT_TRUE(e.ok());
   return r;
 }
 
@@ -155,10 +159,11 @@ struct EmpresaA {
                           201),
                    "id");
     std::ostringstream o, e;
-    EXPECT_EQ(comandoSoporte({"solicitar", "--datos", b.s.datos().string(), "--empresa", b.duena.correo,
-                              "--solicitante", "Soporte Secreto", "--correo", "s@soporte.co", "--motivo", "Revisar"},
-                             o, e),
-              0)
+    EXPECT_EQ(
+        comandoSoporte(b.s.argumentosSoporte({"solicitar", "--empresa", b.duena.correo, "--solicitante",
+                                              "Soporte Secreto", "--correo", "s@soporte.co", "--motivo", "Revisar"}),
+                       o, e),
+        0)
         << e.str();
     const auto inicio = o.str().find("Solicitud ") + 10;
     solicitud = o.str().substr(inicio, o.str().find(' ', inicio) - inicio);
@@ -378,7 +383,8 @@ TEST(Empresas, LaEmpresaBConLosIdsDeANoLeeNiCambiaNadaDeA) {
     if (!permiso.publica && clave != "GET /sync/eventos") esperadas.insert(clave);
   EXPECT_EQ(cubiertas, esperadas);
 
-  const auto antes = filasDe(b.s.datos(), b.duena.empresaId);
+  const auto foto = [&] { return filasDe(b.s.servicio().almacen(), b.duena.empresaId); };
+  const auto antes = foto();
   ASSERT_FALSE(antes.at("ventas").empty());
   for (const auto& paso : todos) {
     const auto r = b.c.pedir(paso.metodo, "/api" + paso.camino,
@@ -395,7 +401,7 @@ TEST(Empresas, LaEmpresaBConLosIdsDeANoLeeNiCambiaNadaDeA) {
     for (const auto& secreto : a.secretos())
       EXPECT_EQ(visto.find(secreto), std::string::npos) << nombre << " muestra " << secreto << ": " << r.cuerpo;
   }
-  const auto despues = filasDe(b.s.datos(), b.duena.empresaId);
+  const auto despues = foto();
   for (const auto& [tabla, filas] : antes) EXPECT_EQ(despues.at(tabla), filas) << "cambió " << tabla << " de A";
 }
 

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "almacen/almacen.hpp"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -37,17 +37,12 @@ const std::string kLetras = "davcbos";
 const std::map<char, std::string> kRolDeLetra = {{'d', "dueno"},  {'a', "administrador"}, {'v', "vendedor"},
                                                  {'c', "cajero"}, {'b', "bodega"},        {'o', "contador"}};
 
-void ponerModulos(const std::filesystem::path& datos, const std::string& empresaId, const std::string& modulos) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((datos / "tolvena.db").c_str(), &db), SQLITE_OK);
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE empresas SET modulos = ? WHERE id = ?", -1, &st, nullptr), SQLITE_OK);
-  sqlite3_bind_text(st, 1, modulos.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, empresaId.c_str(), -1, SQLITE_TRANSIENT);
-  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
+void ponerModulos(Almacen& almacen, const std::string& empresaId, const std::string& modulos) {
+  const Estado e = almacen.escribir([&](Transaccion& t) -> Estado {
+    EXPECT_EQ(t.ejecutar("UPDATE empresas SET modulos = ? WHERE id = ?", {modulos, empresaId}), 1);
+    return exito();
+  });
+  EXPECT_TRUE(e.ok());
 }
 
 // Solo la línea de estado: sirve también para un flujo de eventos, que no termina.
@@ -82,14 +77,14 @@ class Accesos : public ::testing::Test {
       EXPECT_EQ(r.estado, 201) << r.cuerpo;
       quien[letra] = ingresar(c(), correo, "inicial123");
     }
-    ponerModulos(s.datos(), duena.empresaId, R"(["ventas","inventario","caja","cartera","compras"])");
+    ponerModulos(s.servicio().almacen(), duena.empresaId, R"(["ventas","inventario","caja","cartera","compras"])");
   }
   Cliente c() const { return s.cliente(); }
 
   std::string tokenSoporte() {
     std::ostringstream o, e;
-    EXPECT_EQ(comandoSoporte({"solicitar", "--datos", s.datos().string(), "--empresa", duena.correo, "--solicitante",
-                              "Sofía", "--correo", "sofia@soporte.co", "--motivo", "Revisar"},
+    EXPECT_EQ(comandoSoporte(s.argumentosSoporte({"solicitar", "--empresa", duena.correo, "--solicitante", "Sofía",
+                                                  "--correo", "sofia@soporte.co", "--motivo", "Revisar"}),
                              o, e),
               0)
         << e.str();
@@ -101,9 +96,7 @@ class Accesos : public ::testing::Test {
                  {{"aceptar", true}, {"permitirEscritura", false}, {"duracionMinutos", 60}}, duena.cabeceras());
     EXPECT_EQ(r.estado, 200) << r.cuerpo;
     std::ostringstream enlace;
-    EXPECT_EQ(
-        comandoSoporte({"enlace", "--datos", s.datos().string(), "--solicitud", id, "--url", "http://x/"}, enlace, e),
-        0);
+    EXPECT_EQ(comandoSoporte(s.argumentosSoporte({"enlace", "--solicitud", id, "--url", "http://x/"}), enlace, e), 0);
     std::string token = enlace.str().substr(std::string("http://x/#sesion-soporte=").size());
     while (!token.empty() && token.back() == '\n') token.pop_back();
     return token;
@@ -344,7 +337,7 @@ TEST_F(Accesos, CadaTipoDeComandoSeRechazaParaElRolQueNoPuede) {
 TEST_F(Accesos, LosModulosDeLaEmpresaLimitanRutasYComandos) {
   // Una empresa que eligió solo inventario: compras, pagos, cartera, ventas y caja quedan fuera,
   // salvo lo que el tablero y el catálogo necesitan.
-  ponerModulos(s.datos(), duena.empresaId, R"(["inventario"])");
+  ponerModulos(s.servicio().almacen(), duena.empresaId, R"(["inventario"])");
   struct Caso {
     std::string metodo, patron;
     bool habilitada;
@@ -375,7 +368,7 @@ TEST_F(Accesos, LosModulosDeLaEmpresaLimitanRutasYComandos) {
   EXPECT_THAT(std::string(resultados.at(1).at("error").as_string()), ::testing::Not(::testing::HasSubstr("módulo")));
 
   // Una empresa que aún no elige sus módulos (onboarding sin terminar) no tiene esa restricción.
-  ponerModulos(s.datos(), duena.empresaId, "[]");
+  ponerModulos(s.servicio().almacen(), duena.empresaId, "[]");
   EXPECT_NE(pedir('d', "POST", "/api/compras", "{}").estado, 403);
 }
 

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "almacen/almacen.hpp"
 
 #include "entorno.hpp"
 #include "sesion.hpp"
@@ -235,21 +235,19 @@ TEST_F(Equipo, CadaCambioDejaSuEventoConElDispositivo) {
   cabeceras["x-dispositivo-id"] = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
   ASSERT_EQ(c().pedir("PUT", "/api/empresas/actual/venta-sin-stock", R"({"permitir":false})", cabeceras).estado, 200);
   ASSERT_EQ(c().pedir("PUT", "/api/empresas/actual/venta-sin-stock", R"({"permitir":"x"})", cabeceras).estado, 400);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((s.datos() / "tolvena.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT empresa_id, entidad, registro_id, dispositivo, tiempo FROM eventos", -1, &st,
-                               nullptr),
-            SQLITE_OK);
   std::vector<std::string> filas;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::string fila;
-    for (int i = 0; i < 4; ++i) fila += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + "|";
-    EXPECT_GT(sqlite3_column_int64(st, 4), 0);
-    filas.push_back(fila);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
+  ASSERT_TRUE(s.servicio()
+                  .almacen()
+                  .leer([&](Transaccion& t) -> Estado {
+                    for (const auto& f :
+                         t.consultar("SELECT empresa_id, entidad, registro_id, dispositivo, tiempo FROM eventos")) {
+                      filas.push_back(f.texto("empresa_id") + "|" + f.texto("entidad") + "|" + f.texto("registro_id") +
+                                      "|" + f.texto("dispositivo") + "|");
+                      EXPECT_GT(f.entero("tiempo"), 0);
+                    }
+                    return exito();
+                  })
+                  .ok());
   EXPECT_EQ(filas, std::vector<std::string>{duena.empresaId + "|empresa|" + duena.empresaId +
                                             "|0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b|"})
       << "la escritura rechazada no deja evento";

@@ -27,8 +27,7 @@ class Soporte : public ::testing::Test {
  protected:
   Salida cli(std::vector<std::string> args) {
     std::ostringstream o, e;
-    args.insert(args.begin() + 1, {"--datos", s.datos().string()});
-    const int r = comandoSoporte(args, o, e);
+    const int r = comandoSoporte(s.argumentosSoporte(std::move(args)), o, e);
     return {r, o.str(), e.str()};
   }
   // Crea una solicitud por la línea de comandos y devuelve su id.

@@ -24,6 +24,7 @@ void limitarPaginas(Almacen& almacen, bool lleno) {
 }
 
 TEST(AlmacenamientoLleno, LasEscriturasResponden503YLaSaludLoDice) {
+  if (sobrePostgres()) GTEST_SKIP() << "llena el disco del archivo SQLite";
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");
   EXPECT_EQ(b.c.get("/salud").estado, 200);

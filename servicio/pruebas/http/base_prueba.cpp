@@ -46,6 +46,7 @@ TEST_F(ServidorBase, SaludRespondeOkEnAmbosCaminos) {
 }
 
 TEST_F(ServidorBase, LaBaseSeCreaEnModoWal) {
+  if (sobrePostgres()) GTEST_SKIP() << "revisa el archivo SQLite";
   const fs::path archivo = s.datos() / "tolvena.db";
   ASSERT_TRUE(fs::exists(archivo));
   sqlite3* db = nullptr;
@@ -173,7 +174,7 @@ TEST(ServidorDatos, CreaLaCarpetaDeDatosAnidadaSiFalta) {
   CarpetaTemporal base;
   const fs::path datos = base.ruta() / "a" / "b" / "datos";
   ServicioDePrueba s([&](Configuracion& c) { c.datos = datos; });
-  EXPECT_TRUE(fs::exists(datos / "tolvena.db"));
+  EXPECT_TRUE(fs::exists(datos / (sobrePostgres() ? "clave-tokens" : "tolvena.db")));
   EXPECT_EQ(s.cliente().get("/api/salud").estado, 200);
 }
 

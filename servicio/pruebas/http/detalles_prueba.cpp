@@ -178,6 +178,7 @@ TEST(Detalles, UnaVentaFechadaMasDeUnDiaAdelanteSeRechazaYUnaDeOtraEmpresaNoSeDe
 }
 
 TEST(Detalles, LosArchivosDeDatosSoloLosLeeElDueno) {
+  if (sobrePostgres()) GTEST_SKIP() << "revisa el archivo SQLite";
   ServicioDePrueba s;
   registrarCuenta(s.cliente(), "ana@ejemplo.co");  // deja el correo de verificación en el buzón
   ASSERT_FALSE(s.correos().empty());

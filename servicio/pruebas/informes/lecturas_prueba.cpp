@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "almacen/almacen.hpp"
+#include "almacen/postgres.hpp"
 #include "almacen/sqlite.hpp"
 #include "comandos/banco_comandos.hpp"
 
@@ -84,11 +85,16 @@ TEST(LecturasDelServicio, UnaVentaNoEsperaAQueTerminenLasLecturasLargas) {
 // esperando su turno, las ventas se confirman mientras los informes siguen en
 // curso (cuatro envíos de la caja a la vez); al soltarlos, los informes terminan y ya cuentan las
 // ventas.
+// Las lecturas de informes en curso o esperando conexión, en cualquiera de los dos motores.
+std::size_t informesEnCursoDe(Almacen& almacen) {
+  if (auto* sqlite = dynamic_cast<AlmacenSqlite*>(&almacen)) return sqlite->lecturasEnCurso(ClaseLectura::informe);
+  return dynamic_cast<AlmacenPostgres&>(almacen).lecturasEnCurso(ClaseLectura::informe);
+}
+
 TEST(LecturasDelServicio, UnaVentaSeConfirmaMientrasLosInformesSiguenEnCurso) {
   Banco b;
   const std::string pan = b.crearProducto("Pan", "1000", "0");
   auto& almacen = b.s.servicio().almacen();
-  auto& sqlite = dynamic_cast<AlmacenSqlite&>(almacen);
   const unsigned n = b.s.servicio().configuracion().lectoresInforme;
   Ocupantes enCurso(almacen, n, ClaseLectura::informe);
   std::vector<std::future<RespuestaHttp>> informes;
@@ -97,7 +103,7 @@ TEST(LecturasDelServicio, UnaVentaSeConfirmaMientrasLosInformesSiguenEnCurso) {
       return b.c.get("/api/informes/ventas/por-dimension?dimension=producto", b.cabeceras());
     }));
   // Hasta que los informes por HTTP estén dentro del servicio esperando una conexión de informes.
-  while (sqlite.lecturasEnCurso(ClaseLectura::informe) < 2 * n) std::this_thread::yield();
+  while (informesEnCursoDe(almacen) < 2 * n) std::this_thread::yield();
   std::vector<std::future<RespuestaHttp>> ventas;
   for (int i = 0; i < 4; ++i) {
     const std::string id = b.nuevoId();
@@ -110,7 +116,7 @@ TEST(LecturasDelServicio, UnaVentaSeConfirmaMientrasLosInformesSiguenEnCurso) {
   // prueba cuando falla.
   bool terminaron = true;
   for (auto& v : ventas) terminaron = terminaron && v.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  const std::size_t informesEnCurso = sqlite.lecturasEnCurso(ClaseLectura::informe);
+  const std::size_t informesEnCurso = informesEnCursoDe(almacen);
   enCurso.soltar();
   ASSERT_TRUE(terminaron) << "una venta esperó detrás de los informes";
   EXPECT_EQ(informesEnCurso, 2 * n) << "los informes debían seguir en curso mientras se confirmaban las ventas";
@@ -157,8 +163,8 @@ TEST(LecturasDelServicio, ConLasConexionesDeInformesLlenasOtroInformeSeRechazaEn
       return almacen.leer([](Transaccion&) -> Estado { return exito(); });
     }));
   // Hasta que los de la fila estén esperando su conexión.
-  auto& sqlite = dynamic_cast<AlmacenSqlite&>(almacen);
-  while (sqlite.lecturasEnCurso(ClaseLectura::informe) < 2 * n) std::this_thread::yield();
+  const auto enCurso = [&almacen] { return informesEnCursoDe(almacen); };
+  while (enCurso() < 2 * n) std::this_thread::yield();
   // Un informe de más se rechaza enseguida.
   const auto r = b.c.get("/api/informes/resumen", b.cabeceras());
   corriendo.soltar();

@@ -60,7 +60,8 @@ class ErrorAlmacen : public std::runtime_error {
  public:
   // Qué clase de falla fue, para responder bien: una restricción la causan los datos (no sirve
   // reintentar); sin espacio es pasajera (el servicio responde 503 y los comandos "reintentar").
-  enum class Clase { otra, restriccionUnica, restriccion, sinEspacio };
+  // sinConexion: la base no responde (reinicio, red); también pasajera.
+  enum class Clase { otra, restriccionUnica, restriccion, sinEspacio, sinConexion };
   ErrorAlmacen(std::string mensaje, bool restriccionUnica)
       : ErrorAlmacen(std::move(mensaje), restriccionUnica ? Clase::restriccionUnica : Clase::otra) {}
   ErrorAlmacen(std::string mensaje, Clase clase) : std::runtime_error(std::move(mensaje)), clase_(clase) {}
@@ -68,6 +69,8 @@ class ErrorAlmacen : public std::runtime_error {
   // Cualquier restricción de la base (única, clave foránea, NOT NULL, CHECK).
   bool restriccion() const { return clase_ == Clase::restriccionUnica || clase_ == Clase::restriccion; }
   bool sinEspacio() const { return clase_ == Clase::sinEspacio; }
+  // Reintentar más tarde puede salir bien (sin espacio, sin conexión).
+  bool pasajera() const { return clase_ == Clase::sinEspacio || clase_ == Clase::sinConexion; }
 
  private:
   Clase clase_;
@@ -110,6 +113,12 @@ class Transaccion {
   std::vector<std::function<void()>> tomarDespues() {
     unicas_.clear();
     return std::exchange(despues_, {});
+  }
+  // Anuncia el evento `id` de la empresa a los demás procesos que comparten la base; llega a ellos
+  // solo si la transacción se confirma. Con una base de un solo proceso no hace nada.
+  virtual void anunciarEvento(const std::string& empresaId, std::int64_t id) {
+    (void)empresaId;
+    (void)id;
   }
 
  private:
@@ -181,6 +190,13 @@ class Almacen {
   virtual bool sano() = 0;
   // true cuando una escritura puede confirmarse (p. ej. no falta espacio en el disco).
   virtual bool escribe() { return true; }
+  // Nombre del motor ("sqlite", "postgresql") para la salud del servicio.
+  virtual std::string motor() const { return "sqlite"; }
+  // Recibe los eventos que otros procesos anunciaron (anunciarEvento) después de confirmarlos. Con
+  // una base de un solo proceso nunca llama. Un oyente vacío lo quita; al volver, ya no se llama al
+  // anterior.
+  using OyenteEventos = std::function<void(const std::string& empresaId, std::int64_t id)>;
+  virtual void escucharEventos(OyenteEventos oyente) { (void)oyente; }
 
   // Atajos que devuelven un valor calculado dentro de la transacción.
   template <class T>

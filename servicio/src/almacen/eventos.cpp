@@ -45,6 +45,7 @@ std::int64_t registrarEvento(Transaccion& t, const Cambio& c, std::int64_t ahora
       "INSERT INTO eventos (empresa_id, entidad, registro_id, tiempo, dispositivo) VALUES (?, ?, ?, ?, ?)",
       {c.empresaId, c.entidad, c.registroId, ahoraMs, c.dispositivo.empty() ? Valor(nullptr) : Valor(c.dispositivo)});
   // Quien recibe el aviso lee todo lo nuevo: basta uno por empresa con el último id de la transacción.
+  t.anunciarEvento(c.empresaId, id);
   t.despuesUnaVez("eventos:" + c.empresaId, [&avisos, empresa = c.empresaId, id] { avisos.avisar(empresa, id); });
   return id;
 }

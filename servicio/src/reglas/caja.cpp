@@ -52,7 +52,7 @@ void sumarAlTurno(Transaccion& t, const std::string& turnoId, const std::string&
   if (valor == 0) return;
   t.ejecutar(
       "INSERT INTO turno_montos (turno_id, concepto, metodo, valor) VALUES (?, ?, ?, ?)"
-      " ON CONFLICT (turno_id, concepto, metodo) DO UPDATE SET valor = valor + excluded.valor",
+      " ON CONFLICT (turno_id, concepto, metodo) DO UPDATE SET valor = turno_montos.valor + excluded.valor",
       {turnoId, concepto, metodo, valor});
 }
 

@@ -49,7 +49,7 @@ Estado acumular(Transaccion& t, const std::string& empresaId, Acumulado que, std
   const std::int64_t actual = f ? f->entero("v") : 0;
   if (!cabeEnSuma(actual, absoluto)) return rechazo(c.mensaje);
   t.ejecutar("INSERT INTO sumas_empresa (empresa_id, " + columna +
-                 ") VALUES (?, ?) ON CONFLICT (empresa_id) DO UPDATE SET " + columna + " = " + columna +
+                 ") VALUES (?, ?) ON CONFLICT (empresa_id) DO UPDATE SET " + columna + " = sumas_empresa." + columna +
                  " + excluded." + columna,
              {empresaId, absoluto});
   return exito();
@@ -82,7 +82,7 @@ std::vector<Migracion> migracionesSumasCuentas() {
   for (const auto& [columna, consulta] : fuentes)
     sql += std::string("INSERT INTO sumas_empresa (empresa_id, ") + columna +
            ") SELECT empresa_id, CAST(MIN(s, 9.2e18) AS INTEGER) FROM (" + consulta +
-           ") WHERE true ON CONFLICT (empresa_id) DO UPDATE SET " + columna + " = excluded." + columna + ";";
+           ") AS fuente WHERE true ON CONFLICT (empresa_id) DO UPDATE SET " + columna + " = excluded." + columna + ";";
   return {{1, sql}};
 }
 

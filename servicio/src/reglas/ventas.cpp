@@ -60,7 +60,7 @@ std::int64_t siguienteConsecutivo(Transaccion& t, const std::string& empresaId, 
   // de la transacción nadie más la toca).
   t.ejecutar(
       "INSERT INTO consecutivos (empresa_id, clave, ultimo) VALUES (?, ?, 1)"
-      " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = ultimo + 1",
+      " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = consecutivos.ultimo + 1",
       {empresaId, clave});
   auto f = t.una("SELECT ultimo FROM consecutivos WHERE empresa_id = ? AND clave = ?", {empresaId, clave});
   return f->entero("ultimo");

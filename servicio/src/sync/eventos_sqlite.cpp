@@ -77,7 +77,8 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
     LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
       // Si la poda dejó la tabla vacía, el último id sigue siendo el último borrado.
-      Sentencia s(t, "SELECT MAX(m) FROM (SELECT MAX(id) AS m FROM eventos UNION ALL SELECT hasta FROM eventos_poda)");
+      Sentencia s(
+          t, "SELECT MAX(m) FROM (SELECT MAX(id) AS m FROM eventos UNION ALL SELECT hasta FROM eventos_poda) AS u");
       if (s.paso() && !s.esNulo(0)) r = s.columnaEntero(0);
       return exito();
     });
@@ -111,7 +112,7 @@ std::int64_t podarEventos(Transaccion& t, std::int64_t antesDeMs) {
   const std::int64_t borrados = d.ejecutar();
   Sentencia a(t,
               "INSERT INTO eventos_poda (clave, hasta) VALUES (1, ?) "
-              "ON CONFLICT (clave) DO UPDATE SET hasta = MAX(hasta, excluded.hasta)");
+              "ON CONFLICT (clave) DO UPDATE SET hasta = MAX(eventos_poda.hasta, excluded.hasta)");
   a.entero(*hasta);
   a.ejecutar();
   return borrados;

@@ -148,6 +148,8 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         resultados.push_back(resultado(id, "rechazado", motivo));
         continue;
       }
+      // Ya aplicado y confirmado: duplicado aunque hoy su tipo o su permiso no valgan. Dos entregas
+      // a la vez las resuelve la clave única más abajo.
       if (t.una("SELECT 1 AS si FROM comandos_aplicados WHERE empresa_id = ? AND id = ?", {llamador.empresaId, id})) {
         resultados.push_back(resultado(id, "duplicado"));
         continue;
@@ -166,14 +168,20 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
       ContextoComando cc{ctx, t, p, llamador, id, textoDe(c, "dispositivoId"), textoDe(c, "creadoEn"), c.at("payload")};
       t.ejecutar("SAVEPOINT comando");
       try {
+        // El id se reclama antes de aplicar, con la clave única: si otro proceso aplica el mismo
+        // comando a la vez, la base hace esperar a uno hasta que el otro confirme (o deshaga) y
+        // entonces no inserta nada; si el comando se rechaza, deshacer el savepoint suelta el id.
+        if (t.ejecutar("INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, "
+                       "aplicado_en) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (empresa_id, id) DO NOTHING",
+                       {llamador.empresaId, id, tipo, cc.dispositivoId,
+                        llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn,
+                        ctx.ahoraIso()}) == 0) {
+          t.ejecutar("RELEASE comando");
+          resultados.push_back(resultado(id, "duplicado"));
+          continue;
+        }
         const Estado e = regla->second(cc);
         if (e) {
-          t.ejecutar(
-              "INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, "
-              "aplicado_en)"
-              " VALUES (?, ?, ?, ?, ?, ?, ?)",
-              {llamador.empresaId, id, tipo, cc.dispositivoId,
-               llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn, ctx.ahoraIso()});
           t.ejecutar("RELEASE comando");
           resultados.push_back(resultado(id, "aplicado", {}, cc.aviso));
         } else {

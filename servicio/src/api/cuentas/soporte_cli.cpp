@@ -6,7 +6,11 @@
 #include <map>
 #include <ostream>
 
+#include <cstdlib>
+#include <memory>
 #include <tolvena/fecha/fecha.hpp>
+
+#include "almacen/postgres.hpp"
 #include "almacen/sqlite.hpp"
 #include "api/areas.hpp"
 #include "api/comun.hpp"
@@ -24,7 +28,9 @@ constexpr const char* kUsoSoporte =
     "  tolvena-servicio soporte solicitar --datos DIR --empresa ID|CORREO-DEL-DUENO --solicitante NOMBRE "
     "--correo CORREO --motivo TEXTO\n"
     "  tolvena-servicio soporte enlace --datos DIR --solicitud ID [--url URL-DE-LA-INTERFAZ]\n"
-    "  tolvena-servicio soporte listar --datos DIR\n";
+    "  tolvena-servicio soporte listar --datos DIR\n"
+    "Si el servicio usa PostgreSQL, agrega --postgres URL (o TOLVENA_POSTGRES); --datos sigue dando la clave de\n"
+    "los tokens.\n";
 
 std::int64_t ahoraMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -55,13 +61,21 @@ int comandoSoporte(const std::vector<std::string>& args, std::ostream& salida, s
     return it == op.end() ? std::string() : it->second;
   };
   const std::string datos = exigir("datos");
+  std::string postgres = exigir("postgres");
+  if (const char* v = std::getenv("TOLVENA_POSTGRES"); postgres.empty() && v) postgres = v;
   if (datos.empty()) {
     errores << "Falta --datos\n" << kUsoSoporte;
     return 2;
   }
   try {
     iniciarCripto();
-    AlmacenSqlite almacen(std::filesystem::path(datos) / "tolvena.db", 1);
+    std::unique_ptr<Almacen> base;
+    if (postgres.empty()) {
+      base = std::make_unique<AlmacenSqlite>(std::filesystem::path(datos) / "tolvena.db", 1);
+    } else {
+      base = std::make_unique<AlmacenPostgres>(OpcionesPostgres{postgres, 1, 1, 1, 1});
+    }
+    Almacen& almacen = *base;
     for (const auto& a : areas()) almacen.migrar(a.nombre, a.migraciones);
 
     if (accion == "solicitar") {

@@ -43,7 +43,7 @@ ModuloCatalogo::ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones)
       ctx_.almacen.leerValor<std::optional<std::string>>([](Transaccion& t) -> Resultado<std::optional<std::string>> {
         sql::Sentencia s(t,
                          "SELECT MAX(m) FROM (SELECT MAX(actualizado_en) AS m FROM productos UNION ALL "
-                         "SELECT MAX(actualizado_en) FROM terceros UNION ALL SELECT MAX(creado_en) FROM bodegas)");
+                         "SELECT MAX(actualizado_en) FROM terceros UNION ALL SELECT MAX(creado_en) FROM bodegas) AS u");
         if (s.paso() && !s.esNulo(0)) return std::optional<std::string>(s.columnaTexto(0));
         return std::optional<std::string>();
       });

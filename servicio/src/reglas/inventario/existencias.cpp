@@ -26,7 +26,7 @@ void sumarUbicacion(Transaccion& t, const std::string& empresaId, const std::str
   Sentencia s(t,
               "INSERT INTO ubicaciones (empresa_id, producto_id, bodega_id, estante_id, cantidad) "
               "VALUES (?, ?, ?, ?, ?) ON CONFLICT (empresa_id, producto_id, estante_id) "
-              "DO UPDATE SET cantidad = cantidad + excluded.cantidad");
+              "DO UPDATE SET cantidad = ubicaciones.cantidad + excluded.cantidad");
   s.texto(empresaId).texto(productoId).texto(bodegaId).texto(estanteId).entero(delta);
   s.ejecutar();
   Sentencia limpiar(t,
@@ -69,7 +69,8 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     Sentencia x(
         e.t,
         "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = cantidad + excluded.cantidad");
+        "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = existencias.cantidad + "
+        "excluded.cantidad");
     x.texto(e.empresaId).texto(m.productoId).texto(m.bodegaId).entero(m.efecto);
     x.ejecutar();
 

@@ -1,0 +1,646 @@
+#include "almacen/postgres.hpp"
+
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace tolvena::servicio {
+
+namespace {
+
+// Candado de transacción que toman todas las escrituras del grupo de procesos (un número fijo
+// cualquiera, el mismo en todos).
+constexpr std::int64_t kCandadoEscritura = 7'305'302'030;
+constexpr const char* kCanalEventos = "tolvena_eventos";
+
+constexpr const char* kSinConexion = "No hay conexión con la base de datos. Inténtalo en un momento.";
+constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guardar. Inténtalo más tarde.";
+constexpr const char* kInformeLargo =
+    "El informe tardó demasiado y lo detuvimos. Prueba con un periodo más corto o inténtalo en un momento.";
+constexpr const char* kMuchosInformes = "Hay muchos informes en curso. Inténtalo en un momento.";
+constexpr const char* kOcupada = "La base de datos está ocupada. Inténtalo en un momento.";
+
+// Oids de los tipos de PostgreSQL que se leen como número (pg_type.h).
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
+              kText = 25;
+
+bool letra(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool letraODigito(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+ErrorAlmacen::Clase claseDe(const char* estado) {
+  if (!estado) return ErrorAlmacen::Clase::sinConexion;
+  const std::string_view e(estado);
+  if (e == "23505") return ErrorAlmacen::Clase::restriccionUnica;
+  if (e.substr(0, 2) == "23") return ErrorAlmacen::Clase::restriccion;
+  if (e == "53100") return ErrorAlmacen::Clase::sinEspacio;  // disk_full
+  // 08: conexión; 57P01-03: el servidor se apaga o arranca; 53300: demasiadas conexiones.
+  if (e.substr(0, 2) == "08" || e == "57P01" || e == "57P02" || e == "57P03" || e == "53300")
+    return ErrorAlmacen::Clase::sinConexion;
+  return ErrorAlmacen::Clase::otra;
+}
+
+std::string textoDe(const Valor& v) {
+  if (auto e = std::get_if<std::int64_t>(&v)) return std::to_string(*e);
+  if (auto d = std::get_if<double>(&v)) {
+    char b[32];
+    auto [fin, ec] = std::to_chars(b, b + sizeof b, *d);
+    return ec == std::errc() ? std::string(b, fin) : std::string("NaN");
+  }
+  if (auto s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+Oid tipoDe(const Valor& v) {
+  if (std::holds_alternative<std::int64_t>(v)) return kInt8;
+  if (std::holds_alternative<double>(v)) return kFloat8;
+  if (std::holds_alternative<std::string>(v)) return kText;
+  return 0;
+}
+
+Valor valorDe(const PGresult* r, int fila, int columna) {
+  if (PQgetisnull(r, fila, columna)) return nullptr;
+  const char* t = PQgetvalue(r, fila, columna);
+  const int largo = PQgetlength(r, fila, columna);
+  switch (PQftype(r, columna)) {
+    case kBool: return std::int64_t{t[0] == 't' ? 1 : 0};
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: {
+      std::int64_t n = 0;
+      std::from_chars(t, t + largo, n);
+      return n;
+    }
+    case kFloat4:
+    case kFloat8: return std::strtod(t, nullptr);
+    case kNumeric: {
+      // SUM de enteros da numeric en PostgreSQL (en SQLite, entero): sin parte decimal es entero.
+      std::int64_t n = 0;
+      auto [fin, ec] = std::from_chars(t, t + largo, n);
+      if (ec == std::errc() && fin == t + largo) return n;
+      return std::strtod(t, nullptr);
+    }
+    default: return std::string(t, static_cast<std::size_t>(largo));
+  }
+}
+
+// true si en `sql` desde `desde` viene "(a, b…)" con una coma en el primer nivel.
+bool escalar(std::string_view sql, std::size_t desde) {
+  while (desde < sql.size() && sql[desde] == ' ') ++desde;
+  if (desde >= sql.size() || sql[desde] != '(') return false;
+  int nivel = 0;
+  for (std::size_t i = desde; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'') {
+      i = sql.find('\'', i + 1);
+      if (i == std::string_view::npos) return false;
+    } else if (c == '(') {
+      ++nivel;
+    } else if (c == ')') {
+      if (--nivel == 0) return false;
+    } else if (c == ',' && nivel == 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string traducirSqlPostgres(std::string_view sql, std::vector<std::pair<std::string, std::string>>* alias) {
+  static constexpr std::string_view kAutoincremento = "INTEGER PRIMARY KEY AUTOINCREMENT";
+  std::string r;
+  r.reserve(sql.size() + 16);
+  int marcador = 0;
+  for (std::size_t i = 0; i < sql.size();) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      // Texto o identificador entre comillas: tal cual ('' y "" se cierran y reabren solos).
+      const std::size_t fin = sql.find(c, i + 1);
+      const std::size_t hasta = fin == std::string_view::npos ? sql.size() : fin + 1;
+      r.append(sql.substr(i, hasta - i));
+      i = hasta;
+      continue;
+    }
+    if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      const std::size_t fin = sql.find('\n', i);
+      const std::size_t hasta = fin == std::string_view::npos ? sql.size() : fin;
+      r.append(sql.substr(i, hasta - i));
+      i = hasta;
+      continue;
+    }
+    if (c == '?') {
+      std::size_t j = i + 1;
+      while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+      r += '$';
+      if (j > i + 1) {
+        r.append(sql.substr(i + 1, j - i - 1));
+      } else {
+        r += std::to_string(++marcador);
+      }
+      i = j;
+      continue;
+    }
+    if (letra(c) && (i == 0 || !letraODigito(sql[i - 1]))) {
+      if (sql.substr(i, kAutoincremento.size()) == kAutoincremento) {
+        r += "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+        i += kAutoincremento.size();
+        continue;
+      }
+      std::size_t j = i;
+      while (j < sql.size() && letraODigito(sql[j])) ++j;
+      const std::string_view palabra = sql.substr(i, j - i);
+      if ((palabra == "MIN" || palabra == "MAX") && escalar(sql, j)) {
+        // MIN(a, b) de SQLite es el menor de sus argumentos, no un agregado.
+        r += palabra == "MIN" ? "LEAST" : "GREATEST";
+      } else if (palabra == "INTEGER") {
+        r += "BIGINT";
+      } else if (palabra == "REAL") {
+        r += "DOUBLE PRECISION";
+      } else if (palabra == "BLOB") {
+        r += "BYTEA";
+      } else if (palabra == "LIKE") {
+        r += "ILIKE";
+      } else {
+        r.append(palabra);
+        if (alias && std::any_of(palabra.begin(), palabra.end(), [](char x) { return std::isupper(x); }) &&
+            std::any_of(palabra.begin(), palabra.end(), [](char x) { return std::islower(x); })) {
+          std::string minusculas(palabra);
+          for (auto& x : minusculas) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
+          alias->emplace_back(std::move(minusculas), std::string(palabra));
+        }
+      }
+      i = j;
+      continue;
+    }
+    r += c;
+    ++i;
+  }
+  return r;
+}
+
+class ConexionPg final : public Transaccion {
+ public:
+  ConexionPg(std::string url, std::string ficha) : url_(std::move(url)), ficha_(std::move(ficha)) {}
+  ~ConexionPg() override {
+    if (pg_) PQfinish(pg_);
+  }
+  ConexionPg(const ConexionPg&) = delete;
+  ConexionPg& operator=(const ConexionPg&) = delete;
+
+  // Deja la conexión abierta (la abre o la reabre si se cayó). Lanza ErrorAlmacen sinConexion.
+  void asegurar() {
+    if (pg_ && PQstatus(pg_) == CONNECTION_OK) return;
+    if (pg_) PQfinish(pg_);
+    sentencias_.clear();
+    pg_ = PQconnectdb(url_.c_str());
+    if (PQstatus(pg_) != CONNECTION_OK) {
+      std::string m = PQerrorMessage(pg_);
+      PQfinish(pg_);
+      pg_ = nullptr;
+      while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+      throw ErrorAlmacen("no se pudo conectar a PostgreSQL: " + m, ErrorAlmacen::Clase::sinConexion);
+    }
+    // Los avisos (NOTICE) de CREATE … IF NOT EXISTS no interesan.
+    PQsetNoticeProcessor(
+        pg_, [](void*, const char*) {}, nullptr);
+    exec("SET application_name = 'tolvena-servicio'");
+  }
+
+  // Sentencias sin parámetros, quizá varias separadas por ';' (migraciones, BEGIN, COMMIT).
+  void exec(const std::string& sql) {
+    PGresult* r = PQexec(pg_, sql.c_str());
+    revisar(r, sql);
+    PQclear(r);
+  }
+
+  std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores) override {
+    PGresult* r = correr(sql, valores);
+    const char* n = PQcmdTuples(r);
+    const std::int64_t cambiadas = (n && *n) ? std::strtoll(n, nullptr, 10) : 0;
+    PQclear(r);
+    return cambiadas;
+  }
+
+  std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores) override {
+    const Preparada* p = nullptr;
+    PGresult* r = correr(sql, valores, &p);
+    const int columnas = PQnfields(r);
+    std::vector<std::string> nombres;
+    nombres.reserve(static_cast<std::size_t>(columnas));
+    for (int i = 0; i < columnas; ++i) {
+      std::string nombre = PQfname(r, i);
+      for (const auto& [minusculas, original] : p->alias) {
+        if (minusculas == nombre) {
+          nombre = original;
+          break;
+        }
+      }
+      nombres.push_back(std::move(nombre));
+    }
+    std::vector<Fila> filas;
+    const int n = PQntuples(r);
+    filas.reserve(static_cast<std::size_t>(n));
+    for (int f = 0; f < n; ++f) {
+      std::vector<Valor> fila;
+      fila.reserve(static_cast<std::size_t>(columnas));
+      for (int i = 0; i < columnas; ++i) fila.push_back(valorDe(r, f, i));
+      filas.emplace_back(nombres, std::move(fila));
+    }
+    PQclear(r);
+    return filas;
+  }
+
+  // Los anuncios se juntan y viajan con el COMMIT (confirmar), sin una ida y vuelta por evento;
+  // NOTIFY dentro de la transacción llega a los demás solo si se confirma.
+  void anunciarEvento(const std::string& empresaId, std::int64_t id) override {
+    anuncios_.push_back(ficha_ + " " + empresaId + " " + std::to_string(id));
+  }
+
+  void confirmar() {
+    std::string sql;
+    for (const auto& a : anuncios_) {
+      char* literal = PQescapeLiteral(pg_, a.data(), a.size());
+      if (!literal) fallar(nullptr, "NOTIFY");
+      sql += std::string("SELECT pg_notify('") + kCanalEventos + "', " + literal + ");";
+      PQfreemem(literal);
+    }
+    anuncios_.clear();
+    exec(sql + "COMMIT");
+  }
+  void olvidarAnuncios() { anuncios_.clear(); }
+
+  bool rota() const { return !pg_ || PQstatus(pg_) != CONNECTION_OK; }
+  PGconn* pg() { return pg_; }
+
+  [[noreturn]] void fallar(PGresult* r, std::string_view sql) {
+    const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    std::string m = r ? PQresultErrorMessage(r) : PQerrorMessage(pg_);
+    if (r) PQclear(r);
+    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    ErrorAlmacen::Clase clase = claseDe(estado);
+    if (rota()) clase = ErrorAlmacen::Clase::sinConexion;
+    ultimoEstado_ = estado ? estado : "";
+    throw ErrorAlmacen(m + " en: " + std::string(sql.substr(0, 200)), clase);
+  }
+
+  // SQLSTATE de la última falla (57014: la sentencia se canceló por su plazo).
+  const std::string& ultimoEstado() const { return ultimoEstado_; }
+
+ private:
+  struct Preparada {
+    std::string nombre;
+    std::vector<std::pair<std::string, std::string>> alias;
+  };
+
+  void revisar(PGresult* r, std::string_view sql) {
+    const auto s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) fallar(r, sql);
+  }
+
+  // Prepara `sql` (una vez por conexión) y lo corre. Los parámetros van como texto y, la primera
+  // vez, sin tipo: PostgreSQL los deduce del lugar donde aparecen (una columna entera, un LIMIT…).
+  // Si no puede (`? IS NULL` suelto), se prepara otra vez con los tipos de los valores.
+  PGresult* correr(std::string_view sql, const std::vector<Valor>& valores, const Preparada** salida = nullptr) {
+    const Preparada& p = preparada(sql, valores);
+    if (salida) *salida = &p;
+    std::vector<std::string> textos;
+    std::vector<const char*> punteros;
+    textos.reserve(valores.size());
+    for (const auto& v : valores) textos.push_back(textoDe(v));
+    for (std::size_t i = 0; i < valores.size(); ++i)
+      punteros.push_back(std::holds_alternative<std::nullptr_t>(valores[i]) ? nullptr : textos[i].c_str());
+    PGresult* r =
+        PQexecPrepared(pg_, p.nombre.c_str(), static_cast<int>(valores.size()), punteros.data(), nullptr, nullptr, 0);
+    revisar(r, sql);
+    return r;
+  }
+
+  const Preparada& preparada(std::string_view sql, const std::vector<Valor>& valores) {
+    if (auto it = sentencias_.find(sql); it != sentencias_.end()) return it->second;
+    std::string firma;
+    for (const auto& v : valores) firma += static_cast<char>('0' + tipoDe(v) % 64);
+    const std::string conTipos = std::string(sql) + '\x01' + firma;
+    if (auto it = sentencias_.find(conTipos); it != sentencias_.end()) return it->second;
+
+    Preparada p;
+    const std::string traducido = traducirSqlPostgres(sql, &p.alias);
+    p.nombre = "t" + std::to_string(++contador_);
+    // Dentro de una transacción, una preparación que falla la deja abortada: se prueba dentro de un
+    // savepoint para poder volver a intentar con tipos.
+    const bool enTransaccion = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    if (enTransaccion) exec("SAVEPOINT preparar");
+    PGresult* r = PQprepare(pg_, p.nombre.c_str(), traducido.c_str(), 0, nullptr);
+    const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    // 42P18: tipo indeterminado; 42725/42883: función u operador ambiguo o inexistente con `unknown`.
+    const bool sinTipo = !ok && estado &&
+                         (std::strcmp(estado, "42P18") == 0 || std::strcmp(estado, "42725") == 0 ||
+                          std::strcmp(estado, "42883") == 0 || std::strcmp(estado, "42804") == 0);
+    if (ok) {
+      PQclear(r);
+      if (enTransaccion) exec("RELEASE preparar");
+      return sentencias_.emplace(std::string(sql), std::move(p)).first->second;
+    }
+    if (!sinTipo) {
+      if (enTransaccion && !rota()) {
+        exec("ROLLBACK TO preparar");
+        exec("RELEASE preparar");
+      }
+      fallar(r, traducido);
+    }
+    PQclear(r);
+    if (enTransaccion) exec("ROLLBACK TO preparar");
+    std::vector<Oid> tipos;
+    for (const auto& v : valores) tipos.push_back(tipoDe(v));
+    r = PQprepare(pg_, p.nombre.c_str(), traducido.c_str(), static_cast<int>(tipos.size()), tipos.data());
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+      if (enTransaccion && !rota()) {
+        exec("ROLLBACK TO preparar");
+        exec("RELEASE preparar");
+      }
+      fallar(r, traducido);
+    }
+    PQclear(r);
+    if (enTransaccion) exec("RELEASE preparar");
+    return sentencias_.emplace(conTipos, std::move(p)).first->second;
+  }
+
+  std::string url_;
+  std::string ficha_;
+  PGconn* pg_ = nullptr;
+  std::map<std::string, Preparada, std::less<>> sentencias_;
+  std::uint64_t contador_ = 0;
+  std::string ultimoEstado_;
+  std::vector<std::string> anuncios_;
+};
+
+AlmacenPostgres::AlmacenPostgres(OpcionesPostgres opciones) : opciones_(std::move(opciones)) {
+  unsigned char azar[8];
+  randombytes_buf(azar, sizeof azar);
+  for (unsigned char b : azar) ficha_ += "0123456789abcdef"[b & 15];
+  for (auto [grupo, n] : {std::pair{&escritores_, opciones_.escritores},
+                          {&generales_, opciones_.lectores},
+                          {&breves_, opciones_.lectoresBreves},
+                          {&informes_, opciones_.lectoresInforme}}) {
+    for (unsigned i = 0; i < std::max(1u, n); ++i) {
+      grupo->conexiones.push_back(std::make_unique<ConexionPg>(opciones_.url, ficha_));
+      grupo->libres.push_back(grupo->conexiones.back().get());
+    }
+  }
+  // La primera conexión revisa que la base responda y deja lo que comparten todos los procesos.
+  auto& c = *escritores_.conexiones.front();
+  c.asegurar();
+  c.exec("BEGIN");
+  c.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kCandadoEscritura) + ")");
+  c.exec(
+      "CREATE TABLE IF NOT EXISTS migraciones (area TEXT PRIMARY KEY, version BIGINT NOT NULL);"
+      // Sin distinguir mayúsculas, como NOCASE de SQLite (y además sin distinguir cómo se
+      // escribe una misma letra acentuada).
+      "CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
+      "CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
+      "'SELECT strpos($1, $2)';"
+      // TOTAL de SQLite: la suma en coma flotante, 0 sin filas.
+      "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0');");
+  c.exec("COMMIT");
+  escucha_ = std::thread([this] { escuchar(); });
+}
+
+AlmacenPostgres::~AlmacenPostgres() {
+  detener_ = true;
+  if (escucha_.joinable()) escucha_.join();
+}
+
+AlmacenPostgres::Grupo& AlmacenPostgres::grupoDe(ClaseLectura clase) {
+  switch (clase) {
+    case ClaseLectura::breve: return breves_;
+    case ClaseLectura::informe: return informes_;
+    case ClaseLectura::general: break;
+  }
+  return generales_;
+}
+
+Estado AlmacenPostgres::conConexion(Grupo& g, bool informe, std::chrono::steady_clock::time_point limite,
+                                    const std::function<Estado(ConexionPg&)>& uso) {
+  ConexionPg* c = nullptr;
+  {
+    std::unique_lock<std::mutex> candado(g.mutex);
+    if (informe && g.enCurso >= 2 * g.conexiones.size()) return Error::noDisponible(kMuchosInformes);
+    ++g.enCurso;
+    const auto hay = [&g] { return !g.libres.empty(); };
+    if (limite == std::chrono::steady_clock::time_point::max()) {
+      g.hayLibre.wait(candado, hay);
+    } else if (!g.hayLibre.wait_until(candado, limite, hay)) {
+      --g.enCurso;
+      return Error::noDisponible(kInformeLargo);
+    }
+    c = g.libres.back();
+    g.libres.pop_back();
+  }
+  struct Devolver {
+    Grupo& g;
+    ConexionPg* c;
+    ~Devolver() {
+      {
+        std::lock_guard<std::mutex> candado(g.mutex);
+        g.libres.push_back(c);
+        --g.enCurso;
+      }
+      g.hayLibre.notify_one();
+    }
+  } devolver{g, c};
+  try {
+    c->asegurar();
+  } catch (const ErrorAlmacen&) {
+    return Error::noDisponible(kSinConexion);
+  }
+  return uso(*c);
+}
+
+Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono::steady_clock::time_point limite,
+                                      const std::function<Estado(Transaccion&)>& trabajo) {
+  const auto deshacer = [&c] {
+    c.tomarDespues();
+    c.olvidarAnuncios();
+    if (c.rota()) return;
+    try {
+      c.exec("ROLLBACK");
+    } catch (const ErrorAlmacen&) {
+      // sin transacción abierta o la conexión se cayó: no queda nada que deshacer
+    }
+  };
+  try {
+    // Una conexión del grupo que la base cerró (un reinicio) solo se nota al usarla: si falla el
+    // BEGIN, nada empezó todavía y se reintenta una vez con una conexión nueva.
+    // Una escritura empieza y toma el candado en una sola ida y vuelta.
+    const std::string inicio = escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" +
+                                               std::to_string(kCandadoEscritura) + ")"
+                                         : std::string("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+      c.exec(inicio);
+    } catch (const ErrorAlmacen& e) {
+      if (!e.pasajera() || !c.rota()) throw;
+      c.asegurar();
+      c.exec(inicio);
+    }
+    if (!escritura) {
+      if (limite != std::chrono::steady_clock::time_point::max()) {
+        if (std::chrono::steady_clock::now() >= limite) {
+          deshacer();
+          return Error::noDisponible(kInformeLargo);
+        }
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        c.exec("SET LOCAL statement_timeout = " + std::to_string(std::max<std::int64_t>(1, ms.count())));
+      }
+    }
+  } catch (const ErrorAlmacen& e) {
+    deshacer();
+    return Error::noDisponible(e.pasajera() ? kSinConexion : kOcupada);
+  }
+  try {
+    Estado r = trabajo(c);
+    if (!r) {
+      deshacer();
+      return r;
+    }
+    c.confirmar();
+  } catch (const ErrorAlmacen& e) {
+    deshacer();
+    if (e.restriccionUnica())
+      return Error::conflicto("Esa información ya existe o cambió. Actualiza e inténtalo de nuevo.");
+    if (e.sinEspacio()) {
+      sinEspacio_ = true;
+      return Error::noDisponible(kSinEspacio);
+    }
+    // Si la conexión se cayó durante el COMMIT no se sabe si quedó confirmado: el llamador
+    // reintenta y los comandos ya aplicados se reconocen por su id.
+    if (e.pasajera()) return Error::noDisponible(kSinConexion);
+    if (c.ultimoEstado() == "57014") return Error::noDisponible(kInformeLargo);
+    // 40001/40P01: serialización o interbloqueo; pasajeras.
+    if (c.ultimoEstado() == "40001" || c.ultimoEstado() == "40P01") return Error::noDisponible(kOcupada);
+    throw;
+  } catch (...) {
+    deshacer();
+    throw;
+  }
+  if (escritura) sinEspacio_ = false;
+  for (auto& accion : c.tomarDespues()) accion();
+  return exito();
+}
+
+Estado AlmacenPostgres::leer(const std::function<Estado(Transaccion&)>& trabajo) {
+  const ClaseLectura clase = LecturaDe::actual();
+  const auto limite = LecturaDe::limite();
+  return conConexion(grupoDe(clase), clase == ClaseLectura::informe, limite,
+                     [&](ConexionPg& c) { return enTransaccion(c, false, limite, trabajo); });
+}
+
+Estado AlmacenPostgres::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
+  return conConexion(escritores_, false, std::chrono::steady_clock::time_point::max(), [&](ConexionPg& c) {
+    return enTransaccion(c, true, std::chrono::steady_clock::time_point::max(), trabajo);
+  });
+}
+
+void AlmacenPostgres::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {
+  for (const auto& m : migraciones) {
+    Estado e = escribir([&](Transaccion& t) -> Estado {
+      auto fila = t.una("SELECT version FROM migraciones WHERE area = ?", {area});
+      const std::int64_t actual = fila ? fila->entero("version") : 0;
+      if (m.version <= actual) return exito();
+      if (m.version != actual + 1)
+        throw ErrorAlmacen("migración " + area + " " + std::to_string(m.version) + " fuera de orden", false);
+      static_cast<ConexionPg&>(t).exec(traducirSqlPostgres(m.sql, nullptr));
+      t.ejecutar(
+          "INSERT INTO migraciones (area, version) VALUES (?, ?) ON CONFLICT (area) DO UPDATE SET version = "
+          "excluded.version",
+          {area, static_cast<std::int64_t>(m.version)});
+      return exito();
+    });
+    if (!e) throw ErrorAlmacen("migración " + area + " " + std::to_string(m.version) + ": " + e.error().mensaje, false);
+  }
+}
+
+bool AlmacenPostgres::sano() {
+  LecturaDe breve(ClaseLectura::breve);
+  Estado e = leer([](Transaccion& t) -> Estado {
+    t.consultar("SELECT 1 AS uno");
+    return exito();
+  });
+  return e.ok();
+}
+
+bool AlmacenPostgres::escribe() { return !sinEspacio_; }
+
+std::size_t AlmacenPostgres::lecturasEnCurso(ClaseLectura clase) {
+  Grupo& g = grupoDe(clase);
+  std::lock_guard<std::mutex> candado(g.mutex);
+  return g.enCurso;
+}
+
+void AlmacenPostgres::escucharEventos(OyenteEventos oyente) {
+  std::lock_guard<std::mutex> candado(mutexOyente_);
+  oyente_ = std::move(oyente);
+}
+
+// Hilo propio con su conexión: LISTEN al canal de eventos y, por cada anuncio de otro proceso, el
+// oyente. Si la conexión se cae, vuelve a conectarse sola (cada medio segundo).
+void AlmacenPostgres::escuchar() {
+  ConexionPg c(opciones_.url, ficha_);
+  bool escuchando = false;
+  std::int64_t ultimo = 0;  // el mayor id anunciado que llegó
+  // Con el candado tomado durante la llamada: quien quita el oyente (escucharEventos({}) antes de
+  // destruir a quien avisa) espera a que termine el aviso en curso.
+  const auto avisar = [this](const std::string& empresa, std::int64_t id) {
+    std::lock_guard<std::mutex> candado(mutexOyente_);
+    if (oyente_) oyente_(empresa, id);
+  };
+  while (!detener_) {
+    if (!escuchando || c.rota()) {
+      try {
+        c.asegurar();
+        c.exec(std::string("LISTEN ") + kCanalEventos);
+        escuchando = true;
+        // Lo confirmado mientras no se escuchaba no se anunció aquí: cada empresa con eventos
+        // nuevos recibe un aviso con su último id (los flujos repiten desde la tabla).
+        if (ultimo > 0) {
+          c.exec("BEGIN READ ONLY");
+          const auto filas =
+              c.consultar("SELECT empresa_id, MAX(id) AS id FROM eventos WHERE id > ? GROUP BY empresa_id", {ultimo});
+          c.exec("COMMIT");
+          for (const auto& f : filas) {
+            ultimo = std::max(ultimo, f.entero("id"));
+            avisar(f.texto("empresa_id"), f.entero("id"));
+          }
+        }
+      } catch (const ErrorAlmacen&) {
+        escuchando = false;
+        for (int i = 0; i < 5 && !detener_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+    }
+    pollfd p{PQsocket(c.pg()), POLLIN, 0};
+    if (p.fd < 0 || ::poll(&p, 1, 200) < 0) continue;
+    if (!PQconsumeInput(c.pg())) continue;  // rota: se reconecta en la vuelta siguiente
+    while (PGnotify* n = PQnotifies(c.pg())) {
+      const std::string carga = n->extra;
+      PQfreemem(n);
+      const auto a = carga.find(' ');
+      const auto b = carga.rfind(' ');
+      if (a == std::string::npos || b == a) continue;
+      const std::int64_t id = std::strtoll(carga.c_str() + b + 1, nullptr, 10);
+      ultimo = std::max(ultimo, id);
+      if (carga.compare(0, a, ficha_) == 0) continue;
+      avisar(carga.substr(a + 1, b - a - 1), id);
+    }
+  }
+}
+
+}  // namespace tolvena::servicio
