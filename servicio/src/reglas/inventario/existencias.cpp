@@ -47,8 +47,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     costo = *m.costoUnitario;
   } else {
     {
-      Sentencia p(e.t,
-                  "SELECT costo_promedio FROM productos WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
+      Sentencia p(e.t, "SELECT costo_promedio FROM productos WHERE empresa_id = ? AND id = ? AND eliminado_en IS NULL");
       p.texto(e.empresaId).texto(m.productoId);
       if (!p.paso()) return Error::noEncontrado("No encontramos ese producto.");
       costo = m.costoUnitario.value_or(p.columnaTexto(0));
@@ -66,11 +65,10 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
   const std::string marca = e.reloj.marca();
   const std::string creado = m.creadoEn.value_or(marca);
   if (m.efecto != 0) {
-    Sentencia x(
-        e.t,
-        "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = existencias.cantidad + "
-        "excluded.cantidad");
+    Sentencia x(e.t,
+                "INSERT INTO existencias (empresa_id, producto_id, bodega_id, cantidad) VALUES (?, ?, ?, ?) "
+                "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = existencias.cantidad + "
+                "excluded.cantidad");
     x.texto(e.empresaId).texto(m.productoId).texto(m.bodegaId).entero(m.efecto);
     x.ejecutar();
 
