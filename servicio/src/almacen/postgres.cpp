@@ -359,6 +359,7 @@ class ConexionPg final : public Transaccion {
     PQclear(r);
     if (enTransaccion) exec("ROLLBACK TO preparar");
     std::vector<Oid> tipos;
+    tipos.reserve(valores.size());
     for (const auto& v : valores) tipos.push_back(tipoDe(v));
     r = PQprepare(pg_, p.nombre.c_str(), traducido.c_str(), static_cast<int>(tipos.size()), tipos.data());
     if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {

@@ -13,6 +13,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
+#include <iostream>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -309,7 +310,16 @@ CentroEventos::CentroEventos(OpcionesReparto opciones) : opciones_(opciones) {
   for (unsigned i = 0; i < n; ++i) carriles_.push_back(std::make_unique<Carril>(*this, opciones_.latido, i == 0));
 }
 
-CentroEventos::~CentroEventos() { cerrar(); }
+CentroEventos::~CentroEventos() {
+  // Un destructor no lanza: si cerrar falla (un hilo que no se deja unir), queda en el registro.
+  try {
+    cerrar();
+  } catch (const std::exception& ex) {
+    std::cerr << "error al cerrar los flujos: " << ex.what() << '\n';
+  } catch (...) {
+    std::cerr << "error al cerrar los flujos\n";
+  }
+}
 
 void CentroEventos::suscribir(const std::string& empresaId, const std::shared_ptr<Suscripcion>& s) {
   std::lock_guard candado(mutex_);

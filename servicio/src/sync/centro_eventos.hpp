@@ -55,7 +55,7 @@ struct OpcionesReparto {
   // Hilos que atienden los flujos ociosos; 0: según los núcleos (de 1 a 4).
   unsigned carriles = 0;
   // Lo que puede quedar sin escribir en un flujo cuyo cliente no lee; pasado esto, se cierra.
-  std::size_t maximoPendiente = 256 * 1024;
+  std::size_t maximoPendiente = std::size_t{256} * 1024;
 };
 
 // Un flujo ya abierto que pasa a un carril.

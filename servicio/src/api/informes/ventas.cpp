@@ -141,6 +141,7 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
       return a.second.total != b.second.total ? a.second.total > b.second.total : a.first < b.first;
     });
     std::vector<json::object> todas;
+    todas.reserve(orden.size());
     for (const auto& [medio, m] : orden)
       todas.push_back({{"medio", medio},
                        {"documentos", m.documentos},
