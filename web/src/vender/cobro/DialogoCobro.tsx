@@ -55,13 +55,18 @@ function DialogoTurno({
   alCerrar: () => void;
 }) {
   const { ocupado: abriendo, ejecutar } = usarAccionUnica();
+  // Abierto el turno, el diálogo se va en el siguiente pintado; un segundo toque que llegue antes
+  // (un doble clic cuando la cola responde rápido) no debe encolar otro `caja.abrir`.
+  const abierto = useRef(false);
   const [error, setError] = useState<string | null>(null);
   const [contador, setContador] = useState<EstadoContador>(contadorVacio);
   const abrir = (base: string) =>
     ejecutar(async () => {
+      if (abierto.current) return;
       setError(null);
       try {
         await alAbrir(base);
+        abierto.current = true;
         setContador(contadorVacio());
       } catch (e) {
         setError(mensajeDeError(e));
