@@ -764,6 +764,8 @@ Interpretacion interpretarTexto(const Celda& celda, std::string_view) {
 }
 
 Interpretacion interpretarSegunTipo(std::string_view tipo, const Celda& celda, std::string_view etiqueta) {
+  // Una celda vacía es vacío para todo intérprete: sin armar la etiqueta ni textos.
+  if (esVacia(celda)) return vacio();
   if (tipo == "dinero" || tipo == "cantidad") return interpretarDinero(celda, etiqueta);
   if (tipo == "porcentaje") return interpretarPorcentaje(celda, etiqueta);
   if (tipo == "entero") return interpretarEntero(celda, etiqueta);

@@ -248,18 +248,25 @@ void compacto(std::string& t, const json::value& v) {
 }
 }  // namespace
 
-std::string textoCanonico(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
-  std::vector<const std::pair<std::string, std::optional<json::value>>*> orden;
-  orden.reserve(item.size());
-  for (const auto& kv : item) orden.push_back(&kv);
+namespace {
+void escribirCanonico(std::string& t, std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
+  // Pocas claves: en la pila, sin memoria dinámica.
+  std::array<const std::pair<std::string, std::optional<json::value>>*, 16> enPila{};
+  std::vector<const std::pair<std::string, std::optional<json::value>>*> enMonton;
+  auto* orden = enPila.data();
+  if (item.size() > enPila.size()) {
+    enMonton.resize(item.size());
+    orden = enMonton.data();
+  }
+  for (std::size_t i = 0; i < item.size(); ++i) orden[i] = &item[i];
   // Las claves son ASCII: el orden por bytes coincide con el de unidades UTF-16.
-  std::stable_sort(orden.begin(), orden.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  std::string t;
-  t.reserve(256);
+  std::stable_sort(orden, orden + item.size(), [](auto* a, auto* b) { return a->first < b->first; });
+  t.clear();
   t += entidad;
   t += '|';
   t += semilla;
-  for (const auto* kv : orden) {
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    const auto* kv = orden[i];
     t += '|';
     t += kv->first;
     t += '=';
@@ -268,11 +275,20 @@ std::string textoCanonico(std::string_view entidad, std::string_view semilla, co
     else
       t += "undefined";
   }
+}
+}  // namespace
+
+std::string textoCanonico(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
+  std::string t;
+  escribirCanonico(t, entidad, semilla, item);
   return t;
 }
 
 std::string idDeterminista(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
-  return idDeTexto(textoCanonico(entidad, semilla, item));
+  // El mismo búfer para cada ítem: crece una vez y no vuelve a pedir memoria.
+  thread_local std::string t;
+  escribirCanonico(t, entidad, semilla, item);
+  return idDeTexto(t);
 }
 
 namespace {
@@ -477,6 +493,8 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
     }
     if (conDato) {
       FilaEnProceso f;
+      f.datos.reserve(campos.size());
+      f.presentes.reserve(campos.size());
       f.fila = r < entrada.filasOriginales.size() ? entrada.filasOriginales[r] : static_cast<std::int64_t>(r) + 1;
       f.indice = r;
       for (std::size_t k = 0; k < campos.size(); ++k) {
