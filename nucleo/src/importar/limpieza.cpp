@@ -106,6 +106,11 @@ void unidadesUtf16(std::string_view t, F&& f) {
   std::size_t i = 0;
   while (i < t.size()) {
     const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {  // casi todo el texto: una unidad por byte
+      f(c);
+      ++i;
+      continue;
+    }
     std::uint32_t cp = 0xFFFD;
     std::size_t largo = 1;
     if (c < 0x80) {
