@@ -611,9 +611,18 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
       aplicarValoresPorDefecto(f, entidad, op);
       ItemCanonico crudo = construirRegistro(f, entidad, sp);
       json::string id = idEn(sp, entidad, op.semilla, crudo);
-      json::object item = comoObjeto(std::move(crudo), sp);
-      item["id"] = std::move(id);
-      for (const auto& campo : validar(entidad, item))
+      json::object item(sp);
+      std::vector<std::string> fallas;
+      if (entidad == "producto") {
+        fallas = reglas::validarProducto(std::move(crudo), std::move(id), item);
+      } else if (entidad == "cliente" || entidad == "proveedor") {
+        fallas = reglas::validarTercero(std::move(crudo), std::move(id), item);
+      } else {
+        item = comoObjeto(std::move(crudo), sp);
+        item["id"] = std::move(id);
+        fallas = validar(entidad, item);
+      }
+      for (const auto& campo : fallas)
         f.errores.push_back(
             {campo, "El campo " + campo + " no cumple el formato esperado", "Revisa el valor en el archivo"});
       if (f.errores.empty()) {

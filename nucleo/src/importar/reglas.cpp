@@ -123,9 +123,37 @@ using registros::Presencia;
 // los mismos valores por omisión y las mismas claves en el mismo orden que leerlo a su struct y
 // escribirlo de vuelta, sin copiar cada texto dos veces. Los valores que pasan se mueven del ítem a
 // la salida (misma memoria).
+// De dónde se leen los campos: un objeto JSON, o el ítem recién armado y su id (como si fuera el
+// objeto con sus valores presentes en orden y el id al final).
+struct FuenteObjeto {
+  json::object& o;
+  json::value* buscar(std::string_view k) { return o.if_contains(k); }
+  template <class F>
+  void cadaUno(F&& f) {
+    for (auto& kv : o) f(kv.key(), kv.value());
+  }
+};
+struct FuenteArmada {
+  ItemCanonico& item;
+  json::value& id;
+  json::value* buscar(std::string_view k) {
+    if (k == "id") return &id;
+    for (auto& [c, v] : item)
+      if (v && c == k) return &*v;
+    return nullptr;
+  }
+  template <class F>
+  void cadaUno(F&& f) {
+    for (auto& [c, v] : item)
+      if (v && c != "id") f(c, *v);
+    f("id", id);
+  }
+};
+
+template <class Fuente>
 class LectorEscritor {
  public:
-  LectorEscritor(json::object& entrada, json::object& salida, std::vector<tolvena::Falla>& fallas)
+  LectorEscritor(Fuente entrada, json::object& salida, std::vector<tolvena::Falla>& fallas)
       : entrada_(entrada), salida_(salida), fallas_(fallas) {}
 
   template <class T, class Rg>
@@ -136,7 +164,7 @@ class LectorEscritor {
       return;
     }
     const rd::Ruta ruta{{}, nombre};
-    json::value* j = entrada_.if_contains(nombre);
+    json::value* j = entrada_.buscar(nombre);
     const bool ausente = j == nullptr;
     const bool nulo = !ausente && j->is_null();
     if constexpr (rd::EsOpcional<T>::value) {
@@ -163,11 +191,11 @@ class LectorEscritor {
   }
 
   void desconocidos(const json::object&) {
-    for (const auto& kv : entrada_) {
+    entrada_.cadaUno([&](std::string_view clave, const json::value& valor) {
       bool conocido = false;
-      for (auto k : vistos_) conocido = conocido || k == kv.key();
-      if (!conocido && !salida_.contains(kv.key())) salida_[kv.key()] = kv.value();
-    }
+      for (auto k : vistos_) conocido = conocido || k == clave;
+      if (!conocido && !salida_.contains(clave)) salida_[clave] = valor;
+    });
   }
 
  private:
@@ -193,7 +221,7 @@ class LectorEscritor {
     }
   }
 
-  json::object& entrada_;
+  Fuente entrada_;
   json::object& salida_;
   std::vector<tolvena::Falla>& fallas_;
   registros::Contexto contexto_;
@@ -201,14 +229,15 @@ class LectorEscritor {
   std::string texto_;
 };
 
-template <class R>
-std::vector<std::string> conRegistro(json::object& item, std::initializer_list<std::string_view> quitar) {
+// Deja en `salida` (vacío, en la memoria de los valores) el registro leído de `fuente`.
+template <class R, class Fuente>
+std::vector<std::string> conRegistro(Fuente fuente, json::object& salida,
+                                     std::initializer_list<std::string_view> quitar) {
   std::vector<tolvena::Falla> detalles;
-  json::object salida(item.storage());
-  salida.reserve(item.size() + 4);
+  salida.reserve(16);
   {
     R modelo{};  // solo aporta los valores por omisión
-    LectorEscritor le(item, salida, detalles);
+    LectorEscritor<Fuente> le(fuente, salida, detalles);
     describir(le, modelo);
   }
   std::vector<std::string> fallas;
@@ -224,8 +253,22 @@ std::vector<std::string> conRegistro(json::object& item, std::initializer_list<s
   // Quitadas como al escribir el registro entero y quitarlas después: el mismo orden de claves.
   salida.erase("empresaId");
   for (auto k : quitar) salida.erase(k);
-  item = std::move(salida);
   return fallas;
+}
+
+template <class R>
+std::vector<std::string> conRegistro(json::object& item, std::initializer_list<std::string_view> quitar) {
+  json::object salida(item.storage());
+  auto fallas = conRegistro<R>(FuenteObjeto{item}, salida, quitar);
+  if (fallas.empty()) item = std::move(salida);
+  return fallas;
+}
+
+template <class R>
+std::vector<std::string> conRegistro(ItemCanonico&& item, json::string&& id, json::object& salida,
+                                     std::initializer_list<std::string_view> quitar) {
+  json::value idValor(std::move(id));
+  return conRegistro<R>(FuenteArmada{item, idValor}, salida, quitar);
 }
 }  // namespace
 
@@ -234,6 +277,13 @@ std::vector<std::string> validarProducto(json::object& item) {
 }
 
 std::vector<std::string> validarTercero(json::object& item) { return conRegistro<registros::Tercero>(item, {}); }
+
+std::vector<std::string> validarProducto(ItemCanonico&& item, json::string&& id, json::object& salida) {
+  return conRegistro<registros::Producto>(std::move(item), std::move(id), salida, {"costoPromedio"});
+}
+std::vector<std::string> validarTercero(ItemCanonico&& item, json::string&& id, json::object& salida) {
+  return conRegistro<registros::Tercero>(std::move(item), std::move(id), salida, {});
+}
 
 std::vector<std::string> validarExistencia(json::object& item) {
   Revisor r(item);
