@@ -323,7 +323,10 @@ std::string textoDeCelda(const Celda& celda) {
 }
 
 Interpretacion interpretarDinero(const Celda& celda, std::string_view etiqueta) {
-  return resultadoDinero(leerDinero(celda), conMayusculaInicial(etiqueta));
+  LecturaDinero l = leerDinero(celda);
+  // La etiqueta con mayúscula solo va en los mensajes: un valor limpio y sin notas no la arma.
+  if (l.tipo == Lectura::valor && !l.negativo && l.notas.empty()) return conValor(std::move(l.valor), {});
+  return resultadoDinero(l, conMayusculaInicial(etiqueta));
 }
 
 Interpretacion interpretarPorcentaje(const Celda& celda, std::string_view etiqueta) {
