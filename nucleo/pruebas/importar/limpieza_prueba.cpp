@@ -4,6 +4,9 @@
 
 #include "tolvena/importar/json.hpp"
 #include "tolvena/importar/limpieza.hpp"
+#include "tolvena/registros/lector.hpp"
+#include "tolvena/registros/productos.hpp"
+#include "tolvena/registros/terceros.hpp"
 
 namespace tolvena::importar {
 namespace {
@@ -293,6 +296,48 @@ TEST(Procesar, ResultadoJsonCompleto) {
   EXPECT_EQ(
       json::serialize(ij::aJson(procesado(variada()))),
       R"json({"entidad":"producto","filas":[{"fila":11,"estado":"corregida","correcciones":["Precio de venta con símbolo de moneda quitado","Precio de venta con separador de miles eliminado","Fusionada con la fila 12 (datos repetidos)"],"avisos":["El campo sku difiere en la fila 12: se conservó el primero","El campo nombre difiere en la fila 12: se conservó el primero","El campo precio difiere en la fila 12: se conservó el primero","El campo cantidad difiere en la fila 12: se conservó el primero","IVA vacío: se usó \"19\""],"errores":[]},{"fila":12,"estado":"corregida","correcciones":["Fusionada en la fila 11"],"avisos":[],"errores":[]},{"fila":13,"estado":"error","correcciones":[],"avisos":[],"errores":[{"campo":"precio","motivo":"Precio de venta no es un número","sugerencia":"Escribe solo cifras, por ejemplo 12500"}],"original":["PAN-1","Pan","Panadería","abc",null,null,null,null]},{"fila":14,"estado":"error","correcciones":[],"avisos":[],"errores":[{"campo":"fila","motivo":"Parece una fila de totales: no se importa","sugerencia":"Si es un dato real, cambia la palabra \"Total\" por otro nombre"}],"original":["Total","Total general",null,"1",null,null,null,null]},{"fila":15,"estado":"valida","correcciones":[],"avisos":["Categoría vacío: se usó \"General\"","IVA vacío: se usó \"19\""],"errores":[]}],"salida":[{"id":"d0c87e08-8882-59cc-871c-d600146c4410","campos":{"costoInicial":"12000.0000"},"sku":"CAF-1","nombre":"Café \"especial\"","categoria":"Bebidas","precio":"18500.0000","activo":true,"ivaPorcentaje":"19.0000","precioIncluyeIva":true,"stockMinimo":"0","fila":11,"presentes":["sku","nombre","categoria","precio","costo","cantidad"]},{"id":"87e0aab8-997a-5ea8-92e1-df2ace50ad0a","campos":{},"sku":"ARR-1","nombre":"Arroz","categoria":"General","precio":"3200.0000","activo":true,"ivaPorcentaje":"19.0000","precioIncluyeIva":true,"stockMinimo":"0","fila":15,"presentes":["sku","nombre","precio","cantidad","bodega"]}],"existenciasDerivadas":[{"sku":"CAF-1","bodega":"Principal","cantidad":"4.0000","costoUnitario":"12000.0000","id":"a965b04f-efef-5cb3-a816-487492f2d46a","fila":11},{"sku":"ARR-1","bodega":"Norte","cantidad":"3.0000","costoUnitario":"0","id":"5fce82de-e81e-5ca5-bd26-3b0c3e3e0903","fila":15}],"resumen":{"total":5,"validas":1,"corregidas":2,"conError":2,"fusionadas":1,"categoriasNuevas":["Bebidas","General"]}})json");
+}
+
+// El ítem validado es el registro leído a su struct y escrito de vuelta (con la empresa y el costo
+// promedio quitados después): mismos valores por omisión y mismas claves en el mismo orden.
+template <class R>
+std::string comoRegistro(json::object item, std::initializer_list<std::string_view> quitar) {
+  item.erase("fila");
+  item.erase("presentes");
+  item["empresaId"] = "00000000-0000-4000-8000-000000000000";
+  auto r = registros::leer<R>(json::value(item));
+  EXPECT_TRUE(r.ok());
+  if (!r.ok()) return {};
+  json::object o = registros::escribir(*r);
+  o.erase("empresaId");
+  for (auto k : quitar) o.erase(k);
+  return json::serialize(o);
+}
+std::string sinFila(json::object item) {
+  item.erase("fila");
+  item.erase("presentes");
+  return json::serialize(item);
+}
+
+TEST(Procesar, ItemIgualAlRegistroLeidoYEscrito) {
+  const auto p = procesado(
+      entrada("producto", {Fila{S("sku"), S("nombre"), S("precio"), S("codigoBarras"), S("stockMinimo"), S("costo")},
+                           Fila{S("LEC-1"), S("Leche entera"), S("4200"), S("7702001023455"), S("3"), S("3000")},
+                           Fila{S("PAN-2"), S("Pan"), S("1500"), Celda{}, Celda{}, Celda{}}}));
+  ASSERT_EQ(p.salida.size(), 2u);
+  for (const auto& v : p.salida)
+    EXPECT_EQ(sinFila(v.as_object()), comoRegistro<registros::Producto>(v.as_object(), {"costoPromedio"}));
+  for (const S entidad : {"cliente", "proveedor"}) {
+    const auto t =
+        procesado(entrada(entidad, {Fila{S("documento"), S("nombre"), S("telefono"), S("correo"), S("cupoCredito"),
+                                         S("plazoDias"), S("direccion"), S("ciudad")},
+                                    Fila{S("900.123.456-8"), S("Tienda La Esquina"), S("3001234567"),
+                                         S("ventas@esquina.co"), S("500000"), 30.0, S("Cra 1"), S("Cali")},
+                                    Fila{Celda{}, S("Ana"), Celda{}, Celda{}, Celda{}, Celda{}, Celda{}, Celda{}}}));
+    ASSERT_EQ(t.salida.size(), 2u);
+    for (const auto& v : t.salida)
+      EXPECT_EQ(sinFila(v.as_object()), comoRegistro<registros::Tercero>(v.as_object(), {}));
+  }
 }
 
 TEST(Procesar, ResultadoIgualEnCualquierMemoria) {

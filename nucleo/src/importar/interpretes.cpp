@@ -323,7 +323,10 @@ std::string textoDeCelda(const Celda& celda) {
 }
 
 Interpretacion interpretarDinero(const Celda& celda, std::string_view etiqueta) {
-  return resultadoDinero(leerDinero(celda), conMayusculaInicial(etiqueta));
+  LecturaDinero l = leerDinero(celda);
+  // La etiqueta con mayúscula solo va en los mensajes: un valor limpio y sin notas no la arma.
+  if (l.tipo == Lectura::valor && !l.negativo && l.notas.empty()) return conValor(std::move(l.valor), {});
+  return resultadoDinero(l, conMayusculaInicial(etiqueta));
 }
 
 Interpretacion interpretarPorcentaje(const Celda& celda, std::string_view etiqueta) {
@@ -764,6 +767,8 @@ Interpretacion interpretarTexto(const Celda& celda, std::string_view) {
 }
 
 Interpretacion interpretarSegunTipo(std::string_view tipo, const Celda& celda, std::string_view etiqueta) {
+  // Una celda vacía es vacío para todo intérprete: sin armar la etiqueta ni textos.
+  if (esVacia(celda)) return vacio();
   if (tipo == "dinero" || tipo == "cantidad") return interpretarDinero(celda, etiqueta);
   if (tipo == "porcentaje") return interpretarPorcentaje(celda, etiqueta);
   if (tipo == "entero") return interpretarEntero(celda, etiqueta);

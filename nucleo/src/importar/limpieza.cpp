@@ -34,6 +34,14 @@ struct FilaEnProceso {
       if (c == k) return &v;
     return nullptr;
   }
+  // El texto de un campo sin copiarlo; un entero se escribe en `respaldo`.
+  std::string_view vista(std::string_view k, std::string& respaldo) const {
+    const Dato* d = dato(k);
+    if (!d) return {};
+    if (const auto* s = std::get_if<std::string>(d)) return *s;
+    respaldo = std::to_string(std::get<std::int64_t>(*d));
+    return respaldo;
+  }
   std::string texto(std::string_view k) const {
     const Dato* d = dato(k);
     if (!d) return {};
@@ -106,6 +114,11 @@ void unidadesUtf16(std::string_view t, F&& f) {
   std::size_t i = 0;
   while (i < t.size()) {
     const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {  // casi todo el texto: una unidad por byte
+      f(c);
+      ++i;
+      continue;
+    }
     std::uint32_t cp = 0xFFFD;
     std::size_t largo = 1;
     if (c < 0x80) {
@@ -154,14 +167,16 @@ std::array<std::uint32_t, 4> hash128(std::string_view t) {
   return {h1, h2, h3, h4};
 }
 
-std::string idDeTexto(std::string_view texto) {
+namespace {
+// Las 36 letras del id en `id`.
+void escribirId(char* id, std::string_view texto) {
   const auto h = hash128(texto);
   static constexpr char hex[] = "0123456789abcdef";
   char x[32];
   for (std::size_t i = 0; i < 4; ++i)
     for (std::size_t k = 0; k < 8; ++k) x[i * 8 + k] = hex[(h[i] >> (28 - 4 * k)) & 0xF];
   const int v16 = (x[16] >= 'a') ? x[16] - 'a' + 10 : x[16] - '0';
-  std::string id(36, '-');
+  for (std::size_t i : {8u, 13u, 18u, 23u}) id[i] = '-';
   auto copiar = [&](std::size_t destino, std::size_t desde, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) id[destino + i] = x[desde + i];
   };
@@ -172,6 +187,12 @@ std::string idDeTexto(std::string_view texto) {
   id[19] = hex[(v16 & 3) | 8];
   copiar(20, 17, 3);
   copiar(24, 20, 12);
+}
+}  // namespace
+
+std::string idDeTexto(std::string_view texto) {
+  std::string id(36, '-');
+  escribirId(id.data(), texto);
   return id;
 }
 
@@ -248,18 +269,25 @@ void compacto(std::string& t, const json::value& v) {
 }
 }  // namespace
 
-std::string textoCanonico(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
-  std::vector<const std::pair<std::string, std::optional<json::value>>*> orden;
-  orden.reserve(item.size());
-  for (const auto& kv : item) orden.push_back(&kv);
+namespace {
+void escribirCanonico(std::string& t, std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
+  // Pocas claves: en la pila, sin memoria dinámica.
+  std::array<const std::pair<std::string, std::optional<json::value>>*, 16> enPila{};
+  std::vector<const std::pair<std::string, std::optional<json::value>>*> enMonton;
+  auto* orden = enPila.data();
+  if (item.size() > enPila.size()) {
+    enMonton.resize(item.size());
+    orden = enMonton.data();
+  }
+  for (std::size_t i = 0; i < item.size(); ++i) orden[i] = &item[i];
   // Las claves son ASCII: el orden por bytes coincide con el de unidades UTF-16.
-  std::stable_sort(orden.begin(), orden.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  std::string t;
-  t.reserve(256);
+  std::stable_sort(orden, orden + item.size(), [](auto* a, auto* b) { return a->first < b->first; });
+  t.clear();
   t += entidad;
   t += '|';
   t += semilla;
-  for (const auto* kv : orden) {
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    const auto* kv = orden[i];
     t += '|';
     t += kv->first;
     t += '=';
@@ -268,11 +296,37 @@ std::string textoCanonico(std::string_view entidad, std::string_view semilla, co
     else
       t += "undefined";
   }
+}
+}  // namespace
+
+std::string textoCanonico(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
+  std::string t;
+  escribirCanonico(t, entidad, semilla, item);
   return t;
 }
 
+namespace {
+// El texto canónico de cada ítem, en el mismo búfer: crece una vez y no vuelve a pedir memoria.
+std::string& bufferCanonico() {
+  thread_local std::string t;
+  return t;
+}
+// El id en la memoria `sp`, listo para entregarlo al ítem sin copia.
+json::string idEn(const json::storage_ptr& sp, std::string_view entidad, std::string_view semilla,
+                  const ItemCanonico& item) {
+  auto& t = bufferCanonico();
+  escribirCanonico(t, entidad, semilla, item);
+  json::string id(sp);
+  id.resize(36);
+  escribirId(id.data(), t);
+  return id;
+}
+}  // namespace
+
 std::string idDeterminista(std::string_view entidad, std::string_view semilla, const ItemCanonico& item) {
-  return idDeTexto(textoCanonico(entidad, semilla, item));
+  auto& t = bufferCanonico();
+  escribirCanonico(t, entidad, semilla, item);
+  return idDeTexto(t);
 }
 
 namespace {
@@ -281,8 +335,9 @@ ErrorImportacion cancelada() { return {"cancelado", "Importación cancelada"}; }
 
 // Chequeos de fila y clave de repetidas (paso 2).
 void revisarFila(FilaEnProceso& f, const std::string& entidad, const OpcionesProcesamiento& op) {
+  std::string r1, r2;  // respaldo de los campos enteros (los textos se miran sin copiarlos)
   for (const char* campo : {"sku", "documento", "referencia", "nombre"}) {
-    const std::string v = f.texto(campo);
+    const std::string_view v = f.vista(campo, r1);
     if (v.empty()) continue;
     if (esFilaDeTotales(v))
       f.errores.push_back({"fila", "Parece una fila de totales: no se importa",
@@ -290,13 +345,13 @@ void revisarFila(FilaEnProceso& f, const std::string& entidad, const OpcionesPro
     break;
   }
   auto revisarNombre = [&] {
-    const std::string n = f.texto("nombre");
+    const std::string_view n = f.vista("nombre", r1);
     if (!n.empty() && texto::longitudUtf16(n) < 2)
       f.errores.push_back({"nombre", "El nombre debe tener al menos 2 letras", "Escribe el nombre completo"});
   };
   if (entidad == "producto") {
     revisarNombre();
-    const std::string precio = f.texto("precio");
+    const std::string_view precio = f.vista("precio", r1);
     if (!precio.empty() && !mayorQueCero(precio)) {
       if (op.permitirPrecioCero)
         f.avisos.emplace_back("Precio en cero: el producto quedará sin precio de venta");
@@ -304,7 +359,7 @@ void revisarFila(FilaEnProceso& f, const std::string& entidad, const OpcionesPro
         f.errores.push_back({"precio", "El precio de venta es cero",
                              "Escribe el precio, o activa la opción de permitir precios en cero"});
     }
-    const std::string sku = f.texto("sku");
+    const std::string_view sku = f.vista("sku", r1);
     if (!sku.empty()) f.clave = texto::aMayusculas(sku);
   } else if (entidad == "cliente" || entidad == "proveedor") {
     revisarNombre();
@@ -319,7 +374,7 @@ void revisarFila(FilaEnProceso& f, const std::string& entidad, const OpcionesPro
     if (bodega.empty()) bodega = op.bodegaPorDefecto;
     if (!sku.empty()) f.clave = texto::aMayusculas(sku) + "|" + texto::aMayusculas(bodega);
   } else if (entidad == "cartera") {
-    const std::string saldo = f.texto("saldo");
+    const std::string_view saldo = f.vista("saldo", r1);
     if (!saldo.empty() && !mayorQueCero(saldo))
       f.errores.push_back(
           {"saldo", "El saldo por cobrar es cero", "Quita la fila si ya no hay deuda, o escribe el saldo pendiente"});
@@ -478,6 +533,8 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
     }
     if (conDato) {
       FilaEnProceso f;
+      f.datos.reserve(campos.size());
+      f.presentes.reserve(campos.size());
       f.fila = r < entrada.filasOriginales.size() ? entrada.filasOriginales[r] : static_cast<std::int64_t>(r) + 1;
       f.indice = r;
       for (std::size_t k = 0; k < campos.size(); ++k) {
@@ -554,10 +611,19 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
     if (f.errores.empty()) {
       aplicarValoresPorDefecto(f, entidad, op);
       ItemCanonico crudo = construirRegistro(f, entidad, sp);
-      std::string id = idDeterminista(entidad, op.semilla, crudo);
-      json::object item = comoObjeto(std::move(crudo), sp);
-      item["id"] = std::move(id);
-      for (const auto& campo : validar(entidad, item))
+      json::string id = idEn(sp, entidad, op.semilla, crudo);
+      json::object item(sp);
+      std::vector<std::string> fallas;
+      if (entidad == "producto") {
+        fallas = reglas::validarProducto(std::move(crudo), std::move(id), item);
+      } else if (entidad == "cliente" || entidad == "proveedor") {
+        fallas = reglas::validarTercero(std::move(crudo), std::move(id), item);
+      } else {
+        item = comoObjeto(std::move(crudo), sp);
+        item["id"] = std::move(id);
+        fallas = validar(entidad, item);
+      }
+      for (const auto& campo : fallas)
         f.errores.push_back(
             {campo, "El campo " + campo + " no cumple el formato esperado", "Revisa el valor en el archivo"});
       if (f.errores.empty()) {
@@ -580,7 +646,7 @@ ResultadoImportacion<ResultadoProcesamiento> procesarEn(json::storage_ptr sp, co
                                      {"bodega", json::value(json::string(bodega, sp))},
                                      {"cantidad", aJson(*cantidad, sp)},
                                      {"costoUnitario", costo ? aJson(*costo, sp) : json::value(json::string("0", sp))}};
-            std::string idExistencia = idDeterminista("existencia", op.semilla, derivado);
+            json::string idExistencia = idEn(sp, "existencia", op.semilla, derivado);
             json::object existencia = comoObjeto(std::move(derivado), sp);
             existencia["id"] = std::move(idExistencia);
             if (reglas::validarExistencia(existencia).empty()) {

@@ -5,6 +5,7 @@
 #include "tolvena/dinero/validacion.hpp"
 #include "tolvena/registros/lector.hpp"
 #include "tolvena/registros/productos.hpp"
+#include "tolvena/registros/reglas.hpp"
 #include "tolvena/registros/terceros.hpp"
 #include "tolvena/texto/texto.hpp"
 
@@ -115,29 +116,159 @@ namespace {
 // del registro con una empresa provisional que luego se quita, igual que el costo promedio.
 constexpr std::string_view kEmpresaProvisional = "00000000-0000-4000-8000-000000000000";
 
-template <class R>
-std::vector<std::string> conRegistro(json::object& item, std::initializer_list<std::string_view> quitar) {
-  // El ítem se entrega: si falla, quien llama lo descarta; si pasa, vuelve con los valores por omisión.
-  json::object copia = std::move(item);
-  copia["empresaId"] = kEmpresaProvisional;
-  auto r = registros::leer<R>(json::value(std::move(copia)), registros::Contexto{});
+namespace rd = registros::detalle;
+using registros::Presencia;
+
+// Lee y escribe el registro en una sola pasada, directo sobre el ítem: las mismas reglas por campo,
+// los mismos valores por omisión y las mismas claves en el mismo orden que leerlo a su struct y
+// escribirlo de vuelta, sin copiar cada texto dos veces. Los valores que pasan se mueven del ítem a
+// la salida (misma memoria).
+// De dónde se leen los campos: un objeto JSON, o el ítem recién armado y su id (como si fuera el
+// objeto con sus valores presentes en orden y el id al final).
+struct FuenteObjeto {
+  json::object& o;
+  json::value* buscar(std::string_view k) { return o.if_contains(k); }
+  template <class F>
+  void cadaUno(F&& f) {
+    for (auto& kv : o) f(kv.key(), kv.value());
+  }
+};
+struct FuenteArmada {
+  ItemCanonico& item;
+  json::value& id;
+  json::value* buscar(std::string_view k) {
+    if (k == "id") return &id;
+    for (auto& [c, v] : item)
+      if (v && c == k) return &*v;
+    return nullptr;
+  }
+  template <class F>
+  void cadaUno(F&& f) {
+    for (auto& [c, v] : item)
+      if (v && c != "id") f(c, *v);
+    f("id", id);
+  }
+};
+
+template <class Fuente>
+class LectorEscritor {
+ public:
+  LectorEscritor(Fuente entrada, json::object& salida, std::vector<tolvena::Falla>& fallas)
+      : entrada_(entrada), salida_(salida), fallas_(fallas) {}
+
+  template <class T, class Rg>
+  void campo(std::string_view nombre, T& miembro, const Rg& regla, Presencia p = Presencia::requerido) {
+    vistos_.push_back(nombre);
+    if (nombre == "empresaId") {
+      salida_[nombre] = kEmpresaProvisional;
+      return;
+    }
+    const rd::Ruta ruta{{}, nombre};
+    json::value* j = entrada_.buscar(nombre);
+    const bool ausente = j == nullptr;
+    const bool nulo = !ausente && j->is_null();
+    if constexpr (rd::EsOpcional<T>::value) {
+      if (ausente || nulo) {
+        const bool permitido = ausente ? p != Presencia::nulable : p != Presencia::opcional;
+        if (!permitido) rd::fallaGenerica(fallas_, ruta);
+        if (p == Presencia::nulable || p == Presencia::nulableOpcional) salida_[nombre] = nullptr;
+        return;
+      }
+      pasar<typename T::value_type>(nombre, *j, regla, ruta);
+    } else {
+      if (ausente) {
+        if (p == Presencia::requerido)
+          rd::fallaGenerica(fallas_, ruta);
+        else if constexpr (std::is_same_v<T, std::string>)
+          salida_[nombre] = json::string_view(miembro);
+        else
+          salida_[nombre] = rd::escribirValor(miembro, regla);
+        return;
+      }
+      if (nulo) return rd::fallaGenerica(fallas_, ruta);
+      pasar<T>(nombre, *j, regla, ruta);
+    }
+  }
+
+  void desconocidos(const json::object&) {
+    entrada_.cadaUno([&](std::string_view clave, const json::value& valor) {
+      bool conocido = false;
+      for (auto k : vistos_) conocido = conocido || k == clave;
+      if (!conocido && !salida_.contains(clave)) salida_[clave] = valor;
+    });
+  }
+
+ private:
+  template <class T, class Rg>
+  void pasar(std::string_view nombre, json::value& j, const Rg& regla, const rd::Ruta& ruta) {
+    if constexpr (std::is_same_v<T, std::string> && std::is_same_v<Rg, registros::ReglaTexto>) {
+      if (!rd::leerHoja(j, texto_, regla, ruta, fallas_, contexto_)) return;
+      if (regla.recortar || regla.formato == registros::Formato::zonaHoraria)
+        salida_[nombre] = json::string_view(texto_);  // el texto recortado que quedó leído
+      else
+        salida_[nombre] = std::move(j);  // igual al leído
+    } else if constexpr (std::is_same_v<T, json::object> && std::is_same_v<Rg, registros::ReglaJson>) {
+      if (regla.formato == registros::FormatoJson::camposExtra && j.is_object()) {
+        if (auto m = registros::reglaCamposExtra(j)) return rd::falla(fallas_, ruta, std::move(*m));
+        salida_[nombre] = std::move(j);
+        return;
+      }
+      T v{};
+      if (rd::leerValor(j, v, regla, ruta, fallas_, contexto_)) salida_[nombre] = rd::escribirValor(v, regla);
+    } else {
+      T v{};
+      if (rd::leerValor(j, v, regla, ruta, fallas_, contexto_)) salida_[nombre] = rd::escribirValor(v, regla);
+    }
+  }
+
+  Fuente entrada_;
+  json::object& salida_;
+  std::vector<tolvena::Falla>& fallas_;
+  registros::Contexto contexto_;
+  std::vector<std::string_view> vistos_;
+  std::string texto_;
+};
+
+// Deja en `salida` (vacío, en la memoria de los valores) el registro leído de `fuente`.
+template <class R, class Fuente>
+std::vector<std::string> conRegistro(Fuente fuente, json::object& salida,
+                                     std::initializer_list<std::string_view> quitar) {
+  std::vector<tolvena::Falla> detalles;
+  salida.reserve(16);
+  {
+    R modelo{};  // solo aporta los valores por omisión
+    LectorEscritor<Fuente> le(fuente, salida, detalles);
+    describir(le, modelo);
+  }
   std::vector<std::string> fallas;
-  if (!r) {
-    for (const auto& f : r.error().detalles) {
+  if (!detalles.empty()) {
+    // Si falla, quien llama descarta el ítem; si pasa, vuelve con los valores por omisión.
+    for (const auto& f : detalles) {
       std::string campo = f.campo.substr(0, f.campo.find('.'));
       if (campo.empty()) campo = "fila";
       fallas.push_back(std::move(campo));
     }
-    if (fallas.empty()) fallas.emplace_back("fila");
     return fallas;
   }
-  // Escrito en la memoria del ítem: la asignación lo entrega sin copiarlo. Un json::object movido
-  // conserva su memoria (storage), que es lo único que se usa aquí.
-  json::object salida = registros::escribir(*r, item.storage());  // NOLINT(bugprone-use-after-move)
+  // Quitadas como al escribir el registro entero y quitarlas después: el mismo orden de claves.
   salida.erase("empresaId");
   for (auto k : quitar) salida.erase(k);
-  item = std::move(salida);
   return fallas;
+}
+
+template <class R>
+std::vector<std::string> conRegistro(json::object& item, std::initializer_list<std::string_view> quitar) {
+  json::object salida(item.storage());
+  auto fallas = conRegistro<R>(FuenteObjeto{item}, salida, quitar);
+  if (fallas.empty()) item = std::move(salida);
+  return fallas;
+}
+
+template <class R>
+std::vector<std::string> conRegistro(ItemCanonico&& item, json::string&& id, json::object& salida,
+                                     std::initializer_list<std::string_view> quitar) {
+  json::value idValor(std::move(id));
+  return conRegistro<R>(FuenteArmada{item, idValor}, salida, quitar);
 }
 }  // namespace
 
@@ -146,6 +277,13 @@ std::vector<std::string> validarProducto(json::object& item) {
 }
 
 std::vector<std::string> validarTercero(json::object& item) { return conRegistro<registros::Tercero>(item, {}); }
+
+std::vector<std::string> validarProducto(ItemCanonico&& item, json::string&& id, json::object& salida) {
+  return conRegistro<registros::Producto>(std::move(item), std::move(id), salida, {"costoPromedio"});
+}
+std::vector<std::string> validarTercero(ItemCanonico&& item, json::string&& id, json::object& salida) {
+  return conRegistro<registros::Tercero>(std::move(item), std::move(id), salida, {});
+}
 
 std::vector<std::string> validarExistencia(json::object& item) {
   Revisor r(item);

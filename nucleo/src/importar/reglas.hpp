@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "tolvena/importar/limpieza.hpp"
+
 namespace tolvena::importar::reglas {
 
 std::vector<std::string> validarProducto(boost::json::object& item);
 std::vector<std::string> validarTercero(boost::json::object& item);
+// Igual, sobre el ítem recién armado y su id (lo mismo que validar el objeto con sus valores
+// presentes y el id al final), sin pasarlo antes a un objeto: el registro queda en `salida`, un
+// objeto vacío en la memoria de los valores.
+std::vector<std::string> validarProducto(ItemCanonico&& item, boost::json::string&& id, boost::json::object& salida);
+std::vector<std::string> validarTercero(ItemCanonico&& item, boost::json::string&& id, boost::json::object& salida);
 std::vector<std::string> validarExistencia(boost::json::object& item);
 std::vector<std::string> validarCartera(boost::json::object& item);
 
