@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <tolvena/registros/registros.hpp>
 
 #include "comandos/banco_comandos.hpp"
 
@@ -27,8 +28,12 @@ std::string ventaACredito(Banco& b, const std::string& cliente, const std::strin
   const auto r = b.enviar({b.comando("venta.crear", v, id)});
   EXPECT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
   const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta");
-  for (const auto& c : cuentas.at("datos").as_array())
-    if (c.at("documentoId") == id.c_str()) return std::string(c.at("id").as_string());
+  for (const auto& c : cuentas.at("datos").as_array()) {
+    // Cada cuenta se lee con el registro con que la lee la vista de cartera.
+    const auto leida = registros::leer<registros::CuentaPorCobrar>(c);
+    EXPECT_TRUE(leida.ok()) << json::serialize(c);
+    if (leida.ok() && leida->documentoId == id) return leida->id;
+  }
   ADD_FAILURE() << "la venta a crédito no abrió su cuenta";
   return {};
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tolvena/registros/registros.hpp>
 
 #include "comandos/banco_comandos.hpp"
 #include "informes/banco_informes.hpp"
@@ -260,6 +261,10 @@ TEST(Importaciones, DeshacerRestauraExistenciasCarteraYDiario) {
   const auto cuentas = b.json("GET", "/api/cartera/cuentas").at("datos").as_array();
   ASSERT_EQ(cuentas.size(), 1u);
   EXPECT_EQ(diezmilesimas(cuentas[0].at("saldo")), 300'000 * kPeso);
+  // La cuenta inicial (sin venta) se lee con el registro del cliente, con documentoId nulo.
+  const auto leida = registros::leer<registros::CuentaPorCobrar>(cuentas[0]);
+  ASSERT_TRUE(leida.ok()) << leida.error().detalles.at(0).campo;
+  EXPECT_FALSE(leida->documentoId.has_value());
 
   {
     const Libro l = libro();
