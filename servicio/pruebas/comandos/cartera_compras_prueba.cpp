@@ -69,8 +69,12 @@ TEST(Cartera, CobrosSaldanRechazanElExcesoYAnularDevuelveElSaldo) {
   r = b.c.post("/api/cartera/cobros/" + primerCobro + "/anular", json::object{{"motivo", "Se registró dos veces"}},
                b.cabeceras());
   ASSERT_EQ(r.estado, 200) << r.cuerpo;
-  EXPECT_EQ(r.json().at("saldo"), "2000.0000");
-  EXPECT_EQ(r.json().at("estado"), "abierta");
+  const auto anulado = registros::leer<registros::RespuestaCobro>(r.json());
+  ASSERT_TRUE(anulado.ok()) << r.cuerpo;
+  EXPECT_EQ(anulado->cobroId, primerCobro);
+  EXPECT_EQ(anulado->cuentaId, cuenta);
+  EXPECT_EQ(anulado->saldo, "2000.0000");
+  EXPECT_EQ(anulado->estado, "abierta");
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "0.0000");
   const auto cobros = b.json("GET", "/api/cartera/cobros?cuentaId=" + cuenta).as_array();
   ASSERT_EQ(cobros.size(), 2u);

@@ -270,6 +270,9 @@ TEST(Comandos, ResumenDelDiaYFiltrosDeLaListaDeVentas) {
   ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.anular", json::object{{"ventaId", ids[2]}, {"motivo", "Error"}})}), 0),
             "aplicado");
   const auto hoy = b.json("GET", "/api/resumen/hoy");
+  const auto resumen = registros::leer<registros::ResumenHoy>(hoy);  // como lo lee el tablero
+  ASSERT_TRUE(resumen.ok()) << json::serialize(hoy);
+  EXPECT_EQ(resumen->ventasHoy, "5000.0000");
   EXPECT_EQ(hoy.at("ventasHoy"), "5000.0000");
   ASSERT_EQ(hoy.at("ventasPorHora").as_array().size(), 1u);
   EXPECT_EQ(hoy.at("ventasPorHora").at(0).at("cantidad"), 2);

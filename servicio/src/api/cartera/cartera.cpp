@@ -134,10 +134,8 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
     ctx.registrarEvento(t, p, "cartera", c->texto("cuenta_id"));
     auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?",
                         {empresa, c->texto("cuenta_id")});
-    return json::value(json::object{{"cobroId", c->texto("id")},
-                                    {"cuentaId", c->texto("cuenta_id")},
-                                    {"saldo", decimalDe(cuenta->entero("saldo"))},
-                                    {"estado", cuenta->texto("estado")}});
+    return json::value(reg::escribir(reg::RespuestaCobro{c->texto("id"), c->texto("cuenta_id"),
+                                                         decimalDe(cuenta->entero("saldo")), cuenta->texto("estado")}));
   });
   return responder(r);
 }
