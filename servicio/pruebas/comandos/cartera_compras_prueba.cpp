@@ -289,6 +289,11 @@ TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {
   EXPECT_EQ(a.at("totales").at("1-30"), "0.0000");
   EXPECT_EQ(a.at("total"), "3000.0000");
   EXPECT_EQ(a.at("terceros").as_array().size(), 2u);
+  const auto leida = registros::leer<registros::Antiguedad>(a);  // como la lee la vista de cartera
+  ASSERT_TRUE(leida.ok()) << json::serialize(a);
+  ASSERT_EQ(leida->terceros.size(), 2u);
+  EXPECT_EQ(leida->terceros.at(1).terceroId, atrasado);
+  EXPECT_EQ(leida->terceros.at(1).tramos, (registros::Mapa<std::string>{{"31-60", "2000.0000"}}));
 }
 
 TEST(Compras, CicloCompletoConCostoPromedioYCuentaPorPagarEnDosPagos) {
@@ -352,6 +357,12 @@ TEST(Compras, CicloCompletoConCostoPromedioYCuentaPorPagarEnDosPagos) {
   ASSERT_EQ(cuentas.size(), 1u);
   EXPECT_EQ(cuentas.at(0).at("total"), "4760.0000");  // 4 × 1 000 + 19 %
   const std::string cuenta(cuentas.at(0).at("id").as_string());
+  const auto antiguedad = b.json("GET", "/api/pagar/antiguedad");
+  const auto leida = registros::leer<registros::AntiguedadProveedores>(antiguedad);
+  ASSERT_TRUE(leida.ok()) << json::serialize(antiguedad);
+  ASSERT_EQ(leida->proveedores.size(), 1u);
+  EXPECT_EQ(leida->proveedores.at(0).terceroId, proveedor);
+  EXPECT_EQ(leida->total, "4760.0000");
 
   const std::string turno = b.nuevoId();
   ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}, {"baseEfectivo", "10000"}}, turno)})
