@@ -355,6 +355,10 @@ TEST(Compras, CicloCompletoConCostoPromedioYCuentaPorPagarEnDosPagos) {
          json::object{{"numeroProveedor", "FV-77"}, {"vencimiento", "2027-01-31"}});
   const auto cuentas = b.json("GET", "/api/pagar/cuentas?estado=abierta").at("datos").as_array();
   ASSERT_EQ(cuentas.size(), 1u);
+  const auto porPagar = registros::leer<registros::CuentaPorPagar>(cuentas.at(0));
+  ASSERT_TRUE(porPagar.ok()) << json::serialize(cuentas.at(0));
+  EXPECT_EQ(porPagar->proveedorId, proveedor);
+  EXPECT_EQ(porPagar->saldo, "4760.0000");
   EXPECT_EQ(cuentas.at(0).at("total"), "4760.0000");  // 4 × 1 000 + 19 %
   const std::string cuenta(cuentas.at(0).at("id").as_string());
   const auto antiguedad = b.json("GET", "/api/pagar/antiguedad");
