@@ -1,4 +1,5 @@
 #include <boost/json.hpp>
+#include <tolvena/registros/registros.hpp>
 
 #include "api/cuentas/cuentas.hpp"
 #include "auth/cripto.hpp"
@@ -34,10 +35,10 @@ boost::json::object empresaJson(const Fila& f) {
   return o;
 }
 
+// Un usuario, escrito con el registro Usuario con que lo lee el cliente.
 boost::json::object usuarioJson(const Fila& f) {
-  return {{"id", f.texto("id")},         {"empresaId", f.texto("empresa_id")},
-          {"nombre", f.texto("nombre")}, {"correo", f.texto("correo")},
-          {"rol", f.texto("rol")},       {"activo", f.logico("activo")}};
+  return registros::escribir(registros::Usuario{f.texto("id"), f.texto("empresa_id"), f.texto("nombre"),
+                                                f.texto("correo"), f.texto("rol"), f.logico("activo")});
 }
 
 std::optional<Fila> leerEmpresa(Transaccion& t, const std::string& empresaId) {
