@@ -67,6 +67,11 @@ TEST_F(Equipo, LosAjustesCambianLaEmpresaYRespondenElRegistroCompleto) {
   }
   // Un ajuste no toca los demás.
   const auto empresa = c().get("/api/empresas/actual", duena.cabeceras()).json();
+  const auto leida =
+      registros::leer<registros::Empresa>(empresa, registros::contextoNativo());  // como la lee la sesión del cliente
+  ASSERT_TRUE(leida.ok()) << leida.error().detalles.at(0).campo << ": " << leida.error().detalles.at(0).mensaje;
+  EXPECT_EQ(leida->modosVenta, (std::vector<std::string>{"mostrador", "restaurante"}));
+  EXPECT_EQ(leida->redondeoEfectivo.modo, "arriba");
   EXPECT_EQ(empresa.at("permitirVentaSinTurno"), true);
   EXPECT_EQ(empresa.at("permitirVentaSinStock"), false);
 }
