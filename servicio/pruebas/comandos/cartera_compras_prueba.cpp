@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <tolvena/registros/registros.hpp>
 
 #include "comandos/banco_comandos.hpp"
 
@@ -27,8 +28,12 @@ std::string ventaACredito(Banco& b, const std::string& cliente, const std::strin
   const auto r = b.enviar({b.comando("venta.crear", v, id)});
   EXPECT_EQ(r.at(0).at("estado"), "aplicado") << json::serialize(r);
   const auto cuentas = b.json("GET", "/api/cartera/cuentas?estado=abierta");
-  for (const auto& c : cuentas.at("datos").as_array())
-    if (c.at("documentoId") == id.c_str()) return std::string(c.at("id").as_string());
+  for (const auto& c : cuentas.at("datos").as_array()) {
+    // Cada cuenta se lee con el registro con que la lee la vista de cartera.
+    const auto leida = registros::leer<registros::CuentaPorCobrar>(c);
+    EXPECT_TRUE(leida.ok()) << json::serialize(c);
+    if (leida.ok() && leida->documentoId == id) return leida->id;
+  }
   ADD_FAILURE() << "la venta a crédito no abrió su cuenta";
   return {};
 }
@@ -64,8 +69,12 @@ TEST(Cartera, CobrosSaldanRechazanElExcesoYAnularDevuelveElSaldo) {
   r = b.c.post("/api/cartera/cobros/" + primerCobro + "/anular", json::object{{"motivo", "Se registró dos veces"}},
                b.cabeceras());
   ASSERT_EQ(r.estado, 200) << r.cuerpo;
-  EXPECT_EQ(r.json().at("saldo"), "2000.0000");
-  EXPECT_EQ(r.json().at("estado"), "abierta");
+  const auto anulado = registros::leer<registros::RespuestaCobro>(r.json());
+  ASSERT_TRUE(anulado.ok()) << r.cuerpo;
+  EXPECT_EQ(anulado->cobroId, primerCobro);
+  EXPECT_EQ(anulado->cuentaId, cuenta);
+  EXPECT_EQ(anulado->saldo, "2000.0000");
+  EXPECT_EQ(anulado->estado, "abierta");
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "0.0000");
   const auto cobros = b.json("GET", "/api/cartera/cobros?cuentaId=" + cuenta).as_array();
   ASSERT_EQ(cobros.size(), 2u);
@@ -280,6 +289,11 @@ TEST(Cartera, AntiguedadPorTramosDeDiasVencidos) {
   EXPECT_EQ(a.at("totales").at("1-30"), "0.0000");
   EXPECT_EQ(a.at("total"), "3000.0000");
   EXPECT_EQ(a.at("terceros").as_array().size(), 2u);
+  const auto leida = registros::leer<registros::Antiguedad>(a);  // como la lee la vista de cartera
+  ASSERT_TRUE(leida.ok()) << json::serialize(a);
+  ASSERT_EQ(leida->terceros.size(), 2u);
+  EXPECT_EQ(leida->terceros.at(1).terceroId, atrasado);
+  EXPECT_EQ(leida->terceros.at(1).tramos, (registros::Mapa<std::string>{{"31-60", "2000.0000"}}));
 }
 
 TEST(Compras, CicloCompletoConCostoPromedioYCuentaPorPagarEnDosPagos) {
@@ -341,8 +355,18 @@ TEST(Compras, CicloCompletoConCostoPromedioYCuentaPorPagarEnDosPagos) {
          json::object{{"numeroProveedor", "FV-77"}, {"vencimiento", "2027-01-31"}});
   const auto cuentas = b.json("GET", "/api/pagar/cuentas?estado=abierta").at("datos").as_array();
   ASSERT_EQ(cuentas.size(), 1u);
+  const auto porPagar = registros::leer<registros::CuentaPorPagar>(cuentas.at(0));
+  ASSERT_TRUE(porPagar.ok()) << json::serialize(cuentas.at(0));
+  EXPECT_EQ(porPagar->proveedorId, proveedor);
+  EXPECT_EQ(porPagar->saldo, "4760.0000");
   EXPECT_EQ(cuentas.at(0).at("total"), "4760.0000");  // 4 × 1 000 + 19 %
   const std::string cuenta(cuentas.at(0).at("id").as_string());
+  const auto antiguedad = b.json("GET", "/api/pagar/antiguedad");
+  const auto leida = registros::leer<registros::AntiguedadProveedores>(antiguedad);
+  ASSERT_TRUE(leida.ok()) << json::serialize(antiguedad);
+  ASSERT_EQ(leida->proveedores.size(), 1u);
+  EXPECT_EQ(leida->proveedores.at(0).terceroId, proveedor);
+  EXPECT_EQ(leida->total, "4760.0000");
 
   const std::string turno = b.nuevoId();
   ASSERT_EQ(b.enviar({b.comando("caja.abrir", json::object{{"id", turno}, {"baseEfectivo", "10000"}}, turno)})

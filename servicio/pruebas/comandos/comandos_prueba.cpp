@@ -97,11 +97,27 @@ TEST(Comandos, UnLoteMezcladoAplicaLosValidosYLosRechazadosNoDejanRastro) {
   EXPECT_EQ(errorDe(r, 0), "La bodega de esta venta no existe en tu empresa.");
   EXPECT_EQ(errorDe(r, 1), "El comando viene de otro dispositivo distinto al que lo envía.");
   EXPECT_EQ(errorDe(r, 3), "No encontramos el turno de caja de este movimiento.");
+  EXPECT_EQ(errorDe(r, 2).rfind("La venta no es válida: ", 0), 0u) << errorDe(r, 2);
   EXPECT_EQ(errorDe(r, 4).rfind("El cobro no es válido: ", 0), 0u) << errorDe(r, 4);
   // Un rechazado vuelve a evaluarse si se reenvía (no quedó registrado como aplicado).
   EXPECT_EQ(estadoDe(b.enviar({b.comando("venta.crear", conBodegaAjena, ajena)}), 0), "rechazado");
   EXPECT_EQ(b.json("GET", "/api/ventas").at("datos").as_array().size(), 1u);
   EXPECT_EQ(b.existencia(pan), "-2.0000");  // nunca se rechaza por existencias: puede quedar negativa
+}
+
+TEST(Comandos, ElRechazoPorValidacionConcuerdaConElGeneroDeLoQueSeEnvia) {
+  Banco b;
+  const std::pair<const char*, const char*> casos[] = {
+      {"venta.crear", "La venta no es válida: "},           {"venta.anular", "La anulación no es válida: "},
+      {"inventario.contar", "El conteo no es válido: "},    {"inventario.trasladar", "El traslado no es válido: "},
+      {"caja.abrir", "La apertura de caja no es válida: "}, {"caja.movimiento", "El movimiento de caja no es válido: "},
+      {"caja.cerrar", "El cierre de caja no es válido: "},  {"cobro.registrar", "El cobro no es válido: "},
+  };
+  for (const auto& [tipo, prefijo] : casos) {
+    const auto r = b.enviar({b.comando(tipo, json::object{{"id", 7}})});
+    EXPECT_EQ(estadoDe(r, 0), "rechazado") << tipo;
+    EXPECT_EQ(errorDe(r, 0).rfind(prefijo, 0), 0u) << tipo << ": " << errorDe(r, 0);
+  }
 }
 
 TEST(Comandos, LosTotalesSonLosDelNucleoYElNumeroEsConsecutivo) {
@@ -254,6 +270,9 @@ TEST(Comandos, ResumenDelDiaYFiltrosDeLaListaDeVentas) {
   ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.anular", json::object{{"ventaId", ids[2]}, {"motivo", "Error"}})}), 0),
             "aplicado");
   const auto hoy = b.json("GET", "/api/resumen/hoy");
+  const auto resumen = registros::leer<registros::ResumenHoy>(hoy);  // como lo lee el tablero
+  ASSERT_TRUE(resumen.ok()) << json::serialize(hoy);
+  EXPECT_EQ(resumen->ventasHoy, "5000.0000");
   EXPECT_EQ(hoy.at("ventasHoy"), "5000.0000");
   ASSERT_EQ(hoy.at("ventasPorHora").as_array().size(), 1u);
   EXPECT_EQ(hoy.at("ventasPorHora").at(0).at("cantidad"), 2);

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <tolvena/registros/registros.hpp>
 #include "almacen/almacen.hpp"
 
 #include "entorno.hpp"
@@ -25,6 +27,9 @@ class Equipo : public ::testing::Test {
                             {{"nombre", "Persona " + rol}, {"correo", correo}, {"rol", rol}, {"clave", "inicial123"}},
                             duena.cabeceras());
     EXPECT_EQ(r.estado, 201) << r.cuerpo;
+    const auto creado = registros::leer<registros::Usuario>(r.json());  // como lo lee la vista del equipo
+    EXPECT_TRUE(creado.ok()) << r.cuerpo;
+    if (creado.ok()) EXPECT_EQ(creado->rol, rol);
     return ingresar(c(), correo, "inicial123");
   }
   RespuestaHttp pedir(const std::string& metodo, const std::string& ruta, const json::value& cuerpo,
@@ -62,6 +67,11 @@ TEST_F(Equipo, LosAjustesCambianLaEmpresaYRespondenElRegistroCompleto) {
   }
   // Un ajuste no toca los demás.
   const auto empresa = c().get("/api/empresas/actual", duena.cabeceras()).json();
+  const auto leida =
+      registros::leer<registros::Empresa>(empresa, registros::contextoNativo());  // como la lee la sesión del cliente
+  ASSERT_TRUE(leida.ok()) << leida.error().detalles.at(0).campo << ": " << leida.error().detalles.at(0).mensaje;
+  EXPECT_EQ(leida->modosVenta, (std::vector<std::string>{"mostrador", "restaurante"}));
+  EXPECT_EQ(leida->redondeoEfectivo.modo, "arriba");
   EXPECT_EQ(empresa.at("permitirVentaSinTurno"), true);
   EXPECT_EQ(empresa.at("permitirVentaSinStock"), false);
 }
@@ -204,6 +214,8 @@ TEST_F(Equipo, LaListaSePaginaConTopeYValidaLaConsulta) {
   for (int i = 0; i < 4; ++i) miembro("cajero", "caja" + std::to_string(i) + "@a.co");
   const auto p1 = c().get("/api/usuarios?limite=2&pagina=1", duena.cabeceras()).json();
   EXPECT_EQ(p1.at("datos").as_array().size(), 2u);
+  const auto lista = registros::validarListaJson("Usuario", p1.at("datos"), registros::Contexto{});
+  EXPECT_TRUE(lista.ok()) << json::serialize(p1);
   EXPECT_EQ(p1.at("hayMas"), true);
   EXPECT_EQ(p1.at("limite"), 2);
   const auto p3 = c().get("/api/usuarios?limite=2&pagina=3", duena.cabeceras()).json();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tolvena/registros/registros.hpp>
 
 #include "comandos/banco_comandos.hpp"
 #include "informes/banco_informes.hpp"
@@ -260,6 +261,10 @@ TEST(Importaciones, DeshacerRestauraExistenciasCarteraYDiario) {
   const auto cuentas = b.json("GET", "/api/cartera/cuentas").at("datos").as_array();
   ASSERT_EQ(cuentas.size(), 1u);
   EXPECT_EQ(diezmilesimas(cuentas[0].at("saldo")), 300'000 * kPeso);
+  // La cuenta inicial (sin venta) se lee con el registro del cliente, con documentoId nulo.
+  const auto leida = registros::leer<registros::CuentaPorCobrar>(cuentas[0]);
+  ASSERT_TRUE(leida.ok()) << leida.error().detalles.at(0).campo;
+  EXPECT_FALSE(leida->documentoId.has_value());
 
   {
     const Libro l = libro();
@@ -340,6 +345,48 @@ TEST(Importaciones, ExistenciasMovidasDespuesBloqueanDeshacer) {
   EXPECT_EQ(lote.at("duplicados"), 1);
   ASSERT_EQ(lote.at("rechazados").as_array().size(), 1u);
   EXPECT_EQ(lote.at("rechazados").as_array()[0].at("id"), "z2");
+}
+
+// La cartera inicial se suma por empresa como los cobros: cada saldo vale casi el máximo de un
+// decimal y cabe solo, pero el segundo llevaría la suma de los saldos (que leen la antigüedad y los
+// informes de cartera) más allá de lo que cabe; se rechaza esa fila con su mensaje, en la carga
+// suelta y en la importación.
+TEST(Importaciones, LaCarteraInicialAcumuladaQueNoCabeSeRechazaConMensaje) {
+  Banco b;
+  Importador im{b};
+  im.importar("c", "cliente",
+              {json::object{{"id", "t1"},
+                            {"fila", 2},
+                            {"tipos", json::array{"cliente"}},
+                            {"documento", "900123456-8"},
+                            {"nombre", "Tienda La Esquina"},
+                            {"campos", json::object{}},
+                            {"presentes", json::array{"documento", "nombre"}}}});
+  const std::string maximo = "99999999999999";
+  const auto fila = [&](const char* id, const char* referencia) {
+    return json::object{{"id", id}, {"documento", "900123456"}, {"referencia", referencia}, {"saldo", maximo}};
+  };
+  const auto lote =
+      b.json("POST", "/api/cartera/lote", json::object{{"items", json::array{fila("k1", "FV-1"), fila("k2", "FV-2")}}})
+          .as_object();
+  EXPECT_EQ(lote.at("aplicados"), 1) << json::serialize(lote);
+  ASSERT_EQ(lote.at("rechazados").as_array().size(), 1u);
+  EXPECT_EQ(lote.at("rechazados").at(0).at("id"), "k2");
+  const std::string mensaje =
+      "Los saldos de cartera inicial acumulados de tu empresa ya no caben en las sumas de los informes.";
+  EXPECT_EQ(lote.at("rechazados").at(0).at("motivo"), mensaje.c_str());
+
+  const auto inicio = im.iniciar("k", "cartera", 1);
+  const std::string importacion(inicio.at("importacion").at("id").as_string());
+  const auto bloque = im.bloque(importacion, 0, json::array{fila("k3", "FV-3")});
+  EXPECT_EQ(bloque.at("rechazados"), 1) << json::serialize(bloque);
+  EXPECT_EQ(bloque.at("detalle").at(0).at("motivo"), mensaje.c_str());
+
+  const auto cuentas = b.json("GET", "/api/cartera/cuentas").at("datos").as_array();
+  ASSERT_EQ(cuentas.size(), 1u);
+  EXPECT_EQ(cuentas[0].at("saldo"), (maximo + ".0000").c_str());
+  // Lo que quedó se suma sin desbordar.
+  EXPECT_EQ(b.json("GET", "/api/cartera/antiguedad").at("total"), (maximo + ".0000").c_str());
 }
 
 TEST(Importaciones, SoloDuenoYAdministradorImportan) {

@@ -30,6 +30,7 @@ std::vector<Area> areas() {
   r.push_back(areaCompras());
   r.push_back(areaPagar());
   r.push_back({"sumas-cuentas", migracionesSumasCuentas(), nullptr, nullptr});
+  r.push_back({"sumas-cartera", migracionesSumasCartera(), nullptr, nullptr});
   r.push_back(areaDocumentos());
   r.push_back(areaComandos());
   r.push_back(areaInformes());

@@ -24,9 +24,11 @@ const std::map<std::string, Regla>& reglasDeComandos() {
 }
 
 Error rechazoPorValidacion(const std::string& que, const Error& validacion) {
-  if (validacion.detalles.empty()) return rechazo(que + " no es válido: " + validacion.mensaje);
+  // El adjetivo concuerda con el artículo de `que` ("La venta no es válida", "El cobro no es válido").
+  const std::string prefijo = que + (que.starts_with("La ") ? " no es válida: " : " no es válido: ");
+  if (validacion.detalles.empty()) return rechazo(prefijo + validacion.mensaje);
   const auto& f = validacion.detalles.front();
-  return rechazo(que + " no es válido: " + f.campo + ": " + f.mensaje);
+  return rechazo(prefijo + f.campo + ": " + f.mensaje);
 }
 
 Estado insertarConIdDelDispositivo(Transaccion& t, std::string_view sql, const std::vector<Valor>& valores,

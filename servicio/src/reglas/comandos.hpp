@@ -45,6 +45,7 @@ const std::map<std::string, Regla>& reglasDeComandos();
 inline Error rechazo(std::string mensaje) { return Error::conflicto(std::move(mensaje)); }
 
 // El primer mensaje de una validación fallida, con su campo, para mostrar en la vista de sincronización.
+// `que` lleva su artículo ("La venta", "El cobro"): de él sale el género de "válido".
 Error rechazoPorValidacion(const std::string& que, const Error& validacion);
 
 // Inserta un registro cuyo id eligió el dispositivo (turno, movimiento de caja). Los ids son únicos

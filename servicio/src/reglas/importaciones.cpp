@@ -11,6 +11,7 @@
 #include <set>
 
 #include "reglas/inventario/existencias.hpp"
+#include "reglas/montos.hpp"
 #include "reglas/motivos_kardex.hpp"
 #include "reglas/productos.hpp"
 #include "reglas/terceros.hpp"
@@ -385,6 +386,7 @@ void aplicarCartera(Escritura& e, const Autor& autor, const std::string& importa
               " AND numero = ? AND estado <> 'anulada'",
               {e.empresaId, *tercero, *referencia}))
     return c.omitido(id, "Ya existe la cuenta " + *referencia + " de ese cliente.");
+  if (auto a = acumular(e.t, e.empresaId, Acumulado::cartera, valor); !a) return c.rechazado(id, a.error().mensaje);
   const std::string vence = vencimiento.value_or(fecha.value_or(autor.ahoraIso.substr(0, 10)));
   const std::string cuentaId = idNuevo();
   e.t.ejecutar(

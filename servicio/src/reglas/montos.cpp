@@ -35,6 +35,9 @@ Columna columnaDe(Acumulado que) {
     case Acumulado::conteos:
       return {"conteos",
               "Los ajustes de inventario acumulados de tu empresa ya no caben en las sumas de los informes."};
+    case Acumulado::cartera:
+      return {"cartera",
+              "Los saldos de cartera inicial acumulados de tu empresa ya no caben en las sumas de los informes."};
   }
   return {"ventas", ""};
 }
@@ -84,6 +87,15 @@ std::vector<Migracion> migracionesSumasCuentas() {
            ") SELECT empresa_id, CAST(MIN(s, 9.2e18) AS INTEGER) FROM (" + consulta +
            ") AS fuente WHERE true ON CONFLICT (empresa_id) DO UPDATE SET " + columna + " = excluded." + columna + ";";
   return {{1, sql}};
+}
+
+std::vector<Migracion> migracionesSumasCartera() {
+  return {{1,
+           "ALTER TABLE sumas_empresa ADD COLUMN cartera INTEGER NOT NULL DEFAULT 0;"
+           "INSERT INTO sumas_empresa (empresa_id, cartera)"
+           " SELECT empresa_id, CAST(MIN(s, 9.2e18) AS INTEGER) FROM (SELECT c.empresa_id, TOTAL(ABS(c.total)) AS s"
+           " FROM cuentas_cobrar c WHERE c.venta_id IS NULL GROUP BY c.empresa_id) AS fuente WHERE true"
+           " ON CONFLICT (empresa_id) DO UPDATE SET cartera = excluded.cartera;"}};
 }
 
 }  // namespace tolvena::servicio

@@ -29,9 +29,10 @@ std::optional<std::int64_t> montoRepresentable(std::string_view decimal);
 bool cabeEnSuma(std::int64_t actual, std::int64_t mas);
 
 // Lo que se acumula por empresa, cada uno en su columna de sumas_empresa: lo vendido (total más
-// propina), lo cobrado de cartera, lo pagado a proveedores y las diferencias de los conteos de
-// inventario. Los informes suman esas tablas; mientras lo acumulado quepa, sus sumas también.
-enum class Acumulado { ventas, cobros, pagos, conteos };
+// propina), lo cobrado de cartera, lo pagado a proveedores, las diferencias de los conteos de
+// inventario y los saldos de la cartera inicial (cuentas por cobrar sin venta). Los informes suman
+// esas tablas; mientras lo acumulado quepa, sus sumas también.
+enum class Acumulado { ventas, cobros, pagos, conteos, cartera };
 
 // Suma el monto (en valor absoluto) a lo acumulado de la empresa, dentro de la transacción que lo
 // guarda; rechaza con un mensaje cuando ya no cabría en las sumas de los informes.
@@ -45,5 +46,7 @@ std::vector<Migracion> migracionesSumas();
 // Las columnas de cobros, pagos y conteos, con lo que ya existe (clave "sumas-cuentas"). Va
 // después de la cartera, las cuentas por pagar y los conteos.
 std::vector<Migracion> migracionesSumasCuentas();
+// La columna de la cartera inicial, con lo que ya existe (clave "sumas-cartera").
+std::vector<Migracion> migracionesSumasCartera();
 
 }  // namespace tolvena::servicio

@@ -45,18 +45,15 @@ const char* const kConsultaCuentas =
     " ON t.id = c.tercero_id AND t.empresa_id = c.empresa_id LEFT JOIN usuarios u ON u.id = c.autorizado_por AND"
     " u.empresa_id = c.empresa_id";
 
+// Una cuenta de la lista, escrita con el registro CuentaPorCobrar con que la lee el cliente.
 json::object cuentaJson(const Fila& f) {
-  return {{"id", f.texto("id")},
-          {"documentoId", f.nulo("venta_id") ? json::value(nullptr) : json::value(f.texto("venta_id"))},
-          {"terceroId", f.texto("tercero_id")},
-          {"terceroNombre", f.texto("tercero_nombre")},
-          {"total", decimalDe(f.entero("total"))},
-          {"saldo", decimalDe(f.entero("saldo"))},
-          {"vencimiento", f.texto("vencimiento")},
-          {"estado", f.texto("estado")},
-          {"creadoEn", f.texto("creado_en")},
-          {"excedioCupo", f.logico("excedio_cupo")},
-          {"autorizadoPor", f.nulo("autorizado_por") ? json::value(nullptr) : json::value(f.texto("autorizado_por"))}};
+  const auto opcional = [&](const char* c) {
+    return f.nulo(c) ? std::nullopt : std::optional<std::string>(f.texto(c));
+  };
+  return reg::escribir(reg::CuentaPorCobrar{
+      f.texto("id"), opcional("venta_id"), f.texto("tercero_id"), f.texto("tercero_nombre"),
+      decimalDe(f.entero("total")), decimalDe(f.entero("saldo")), f.texto("vencimiento"), f.texto("estado"),
+      f.texto("creado_en"), f.logico("excedio_cupo"), opcional("autorizado_por")});
 }
 
 // Un cobro de la lista, escrito con el registro Cobro con que lo lee el cliente.
@@ -137,10 +134,8 @@ Respuesta anularCobro(Contexto& ctx, Peticion& p) {
     ctx.registrarEvento(t, p, "cartera", c->texto("cuenta_id"));
     auto cuenta = t.una("SELECT saldo, estado FROM cuentas_cobrar WHERE empresa_id = ? AND id = ?",
                         {empresa, c->texto("cuenta_id")});
-    return json::value(json::object{{"cobroId", c->texto("id")},
-                                    {"cuentaId", c->texto("cuenta_id")},
-                                    {"saldo", decimalDe(cuenta->entero("saldo"))},
-                                    {"estado", cuenta->texto("estado")}});
+    return json::value(reg::escribir(reg::RespuestaCobro{c->texto("id"), c->texto("cuenta_id"),
+                                                         decimalDe(cuenta->entero("saldo")), cuenta->texto("estado")}));
   });
   return responder(r);
 }

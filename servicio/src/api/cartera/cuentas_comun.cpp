@@ -1,5 +1,7 @@
 #include "api/cartera/cuentas_comun.hpp"
 
+#include <tolvena/registros/registros.hpp>
+
 #include <cstdio>
 #include <map>
 
@@ -53,18 +55,21 @@ boost::json::object antiguedad(const std::vector<Fila>& cuentas, const std::stri
     totales[tramo] += saldo;
     total += saldo;
   }
-  boost::json::array lista;
+  std::vector<registros::TerceroAntiguedad> lista;
   for (const auto& id : orden) {
     const auto& t = porTercero[id];
-    boost::json::object tramos;
+    registros::TerceroAntiguedad fila{id, t.nombre, decimalDe(t.total), {}};
     for (const char* k : kTramos)
-      if (auto it = t.tramos.find(k); it != t.tramos.end()) tramos[k] = decimalDe(it->second);
-    lista.push_back(boost::json::object{
-        {"terceroId", id}, {"terceroNombre", t.nombre}, {"total", decimalDe(t.total)}, {"tramos", std::move(tramos)}});
+      if (auto it = t.tramos.find(k); it != t.tramos.end()) fila.tramos.emplace_back(k, decimalDe(it->second));
+    lista.push_back(std::move(fila));
   }
-  boost::json::object tot;
-  for (const char* k : kTramos) tot[k] = decimalDe(totales[k]);
-  return {{"fecha", hoy}, {clave, std::move(lista)}, {"totales", std::move(tot)}, {"total", decimalDe(total)}};
+  registros::Mapa<std::string> tot;
+  for (const char* k : kTramos) tot.emplace_back(k, decimalDe(totales[k]));
+  // La misma forma con la lista bajo su clave: cada una con el registro con que la lee el cliente.
+  if (std::string_view(clave) == "proveedores")
+    return registros::escribir(
+        registros::AntiguedadProveedores{hoy, std::move(lista), std::move(tot), decimalDe(total)});
+  return registros::escribir(registros::Antiguedad{hoy, std::move(lista), std::move(tot), decimalDe(total)});
 }
 
 Resultado<boost::json::value> antiguedadAbiertas(Contexto& ctx, Transaccion& t, const std::string& empresaId,

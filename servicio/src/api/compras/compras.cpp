@@ -398,14 +398,11 @@ const char* const kConsultaPagar =
     " c.vencimiento, c.estado FROM cuentas_pagar c LEFT JOIN terceros t ON t.id = c.proveedor_id AND t.empresa_id = "
     "c.empresa_id";
 
+// Una cuenta por pagar de la lista, escrita con el registro con que la lee el cliente.
 json::object cuentaPagarJson(const Fila& f) {
-  return {{"id", f.texto("id")},
-          {"proveedorId", f.texto("tercero_id")},
-          {"proveedorNombre", f.texto("tercero_nombre")},
-          {"total", decimalDe(f.entero("total"))},
-          {"saldo", decimalDe(f.entero("saldo"))},
-          {"vencimiento", f.texto("vencimiento")},
-          {"estado", f.texto("estado")}};
+  return reg::escribir(reg::CuentaPorPagar{f.texto("id"), f.texto("tercero_id"), f.texto("tercero_nombre"),
+                                           decimalDe(f.entero("total")), decimalDe(f.entero("saldo")),
+                                           f.texto("vencimiento"), f.texto("estado")});
 }
 
 Respuesta listarPagar(Contexto& ctx, Peticion& p) { return cuentasPorEstado(ctx, p, kConsultaPagar, &cuentaPagarJson); }

@@ -1,4 +1,5 @@
 #include <boost/json.hpp>
+#include <tolvena/registros/registros.hpp>
 
 #include "api/cuentas/cuentas.hpp"
 #include "auth/cripto.hpp"
@@ -18,26 +19,31 @@ bool rolValido(const std::string& rol) {
   return false;
 }
 
+// La empresa, escrita con el registro Empresa con que la lee el cliente. Los módulos y los modos de
+// venta se guardan como listas JSON de textos.
 boost::json::object empresaJson(const Fila& f) {
-  boost::json::object o;
-  o["id"] = f.texto("id");
-  o["nombre"] = f.texto("nombre");
-  if (!f.nulo("nit") && !f.texto("nit").empty()) o["nit"] = f.texto("nit");
-  o["modulos"] = boost::json::parse(f.texto("modulos"));
-  o["modosVenta"] = boost::json::parse(f.texto("modos_venta"));
-  o["permitirVentaSinStock"] = f.logico("permitir_venta_sin_stock");
-  o["permitirVentaSinTurno"] = f.logico("permitir_venta_sin_turno");
-  o["redondeoEfectivo"] = boost::json::object{{"paso", f.entero("redondeo_paso")}, {"modo", f.texto("redondeo_modo")}};
-  o["colorPrimario"] = f.texto("color_primario");
-  o["zonaHoraria"] = f.texto("zona_horaria");
-  o["onboardingCompleto"] = f.logico("onboarding_completo");
-  return o;
+  const auto textos = [&](const char* columna) {
+    return boost::json::value_to<std::vector<std::string>>(boost::json::parse(f.texto(columna)));
+  };
+  registros::Empresa e;
+  e.id = f.texto("id");
+  e.nombre = f.texto("nombre");
+  if (!f.nulo("nit") && !f.texto("nit").empty()) e.nit = f.texto("nit");
+  e.modulos = textos("modulos");
+  e.modosVenta = textos("modos_venta");
+  e.permitirVentaSinStock = f.logico("permitir_venta_sin_stock");
+  e.permitirVentaSinTurno = f.logico("permitir_venta_sin_turno");
+  e.redondeoEfectivo = {f.entero("redondeo_paso"), f.texto("redondeo_modo")};
+  e.colorPrimario = f.texto("color_primario");
+  e.zonaHoraria = f.texto("zona_horaria");
+  e.onboardingCompleto = f.logico("onboarding_completo");
+  return registros::escribir(e);
 }
 
+// Un usuario, escrito con el registro Usuario con que lo lee el cliente.
 boost::json::object usuarioJson(const Fila& f) {
-  return {{"id", f.texto("id")},         {"empresaId", f.texto("empresa_id")},
-          {"nombre", f.texto("nombre")}, {"correo", f.texto("correo")},
-          {"rol", f.texto("rol")},       {"activo", f.logico("activo")}};
+  return registros::escribir(registros::Usuario{f.texto("id"), f.texto("empresa_id"), f.texto("nombre"),
+                                                f.texto("correo"), f.texto("rol"), f.logico("activo")});
 }
 
 std::optional<Fila> leerEmpresa(Transaccion& t, const std::string& empresaId) {

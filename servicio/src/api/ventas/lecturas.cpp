@@ -295,9 +295,8 @@ Respuesta resumenHoy(Contexto& ctx, Peticion& p) {
       h.first += v.entero("total");
       h.second += 1;
     }
-    json::array horas;
-    for (const auto& [hora, x] : porHora)
-      horas.push_back(json::object{{"hora", hora}, {"total", decimalDe(x.first)}, {"cantidad", x.second}});
+    reg::ResumenHoy resumen{decimalDe(total), {}, {}, 0, 0};
+    for (const auto& [hora, x] : porHora) resumen.ventasPorHora.push_back({hora, decimalDe(x.first), x.second});
     auto cartera =
         t.una("SELECT COALESCE(SUM(saldo), 0) AS s FROM cuentas_cobrar WHERE empresa_id = ? AND estado = 'abierta'",
               {empresa});
@@ -314,11 +313,10 @@ Respuesta resumenHoy(Contexto& ctx, Peticion& p) {
                      " AND p.eliminado_en IS NULL",
                      {empresa}))
       if (f.entero("stock") < escalado(f.texto("stock_minimo"))) ++bajoMinimo;
-    return json::value(json::object{{"ventasHoy", decimalDe(total)},
-                                    {"ventasPorHora", std::move(horas)},
-                                    {"porCobrar", decimalDe(cartera->entero("s"))},
-                                    {"facturasPorVencer", porVencer->entero("n")},
-                                    {"productosPorAgotarse", bajoMinimo}});
+    resumen.porCobrar = decimalDe(cartera->entero("s"));
+    resumen.facturasPorVencer = porVencer->entero("n");
+    resumen.productosPorAgotarse = bajoMinimo;
+    return json::value(reg::escribir(resumen));
   });
   return responder(r);
 }
