@@ -22,9 +22,6 @@ constexpr const char* kCanalEventos = "tolvena_eventos";
 
 constexpr const char* kSinConexion = "No hay conexión con la base de datos. Inténtalo en un momento.";
 constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guardar. Inténtalo más tarde.";
-constexpr const char* kInformeLargo =
-    "El informe tardó demasiado y lo detuvimos. Prueba con un periodo más corto o inténtalo en un momento.";
-constexpr const char* kMuchosInformes = "Hay muchos informes en curso. Inténtalo en un momento.";
 constexpr const char* kOcupada = "La base de datos está ocupada. Inténtalo en un momento.";
 
 // Oids de los tipos de PostgreSQL que se leen como número (pg_type.h).
@@ -430,39 +427,14 @@ AlmacenPostgres::Grupo& AlmacenPostgres::grupoDe(ClaseLectura clase) {
 
 Estado AlmacenPostgres::conConexion(Grupo& g, bool informe, std::chrono::steady_clock::time_point limite,
                                     const std::function<Estado(ConexionPg&)>& uso) {
-  ConexionPg* c = nullptr;
-  {
-    std::unique_lock<std::mutex> candado(g.mutex);
-    if (informe && g.enCurso >= 2 * g.conexiones.size()) return Error::noDisponible(kMuchosInformes);
-    ++g.enCurso;
-    const auto hay = [&g] { return !g.libres.empty(); };
-    if (limite == std::chrono::steady_clock::time_point::max()) {
-      g.hayLibre.wait(candado, hay);
-    } else if (!g.hayLibre.wait_until(candado, limite, hay)) {
-      --g.enCurso;
-      return Error::noDisponible(kInformeLargo);
+  return g.prestar(informe, limite, [&](ConexionPg& c) -> Estado {
+    try {
+      c.asegurar();
+    } catch (const ErrorAlmacen&) {
+      return Error::noDisponible(kSinConexion);
     }
-    c = g.libres.back();
-    g.libres.pop_back();
-  }
-  struct Devolver {
-    Grupo& g;
-    ConexionPg* c;
-    ~Devolver() {
-      {
-        std::lock_guard<std::mutex> candado(g.mutex);
-        g.libres.push_back(c);
-        --g.enCurso;
-      }
-      g.hayLibre.notify_one();
-    }
-  } devolver{g, c};
-  try {
-    c->asegurar();
-  } catch (const ErrorAlmacen&) {
-    return Error::noDisponible(kSinConexion);
-  }
-  return uso(*c);
+    return uso(c);
+  });
 }
 
 Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono::steady_clock::time_point limite,
@@ -580,11 +552,7 @@ bool AlmacenPostgres::sano() {
 
 bool AlmacenPostgres::escribe() { return !sinEspacio_; }
 
-std::size_t AlmacenPostgres::lecturasEnCurso(ClaseLectura clase) {
-  Grupo& g = grupoDe(clase);
-  std::lock_guard<std::mutex> candado(g.mutex);
-  return g.enCurso;
-}
+std::size_t AlmacenPostgres::lecturasEnCurso(ClaseLectura clase) { return grupoDe(clase).ocupados(); }
 
 void AlmacenPostgres::escucharEventos(OyenteEventos oyente) {
   std::lock_guard<std::mutex> candado(mutexOyente_);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "almacen/almacen.hpp"
+#include "almacen/grupo_conexiones.hpp"
 
 namespace tolvena::servicio {
 
@@ -62,13 +63,7 @@ class AlmacenPostgres final : public Almacen {
   std::size_t lecturasEnCurso(ClaseLectura clase);
 
  private:
-  struct Grupo {
-    std::vector<std::unique_ptr<ConexionPg>> conexiones;
-    std::vector<ConexionPg*> libres;
-    std::mutex mutex;
-    std::condition_variable hayLibre;
-    unsigned enCurso = 0;
-  };
+  using Grupo = GrupoConexiones<ConexionPg>;
   Grupo& grupoDe(ClaseLectura clase);
   Estado enTransaccion(ConexionPg& c, bool escritura, std::chrono::steady_clock::time_point limite,
                        const std::function<Estado(Transaccion&)>& trabajo);

@@ -226,9 +226,6 @@ class ConexionSqlite final : public Transaccion {
 
 namespace {
 
-constexpr const char* kInformeLargo =
-    "El informe tardó demasiado y lo detuvimos. Prueba con un periodo más corto o inténtalo en un momento.";
-constexpr const char* kMuchosInformes = "Hay muchos informes en curso. Inténtalo en un momento.";
 constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guardar. Inténtalo más tarde.";
 
 }  // namespace
@@ -323,56 +320,32 @@ Estado AlmacenSqlite::enTransaccion(ConexionSqlite& c, const char* inicio,
 Estado AlmacenSqlite::leer(const std::function<Estado(Transaccion&)>& trabajo) {
   const ClaseLectura clase = LecturaDe::actual();
   const auto limite = LecturaDe::limite();
-  Grupo& g = grupoDe(clase);
-  ConexionSqlite* c = nullptr;
-  {
-    std::unique_lock<std::mutex> candado(g.mutex);
-    // Los informes esperan a lo más uno por conexión: más allá se responde enseguida, para que los
-    // informes en cola no acaparen los hilos que atienden las ventas.
-    if (clase == ClaseLectura::informe && g.enCurso >= 2 * g.conexiones.size())
-      return Error::noDisponible(kMuchosInformes);
-    ++g.enCurso;
-    const auto hay = [&g] { return !g.libres.empty(); };
-    if (limite == std::chrono::steady_clock::time_point::max()) {
-      g.hayLibre.wait(candado, hay);
-    } else if (!g.hayLibre.wait_until(candado, limite, hay)) {
-      --g.enCurso;
-      return Error::noDisponible(kInformeLargo);
-    }
-    c = g.libres.back();
-    g.libres.pop_back();
-  }
-  struct Devolver {
-    Grupo& g;
-    ConexionSqlite* c;
-    ~Devolver() {
-      c->fijarLimite(std::chrono::steady_clock::time_point::max());
-      {
-        std::lock_guard<std::mutex> candado(g.mutex);
-        g.libres.push_back(c);
-        --g.enCurso;
+  return grupoDe(clase).prestar(clase == ClaseLectura::informe, limite, [&](ConexionSqlite& conexion) -> Estado {
+    ConexionSqlite* c = &conexion;
+    // La conexión vuelve al grupo sin plazo, para el siguiente que la tome.
+    struct SinPlazo {
+      ConexionSqlite* c;
+      ~SinPlazo() { c->fijarLimite(std::chrono::steady_clock::time_point::max()); }
+    } sinPlazo{c};
+    c->fijarLimite(limite);
+    if (clase != ClaseLectura::informe) return enTransaccion(*c, "BEGIN", trabajo);
+    // Un informe corre en un hilo propio con menos prioridad: en una máquina ocupada cede la CPU a las
+    // ventas y a las demás peticiones (bajar la prioridad de un hilo no requiere permisos; subirla sí,
+    // por eso no se hace en un hilo de la piscina).
+    Estado r = exito();
+    std::exception_ptr falla;
+    std::thread hilo([&] {
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+      try {
+        r = enTransaccion(*c, "BEGIN", trabajo);
+      } catch (...) {
+        falla = std::current_exception();
       }
-      g.hayLibre.notify_one();
-    }
-  } devolver{g, c};
-  c->fijarLimite(limite);
-  if (clase != ClaseLectura::informe) return enTransaccion(*c, "BEGIN", trabajo);
-  // Un informe corre en un hilo propio con menos prioridad: en una máquina ocupada cede la CPU a las
-  // ventas y a las demás peticiones (bajar la prioridad de un hilo no requiere permisos; subirla sí,
-  // por eso no se hace en un hilo de la piscina).
-  Estado r = exito();
-  std::exception_ptr falla;
-  std::thread hilo([&] {
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-    try {
-      r = enTransaccion(*c, "BEGIN", trabajo);
-    } catch (...) {
-      falla = std::current_exception();
-    }
+    });
+    hilo.join();
+    if (falla) std::rethrow_exception(falla);
+    return r;
   });
-  hilo.join();
-  if (falla) std::rethrow_exception(falla);
-  return r;
 }
 
 Estado AlmacenSqlite::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
@@ -575,11 +548,7 @@ bool AlmacenSqlite::sano() {
   return e.ok();
 }
 
-std::size_t AlmacenSqlite::lecturasEnCurso(ClaseLectura clase) {
-  Grupo& g = grupoDe(clase);
-  std::lock_guard<std::mutex> candado(g.mutex);
-  return g.enCurso;
-}
+std::size_t AlmacenSqlite::lecturasEnCurso(ClaseLectura clase) { return grupoDe(clase).ocupados(); }
 
 bool AlmacenSqlite::escribe() {
   if (!sinEspacio_) return true;

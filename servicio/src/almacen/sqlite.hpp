@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "almacen/almacen.hpp"
+#include "almacen/grupo_conexiones.hpp"
 
 namespace tolvena::servicio {
 
@@ -46,13 +47,7 @@ class AlmacenSqlite final : public Almacen {
   Estado enTransaccion(ConexionSqlite& c, const char* inicio, const std::function<Estado(Transaccion&)>& trabajo);
 
   // Un grupo de conexiones lectoras de una clase.
-  struct Grupo {
-    std::vector<std::unique_ptr<ConexionSqlite>> conexiones;
-    std::vector<ConexionSqlite*> libres;
-    std::mutex mutex;
-    std::condition_variable hayLibre;
-    unsigned enCurso = 0;  // lecturas que tienen conexión o la esperan
-  };
+  using Grupo = GrupoConexiones<ConexionSqlite>;
   Grupo& grupoDe(ClaseLectura clase);
 
   // Un trabajo que espera su turno en una escritura agrupada, y cómo le fue.
