@@ -168,13 +168,37 @@ TEST(Comandos, AnularDevuelveExistenciasYRespetaSusReglas) {
   // Con una devolución ya no se puede anular completa.
   const std::string otra = b.nuevoId();
   ASSERT_EQ(estadoDe(b.enviar({b.comando("venta.crear", b.venta(otra, {{pan, "2"}}), otra)}), 0), "aplicado");
-  const auto detalle = b.json("GET", "/api/ventas/" + otra);
-  const std::string linea(detalle.at("lineas").at(0).at("id").as_string());
-  b.json("POST", "/api/ventas/" + otra + "/devoluciones",
-         json::object{{"id", "4f1c2a8e-6b2d-4c1a-9d3e-2a1b3c4d5e6f"},
-                      {"motivo", "Llegó dañado"},
-                      {"lineas", json::array{json::object{{"lineaId", linea}, {"cantidad", "1"}}}}},
-         201);
+  const auto detalle =
+      registros::leer<registros::DetalleVenta>(b.json("GET", "/api/ventas/" + otra), registros::contextoNativo());
+  ASSERT_TRUE(detalle.ok()) << detalle.error().detalles.at(0).campo << ": " << detalle.error().detalles.at(0).mensaje;
+  ASSERT_EQ(detalle->lineas.size(), 1u);
+  EXPECT_EQ(detalle->lineas[0].productoId, pan);
+  EXPECT_EQ(detalle->lineas[0].cantidad, "2.0000");
+  EXPECT_EQ(detalle->efectivo, detalle->total);
+  const std::string linea = detalle->lineas[0].id;
+  // La devolución, como la responde el alta, la repetición y la lista, se lee con el registro Devolucion.
+  const json::object pedida{{"id", "4f1c2a8e-6b2d-4c1a-9d3e-2a1b3c4d5e6f"},
+                            {"motivo", "Llegó dañado"},
+                            {"lineas", json::array{json::object{{"lineaId", linea}, {"cantidad", "1"}}}}};
+  const auto creada = b.json("POST", "/api/ventas/" + otra + "/devoluciones", pedida, 201);
+  const auto repetida = b.json("POST", "/api/ventas/" + otra + "/devoluciones", pedida, 201);
+  const auto lista = b.json("GET", "/api/ventas/" + otra + "/devoluciones");
+  ASSERT_EQ(lista.as_array().size(), 1u);
+  for (const auto& respuesta : {creada, repetida, lista.at(0)}) {
+    const auto d = registros::leer<registros::Devolucion>(respuesta, registros::contextoNativo());
+    ASSERT_TRUE(d.ok()) << d.error().detalles.at(0).campo << ": " << d.error().detalles.at(0).mensaje;
+    EXPECT_EQ(d->ventaId, otra);
+    EXPECT_EQ(d->numeroCompleto, "DEV-000001");
+    EXPECT_EQ(d->motivo, "Llegó dañado");
+    EXPECT_EQ(d->total, "1000.0000");
+    ASSERT_TRUE(d->reembolso.has_value());
+    EXPECT_EQ(d->reembolso->metodo, "efectivo");
+    EXPECT_EQ(d->reembolso->valor, "1000.0000");
+    ASSERT_EQ(d->lineas.size(), 1u);
+    EXPECT_EQ(d->lineas[0].lineaOrigenId, linea);
+    EXPECT_EQ(d->lineas[0].cantidad, "1.0000");
+    EXPECT_EQ(d->lineas[0].total, "1000.0000");
+  }
   EXPECT_EQ(b.existencia(pan), "9.0000");
   EXPECT_EQ(errorDe(anular(otra), 0), "Esta venta tiene devoluciones y ya no se puede anular completa.");
   // Y no se devuelve más de lo que queda.

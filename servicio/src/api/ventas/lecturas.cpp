@@ -18,17 +18,13 @@ namespace {
 namespace json = boost::json;
 namespace reg = tolvena::registros;
 
-json::value textoONulo(const Fila& f, const char* c) {
-  return f.nulo(c) ? json::value(nullptr) : json::value(f.texto(c));
-}
-
 std::optional<std::string> opcional(const Fila& f, const char* c) {
   return f.nulo(c) ? std::nullopt : std::optional<std::string>(f.texto(c));
 }
 
 // Una venta en una lista (y la cabecera de su detalle): se escribe con el registro ResumenVenta, el
 // mismo con que la leen los clientes, para que la forma no pueda apartarse de lo que esperan.
-json::object resumenVentaJson(const Fila& f) {
+reg::ResumenVenta resumenVenta(const Fila& f) {
   reg::ResumenVenta r;
   r.id = f.texto("id");
   r.estado = f.texto("estado");
@@ -39,7 +35,7 @@ json::object resumenVentaJson(const Fila& f) {
   r.terceroId = opcional(f, "tercero_id");
   r.metodoPago = opcional(f, "metodo_pago");
   r.motivoAnulacion = opcional(f, "motivo_anulacion");
-  return reg::escribir(r);
+  return r;
 }
 
 Resultado<Fila> leerVenta(Transaccion& t, const std::string& empresa, const std::string& id) {
@@ -52,46 +48,44 @@ Resultado<Fila> leerVenta(Transaccion& t, const std::string& empresa, const std:
   return std::move(*f);
 }
 
-json::array lineasVenta(Transaccion& t, const std::string& ventaId) {
-  json::array r;
+// Las líneas de una venta, con el registro LineaDetalleVenta con que las lee el cliente.
+std::vector<reg::LineaDetalleVenta> lineasVenta(Transaccion& t, const std::string& ventaId) {
+  std::vector<reg::LineaDetalleVenta> r;
   for (const auto& l : t.consultar("SELECT id, producto_id, descripcion, cantidad, precio_unitario, total"
                                    " FROM venta_lineas WHERE venta_id = ? ORDER BY orden",
                                    {ventaId}))
-    r.push_back(json::object{{"id", l.texto("id")},
-                             {"productoId", l.texto("producto_id")},
-                             {"descripcion", l.texto("descripcion")},
-                             {"cantidad", decimalDe(l.entero("cantidad"))},
-                             {"precioUnitario", decimalDe(l.entero("precio_unitario"))},
-                             {"total", decimalDe(l.entero("total"))}});
+    r.push_back({l.texto("id"), l.texto("producto_id"), l.texto("descripcion"), decimalDe(l.entero("cantidad")),
+                 decimalDe(l.entero("precio_unitario")), decimalDe(l.entero("total"))});
   return r;
 }
 
+// Una devolución con sus líneas y su reembolso, escrita con el registro Devolucion.
 json::object devolucionJson(Transaccion& t, const Fila& d) {
-  json::array lineas;
+  reg::Devolucion r;
+  r.id = d.texto("id");
+  r.ventaId = d.texto("venta_id");
+  r.numeroCompleto = d.texto("numero_completo");
+  r.serie = d.texto("serie");
+  r.total = decimalDe(d.entero("total"));
+  r.motivo = opcional(d, "motivo");
+  if (!d.nulo("reembolso_metodo"))
+    r.reembolso = reg::Reembolso{d.texto("reembolso_metodo"), decimalDe(d.entero("reembolso_valor"))};
+  r.creadoEn = d.texto("creado_en");
   for (const auto& l :
        t.consultar("SELECT id, linea_origen_id, producto_id, descripcion, cantidad, precio_unitario, total"
                    " FROM devolucion_lineas WHERE devolucion_id = ? ORDER BY orden",
-                   {d.texto("id")}))
-    lineas.push_back(json::object{{"id", l.texto("id")},
-                                  {"lineaOrigenId", textoONulo(l, "linea_origen_id")},
-                                  {"productoId", l.texto("producto_id")},
-                                  {"descripcion", l.texto("descripcion")},
-                                  {"cantidad", decimalDe(l.entero("cantidad"))},
-                                  {"precioUnitario", decimalDe(l.entero("precio_unitario"))},
-                                  {"total", decimalDe(l.entero("total"))}});
-  json::value reembolso = nullptr;
-  if (!d.nulo("reembolso_metodo"))
-    reembolso =
-        json::object{{"metodo", d.texto("reembolso_metodo")}, {"valor", decimalDe(d.entero("reembolso_valor"))}};
-  return {{"id", d.texto("id")},
-          {"ventaId", d.texto("venta_id")},
-          {"numeroCompleto", d.texto("numero_completo")},
-          {"serie", d.texto("serie")},
-          {"total", decimalDe(d.entero("total"))},
-          {"motivo", textoONulo(d, "motivo")},
-          {"reembolso", std::move(reembolso)},
-          {"creadoEn", d.texto("creado_en")},
-          {"lineas", std::move(lineas)}};
+                   {r.id})) {
+    reg::LineaDevolucion x;
+    x.id = l.texto("id");
+    x.productoId = l.texto("producto_id");
+    x.descripcion = l.texto("descripcion");
+    x.cantidad = decimalDe(l.entero("cantidad"));
+    x.precioUnitario = decimalDe(l.entero("precio_unitario"));
+    x.total = decimalDe(l.entero("total"));
+    x.lineaOrigenId = opcional(l, "linea_origen_id");
+    r.lineas.push_back(std::move(x));
+  }
+  return reg::escribir(r);
 }
 
 const char* const kColumnasDevolucion =
@@ -130,7 +124,7 @@ Respuesta listarVentas(Contexto& ctx, Peticion& p) {
     valores.emplace_back(std::int64_t{pag->limite + 1});
     valores.emplace_back(std::int64_t{pag->desplazamiento()});
     json::array datos;
-    for (const auto& f : t.consultar(sql, valores)) datos.push_back(resumenVentaJson(f));
+    for (const auto& f : t.consultar(sql, valores)) datos.push_back(reg::escribir(resumenVenta(f)));
     return json::value(sobrePagina(std::move(datos), *pag));
   });
   return responder(r);
@@ -140,10 +134,11 @@ Respuesta detalleVenta(Contexto& ctx, Peticion& p) {
   auto r = ctx.almacen.leerValor<json::value>([&](Transaccion& t) -> Resultado<json::value> {
     auto v = leerVenta(t, p.llamador->empresaId, p.parametros.at("id"));
     if (!v) return v.error();
-    auto o = resumenVentaJson(*v);
-    o["lineas"] = lineasVenta(t, v->texto("id"));
-    o["efectivo"] = decimalDe(v->entero("efectivo"));
-    return json::value(std::move(o));
+    reg::DetalleVenta d;
+    static_cast<reg::ResumenVenta&>(d) = resumenVenta(*v);
+    d.lineas = lineasVenta(t, v->texto("id"));
+    d.efectivo = decimalDe(v->entero("efectivo"));
+    return json::value(reg::escribir(d));
   });
   return responder(r);
 }
