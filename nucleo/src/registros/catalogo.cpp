@@ -51,6 +51,8 @@ constexpr Entrada kEntradas[] = {
     entrada<Usuario>(),
     entrada<NuevoUsuario>(),
     entrada<CambioUsuario>(),
+    entrada<SesionSoporte>(),
+    entrada<SolicitudSoporte>(),
     entrada<Tercero>(),
     entrada<TerceroCatalogo>(),
     entrada<NuevoTercero>(),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tolvena/registros/registros.hpp>
 
 #include "api/cuentas/cuentas.hpp"
 #include "auth/cripto.hpp"
@@ -50,6 +51,12 @@ class Soporte : public ::testing::Test {
     while (!token.empty() && token.back() == '\n') token.pop_back();
     return token;
   }
+  // Una solicitud como la responde el servicio, leída con el registro SolicitudSoporte.
+  static registros::SolicitudSoporte leida(const json::value& respuesta) {
+    auto r = registros::leer<registros::SolicitudSoporte>(respuesta, registros::contextoNativo());
+    EXPECT_TRUE(r.ok()) << json::serialize(respuesta);
+    return r.ok() ? *r : registros::SolicitudSoporte{};
+  }
   static std::map<std::string, std::string> bearer(const std::string& t) { return {{"authorization", "Bearer " + t}}; }
 
   ServicioDePrueba s;
@@ -66,6 +73,9 @@ TEST_F(Soporte, SoloLecturaLeePeroNoEscribeYTodoQuedaEnLaActividad) {
   EXPECT_EQ(sol.at("solicitante"), "Sofía de Soporte");
   EXPECT_EQ(sol.at("motivo"), "Revisar el cierre de caja");
   EXPECT_EQ(sol.at("inquilinoId"), duena.empresaId.c_str());
+  const auto pendiente = leida(sol);
+  EXPECT_EQ(pendiente.estado, "pendiente");
+  EXPECT_FALSE(pendiente.sesion.has_value()) << "sin aceptar no hay sesión";
   EXPECT_EQ(cli({"enlace", "--solicitud", id}).codigo, 1) << "sin aceptar no hay enlace";
 
   const auto aceptada = resolver(id, {{"aceptar", true}, {"permitirEscritura", false}, {"duracionMinutos", 30}}, duena);
@@ -73,6 +83,10 @@ TEST_F(Soporte, SoloLecturaLeePeroNoEscribeYTodoQuedaEnLaActividad) {
   EXPECT_EQ(aceptada.json().at("estado"), "aceptada");
   EXPECT_EQ(aceptada.json().at("sesion").at("soloLectura"), true);
   EXPECT_EQ(aceptada.json().at("sesion").at("revocada"), false);
+  const auto conSesion = leida(aceptada.json());
+  ASSERT_TRUE(conSesion.sesion.has_value());
+  EXPECT_TRUE(conSesion.sesion->soloLectura);
+  EXPECT_FALSE(conSesion.sesion->venceEn.empty());
 
   const std::string token = tokenDeEnlace(id);
   // La interfaz lee el cuerpo del token: act, exp y ro.
@@ -106,9 +120,13 @@ TEST_F(Soporte, SoloLecturaLeePeroNoEscribeYTodoQuedaEnLaActividad) {
   EXPECT_THAT(acciones, ::testing::IsSupersetOf({"GET /auth/yo lectura", "GET /empresas/actual lectura",
                                                  "PUT /empresas/actual/venta-sin-stock rechazada"}));
 
-  ASSERT_EQ(
-      s.cliente().post("/api/acceso-soporte/solicitudes/" + id + "/revocar", json::object{}, duena.cabeceras()).estado,
-      200);
+  const auto revocada =
+      s.cliente().post("/api/acceso-soporte/solicitudes/" + id + "/revocar", json::object{}, duena.cabeceras());
+  ASSERT_EQ(revocada.estado, 200);
+  const auto trasRevocar = leida(revocada.json());
+  ASSERT_TRUE(trasRevocar.sesion.has_value());
+  EXPECT_TRUE(trasRevocar.sesion->revocada);
+  EXPECT_EQ(trasRevocar.sesion->venceEn, conSesion.sesion->venceEn);
   const auto revocado = s.cliente().get("/api/empresas/actual", bearer(token));
   EXPECT_EQ(revocado.estado, 401);
   EXPECT_EQ(revocado.json().at("mensaje"), "El acceso de soporte venció o fue revocado.");
@@ -188,7 +206,7 @@ TEST_F(Soporte, UnaPendienteSinResolverEnUnDiaQuedaVencida) {
   const std::string id = solicitar();
   s.adelantar(25LL * 3600 * 1000);
   const auto otraVez = ingresar(s.cliente(), duena.correo, duena.clave);  // el token anterior venció
-  EXPECT_EQ(s.cliente().get("/api/acceso-soporte/solicitudes", otraVez.cabeceras()).json().at(0).at("estado"),
+  EXPECT_EQ(leida(s.cliente().get("/api/acceso-soporte/solicitudes", otraVez.cabeceras()).json().at(0)).estado,
             "vencida");
   EXPECT_EQ(resolver(id, {{"aceptar", true}}, otraVez).estado, 409);
 }

@@ -110,6 +110,42 @@ void describir(V& v, Usuario& r) {
   v.campo("activo", r.activo, booleano, Presencia::porOmision);
 }
 
+// El acceso abierto por una solicitud de soporte aceptada.
+struct SesionSoporte {
+  static constexpr std::string_view kNombre = "SesionSoporte";
+  std::string venceEn;
+  bool soloLectura = true;
+  bool revocada = false;
+};
+template <class V>
+void describir(V& v, SesionSoporte& r) {
+  v.campo("venceEn", r.venceEn, texto());
+  v.campo("soloLectura", r.soloLectura, booleano);
+  v.campo("revocada", r.revocada, booleano);
+}
+
+// GET /acceso-soporte/solicitudes: una solicitud de acceso de soporte y, si se aceptó, su acceso.
+struct SolicitudSoporte {
+  static constexpr std::string_view kNombre = "SolicitudSoporte";
+  std::string id;
+  std::string inquilinoId;  // la empresa a la que se pide entrar
+  std::string solicitante;
+  std::string motivo;
+  std::string estado;
+  std::string creadoEn;
+  std::optional<SesionSoporte> sesion;
+};
+template <class V>
+void describir(V& v, SolicitudSoporte& r) {
+  v.campo("id", r.id, identificador());
+  v.campo("inquilinoId", r.inquilinoId, identificador());
+  v.campo("solicitante", r.solicitante, texto());
+  v.campo("motivo", r.motivo, texto());
+  v.campo("estado", r.estado, de(kEstadoSolicitudSoporte));
+  v.campo("creadoEn", r.creadoEn, texto());
+  v.campo("sesion", r.sesion, registro, Presencia::opcional);
+}
+
 std::optional<std::string> reglaClave(std::string_view clave);
 
 // POST /usuarios

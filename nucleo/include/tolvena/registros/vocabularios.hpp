@@ -15,6 +15,7 @@ TOLVENA_VOCABULARIO(kRol, "Rol", "dueno", "administrador", "vendedor", "cajero",
 TOLVENA_VOCABULARIO(kModoVenta, "ModoVenta", "mostrador", "restaurante", "taller")
 TOLVENA_VOCABULARIO(kModoRedondeo, "ModoRedondeoEfectivo", "cercano", "abajo", "arriba")
 TOLVENA_VOCABULARIO(kTipoTercero, "TipoTercero", "cliente", "proveedor", "empleado")
+TOLVENA_VOCABULARIO(kEstadoSolicitudSoporte, "EstadoSolicitudSoporte", "pendiente", "aceptada", "rechazada", "vencida")
 TOLVENA_VOCABULARIO(kMetodoPago, "MetodoPago", "efectivo", "tarjeta", "transferencia", "credito")
 // Medios con que se devuelve dinero: nunca crédito.
 TOLVENA_VOCABULARIO(kMedioPago, "MedioPago", "efectivo", "tarjeta", "transferencia")

@@ -2,6 +2,7 @@
 // servicio), su resolución y revocación por el dueño, y la actividad registrada.
 
 #include <tolvena/fecha/fecha.hpp>
+#include <tolvena/registros/registros.hpp>
 
 #include "api/comun.hpp"
 #include "api/cuentas/cuentas.hpp"
@@ -23,21 +24,20 @@ constexpr const char* kColumnas =
 
 }  // namespace
 
+// Una solicitud, escrita con el registro SolicitudSoporte; la sesión solo cuando se aceptó.
 json::object solicitudJson(const Fila& f, std::int64_t ahoraMs) {
-  std::string estado = f.texto("estado");
-  if (estado == "pendiente" && ahoraMs - f.entero("creado_ms") > kVencePendienteMs) estado = "vencida";
-  json::object o{{"id", f.texto("id")},
-                 {"inquilinoId", f.texto("empresa_id")},
-                 {"solicitante", f.texto("solicitante")},
-                 {"motivo", f.texto("motivo")},
-                 {"estado", estado},
-                 {"creadoEn", f.texto("creado_en")}};
-  if (!f.nulo("vence_en")) {
-    o["sesion"] = json::object{{"venceEn", isoDesdeMs(f.entero("vence_en"))},
-                               {"soloLectura", f.logico("solo_lectura")},
-                               {"revocada", f.logico("revocada")}};
-  }
-  return o;
+  registros::SolicitudSoporte r;
+  r.id = f.texto("id");
+  r.inquilinoId = f.texto("empresa_id");
+  r.solicitante = f.texto("solicitante");
+  r.motivo = f.texto("motivo");
+  r.estado = f.texto("estado");
+  if (r.estado == "pendiente" && ahoraMs - f.entero("creado_ms") > kVencePendienteMs) r.estado = "vencida";
+  r.creadoEn = f.texto("creado_en");
+  if (!f.nulo("vence_en"))
+    r.sesion =
+        registros::SesionSoporte{isoDesdeMs(f.entero("vence_en")), f.logico("solo_lectura"), f.logico("revocada")};
+  return registros::escribir(r);
 }
 
 std::vector<Ruta> rutasSoporte(Contexto& ctx) {
