@@ -4,6 +4,7 @@
 export type ModoVenta = "mostrador" | "restaurante" | "taller";
 export type ModoRedondeoEfectivo = "cercano" | "abajo" | "arriba";
 export type Rol = "dueno" | "administrador" | "vendedor" | "cajero" | "bodega" | "contador";
+export type EstadoSolicitudSoporte = "pendiente" | "aceptada" | "rechazada" | "vencida";
 export type TipoTercero = "cliente" | "proveedor" | "empleado";
 export type MetodoPago = "efectivo" | "tarjeta" | "transferencia" | "credito";
 export type EstadoVenta = "borrador" | "confirmado" | "anulado";
@@ -147,6 +148,36 @@ export interface CambioUsuario {
 export interface CambioUsuarioEntrada {
   rol?: Rol;
   activo?: boolean;
+}
+
+export interface SesionSoporte {
+  venceEn: string;
+  soloLectura: boolean;
+  revocada: boolean;
+}
+export interface SesionSoporteEntrada {
+  venceEn: string;
+  soloLectura: boolean;
+  revocada: boolean;
+}
+
+export interface SolicitudSoporte {
+  id: string;
+  inquilinoId: string;
+  solicitante: string;
+  motivo: string;
+  estado: EstadoSolicitudSoporte;
+  creadoEn: string;
+  sesion?: SesionSoporte;
+}
+export interface SolicitudSoporteEntrada {
+  id: string;
+  inquilinoId: string;
+  solicitante: string;
+  motivo: string;
+  estado: EstadoSolicitudSoporte;
+  creadoEn: string;
+  sesion?: SesionSoporteEntrada;
 }
 
 export interface Tercero {
@@ -1695,6 +1726,8 @@ export interface MapaRegistros {
   Usuario: Usuario;
   NuevoUsuario: NuevoUsuario;
   CambioUsuario: CambioUsuario;
+  SesionSoporte: SesionSoporte;
+  SolicitudSoporte: SolicitudSoporte;
   Tercero: Tercero;
   TerceroCatalogo: TerceroCatalogo;
   NuevoTercero: NuevoTercero;
@@ -1799,6 +1832,8 @@ export interface MapaEntradas {
   Usuario: UsuarioEntrada;
   NuevoUsuario: NuevoUsuarioEntrada;
   CambioUsuario: CambioUsuarioEntrada;
+  SesionSoporte: SesionSoporteEntrada;
+  SolicitudSoporte: SolicitudSoporteEntrada;
   Tercero: TerceroEntrada;
   TerceroCatalogo: TerceroCatalogoEntrada;
   NuevoTercero: NuevoTerceroEntrada;
@@ -1902,6 +1937,8 @@ export const nombresRegistros = [
   "Usuario",
   "NuevoUsuario",
   "CambioUsuario",
+  "SesionSoporte",
+  "SolicitudSoporte",
   "Tercero",
   "TerceroCatalogo",
   "NuevoTercero",
