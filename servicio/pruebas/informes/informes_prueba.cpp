@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tolvena/registros/informes.hpp>
+#include <tolvena/registros/lector.hpp>
+
 #include <chrono>
 #include <map>
 
@@ -433,6 +436,33 @@ TEST(Informes, VentasPorMedioConPagosMixtos) {
   EXPECT_EQ(t.at("filas").at(0).at("medio"), "tarjeta") << "de mayor a menor total";
   EXPECT_EQ(t.at("totales").at("total"), "6000.0000");
   EXPECT_EQ(t.at("totales").at("documentos"), 3);
+}
+
+// Cada informe se lee con el registro con que lo valida el cliente: las tablas (columnas con su tipo,
+// celdas de texto, entero o null), el resumen y la serie en sus tres agrupaciones.
+TEST(Informes, CadaInformeSeLeeConElRegistroDelCliente) {
+  auto& d = datos();
+  for (const char* camino :
+       {"ventas/por-dimension?dimension=producto", "ventas/por-dimension?dimension=categoria",
+        "ventas/por-dimension?dimension=vendedor", "ventas/por-dimension?dimension=cliente",
+        "ventas/por-dimension?dimension=medio", "iva/por-tarifa", "inventario/valorizado", "inventario/bajo-minimo",
+        "cartera/antiguedad", "cartera/por-cliente", "pagar/antiguedad", "caja/turnos", "productos/sin-rotacion",
+        "productos/top", "margen", "flujo", "contabilidad/diario", "contabilidad/balanza"}) {
+    const std::string c(camino);
+    const auto q = c.find('?');
+    const auto tabla = q == std::string::npos ? d.informe(c) : d.informe(c.substr(0, q), "&" + c.substr(q + 1));
+    const auto leida = registros::leer<registros::TablaInforme>(tabla);
+    ASSERT_TRUE(leida) << camino << ": " << json::serialize(tabla);
+    EXPECT_FALSE(leida->columnas.empty()) << camino;
+  }
+  const auto resumen = d.informe("resumen");
+  EXPECT_TRUE(registros::leer<registros::ResumenInforme>(resumen)) << json::serialize(resumen);
+  for (const char* agrupar : {"dia", "semana", "mes"}) {
+    const auto serie = d.informe("ventas/serie", std::string("&agrupar=") + agrupar);
+    const auto leida = registros::leer<registros::SerieVentas>(serie);
+    ASSERT_TRUE(leida) << agrupar << ": " << json::serialize(serie);
+    EXPECT_FALSE(leida->actual.empty()) << agrupar;
+  }
 }
 
 TEST(Informes, SoloParaDuenoAdministradorYContadorYCadaEmpresaLoSuyo) {

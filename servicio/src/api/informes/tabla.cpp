@@ -1,12 +1,15 @@
 #include "api/informes/tabla.hpp"
 
 #include <tolvena/dinero/decimal.hpp>
+#include <tolvena/registros/informes.hpp>
+#include <tolvena/registros/lector.hpp>
 
 #include "reglas/comandos.hpp"
 
 namespace tolvena::servicio::informes {
 
 namespace json = boost::json;
+namespace reg = tolvena::registros;
 
 json::value dinero(dinero::Escalado v) { return json::value(dinero::escribirDecimal(v)); }
 json::value porcentaje(dinero::Escalado a, dinero::Escalado b) {
@@ -20,20 +23,35 @@ std::int64_t valorAlCosto(std::int64_t existencia, std::int64_t costo) {
 }
 std::int64_t decimalEscalado(const std::string& s) { return s.empty() ? 0 : escalado(s); }
 
+namespace {
+
+reg::FilaInforme comoFila(json::object fila) {
+  reg::FilaInforme r;
+  r.reserve(fila.size());
+  for (auto& [clave, valor] : fila) r.emplace_back(std::string(clave), std::move(valor));
+  return r;
+}
+
+}  // namespace
+
+// La tabla sale del registro que el cliente valida: columnas con su tipo del vocabulario, celdas de
+// texto, entero o null.
 json::object tabla(const char* informe, const Filtro& f, const std::vector<Columna>& columnas, json::array filas,
                    json::value totales) {
-  json::array cols;
-  for (const auto& c : columnas) cols.push_back({{"clave", c.clave}, {"etiqueta", c.etiqueta}, {"tipo", c.tipo}});
-  const bool hayMas = static_cast<int>(filas.size()) > f.pag.limite;
-  if (hayMas) filas.resize(static_cast<std::size_t>(f.pag.limite));
-  return {{"informe", informe},
-          {"periodo", {{"desde", f.desde}, {"hasta", f.hasta}}},
-          {"columnas", std::move(cols)},
-          {"filas", std::move(filas)},
-          {"totales", std::move(totales)},
-          {"limite", f.pag.limite},
-          {"pagina", f.pag.pagina},
-          {"hayMas", hayMas}};
+  reg::TablaInforme t;
+  t.informe = informe;
+  t.periodo.desde = f.desde;
+  t.periodo.hasta = f.hasta;
+  t.columnas.reserve(columnas.size());
+  for (const auto& c : columnas) t.columnas.push_back({c.clave, c.etiqueta, c.tipo});
+  t.hayMas = static_cast<int>(filas.size()) > f.pag.limite;
+  if (t.hayMas) filas.resize(static_cast<std::size_t>(f.pag.limite));
+  t.filas.reserve(filas.size());
+  for (auto& fila : filas) t.filas.push_back(comoFila(std::move(fila.as_object())));
+  if (totales.is_object()) t.totales = comoFila(std::move(totales.as_object()));
+  t.limite = f.pag.limite;
+  t.pagina = f.pag.pagina;
+  return reg::escribir(t);
 }
 
 json::array pagina(const std::vector<json::object>& todas, const Filtro& f) {

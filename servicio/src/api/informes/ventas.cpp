@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include <tolvena/dinero/decimal.hpp>
 #include <tolvena/registros/registros.hpp>
@@ -36,6 +37,14 @@ json::value variacion(std::int64_t actual, std::int64_t anterior) {
   return porcentaje(actual - anterior, anterior);
 }
 
+// Un decimal o null, como lo lleva el registro.
+std::optional<std::string> decimalONulo(const json::value& v) {
+  if (v.is_null()) return std::nullopt;
+  return std::string(v.as_string());
+}
+
+std::string montoTexto(dinero::Escalado v) { return dinero::escribirDecimal(v); }
+
 // El inicio del grupo de una fecha: el mismo día, el lunes de su semana o el día 1 de su mes.
 std::string inicioGrupo(const std::string& fecha, const std::string& agrupar) {
   if (agrupar == "mes") return fecha.substr(0, 8) + "01";
@@ -47,8 +56,8 @@ std::string inicioGrupo(const std::string& fecha, const std::string& agrupar) {
   return fecha;
 }
 
-json::array serieDe(Transaccion& t, const std::string& empresa, const Filtro& f, const std::string& agrupar,
-                    std::int64_t& total, std::int64_t& documentos) {
+std::vector<registros::PuntoSerie> serieDe(Transaccion& t, const std::string& empresa, const Filtro& f,
+                                           const std::string& agrupar, std::int64_t& total, std::int64_t& documentos) {
   // Los grupos del periodo, en orden, aunque no tengan ventas.
   std::vector<std::string> grupos;
   for (std::int64_t d = informes::diasDe(f.desde); d <= informes::diasDe(f.hasta); ++d) {
@@ -69,14 +78,15 @@ json::array serieDe(Transaccion& t, const std::string& empresa, const Filtro& f,
     g.first += r.entero("total");
     g.second += r.entero("documentos");
   }
-  json::array r;
+  std::vector<registros::PuntoSerie> r;
+  r.reserve(grupos.size());
   total = 0;
   documentos = 0;
   for (const auto& g : grupos) {
     const auto& x = porGrupo[g];
     total += x.first;
     documentos += x.second;
-    r.push_back({{"periodo", std::max(g, f.desde)}, {"total", dinero(x.first)}, {"documentos", x.second}});
+    r.push_back({std::max(g, f.desde), montoTexto(x.first), x.second});
   }
   return r;
 }
@@ -244,7 +254,12 @@ Resultado<json::object> margen(Transaccion& t, const std::string& empresa, const
                             {"margenPorcentaje", porcentaje(ventas - costo, ventas)}});
 }
 
-json::object periodoJson(const Filtro& f) { return {{"desde", f.desde}, {"hasta", f.hasta}}; }
+registros::Periodo periodoDe(const Filtro& f) {
+  registros::Periodo p;
+  p.desde = f.desde;
+  p.hasta = f.hasta;
+  return p;
+}
 
 Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, const Filtro& f) {
   const Filtro ant = informes::periodoAnterior(f);
@@ -269,20 +284,22 @@ Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, cons
     const std::int64_t minimo = decimalEscalado(r.texto("stock_minimo"));
     if (minimo > 0 && existencia < minimo) ++bajo;
   }
-  return json::object{{"periodo", periodoJson(f)},
-                      {"periodoAnterior", periodoJson(ant)},
-                      {"ventas", dinero(a.ventas)},
-                      {"ventasAnterior", dinero(b.ventas)},
-                      {"variacionVentas", variacion(a.ventas, b.ventas)},
-                      {"documentos", a.documentos},
-                      {"ticketPromedio", dinero(a.documentos ? a.ventas / a.documentos : 0)},
-                      {"margenBruto", dinero(netas - costo)},
-                      {"margenPorcentaje", porcentaje(netas - costo, netas)},
-                      {"porCobrar", dinero(cobrar->entero("saldo"))},
-                      {"vencido", dinero(cobrar->entero("vencido"))},
-                      {"porPagar", dinero(pagar->entero("saldo"))},
-                      {"valorInventario", dinero(inventario)},
-                      {"productosBajoMinimo", bajo}};
+  registros::ResumenInforme r;
+  r.periodo = periodoDe(f);
+  r.periodoAnterior = periodoDe(ant);
+  r.ventas = montoTexto(a.ventas);
+  r.ventasAnterior = montoTexto(b.ventas);
+  r.variacionVentas = decimalONulo(variacion(a.ventas, b.ventas));
+  r.documentos = a.documentos;
+  r.ticketPromedio = montoTexto(a.documentos ? a.ventas / a.documentos : 0);
+  r.margenBruto = montoTexto(netas - costo);
+  r.margenPorcentaje = decimalONulo(porcentaje(netas - costo, netas));
+  r.porCobrar = montoTexto(cobrar->entero("saldo"));
+  r.vencido = montoTexto(cobrar->entero("vencido"));
+  r.porPagar = montoTexto(pagar->entero("saldo"));
+  r.valorInventario = montoTexto(inventario);
+  r.productosBajoMinimo = bajo;
+  return registros::escribir(r);
 }
 
 Resultado<json::object> serie(Transaccion& t, const std::string& empresa, const Filtro& f, const Peticion& p) {
@@ -293,16 +310,18 @@ Resultado<json::object> serie(Transaccion& t, const std::string& empresa, const 
   std::int64_t ta = 0, da = 0, tb = 0, db = 0;
   auto actual = serieDe(t, empresa, f, agrupar, ta, da);
   auto anterior = serieDe(t, empresa, ant, agrupar, tb, db);
-  return json::object{{"agrupar", agrupar},
-                      {"periodo", periodoJson(f)},
-                      {"periodoAnterior", periodoJson(ant)},
-                      {"actual", std::move(actual)},
-                      {"anterior", std::move(anterior)},
-                      {"totalActual", dinero(ta)},
-                      {"totalAnterior", dinero(tb)},
-                      {"documentosActual", da},
-                      {"documentosAnterior", db},
-                      {"variacion", variacion(ta, tb)}};
+  registros::SerieVentas r;
+  r.agrupar = agrupar;
+  r.periodo = periodoDe(f);
+  r.periodoAnterior = periodoDe(ant);
+  r.actual = std::move(actual);
+  r.anterior = std::move(anterior);
+  r.totalActual = montoTexto(ta);
+  r.totalAnterior = montoTexto(tb);
+  r.documentosActual = da;
+  r.documentosAnterior = db;
+  r.variacion = decimalONulo(variacion(ta, tb));
+  return registros::escribir(r);
 }
 
 }  // namespace tolvena::servicio::informes
