@@ -4,9 +4,11 @@ import { useEffect } from "react";
 import { EstadoVacio } from "../ui/piezas";
 
 export function VistaSinConexion({ alReintentar }: { alReintentar: () => void }) {
-  // Al volver la red se reintenta solo.
+  // Al volver la red se reintenta solo; también si volvió entre el pintado y esta suscripción (el
+  // evento "online" ya pasó y no se repite).
   useEffect(() => {
     window.addEventListener("online", alReintentar);
+    if (navigator.onLine) alReintentar();
     return () => window.removeEventListener("online", alReintentar);
   }, [alReintentar]);
   return (

@@ -2,6 +2,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { LimiteErrores } from "./LimiteErrores";
+import { VistaSinConexion } from "./VistaSinConexion";
 import { trasFallaDeVista, vistaPerezosa } from "./vistas";
 
 afterEach(() => {
@@ -86,6 +87,13 @@ describe("una vista perezosa sin conexión", () => {
     red.mockReturnValue(true);
     act(() => void window.dispatchEvent(new Event("online")));
     expect(await screen.findByRole("heading", { name: "Más" })).toBeInTheDocument();
+  });
+
+  it("si la red volvió antes de escuchar el evento, reintenta al montarse", () => {
+    vi.spyOn(navigator, "onLine", "get").mockReturnValue(true);
+    const reintentar = vi.fn();
+    render(<VistaSinConexion alReintentar={reintentar} />);
+    expect(reintentar).toHaveBeenCalledTimes(1);
   });
 
   it("un error dentro del código de la vista sigue hasta el límite global", async () => {
