@@ -211,8 +211,12 @@ test("anular sin conexión y doble clic en cada botón que encola: cobro, caja y
   await page.keyboard.press("F2");
   await tocar(page, "Gaseosa 400 ml");
   await page.getByRole("button", { name: /^Cobrar \$/ }).click();
+  // El aviso de la apertura anterior puede seguir en pantalla: se espera a que se vaya para contar
+  // solo el de esta apertura.
+  const avisoAbierto = page.getByText("Turno abierto. Buen día de ventas.");
+  await expect(avisoAbierto).toHaveCount(0);
   await turno.getByRole("button", { name: "Abrir caja y cobrar" }).click();
-  await expect(page.getByText("Turno abierto. Buen día de ventas.")).toBeVisible();
+  await expect(avisoAbierto).toHaveCount(1);
   await expect(hoja).toBeVisible();
   expect(await guardado()).toBeNull();
   await hoja.getByRole("button", { name: "Cancelar" }).click();
