@@ -271,6 +271,7 @@ describe("avisos del servidor sobre lo aplicado", () => {
     const lista = screen.getByRole("list", { name: "Avisos del servidor" });
     expect(within(lista).getByText("Venta CAJA2-000007")).toBeInTheDocument();
     expect(within(lista).getByText("$12.000")).toBeInTheDocument();
+    expect(within(lista).getByText(/^1 producto · /)).toBeInTheDocument();
     expect(within(lista).getByText(aviso)).toBeInTheDocument();
     expect(await primero.almacen.listarCola()).toEqual([]);
     vista.unmount();

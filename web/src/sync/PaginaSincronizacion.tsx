@@ -88,6 +88,7 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
                   <p className="sincronizacion__nota">{a.aviso}</p>
                   <div className="sincronizacion__acciones">
                     <button
+                      className="boton"
                       type="button"
                       onClick={() => void sistema.avisos.descartar(c.id).catch(() => undefined)}
                     >
@@ -104,7 +105,7 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
       {falla && (
         <div role="alert">
           <p>{falla}</p>
-          <button type="button" onClick={() => void leer()}>
+          <button className="boton" type="button" onClick={() => void leer()}>
             Reintentar
           </button>
         </div>
@@ -123,10 +124,10 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
                 <p>{r.detalle}</p>
                 <p className="sincronizacion__error">{r.error}</p>
                 <div className="sincronizacion__acciones">
-                  <button type="button" onClick={() => void accion(r.id, true)}>
+                  <button className="boton" type="button" onClick={() => void accion(r.id, true)}>
                     Reintentar
                   </button>
-                  <button type="button" onClick={() => void accion(r.id, false)}>
+                  <button className="boton" type="button" onClick={() => void accion(r.id, false)}>
                     Descartar
                   </button>
                 </div>

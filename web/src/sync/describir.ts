@@ -31,7 +31,7 @@ export function describirComando(c: Command): ComandoDescrito {
     return {
       id: c.id,
       titulo: `${etiqueta} ${numero}`.trimEnd(),
-      detalle: `${venta.lineas.length} productos · ${fecha}`,
+      detalle: `${venta.lineas.length} ${venta.lineas.length === 1 ? "producto" : "productos"} · ${fecha}`,
       total: formatearPesos(venta.total),
     };
   }
