@@ -6,6 +6,7 @@ import { vigilar } from "./servicio";
 import { medidas, resumen } from "./arnes/medicion";
 import {
   abrirCobro,
+  capturarEnTamanos,
   capturarImpresiones,
   clienteApi,
   type ClienteApi,
@@ -324,18 +325,7 @@ test("con el reloj del dispositivo antes de que existiera la empresa, la venta s
   await expect(lista.getByText("$2.800")).toBeVisible();
   // Las capturas, sin los avisos breves encima.
   if (carpeta) await expect(page.locator(".avisos").getByText(aviso)).toBeHidden({ timeout: 15_000 });
-  for (const [ancho, alto] of [
-    [1280, 800],
-    [1024, 640],
-    [390, 844],
-  ] as const)
-    if (carpeta) {
-      await page.setViewportSize({ width: ancho, height: alto });
-      await page.screenshot({
-        path: `${carpeta}/aviso-fecha-sincronizacion-${ancho}x${alto}.png`,
-        fullPage: true,
-      });
-    }
+  if (carpeta) await capturarEnTamanos(page, carpeta, "aviso-fecha-sincronizacion", { paginaEntera: true });
   await lista.getByRole("button", { name: "Entendido" }).click();
   await expect(page.getByText("Avisos del servidor")).toHaveCount(0);
   await expect(enlace).toHaveCount(0);
