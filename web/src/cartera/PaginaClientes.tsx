@@ -7,6 +7,7 @@ import { saldosDeClientes, textoVencimiento, tonoAvatar } from "../nucleo/carter
 import { comparar, formatearPesos } from "../nucleo/dinero";
 import type { Tercero } from "../nucleo/registros.tipos";
 import { normalizarBusqueda } from "../nucleo/texto";
+import { useEstadoSesion } from "../marco/contexto";
 import type { SistemaSync } from "../sync/sistema";
 import { EncabezadoPagina, ErrorConsulta, ListaVacia, MarcadorCarga, SinCoincidencias } from "../ui/piezas";
 import { CLAVE_CLIENTES, guardarCliente, usarCartera, type CuentaVista } from "../ui/cartera/consultas";
@@ -45,7 +46,8 @@ export default function PaginaClientes() {
 
 function Clientes({ sistema }: { sistema: SistemaSync }) {
   const consultas = useQueryClient();
-  const { clientes, lista } = usarCartera(sistema);
+  const { empresa } = useEstadoSesion();
+  const { clientes, lista } = usarCartera(sistema, empresa?.zonaHoraria);
   const [busqueda, setBusqueda] = useState("");
   const [conSaldo, setConSaldo] = useState(false);
   const [conCupo, setConCupo] = useState(false);
