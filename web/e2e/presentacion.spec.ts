@@ -32,6 +32,13 @@ test.describe("en una primera visita", () => {
       if (carpeta) await page.screenshot({ path: `${carpeta}/ingresar-con-aviso-${t.ancho}x${t.alto}.png` });
       expect.soft(await descubierto(boton), `${t.ancho}x${t.alto}`).toBe(true);
     }
+    // Ya dentro, el aviso sigue al pie mientras no se decide (a lo angosto, encima del dock).
+    if (carpeta) {
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await ingresar(page, servicio.cuentas.get("cajero")!);
+      await expect(page.locator(".ficha-producto").first()).toBeVisible();
+      await capturarEnTamanos(page, carpeta, "aviso-en-vender");
+    }
     // Al configurar, los interruptores quedan del lado del texto y los botones al otro.
     if (carpeta) {
       await page
