@@ -45,6 +45,7 @@ std::string revisar(const std::string& entrada) {
   if (auto it = o.find("credito"); it != o.end() && it->value().is_bool()) f.credito = it->value().as_bool();
   f.motivo = texto(o, "motivo");
   if (auto m = texto(o, "medio"); !m.empty()) f.medio = m;
+  if (auto s = texto(o, "saldoPendiente"); !s.empty()) f.saldoPendiente = s;
   for (const auto& v : o.at("lineas").as_array()) {
     const auto& l = v.as_object();
     f.lineas.push_back({texto(l, "lineaId"), texto(l, "descripcion"), texto(l, "precioUnitario"),
@@ -53,7 +54,11 @@ std::string revisar(const std::string& entrada) {
   const auto r = revisarDevolucion(f);
   json::array lineas;
   for (const auto& l : r.lineas) lineas.push_back(json::object{{"lineaId", l.lineaId}, {"cantidad", l.cantidad}});
-  json::object s{{"lineas", std::move(lineas)}, {"estimado", r.estimado}, {"motivo", r.motivo}};
+  json::object s{{"lineas", std::move(lineas)},
+                 {"estimado", r.estimado},
+                 {"bajaDeuda", r.bajaDeuda},
+                 {"entrega", r.entrega},
+                 {"motivo", r.motivo}};
   if (r.error) s["error"] = *r.error;
   if (r.reembolsoMetodo) s["reembolsoMetodo"] = *r.reembolsoMetodo;
   return escribirJson(s);

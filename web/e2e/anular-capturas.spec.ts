@@ -1,14 +1,9 @@
 // Capturas de la anulación, las devoluciones y la caja cerrada en los tres tamaños de pantalla.
 // Solo corre con TOLVENA_CAPTURAS=<carpeta>; las capturas se miran a mano, no se comparan.
 import type { Page } from "@playwright/test";
-import { clienteApi, expect, ingresar, test, type ClienteApi } from "./arnes/demo";
+import { capturarEnTamanos, clienteApi, expect, ingresar, test, type ClienteApi } from "./arnes/demo";
 
 const carpeta = process.env.TOLVENA_CAPTURAS;
-const TAMANOS = [
-  { ancho: 1280, alto: 800 },
-  { ancho: 1024, alto: 640 },
-  { ancho: 390, alto: 844 },
-];
 
 async function aplicar(api: ClienteApi, tipo: string, payload: Record<string, unknown>) {
   await api.pedir("/sync/comandos", {
@@ -22,13 +17,7 @@ async function aplicar(api: ClienteApi, tipo: string, payload: Record<string, un
   });
 }
 
-async function capturar(page: Page, nombre: string) {
-  for (const t of TAMANOS) {
-    await page.setViewportSize({ width: t.ancho, height: t.alto });
-    await page.screenshot({ path: `${carpeta}/${nombre}-${t.ancho}x${t.alto}.png` });
-  }
-  await page.setViewportSize({ width: 1280, height: 800 });
-}
+const capturar = (page: Page, nombre: string) => capturarEnTamanos(page, carpeta!, nombre);
 
 test("capturas de anular, devoluciones y caja cerrada", async ({ page, servicio }) => {
   test.skip(!carpeta, "solo con TOLVENA_CAPTURAS");

@@ -292,7 +292,12 @@ test("una venta a crédito con devolución parcial: reintegra en efectivo y ya n
   const dialogo = page.getByRole("dialog", { name: "Devolver venta" });
   await expect(dialogo.getByText(/^Venta \S+ · \$8\.400$/)).toBeVisible();
   await expect(dialogo.getByText("Sin devoluciones todavía.")).toBeVisible();
-  await expect(dialogo.getByText(/^Esta venta fue a crédito/)).toBeVisible();
+  // La venta aún debe 400: lo devuelto baja primero eso y solo el resto se entrega.
+  await expect(
+    dialogo.getByText(
+      "Esta venta aún debe $400. Lo devuelto baja primero esa deuda y solo el resto se entrega al cliente.",
+    ),
+  ).toBeVisible();
   const medio = dialogo.getByLabel("Medio del reintegro");
   await expect(medio).toHaveValue("efectivo");
   await expect(medio.locator("option")).toHaveText(["Efectivo", "Transferencia", "Tarjeta"]);
@@ -312,6 +317,9 @@ test("una venta a crédito con devolución parcial: reintegra en efectivo y ya n
   );
   await campo.fill("1");
   await expect(dialogo.getByText("A reintegrar $2.800")).toBeVisible();
+  await expect(
+    dialogo.getByText("De eso, $400 bajan la deuda y $2.400 se entregan al cliente."),
+  ).toBeVisible();
   await registrar.click();
   await expect(dialogo.getByRole("alert")).toHaveText("Explica el motivo de la devolución.");
   await dialogo.getByLabel("Motivo", { exact: true }).fill("Llegó sin gas");
@@ -345,6 +353,12 @@ test("una venta a crédito con devolución parcial: reintegra en efectivo y ya n
   await page.getByRole("list", { name: "Ventas" }).getByRole("button").first().click();
   await expect(dialogo.getByLabel("Gaseosa 400 ml (disponible 2)")).toBeVisible();
   await expect(dialogo.getByText(/ · DEV-\d+ · \$2\.800 · Llegó sin gas$/)).toBeVisible();
+  // Saldada la deuda, lo que se devuelva ahora se entrega entero.
+  await expect(
+    dialogo.getByText(
+      "Esta venta fue a crédito y ya está pagada: lo devuelto se entrega por el medio que elijas.",
+    ),
+  ).toBeVisible();
   await page.keyboard.press("Escape");
 
   // En la anulación: "maria" sin tilde la encuentra, y el diálogo dice por qué ya no se anula.

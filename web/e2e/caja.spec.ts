@@ -7,7 +7,16 @@ import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { abrirCobro, capturarImpresiones, clienteApi, expect, ingresar, test, tocar } from "./arnes/demo";
+import {
+  abrirCobro,
+  capturarImpresiones,
+  clienteApi,
+  comandosEnviados,
+  expect,
+  ingresar,
+  test,
+  tocar,
+} from "./arnes/demo";
 
 /** El importe de una fila "etiqueta / valor" de una tarjeta de la caja. */
 const fila = (dentro: Locator, etiqueta: string) =>
@@ -59,6 +68,7 @@ test("turno de caja: base contada, venta con propina, retiro sin conexión, cier
   const impresiones = await capturarImpresiones(page);
   const cajero = servicio.cuentas.get("cajero")!;
   const api = await clienteApi(servicio.url, cajero);
+  const enviados = comandosEnviados(page);
 
   await page.goto(`${servicio.url}/caja`);
   await ingresar(page, cajero);
@@ -71,7 +81,8 @@ test("turno de caja: base contada, venta con propina, retiro sin conexión, cier
   await abrir.getByRole("button", { name: "$20.000", exact: true }).click();
   await expect(abrir.getByLabel("Efectivo inicial")).toHaveValue("120.000");
   await expect(abrir.getByText("Total contado: 11 piezas contadas")).toBeVisible();
-  await abrir.getByRole("button", { name: "Abrir turno" }).click();
+  // Con doble clic: abrir y confirmar el cierre encolan un comando cada uno.
+  await abrir.getByRole("button", { name: "Abrir turno" }).dblclick();
   await expect(page.getByText("Turno abierto. Buen día de ventas.")).toBeVisible();
   const turno = page.getByRole("region", { name: "Caja", exact: true });
   await expect(fila(turno, "Debe haber")).toHaveText("$120.000");
@@ -166,7 +177,7 @@ test("turno de caja: base contada, venta con propina, retiro sin conexión, cier
   await expect(fila(cierre, "Faltan")).toHaveText("$7.300");
   await expect(cierre.getByRole("button", { name: "Confirmar cierre" })).toBeDisabled();
   await cierre.getByLabel("Nota de la diferencia").fill("  vuelto mal dado en la tarde  ");
-  await cierre.getByRole("button", { name: "Confirmar cierre" }).click();
+  await cierre.getByRole("button", { name: "Confirmar cierre" }).dblclick();
   await expect(page.getByText("Turno cerrado. Ya puedes imprimir el comprobante.")).toBeVisible();
   const cerrado = page.getByRole("region", { name: "Turno cerrado" });
   await expect(fila(cerrado, "Debía haber")).toHaveText("$107.300");
@@ -182,6 +193,7 @@ test("turno de caja: base contada, venta con propina, retiro sin conexión, cier
   expect(Number(alCerrar.ultimoCierre!.turno.valorEsperado)).toBe(107_300);
   expect(Number(alCerrar.ultimoCierre!.turno.valorContado)).toBe(100_000);
   expect(alCerrar.ultimoCierre!.turno.nota).toBe("vuelto mal dado en la tarde");
+  expect([enviados("caja.abrir"), enviados("caja.cerrar")]).toEqual([1, 1]);
 
   // El comprobante de cierre sale por la impresora simple de tiquetes.
   await cerrado.getByRole("button", { name: "Imprimir comprobante" }).click();

@@ -255,8 +255,13 @@ test("proveedor con NIT, orden de borrador a pagada en dos recepciones, existenc
   const factura = orden.getByRole("form", { name: "Registrar la factura" });
   await expect(factura.getByRole("button", { name: "Registrar factura" })).toBeDisabled();
   await factura.getByLabel("Número de la factura del proveedor").fill("FV-2291");
-  const vence = new Date(Date.now() + 86_400_000);
-  const manana = `${vence.getFullYear()}-${String(vence.getMonth() + 1).padStart(2, "0")}-${String(vence.getDate()).padStart(2, "0")}`;
+  // Mañana en la zona de la empresa de demostración: los días que faltan se cuentan desde su hoy.
+  const manana = new Intl.DateTimeFormat("en-CA", {
+    timeZone: "America/Bogota",
+    year: "numeric",
+    month: "2-digit",
+    day: "2-digit",
+  }).format(new Date(Date.now() + 86_400_000));
   await factura.getByLabel("Vencimiento (opcional)").fill(manana);
   await capturarTamanos(page, "orden-factura", [
     [1280, 800],

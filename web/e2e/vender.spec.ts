@@ -6,6 +6,7 @@ import { vigilar } from "./servicio";
 import { medidas, resumen } from "./arnes/medicion";
 import {
   abrirCobro,
+  capturarEnTamanos,
   capturarImpresiones,
   clienteApi,
   type ClienteApi,
@@ -289,4 +290,43 @@ test("pre-cuenta dividida entre dos impresa y F4 reimprime el tiquete de la vent
   expect(tituloDe(tiquete)).toMatch(/^Tiquete de venta \S+-\d+$/);
   expect(tiquete).toContain("Gaseosa 400 ml");
   expect(tiquete).toContain("$5.300");
+});
+
+test("con el reloj del dispositivo antes de que existiera la empresa, la venta se guarda y su aviso se ve hasta darlo por visto", async ({
+  page,
+  servicio,
+}) => {
+  test.setTimeout(120_000);
+  const carpeta = process.env.TOLVENA_CAPTURAS;
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${servicio.url}/vender`);
+  await ingresar(page, servicio.cuentas.get("cajero")!);
+  await expect(page.locator(".ficha-producto").first()).toBeVisible();
+  // Una batería agotada devolvió el reloj a 2019: la empresa de demostración se creó hoy.
+  await page.clock.setFixedTime(new Date("2019-06-01T15:00:00.000Z"));
+
+  await tocar(page, "Gaseosa 400 ml");
+  const hoja = await abrirCobro(page);
+  await hoja.getByRole("button", { name: "Confirmar venta" }).click();
+  const guardada = page.getByRole("dialog", { name: "Venta guardada" });
+  await expect(guardada.getByText("Número definitivo confirmado por el servidor.")).toBeVisible();
+  const aviso =
+    "La fecha de esta venta es anterior a la creación de tu empresa: se guardó marcada para revisar. Revisa la fecha y la hora del dispositivo.";
+  await expect(page.getByRole("status").getByText(new RegExp(`^Venta \\S+: ${aviso}$`))).toBeVisible();
+  await guardada.getByRole("button", { name: "Nueva venta" }).click();
+
+  const enlace = page.getByRole("button", { name: "1 aviso por revisar" });
+  await expect(enlace).toBeVisible();
+  if (carpeta) await page.screenshot({ path: `${carpeta}/aviso-fecha-vender-1280x800.png` });
+  await enlace.click();
+  await expect(page).toHaveURL(`${servicio.url}/sincronizacion`);
+  const lista = page.getByRole("list", { name: "Avisos del servidor" });
+  await expect(lista.getByText(aviso)).toBeVisible();
+  await expect(lista.getByText("$2.800")).toBeVisible();
+  // Las capturas, sin los avisos breves encima.
+  if (carpeta) await expect(page.locator(".avisos").getByText(aviso)).toBeHidden({ timeout: 15_000 });
+  if (carpeta) await capturarEnTamanos(page, carpeta, "aviso-fecha-sincronizacion", { paginaEntera: true });
+  await lista.getByRole("button", { name: "Entendido" }).click();
+  await expect(page.getByText("Avisos del servidor")).toHaveCount(0);
+  await expect(enlace).toHaveCount(0);
 });

@@ -1,5 +1,7 @@
 #include "tolvena/ventas/devolucion.hpp"
 
+#include "tolvena/dinero/decimal.hpp"
+
 #include <gtest/gtest.h>
 
 namespace tolvena::ventas {
@@ -160,6 +162,33 @@ TEST(RevisarDevolucion, MedioDelReintegroYCredito) {
     const auto r = revisarDevolucion(f);
     EXPECT_EQ(r.reembolsoMetodo, c.esperado) << c.medio << c.credito;
     EXPECT_EQ(r.motivo, "cambio");
+  }
+}
+
+TEST(RevisarDevolucion, LoQueAunSeDebeBajaPrimeroYSoloElRestoSeEntrega) {
+  const struct {
+    const char* caso;
+    const char* saldo;
+    const char* cantidad;
+    const char* baja;
+    const char* entrega;
+  } casos[] = {
+      {"sin deuda todo se entrega", "0", "2", "0", "6000"},
+      {"deuda mayor que lo devuelto: nada se entrega", "9000", "2", "6000", "0"},
+      {"deuda menor: baja toda y se entrega el resto", "2000", "2", "2000", "4000"},
+      {"deuda igual a lo devuelto", "6000", "2", "6000", "0"},
+      {"un saldo negativo no cuenta como deuda", "-500", "1", "0", "3000"},
+  };
+  for (const auto& c : casos) {
+    FormularioDevolucion f;
+    f.todaLaVenta = false;
+    f.lineas = {lf("a", "Arroz", "3000", "5", c.cantidad)};
+    f.motivo = "cambio";
+    f.saldoPendiente = c.saldo;
+    const auto r = revisarDevolucion(f);
+    EXPECT_EQ(dinero::comparar(r.bajaDeuda, c.baja), 0) << c.caso << " baja " << r.bajaDeuda;
+    EXPECT_EQ(dinero::comparar(r.entrega, c.entrega), 0) << c.caso << " entrega " << r.entrega;
+    EXPECT_EQ(dinero::comparar(dinero::sumar(r.bajaDeuda, r.entrega), r.estimado), 0) << c.caso;
   }
 }
 

@@ -69,6 +69,9 @@ RevisionDevolucion revisarDevolucion(const FormularioDevolucion& f) {
     if (!excedida && comparar(*cantidad, l.disponible) > 0) excedida = l.descripcion;
   }
   r.estimado = sumarLista(partes);
+  const std::string saldo = comparar(f.saldoPendiente, "0") > 0 ? f.saldoPendiente : "0";
+  r.bajaDeuda = comparar(saldo, r.estimado) < 0 ? sumar(saldo, "0") : r.estimado;
+  r.entrega = restar(r.estimado, r.bajaDeuda);
   r.motivo = std::string(texto::recortar(f.motivo));
   if (r.lineas.empty())
     r.error = "Indica qué producto se devuelve y cuántas unidades.";

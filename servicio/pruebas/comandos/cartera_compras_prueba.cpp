@@ -152,6 +152,9 @@ TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "2000.0000");
   const auto detalle = b.json("GET", "/api/ventas/" + ventaId);
   EXPECT_EQ(detalle.at("metodoPago"), "mixto") << json::serialize(detalle);
+  // El detalle dice lo que la venta aún se debe: una devolución baja primero esto.
+  EXPECT_EQ(detalle.at("saldoPendiente"), "3000.0000") << json::serialize(detalle);
+  EXPECT_TRUE(registros::leer<registros::DetalleVenta>(detalle)) << json::serialize(detalle);
 
   // Sin cliente no hay a quién fiarle.
   const std::string sinCliente = b.nuevoId();
@@ -173,6 +176,8 @@ TEST(Cartera, VentaDivididaConFiadoAbreLaCuentaPorLaParteFiada) {
   ASSERT_LT(dev.estado, 300) << dev.cuerpo;
   EXPECT_TRUE(b.json("GET", "/api/cartera/cuentas?estado=abierta").at("datos").as_array().empty());
   EXPECT_EQ(b.json("GET", "/api/caja/turnos/actual").at("resumen").at("cajaEsperada"), "1000.0000");
+  // Saldada la deuda, el detalle ya no trae saldo pendiente.
+  EXPECT_FALSE(b.json("GET", "/api/ventas/" + ventaId).as_object().contains("saldoPendiente"));
 }
 
 // Un fiado por encima del cupo nunca se rechaza, pero la cuenta dice que lo pasó y quién lo autorizó:

@@ -48,6 +48,26 @@ std::optional<std::string> Sentencia::columnaTextoONulo(int i) const {
   return columnaTexto(i);
 }
 
+namespace {
+
+boost::json::value leerJson(const std::string& texto) {
+  boost::system::error_code ec;
+  auto v = boost::json::parse(texto, ec);
+  return ec ? boost::json::value() : v;
+}
+
+}  // namespace
+
+boost::json::object Sentencia::columnaObjeto(int i) const {
+  auto v = leerJson(columnaTexto(i));
+  return v.is_object() ? std::move(v.as_object()) : boost::json::object{};
+}
+
+boost::json::array Sentencia::columnaLista(int i) const {
+  auto v = leerJson(columnaTexto(i));
+  return v.is_array() ? std::move(v.as_array()) : boost::json::array{};
+}
+
 std::int64_t Sentencia::columnaEntero(int i) const {
   const Valor& v = columna(i);
   if (auto n = std::get_if<std::int64_t>(&v)) return *n;

@@ -4,6 +4,7 @@
 // que su `?` aparece en el texto (un valor usado dos veces se agrega dos veces). El texto va tal
 // cual al almacén; los valores siempre como parámetros y el texto SQL es fijo en el código.
 
+#include <boost/json.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ class Sentencia {
   std::optional<std::string> columnaTextoONulo(int i) const;
   std::int64_t columnaEntero(int i) const;
   bool esNulo(int i) const;
+  // Una columna que guarda JSON en texto (los `campos` de un producto o un tercero, sus `tipos`):
+  // el objeto o la lista que guarda; uno vacío si el texto no se lee o es otra cosa.
+  boost::json::object columnaObjeto(int i) const;
+  boost::json::array columnaLista(int i) const;
 
  private:
   const Valor& columna(int i) const;

@@ -17,16 +17,6 @@ const char* const kColumnasProducto =
     "id, empresa_id, sku, nombre, categoria, precio, costo_promedio, iva_porcentaje, precio_incluye_iva, "
     "stock_minimo, codigo_barras, activo, campos, actualizado_en";
 
-namespace {
-
-json::object campos(const std::string& texto) {
-  json::error_code ec;
-  auto v = json::parse(texto, ec);
-  return !ec && v.is_object() ? std::move(v.as_object()) : json::object{};
-}
-
-}  // namespace
-
 // Producto tal como se administra (GET /productos, POST, PATCH).
 json::object filaProducto(const Sentencia& s) {
   // Con lugar para todas sus claves (y las dos que agrega el catálogo): sin crecer clave a clave.
@@ -44,7 +34,7 @@ json::object filaProducto(const Sentencia& s) {
   o["stockMinimo"] = s.columnaTexto(9);
   if (auto c = s.columnaTextoONulo(10)) o["codigoBarras"] = *c;
   o["activo"] = s.columnaEntero(11) != 0;
-  o["campos"] = campos(s.columnaTexto(12));
+  o["campos"] = s.columnaObjeto(12);
   o["actualizadoEn"] = s.columnaTexto(13);
   return o;
 }

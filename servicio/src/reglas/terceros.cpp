@@ -17,30 +17,18 @@ const char* const kColumnasTercero =
     "id, empresa_id, tipos, documento, nombre, telefono, correo, cupo_credito, plazo_dias, campos, activo, "
     "actualizado_en";
 
-namespace {
-
-json::value parsear(const std::string& t) {
-  json::error_code ec;
-  auto v = json::parse(t, ec);
-  return ec ? json::value() : v;
-}
-
-}  // namespace
-
 json::object filaTercero(const Sentencia& s) {
   json::object o;
   o["id"] = s.columnaTexto(0);
   o["empresaId"] = s.columnaTexto(1);
-  auto tipos = parsear(s.columnaTexto(2));
-  o["tipos"] = tipos.is_array() ? tipos : json::array{};
+  o["tipos"] = s.columnaLista(2);
   if (auto v = s.columnaTextoONulo(3)) o["documento"] = *v;
   o["nombre"] = s.columnaTexto(4);
   if (auto v = s.columnaTextoONulo(5)) o["telefono"] = *v;
   if (auto v = s.columnaTextoONulo(6)) o["correo"] = *v;
   o["cupoCredito"] = s.columnaTexto(7);
   o["plazoDias"] = s.columnaEntero(8);
-  auto campos = parsear(s.columnaTexto(9));
-  o["campos"] = campos.is_object() ? campos : json::object{};
+  o["campos"] = s.columnaObjeto(9);
   o["activo"] = s.columnaEntero(10) != 0;
   o["actualizadoEn"] = s.columnaTexto(11);
   return o;

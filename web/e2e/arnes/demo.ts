@@ -167,3 +167,30 @@ export function comandosEnviados(page: Page) {
   });
   return (tipo: string) => [...porId.values()].filter((t) => t === tipo).length;
 }
+
+/** Los tres tamaños de pantalla en que se miran las vistas. */
+export const TAMANOS_PANTALLA = [
+  { ancho: 1280, alto: 800 },
+  { ancho: 1024, alto: 640 },
+  { ancho: 390, alto: 844 },
+] as const;
+
+/**
+ * Guarda `{carpeta}/{nombre}-{ancho}x{alto}.png` en cada tamaño de pantalla y deja la página en
+ * 1280×800. Las capturas se miran a mano, no se comparan.
+ */
+export async function capturarEnTamanos(
+  page: Page,
+  carpeta: string,
+  nombre: string,
+  opciones: { paginaEntera?: boolean } = {},
+) {
+  for (const t of TAMANOS_PANTALLA) {
+    await page.setViewportSize({ width: t.ancho, height: t.alto });
+    await page.screenshot({
+      path: `${carpeta}/${nombre}-${t.ancho}x${t.alto}.png`,
+      fullPage: opciones.paginaEntera ?? false,
+    });
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+}

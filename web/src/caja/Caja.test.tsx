@@ -2,7 +2,7 @@
 import "fake-indexeddb/auto";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { MemoryRouter } from "react-router";
 import { crearCacheConsultas } from "../marco/Aplicacion";
 import { json } from "../pruebas/fetch-falso";
@@ -10,6 +10,7 @@ import { EMPRESA } from "../pruebas/registros-prueba";
 import { abrirAlmacen } from "../sync/almacen";
 import { conectividadManual } from "../sync/conectividad";
 import { almacenEnMemoria } from "../sync/dispositivo";
+import { seguirEnviador } from "../sync/pendientes";
 import { SistemaSync } from "../sync/sistema";
 import { ContenedorAvisos } from "../ui/Avisos";
 import { Caja } from "./Caja";
@@ -102,15 +103,22 @@ const turnoAbiertoEnServicio = {
   },
 };
 
-function montar(estadoTurno: unknown = SIN_TURNO) {
+/** Respuesta propia de una prueba para una ruta; undefined deja la de siempre. */
+type Responder = (ruta: string, init?: RequestInit) => Response | Promise<Response> | undefined;
+
+function montar(estadoTurno: unknown = SIN_TURNO, responder?: Responder) {
   const conectividad = conectividadManual(true);
-  const fetch = (async (url: string) => {
+  const fetch = (async (url: string, init?: RequestInit) => {
     if (!conectividad.estaEnLinea()) throw new TypeError("Failed to fetch");
     const p = new URL(url).pathname.replace(/^\/api/, "");
+    const propia = responder?.(p, init);
+    if (propia) return propia;
     if (p === "/caja/turnos/actual") return json(estadoTurno);
     return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
   }) as typeof globalThis.fetch;
+  const cache = crearCacheConsultas();
   const sistema = new SistemaSync({
+    invalidar: (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
     urlBase: "http://s.test/api",
     sesion: { obtenerToken: () => "tk", renovarSesion: async () => false, tokenVigente: async () => "tk" },
     empresaId: EMPRESA,
@@ -119,7 +127,6 @@ function montar(estadoTurno: unknown = SIN_TURNO) {
     fetch,
     abrir: () => abrirAlmacen(`prueba-caja-${Math.random()}`),
   });
-  const cache = crearCacheConsultas();
   const vista = render(
     <QueryClientProvider client={cache}>
       <MemoryRouter initialEntries={["/caja"]}>
@@ -128,7 +135,37 @@ function montar(estadoTurno: unknown = SIN_TURNO) {
       <ContenedorAvisos />
     </QueryClientProvider>,
   );
-  return { ...vista, sistema, conectividad };
+  /** Arranca el enviador de la cola como lo hace el marco (sin el canal de eventos ni el catálogo). */
+  const entregar = () => {
+    const dejar = seguirEnviador(
+      sistema.pendientes,
+      (l) => sistema.sincronizador.suscribir(l),
+      sistema.sincronizador.obtenerEstado(),
+      (clave) => void cache.invalidateQueries({ queryKey: [clave] }),
+    );
+    sistema.sincronizador.iniciar();
+    onTestFinished(() => {
+      sistema.sincronizador.detener();
+      dejar();
+    });
+  };
+  return { ...vista, sistema, conectividad, entregar };
+}
+
+/** Una respuesta que la prueba da cuando quiere. */
+function respuestaEnEspera() {
+  let dar!: (r: Response) => void;
+  const promesa = new Promise<Response>((r) => (dar = r));
+  return { promesa, dar };
+}
+
+/** Un servicio que aplica todo comando que recibe y anota su id y su tipo. */
+function servicioQueAplica(enviados: { id: string; tipo: string }[]) {
+  return (init?: RequestInit) => {
+    const { comandos } = JSON.parse(String(init?.body)) as { comandos: { id: string; tipo: string }[] };
+    enviados.push(...comandos.map(({ id, tipo }) => ({ id, tipo })));
+    return json({ resultados: comandos.map((c) => ({ id: c.id, estado: "aplicado" })) });
+  };
 }
 
 describe("vista de caja", () => {
@@ -211,6 +248,60 @@ describe("acciones que encolan y fase cerrada", () => {
 
     const cola = await m.sistema.almacen.listarCola("pendiente");
     expect(cola.map((e) => e.comando.tipo)).toEqual(["caja.abrir", "caja.movimiento", "caja.cerrar"]);
+  });
+
+  it("entregada la apertura o un movimiento, mientras llega la lectura nueva la caja sigue como quedó y no ofrece abrir otro turno", async () => {
+    const enviados: { id: string; tipo: string }[] = [];
+    const aplicar = servicioQueAplica(enviados);
+    let lectura = respuestaEnEspera();
+    let lecturas = 0;
+    const m = montar(SIN_TURNO, (ruta, init) => {
+      if (ruta === "/sync/comandos") return aplicar(init);
+      // La primera lectura es la de siempre (sin turno); las siguientes esperan a la prueba.
+      if (ruta === "/caja/turnos/actual" && ++lecturas > 1) return lectura.promesa.then((r) => r.clone());
+      return undefined;
+    });
+    m.entregar();
+    const abrir = await screen.findByRole("region", { name: "Abrir turno" });
+    fireEvent.click(within(abrir).getByRole("button", { name: "$50.000" }));
+    fireEvent.click(within(abrir).getByRole("button", { name: "Abrir turno" }));
+    await screen.findByRole("region", { name: "Caja" });
+    const debeHaber = () =>
+      within(screen.getByRole("region", { name: "Caja" })).getByText("Debe haber").nextSibling;
+
+    // La apertura ya salió de la cola y la lectura nueva del servicio todavía no llega.
+    const entregado = async (n: number) => {
+      await waitFor(() => expect(enviados).toHaveLength(n));
+      await waitFor(() =>
+        expect(m.sistema.sincronizador.obtenerEstado()).toMatchObject({
+          pendientes: 0,
+          sincronizando: false,
+        }),
+      );
+      await act(() => m.sistema.pendientes.recargarPendientes());
+    };
+    await entregado(1);
+    expect(screen.queryByRole("button", { name: "Abrir turno" })).toBeNull();
+    expect(debeHaber()).toHaveTextContent("$50.000");
+
+    const turno = { ...turnoAbiertoEnServicio.turno, id: enviados[0]!.id, baseEfectivo: "50000.0000" };
+    await act(async () => {
+      lectura.dar(json({ ...SIN_TURNO, turno }));
+      await lectura.promesa;
+    });
+    await waitFor(() => expect(screen.getByText(/^Turno abierto a las/)).toBeInTheDocument());
+    expect(debeHaber()).toHaveTextContent("$50.000");
+
+    // Un retiro entregado sigue restando hasta que el servicio lo lista.
+    lectura = respuestaEnEspera();
+    fireEvent.click(screen.getByRole("button", { name: "Registrar retiro o ingreso" }));
+    const dialogo = within(await screen.findByRole("dialog", { name: "Retiro o ingreso de caja" }));
+    fireEvent.change(dialogo.getByLabelText("Valor"), { target: { value: "5000" } });
+    fireEvent.click(dialogo.getByRole("button", { name: "Guardar movimiento" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await entregado(2);
+    expect(debeHaber()).toHaveTextContent("$45.000");
+    expect(enviados.map((e) => e.tipo)).toEqual(["caja.abrir", "caja.movimiento"]);
   });
 
   it("cerrado, el resumen y los movimientos son los del cierre y uno sin espacio para guardarse se muestra igual", async () => {

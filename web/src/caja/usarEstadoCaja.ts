@@ -1,11 +1,11 @@
 // El estado de caja que muestra la vista: lo del servicio con los comandos de caja y las ventas que
 // siguen en la cola superpuestos. Sin red, lo último que el servicio dijo en este dispositivo.
 import { useQuery } from "@tanstack/react-query";
-import { useMemo, useSyncExternalStore } from "react";
 import { estadoCaja, type EstadoCaja } from "../nucleo/caja";
 import { validarEstadoTurno } from "../nucleo/registros";
 import { claveRespaldo, leerConRespaldo } from "../sync/respaldo";
 import type { SistemaSync } from "../sync/sistema";
+import { usarCajaProyectada } from "../ui/cajaProyectada";
 import { horaColombiana } from "./formato";
 
 export const CLAVE_ESTADO_CAJA = ["caja", "estado"] as const;
@@ -32,14 +32,6 @@ export function usarEstadoCaja(sistema: SistemaSync, persona: string) {
       return { estado: estadoCaja(crudo, persona, hora), ultimoCierre: crudo.ultimoCierre ?? null };
     },
   });
-  const version = useSyncExternalStore(
-    (o) => sistema.pendientes.suscribir(o),
-    () => sistema.pendientes.version(),
-  );
-  const estado = useMemo(
-    () => (consulta.data ? sistema.pendientes.proyectarCaja(consulta.data.estado) : null),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [consulta.data, version, sistema],
-  );
+  const estado = usarCajaProyectada(sistema, consulta.data?.estado, consulta.isFetching);
   return { consulta, estado, ultimoCierre: consulta.data?.ultimoCierre ?? null };
 }

@@ -3,13 +3,13 @@
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useQueryClient } from "@tanstack/react-query";
 import { useMemo, useState, useSyncExternalStore } from "react";
-import { useNavigate } from "react-router";
 import { saldosDeClientes, textoVencimiento, tonoAvatar } from "../nucleo/cartera";
 import { comparar, formatearPesos } from "../nucleo/dinero";
 import type { Tercero } from "../nucleo/registros.tipos";
 import { normalizarBusqueda } from "../nucleo/texto";
+import { useEstadoSesion } from "../marco/contexto";
 import type { SistemaSync } from "../sync/sistema";
-import { EncabezadoPagina, ErrorConsulta, EstadoVacio, MarcadorCarga } from "../ui/piezas";
+import { EncabezadoPagina, ErrorConsulta, ListaVacia, MarcadorCarga, SinCoincidencias } from "../ui/piezas";
 import { CLAVE_CLIENTES, guardarCliente, usarCartera, type CuentaVista } from "../ui/cartera/consultas";
 import { FormularioCliente } from "./FormularioCliente";
 import { Avatar, usarSistemaOpcional } from "../ui/cartera/piezas";
@@ -46,8 +46,8 @@ export default function PaginaClientes() {
 
 function Clientes({ sistema }: { sistema: SistemaSync }) {
   const consultas = useQueryClient();
-  const navegar = useNavigate();
-  const { clientes, lista } = usarCartera(sistema);
+  const { empresa } = useEstadoSesion();
+  const { clientes, lista } = usarCartera(sistema, empresa?.zonaHoraria);
   const [busqueda, setBusqueda] = useState("");
   const [conSaldo, setConSaldo] = useState(false);
   const [conCupo, setConCupo] = useState(false);
@@ -140,19 +140,11 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
     return (
       <div className="pagina-clientes">
         {encabezado}
-        <EstadoVacio
+        <ListaVacia
           titulo="Aún no tienes clientes"
           texto="Crea el primero o trae tu lista desde un Excel."
-          acciones={
-            <>
-              <button type="button" className="boton boton--principal" onClick={nuevo}>
-                Crear cliente
-              </button>
-              <button type="button" className="boton" onClick={() => void navegar("/importar")}>
-                Importar desde Excel
-              </button>
-            </>
-          }
+          crear="Crear cliente"
+          alCrear={nuevo}
         />
         {dialogos}
       </div>
@@ -215,15 +207,7 @@ function Clientes({ sistema }: { sistema: SistemaSync }) {
         {visibles.length} de {todos.length} clientes
       </p>
       {visibles.length === 0 ? (
-        <EstadoVacio
-          titulo="Ningún cliente coincide"
-          texto="Cambia la búsqueda o quita los filtros."
-          acciones={
-            <button type="button" className="boton" onClick={quitarFiltros}>
-              Quitar filtros
-            </button>
-          }
-        />
+        <SinCoincidencias titulo="Ningún cliente coincide" alQuitarFiltros={quitarFiltros} />
       ) : enTabla ? (
         <div className="tabla-desplazable">
           <table className="tabla-clientes">

@@ -46,11 +46,11 @@ export default function PaginaCobrar() {
   const { empresa } = useEstadoSesion();
   const sistema = usarSistemaOpcional();
   if (!empresa || !sistema) return <MarcadorCarga />;
-  return <Cobrar sistema={sistema} negocio={empresa.nombre ?? ""} />;
+  return <Cobrar sistema={sistema} negocio={empresa.nombre ?? ""} zona={empresa.zonaHoraria} />;
 }
 
-function Cobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string }) {
-  const { cuentas, cola, lista } = usarCartera(sistema);
+function Cobrar({ sistema, negocio, zona }: { sistema: SistemaSync; negocio: string; zona?: string }) {
+  const { cuentas, cola, lista } = usarCartera(sistema, zona);
   const { recordada, marcar } = usarRecordadas();
   const [abierta, setAbierta] = useState<string | null>(null);
   const [recordar, setRecordar] = useState(false);

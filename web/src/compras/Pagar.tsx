@@ -7,7 +7,9 @@ import type { CuentaPorPagar } from "../nucleo/registros.tipos";
 import type { SistemaSync } from "../sync/sistema";
 import { EncabezadoPagina, ErrorConsulta, MarcadorCarga } from "../ui/piezas";
 import { AvisoSinServicio } from "./AvisoSinServicio";
-import { hoyLocal, usarAntiguedad, usarCuentasPorPagar } from "./consultas";
+import { useEstadoSesion } from "../marco/contexto";
+import { hoyEn } from "../ui/fechas";
+import { usarAntiguedad, usarCuentasPorPagar } from "./consultas";
 import { DialogoPago } from "./DialogoPago";
 import "../ui/ficha.css";
 import "../ui/formulario.css";
@@ -61,10 +63,11 @@ function Antiguedad({ sistema }: { sistema: SistemaSync }) {
 
 export function Pagar({ sistema }: { sistema: SistemaSync }) {
   const consulta = usarCuentasPorPagar(sistema);
+  const zona = useEstadoSesion().empresa?.zonaHoraria;
   const [aPagar, setAPagar] = useState<CuentaPorPagar | null>(null);
   const tablero = useMemo(
-    () => (consulta.data ? tableroPorPagar(consulta.data, hoyLocal()) : null),
-    [consulta.data],
+    () => (consulta.data ? tableroPorPagar(consulta.data, hoyEn(zona)) : null),
+    [consulta.data, zona],
   );
 
   let cuerpo;

@@ -316,9 +316,3 @@ export function usarRegistrarPago(sistema: SistemaSync) {
     [sistema, cache],
   );
 }
-
-/** La fecha local de hoy, AAAA-MM-DD. */
-export function hoyLocal(ahora: Date = new Date()): string {
-  const dos = (n: number) => String(n).padStart(2, "0");
-  return `${ahora.getFullYear()}-${dos(ahora.getMonth() + 1)}-${dos(ahora.getDate())}`;
-}

@@ -47,8 +47,8 @@ export default function PaginaHoy() {
 }
 
 // La ficha de lo que le deben al negocio aparece cuando la cartera ya se leyó (con los cobros en cola).
-function PorCobrar({ sistema, negocio }: { sistema: SistemaSync; negocio: string }) {
-  const { lista } = usarCartera(sistema);
+function PorCobrar({ sistema, negocio, zona }: { sistema: SistemaSync; negocio: string; zona?: string }) {
+  const { lista } = usarCartera(sistema, zona);
   return lista ? <FichaPorCobrar cuentas={lista} negocio={negocio} /> : null;
 }
 
@@ -117,7 +117,9 @@ function Tablero({ sistema }: { sistema: SistemaSync }) {
             alAbrirTurno={() => navegar(RUTA.caja.ruta)}
           />
         )}
-        {accesos.cobrar && <PorCobrar sistema={sistema} negocio={empresa?.nombre ?? ""} />}
+        {accesos.cobrar && (
+          <PorCobrar sistema={sistema} negocio={empresa?.nombre ?? ""} zona={empresa?.zonaHoraria} />
+        )}
         {accesos.bodega && (
           <MiniBodegaTile
             sistema={sistema}

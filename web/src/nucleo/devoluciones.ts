@@ -41,10 +41,15 @@ export interface FormularioDevolucion {
   motivo: string;
   medio: MedioReintegro;
   credito: boolean;
+  /** Lo que la venta aún se debe (su parte fiada sin pagar); "0" o ausente si nada. */
+  saldoPendiente?: string;
 }
 export interface RevisionDevolucion {
   lineas: { lineaId: string; cantidad: string }[];
   estimado: string;
+  /** Lo del estimado que baja la deuda de la venta; el resto (`entrega`) se le da al cliente. */
+  bajaDeuda: string;
+  entrega: string;
   motivo: string;
   /** El primer mensaje que impide registrar la devolución. */
   error?: string;

@@ -579,6 +579,7 @@ export interface DetalleVenta {
   motivoAnulacion: string | null;
   lineas: LineaDetalleVenta[];
   efectivo?: string;
+  saldoPendiente?: string;
 }
 export interface DetalleVentaEntrada {
   id: string;
@@ -592,6 +593,7 @@ export interface DetalleVentaEntrada {
   motivoAnulacion?: string | null;
   lineas: LineaDetalleVentaEntrada[];
   efectivo?: string;
+  saldoPendiente?: string;
 }
 
 export interface LineaDevolucion {

@@ -12,7 +12,7 @@ import { tomarCodigoPendiente } from "../ui/codigoPendiente";
 import { usarCatalogoIconos } from "../ui/FichaProducto";
 import { marcar, medirDesde } from "../ui/marcas";
 import { usarConsultaMedios, usarEnLinea } from "../ui/medios";
-import { EncabezadoPagina, ErrorConsulta, EstadoVacio, MarcadorCarga } from "../ui/piezas";
+import { EncabezadoPagina, ErrorConsulta, ListaVacia, MarcadorCarga, SinCoincidencias } from "../ui/piezas";
 import { cuerpoDe, usarGuardarProducto, usarListaGestion } from "./consultas";
 import { FormularioProducto, SIN_SERVICIO } from "./FormularioProducto";
 import {
@@ -175,19 +175,11 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
     cuerpo = <ErrorConsulta error={consulta.error} reintentar={() => void consulta.refetch()} />;
   else if (indice.length === 0)
     cuerpo = (
-      <EstadoVacio
+      <ListaVacia
         titulo="Aún no tienes productos"
         texto="Crea el primero o trae todo tu catálogo desde un Excel."
-        acciones={
-          <>
-            <button type="button" className="boton boton--principal" onClick={nuevo}>
-              Crear producto
-            </button>
-            <button type="button" className="boton" onClick={() => void navegar("/importar")}>
-              Importar desde Excel
-            </button>
-          </>
-        }
+        crear="Crear producto"
+        alCrear={nuevo}
       />
     );
   else {
@@ -271,16 +263,9 @@ export function Productos({ sistema }: { sistema: SistemaSync }) {
         )}
         <p className="texto-suave" aria-live="polite">{`${visibles.length} de ${indice.length} productos`}</p>
         {visibles.length === 0 ? (
-          <EstadoVacio
+          <SinCoincidencias
             titulo="Ningún producto coincide"
-            texto="Cambia la búsqueda o quita los filtros."
-            acciones={
-              hayFiltros(filtros) && (
-                <button type="button" className="boton" onClick={() => setFiltros(FILTROS_VACIOS)}>
-                  Quitar filtros
-                </button>
-              )
-            }
+            alQuitarFiltros={hayFiltros(filtros) ? () => setFiltros(FILTROS_VACIOS) : null}
           />
         ) : enTarjetas ? (
           <TarjetasProductos entradas={visibles} catalogo={catalogo} acciones={acciones} />

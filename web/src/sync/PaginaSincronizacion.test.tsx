@@ -1,12 +1,14 @@
 import "fake-indexeddb/auto";
-import { act, cleanup, render, renderHook, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, renderHook, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { abrirAlmacen } from "./almacen";
+import { CLAVE_AVISOS_ENTREGA } from "./avisosEntrega";
 import { conectividadManual } from "./conectividad";
 import { SyncProvider, usarEstadoSync, usarSistemaSync } from "./contexto";
 import { almacenEnMemoria } from "./dispositivo";
+import { crearFabricaSync } from "./fabrica";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { IndicadorSync } from "./IndicadorSync";
 import PaginaSincronizacion, { describirRechazo, fechaCorta } from "./PaginaSincronizacion";
@@ -200,5 +202,91 @@ describe("IndicadorSync", () => {
     await userEvent.setup().click(enlace);
     expect(await screen.findByText("Rechazados por el servidor")).toBeInTheDocument();
     sistema.detener();
+  });
+});
+
+describe("avisos del servidor sobre lo aplicado", () => {
+  it("una venta aplicada con aviso se dice al llegar, queda en el indicador y en la vista hasta darla por vista, también al volver a abrir", async () => {
+    const aviso =
+      "La fecha de esta venta es anterior a la creación de tu empresa: se guardó marcada para revisar. Revisa la fecha y la hora del dispositivo.";
+    const nombre = `prueba-avisos-${++n}`;
+    const dichos: string[] = [];
+    const fetch = (async (url: string, init?: RequestInit) => {
+      if (url.endsWith("/sync/comandos")) {
+        const { comandos } = JSON.parse(init!.body as string) as { comandos: { id: string }[] };
+        return json({ resultados: comandos.map((c) => ({ id: c.id, estado: "aplicado", aviso })) });
+      }
+      return json(null, 503);
+    }) as typeof globalThis.fetch;
+    const conectividad = conectividadManual(false);
+    const fabricar = crearFabricaSync<{ nombre: string }>({
+      urlApi: "http://s.test/api",
+      avisar: (t) => dichos.push(t),
+      extra: {
+        fetch,
+        almacenClaveValor: almacenEnMemoria(),
+        conectividad,
+        documento: undefined,
+        abrir: () => abrirAlmacen(nombre),
+      },
+    });
+    const sesion = {
+      obtenerToken: () => null,
+      renovarSesion: async () => false,
+      tokenVigente: async () => null,
+      obtenerEstado: () => ({ empresa: { id: "e1", nombre: "Tienda" } }),
+      actualizarEmpresa: () => undefined,
+    };
+    const montar = (sistema: SistemaSync) =>
+      render(
+        <MemoryRouter initialEntries={["/sincronizacion"]}>
+          <SyncProvider sistema={sistema} alOcio={ahora}>
+            <IndicadorSync />
+            <PaginaSincronizacion />
+          </SyncProvider>
+        </MemoryRouter>,
+      );
+
+    const primero = fabricar(sesion);
+    await primero.sincronizador.encolar(
+      "venta.crear",
+      {
+        id: uuid(7),
+        serie: "CAJA2",
+        numeroLocal: "CAJA2-000007",
+        bodegaId: uuid(2),
+        creadoEn: "2019-05-01T15:00:00.000Z",
+        lineas: [{ productoId: uuid(3), cantidad: "2", precioUnitario: "6000" }],
+        metodoPago: "efectivo",
+      },
+      uuid(7),
+    );
+    const vista = montar(primero);
+    await screen.findByText("Sin conexión · 1 pendiente");
+    expect(screen.queryByText("Avisos del servidor")).toBeNull();
+    act(() => conectividad.cambiar(true));
+
+    expect(await screen.findByRole("link", { name: "1 aviso por revisar" })).toBeInTheDocument();
+    expect(dichos).toEqual([`Venta CAJA2-000007: ${aviso}`]);
+    const lista = screen.getByRole("list", { name: "Avisos del servidor" });
+    expect(within(lista).getByText("Venta CAJA2-000007")).toBeInTheDocument();
+    expect(within(lista).getByText("$12.000")).toBeInTheDocument();
+    expect(within(lista).getByText(/^1 producto · /)).toBeInTheDocument();
+    expect(within(lista).getByText(aviso)).toBeInTheDocument();
+    expect(await primero.almacen.listarCola()).toEqual([]);
+    vista.unmount();
+    primero.detener();
+
+    // Otra sesión en el mismo dispositivo lo sigue mostrando, sin volver a decirlo.
+    const segundo = fabricar(sesion);
+    montar(segundo);
+    const otraLista = await screen.findByRole("list", { name: "Avisos del servidor" });
+    expect(within(otraLista).getByText(aviso)).toBeInTheDocument();
+    await userEvent.setup().click(within(otraLista).getByRole("button", { name: "Entendido" }));
+    await waitFor(() => expect(screen.queryByText("Avisos del servidor")).toBeNull());
+    expect(screen.queryByRole("link", { name: /aviso/ })).toBeNull();
+    expect(await segundo.almacen.leerMeta(CLAVE_AVISOS_ENTREGA)).toBeNull();
+    expect(dichos).toHaveLength(1);
+    segundo.detener();
   });
 });

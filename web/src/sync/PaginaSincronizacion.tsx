@@ -1,46 +1,13 @@
-// Vista de sincronización: estado del envío y revisión de lo que el servidor rechazó.
-import { useCallback, useEffect, useState } from "react";
-import { formatearPesos } from "../nucleo/dinero";
-import { resumirVentaPendiente } from "../nucleo/pendientes";
+// Vista de sincronización: estado del envío, avisos del servidor sobre lo ya aplicado y revisión de lo
+// que el servidor rechazó.
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { mensajeDeError } from "./api";
 import { usarEstadoSync, usarSistemaSync } from "./contexto";
-import { ETIQUETA_COMANDO, type EntradaCola } from "./tipos";
+import { describirComando, describirRechazo } from "./describir";
+import type { EntradaCola } from "./tipos";
 import "./sincronizacion.css";
 
-const formatoFecha = new Intl.DateTimeFormat("es-CO", { dateStyle: "medium", timeStyle: "short" });
-
-export function fechaCorta(iso: string): string {
-  const t = Date.parse(iso);
-  return Number.isNaN(t) ? iso : formatoFecha.format(new Date(t));
-}
-
-interface Rechazo {
-  id: string;
-  titulo: string;
-  detalle: string;
-  total: string | null;
-  error: string;
-}
-
-/** Título, detalle y total de una entrada rechazada, como los muestra la lista. */
-export function describirRechazo(e: EntradaCola): Rechazo {
-  const c = e.comando;
-  const etiqueta = ETIQUETA_COMANDO[c.tipo] ?? c.tipo;
-  const fecha = fechaCorta(c.creadoEn);
-  const venta = c.tipo === "venta.crear" ? resumirVentaPendiente(c.payload, 0) : null;
-  const error = e.error || "El servidor lo rechazó.";
-  if (venta) {
-    const p = c.payload as { serie?: unknown };
-    return {
-      id: c.id,
-      titulo: `${etiqueta} ${typeof p.serie === "string" ? p.serie : ""}`.trimEnd(),
-      detalle: `${venta.lineas.length} productos · ${fecha}`,
-      total: formatearPesos(venta.total),
-      error,
-    };
-  }
-  return { id: c.id, titulo: etiqueta, detalle: fecha, total: null, error };
-}
+export { describirRechazo, fechaCorta } from "./describir";
 
 export interface PropsPaginaSincronizacion {
   /** Aviso pasajero del marco (toast); sin él, el aviso se muestra en la misma vista. */
@@ -66,6 +33,15 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
   useEffect(() => {
     void leer();
   }, [leer, estado.rechazados]);
+
+  useSyncExternalStore(
+    (o) => sistema.avisos.suscribir(o),
+    () => sistema.avisos.version(),
+  );
+  const avisos = sistema.avisos.obtener();
+  useEffect(() => {
+    void sistema.avisos.cargar().catch(() => undefined);
+  }, [sistema]);
 
   const decir = (texto: string) => (avisar ? avisar(texto) : setAviso(texto));
 
@@ -95,11 +71,41 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
           {aviso}
         </p>
       )}
+      {avisos.length > 0 && (
+        <>
+          <h2>Avisos del servidor</h2>
+          <p>Se guardaron, pero conviene revisarlos.</p>
+          <ul className="sincronizacion__lista" aria-label="Avisos del servidor">
+            {avisos.map((a) => {
+              const c = describirComando(a.comando);
+              return (
+                <li key={c.id} className="sincronizacion__rechazo">
+                  <div className="sincronizacion__titulo">
+                    <strong>{c.titulo}</strong>
+                    {c.total && <span>{c.total}</span>}
+                  </div>
+                  <p>{c.detalle}</p>
+                  <p className="sincronizacion__nota">{a.aviso}</p>
+                  <div className="sincronizacion__acciones">
+                    <button
+                      className="boton"
+                      type="button"
+                      onClick={() => void sistema.avisos.descartar(c.id).catch(() => undefined)}
+                    >
+                      Entendido
+                    </button>
+                  </div>
+                </li>
+              );
+            })}
+          </ul>
+        </>
+      )}
       <h2 data-tour="sync-rechazados">Rechazados por el servidor</h2>
       {falla && (
         <div role="alert">
           <p>{falla}</p>
-          <button type="button" onClick={() => void leer()}>
+          <button className="boton" type="button" onClick={() => void leer()}>
             Reintentar
           </button>
         </div>
@@ -118,10 +124,10 @@ export default function PaginaSincronizacion({ avisar }: PropsPaginaSincronizaci
                 <p>{r.detalle}</p>
                 <p className="sincronizacion__error">{r.error}</p>
                 <div className="sincronizacion__acciones">
-                  <button type="button" onClick={() => void accion(r.id, true)}>
+                  <button className="boton" type="button" onClick={() => void accion(r.id, true)}>
                     Reintentar
                   </button>
-                  <button type="button" onClick={() => void accion(r.id, false)}>
+                  <button className="boton" type="button" onClick={() => void accion(r.id, false)}>
                     Descartar
                   </button>
                 </div>

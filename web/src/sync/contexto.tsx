@@ -44,21 +44,25 @@ export function usarSistemaSync(): SistemaSync {
 /** El estado de sincronización derivado, actualizado en cada cambio del enviador o del canal. */
 export function usarEstadoSync(): EstadoSync {
   const sistema = usarSistemaSync();
-  const cache = useRef<{ s: EstadoSincronizador; c: EstadoCanal; v: EstadoSync } | null>(null);
+  const cache = useRef<{ s: EstadoSincronizador; c: EstadoCanal; a: number; v: EstadoSync } | null>(null);
   const suscribir = (aviso: () => void) => {
     const a = sistema.sincronizador.suscribir(aviso);
     const b = sistema.eventos.suscribir(aviso);
+    const c = sistema.avisos.suscribir(aviso);
     return () => {
       a();
       b();
+      c();
     };
   };
   const leer = (): EstadoSync => {
     const s = sistema.sincronizador.obtenerEstado();
     const c = sistema.eventos.obtenerEstado();
-    if (cache.current && cache.current.s === s && cache.current.c === c) return cache.current.v;
-    const v = estadoSync(s, c);
-    cache.current = { s, c, v };
+    const a = sistema.avisos.version();
+    const m = cache.current;
+    if (m && m.s === s && m.c === c && m.a === a) return m.v;
+    const v = estadoSync(s, c, sistema.avisos.obtener().length);
+    cache.current = { s, c, a, v };
     return v;
   };
   return useSyncExternalStore(suscribir, leer, leer);

@@ -111,10 +111,37 @@ describe("estado de sincronización", () => {
       problema: null,
       bandeja: "sincronizado",
     },
-  ])("$nombre", ({ s, descripcion, pildora, problema, bandeja }) => {
+    {
+      nombre: "todo al día con un aviso del servicio sin ver",
+      s: e({}),
+      avisos: 1,
+      descripcion: "Todo sincronizado",
+      pildora: "En línea",
+      problema: "1 aviso por revisar",
+      bandeja: "sincronizado",
+    },
+    {
+      nombre: "los rechazados van antes que los avisos",
+      s: e({ rechazados: 1 }),
+      avisos: 2,
+      descripcion: "1 rechazado por revisar",
+      pildora: "En línea",
+      problema: "1 rechazado por revisar",
+      bandeja: "error",
+    },
+    {
+      nombre: "un error de envío va antes que los avisos",
+      s: e({ error: "No hay conexión con el servidor.", pendientes: 1, reintentoEn: 1 }),
+      avisos: 2,
+      descripcion: "Reintentando, 1 pendiente",
+      pildora: "En línea",
+      problema: "Con error: reintentando",
+      bandeja: "error",
+    },
+  ])("$nombre", ({ s, avisos, descripcion, pildora, problema, bandeja }) => {
     expect(describirEstado(s)).toBe(descripcion);
     expect(textoIndicador(indicadorDe(s), s.pendientes)).toBe(pildora);
-    expect(problemaDe(s)).toBe(problema);
+    expect(problemaDe(s, avisos)).toBe(problema);
     expect(estadoBandeja(s)).toBe(bandeja);
   });
 
@@ -134,11 +161,13 @@ describe("estado de sincronización", () => {
         indicador: "sin_conexion",
         pendientes: 1,
         rechazados: 0,
+        avisos: 0,
         problema: null,
         descripcion: "Sin conexión, 1 pendiente",
         sinConexion: true,
       },
     );
     expect("canal" in estadoSync(s)).toBe(false);
+    expect(estadoSync(e({}), null, 3)).toMatchObject({ avisos: 3, problema: "3 avisos por revisar" });
   });
 });

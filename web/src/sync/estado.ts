@@ -12,6 +12,8 @@ export interface EstadoSync {
   indicador: Indicador;
   pendientes: number;
   rechazados: number;
+  /** Avisos del servicio sobre comandos ya aplicados que el usuario no ha dado por vistos. */
+  avisos: number;
   problema: string | null;
   descripcion: string;
   sinConexion: boolean;
@@ -19,6 +21,7 @@ export interface EstadoSync {
 
 const textoPendientes = (n: number): string => (n === 1 ? "1 pendiente" : `${n} pendientes`);
 const textoRechazados = (n: number): string => `${n} ${n === 1 ? "rechazado" : "rechazados"} por revisar`;
+const textoAvisos = (n: number): string => `${n} ${n === 1 ? "aviso" : "avisos"} por revisar`;
 
 export function describirEstado(e: EstadoSincronizador): string {
   if (e.requiereAtencion) return `Error al sincronizar: ${e.error || "revisa la sesión"}`;
@@ -51,10 +54,11 @@ export function textoIndicador(indicador: Indicador, pendientes: number): string
   }
 }
 
-export function problemaDe(e: EstadoSincronizador): string | null {
+export function problemaDe(e: EstadoSincronizador, avisos = 0): string | null {
   if (e.requiereAtencion) return "Con error: revisa tu sesión";
   if (e.rechazados > 0) return textoRechazados(e.rechazados);
   if (e.error) return "Con error: reintentando";
+  if (avisos > 0) return textoAvisos(avisos);
   return null;
 }
 
@@ -66,14 +70,15 @@ export function estadoBandeja(e: EstadoSincronizador): EstadoBandeja {
   return "sincronizado";
 }
 
-export function estadoSync(e: EstadoSincronizador, canal?: EstadoCanal | null): EstadoSync {
+export function estadoSync(e: EstadoSincronizador, canal?: EstadoCanal | null, avisos = 0): EstadoSync {
   const fase = canal?.canal;
   const r: EstadoSync = {
     crudo: e,
     indicador: indicadorDe(e, fase),
     pendientes: e.pendientes,
     rechazados: e.rechazados,
-    problema: problemaDe(e),
+    avisos,
+    problema: problemaDe(e, avisos),
     descripcion: describirEstado(e),
     sinConexion: e.conexion === "sin_conexion",
   };

@@ -3,6 +3,7 @@
 import { validarEmpresa } from "../nucleo/registros";
 import type { Esquema } from "./api";
 import { estadoBandeja, type EstadoBandeja } from "./estado";
+import { textoAvisoEntrega } from "./describir";
 import { crearReacciones } from "./reacciones";
 import { SistemaSync, type OpcionesSistemaSync, type SesionSync } from "./sistema";
 
@@ -46,6 +47,9 @@ export function crearFabricaSync<E>(o: OpcionesFabrica<E>): (sesion: SesionConEm
       },
     });
     sistema.suscribirCambios(reaccionar);
+    // Lo que el servicio avisa al aplicar un comando se dice en el acto; queda además en la vista de
+    // sincronización hasta que se da por visto.
+    sistema.avisos.alLlegar((a) => o.avisar?.(textoAvisoEntrega(a)));
     return sistema;
   };
 }

@@ -2,7 +2,7 @@ import "fake-indexeddb/auto";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { abrirAlmacen, type AlmacenLocal } from "./almacen";
 import { conectividadManual } from "./conectividad";
-import { Sincronizador, type EstadoSincronizador } from "./sincronizador";
+import { Sincronizador, type EstadoSincronizador, type OpcionesSincronizador } from "./sincronizador";
 import { ErrorLoteGrande, ErrorTransporte, type TransporteSync } from "./transporte";
 import type { Command, ResultadoComando } from "./tipos";
 import { asentar, hasta } from "../pruebas/esperar";
@@ -36,7 +36,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function crear(transporte: TransporteSync, enLinea = true) {
+function crear(transporte: TransporteSync, enLinea = true, alAviso?: OpcionesSincronizador["alAviso"]) {
   const conectividad = conectividadManual(enLinea);
   const s = new Sincronizador({
     almacen,
@@ -44,6 +44,7 @@ function crear(transporte: TransporteSync, enLinea = true) {
     dispositivoId: "web-1",
     conectividad,
     nuevoId: () => `id-${String(++ids).padStart(4, "0")}`,
+    ...(alAviso ? { alAviso } : {}),
   });
   const estados: EstadoSincronizador[] = [];
   s.suscribir((e) => estados.push(e));
@@ -264,6 +265,31 @@ describe("Sincronizador", () => {
     ]);
     expect(s.obtenerEstado()).toMatchObject({ pendientes: 0, rechazados: 2, error: null });
     expect((await s.listarRechazados()).map((e) => e.comando.id)).toEqual(["c001", "c002"]);
+  });
+
+  it("el aviso de un aplicado se entrega antes de sacarlo de la cola, y si no se puede guardar el comando sale igual", async () => {
+    const aviso =
+      "La fecha de esta venta es anterior a la creación de tu empresa: se guardó marcada para revisar.";
+    const t = new TransporteFalso((l) =>
+      l.map((c) => ({ id: c.id, estado: c.id === "c001" ? "rechazado" : "aplicado", aviso })),
+    );
+    const recibidos: [string, string, number][] = [];
+    const { s } = crear(t, true, async (comando, texto) => {
+      // Mientras se guarda el aviso, el comando sigue en la cola.
+      recibidos.push([comando.id, texto, (await almacen.listarCola("pendiente")).length]);
+      if (comando.id === "c002") throw new Error("sin espacio");
+    });
+    await encolarVarios(s, 3);
+    s.iniciar();
+    await hasta(() => s.obtenerEstado().pendientes === 0 && quieto(s)());
+    // El rechazado no avisa aunque el servicio mande texto; los dos aplicados salen de la cola.
+    expect(recibidos).toEqual([
+      ["c000", aviso, 3],
+      ["c002", aviso, 1],
+    ]);
+    expect((await almacen.listarCola()).map((e) => [e.comando.id, e.estado])).toEqual([
+      ["c001", "rechazado"],
+    ]);
   });
 
   it("reintentarRechazado envía el mismo comando otra vez; descartarRechazado lo quita", async () => {

@@ -29,6 +29,11 @@ export interface OpcionesSincronizador {
   conservarEnviados?: boolean;
   reloj?: Reloj;
   nuevoId?: () => string;
+  /**
+   * Lo que el servicio avisa al aplicar un comando: se espera a que quede guardado antes de sacar el
+   * comando de la cola (si falla, el comando sale igual: su efecto ya existe en el servicio).
+   */
+  alAviso?: (comando: Command, aviso: string) => Promise<void>;
 }
 
 export const MENSAJE_NO_CONFIRMADO = "El servidor no confirmó todos los comandos o pidió reintentar.";
@@ -46,6 +51,7 @@ export class Sincronizador {
   private readonly conservarEnviados: boolean;
   private readonly reloj: Reloj;
   private readonly nuevoId: () => string;
+  private readonly alAviso: OpcionesSincronizador["alAviso"];
 
   private estado: EstadoSincronizador;
   private readonly oyentes = new Set<(e: EstadoSincronizador) => void>();
@@ -67,6 +73,7 @@ export class Sincronizador {
     this.conservarEnviados = o.conservarEnviados ?? false;
     this.reloj = o.reloj ?? relojSistema;
     this.nuevoId = o.nuevoId ?? (() => nuevoIdNucleo(this.reloj.ahora()));
+    this.alAviso = o.alAviso;
     this.estado = {
       conexion: o.conectividad && !o.conectividad.estaEnLinea() ? "sin_conexion" : "en_linea",
       sincronizando: false,
@@ -254,7 +261,15 @@ export class Sincronizador {
         estado: "rechazado",
         error: r.error || MENSAJE_RECHAZO,
       });
-    } else if (this.conservarEnviados) {
+      return;
+    }
+    if (r.aviso && this.alAviso)
+      try {
+        await this.alAviso(e.comando, r.aviso);
+      } catch {
+        // el aviso se pierde; el comando no, que ya está aplicado
+      }
+    if (this.conservarEnviados) {
       await this.almacen.actualizarEntrada(e.comando.id, { estado: r.estado as "aplicado" | "duplicado" });
     } else {
       await this.almacen.eliminarEntrada(e.comando.id);

@@ -25,6 +25,7 @@ import {
   type Dispositivo,
   type Numerador,
 } from "./dispositivo";
+import { AvisosEntrega } from "./avisosEntrega";
 import { Pendientes, seguirEnviador } from "./pendientes";
 import { ProcesadorCambios } from "./procesador";
 import { relojSistema, type Reloj } from "./reloj";
@@ -96,6 +97,8 @@ export class SistemaSync {
   readonly eventos: CanalEventos;
   readonly procesador: ProcesadorCambios;
   readonly pendientes: Pendientes;
+  /** Lo que el servicio avisó al aplicar comandos de la cola, hasta que el usuario lo da por visto. */
+  readonly avisos: AvisosEntrega;
   readonly numerador: Numerador;
   readonly api: ClienteApi;
   readonly conectividad: Conectividad;
@@ -147,6 +150,7 @@ export class SistemaSync {
       esperaMaxMs: 60_000,
       reloj,
       nuevoId,
+      alAviso: (comando, aviso) => this.avisos.agregar(comando, aviso),
     });
     this.catalogo = new Catalogo(this.almacen, transporte, () => this.productosDelServicio());
     this.procesador = new ProcesadorCambios({
@@ -169,6 +173,7 @@ export class SistemaSync {
       alReconectar: () => void this.procesador.resincronizar(),
     });
     this.pendientes = new Pendientes(this.almacen);
+    this.avisos = new AvisosEntrega(this.almacen);
     this.numerador = crearNumerador(this.almacen, this.serie);
     this.invalidar = o.invalidar ?? (() => undefined);
     this.conEmpresa = Boolean(o.empresaId);
@@ -234,6 +239,7 @@ export class SistemaSync {
     }
     return Promise.all([
       this.pendientes.recargarPendientes().catch(() => undefined),
+      this.avisos.cargar().catch(() => undefined),
       this.catalogo.descargar().catch(() => undefined),
       this.refrescarBodegaPrincipal().catch(() => undefined),
     ]).then(() => undefined);

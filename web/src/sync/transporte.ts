@@ -92,6 +92,7 @@ function leerResultados(v: unknown): ResultadoComando[] | null {
     if (o.error !== undefined && o.error !== null && typeof o.error !== "string") return null;
     const res: ResultadoComando = { id: o.id, estado: o.estado as ResultadoComando["estado"] };
     if (typeof o.error === "string") res.error = o.error;
+    if (typeof o.aviso === "string" && o.aviso) res.aviso = o.aviso;
     r.push(res);
   }
   return r;

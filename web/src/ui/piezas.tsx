@@ -1,6 +1,6 @@
 // Piezas de vista compartidas por todas las pantallas.
 import { useEffect, useState, type MouseEvent, type ReactNode } from "react";
-import { Link, type LinkProps } from "react-router";
+import { Link, useNavigate, type LinkProps } from "react-router";
 import { mensajeDeFalla } from "../sesion/clienteSesion";
 import "./ui.css";
 
@@ -46,6 +46,61 @@ export function EstadoVacio({
       {texto && <p className="texto-suave">{texto}</p>}
       {acciones && <div className="estado-vacio__acciones">{acciones}</div>}
     </section>
+  );
+}
+
+/** Una lista de gestión que aún no tiene nada: crear el primero o traerla desde un Excel (/importar). */
+export function ListaVacia({
+  titulo,
+  texto,
+  crear,
+  alCrear,
+}: {
+  titulo: string;
+  texto: string;
+  /** El texto del botón que crea el primero ("Crear cliente"). */
+  crear: string;
+  alCrear: () => void;
+}) {
+  const navegar = useNavigate();
+  return (
+    <EstadoVacio
+      titulo={titulo}
+      texto={texto}
+      acciones={
+        <>
+          <button type="button" className="boton boton--principal" onClick={alCrear}>
+            {crear}
+          </button>
+          <button type="button" className="boton" onClick={() => void navegar("/importar")}>
+            Importar desde Excel
+          </button>
+        </>
+      }
+    />
+  );
+}
+
+/** Una lista con registros que la búsqueda o los filtros dejan sin nada; con `alQuitarFiltros`, el botón que los quita. */
+export function SinCoincidencias({
+  titulo,
+  alQuitarFiltros,
+}: {
+  titulo: string;
+  alQuitarFiltros?: (() => void) | null;
+}) {
+  return (
+    <EstadoVacio
+      titulo={titulo}
+      texto="Cambia la búsqueda o quita los filtros."
+      acciones={
+        alQuitarFiltros && (
+          <button type="button" className="boton" onClick={alQuitarFiltros}>
+            Quitar filtros
+          </button>
+        )
+      }
+    />
   );
 }
 

@@ -62,6 +62,10 @@ export interface OpcionesMontaje {
   terceros?: unknown[];
   bodegas?: unknown[];
   conMemoBodega?: boolean;
+  /** Las lecturas de /caja/turnos/actual después de la primera (que es `caja`), cuando la prueba las da. */
+  lecturaCaja?: () => Promise<Response>;
+  /** Lo entregado marca viejas las consultas, como en el marco (se vuelven a leer). */
+  invalidar?: boolean;
 }
 
 export const BODEGA = uuid(0xb1);
@@ -72,6 +76,8 @@ export function montarVender(o: OpcionesMontaje = {}) {
   const terceros = [...(o.terceros ?? [])];
   const rutas: string[] = [];
   const conectividad = conectividadManual(o.enLinea ?? true);
+  let lecturasCaja = 0;
+  const cache = crearCacheConsultas();
   const fetch = (async (url: string, init?: RequestInit) => {
     const u = new URL(url);
     rutas.push(`${init?.method ?? "GET"} ${u.pathname}`);
@@ -86,7 +92,11 @@ export function montarVender(o: OpcionesMontaje = {}) {
       return json({ productos: o.catalogo ?? [], terceros: [], cursor: "C1", hayMas: false });
     if (p === "/sync/eventos") return new Promise<Response>(() => undefined);
     if (p === "/bodegas") return json(o.bodegas ?? [bodega(0xb1, { principal: true })]);
-    if (p === "/caja/turnos/actual") return json(o.caja ?? sinTurno);
+    if (p === "/caja/turnos/actual") {
+      lecturasCaja += 1;
+      if (o.lecturaCaja && lecturasCaja > 1) return o.lecturaCaja();
+      return json(o.caja ?? sinTurno);
+    }
     if (p === "/terceros" && init?.method === "POST") {
       const cuerpo = JSON.parse(init.body as string) as Record<string, unknown>;
       creados.push(cuerpo);
@@ -128,6 +138,9 @@ export function montarVender(o: OpcionesMontaje = {}) {
     conectividad,
     fetch,
     abrir: () => abrirAlmacen(nombre),
+    ...(o.invalidar
+      ? { invalidar: (clave: string) => void cache.invalidateQueries({ queryKey: [clave] }) }
+      : {}),
   });
   if (o.iniciar) void sistema.iniciar();
   const kv = o.kv ?? localStorageNuevo();
@@ -139,7 +152,6 @@ export function montarVender(o: OpcionesMontaje = {}) {
     redondeoEfectivo: { paso: 50, modo: "cercano" },
     ...o.empresa,
   };
-  const cache = crearCacheConsultas();
   const vista = render(
     <QueryClientProvider client={cache}>
       <MemoryRouter initialEntries={["/vender"]}>

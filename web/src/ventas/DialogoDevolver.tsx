@@ -1,5 +1,6 @@
-// Devolver una venta: toda o por productos, con el medio del reintegro y el estimado. Se registra
-// directo en el servicio; si falla, nada queda registrado y el formulario sigue lleno.
+// Devolver una venta: toda o por productos, con el medio del reintegro y el estimado (con lo que baja
+// la deuda de una venta fiada y lo que se entrega). Se registra directo en el servicio; si falla,
+// nada queda registrado y el formulario sigue lleno.
 import * as Dialogo from "@radix-ui/react-dialog";
 import { useQueryClient } from "@tanstack/react-query";
 import { useMemo, useState } from "react";
@@ -9,7 +10,7 @@ import {
   revisarDevolucion,
   type MedioReintegro,
 } from "../nucleo/devoluciones";
-import { formatearPesos } from "../nucleo/dinero";
+import { comparar, formatearPesos } from "../nucleo/dinero";
 import { nuevoIdAleatorio, validarDevolucion } from "../nucleo/registros";
 import type { DetalleVenta, Devolucion } from "../nucleo/registros.tipos";
 import { mensajeDeError } from "../sync/api";
@@ -51,6 +52,8 @@ function Formulario({
 }) {
   const cache = useQueryClient();
   const credito = venta.metodoPago === "credito";
+  const saldo = venta.saldoPendiente ?? "0";
+  const debe = comparar(saldo, "0") > 0;
   const [toda, setToda] = useState(true);
   const [cantidades, setCantidades] = useState<Record<string, string>>({});
   const [motivo, setMotivo] = useState("");
@@ -74,6 +77,7 @@ function Formulario({
     motivo,
     medio,
     credito,
+    saldoPendiente: saldo,
   });
 
   const registrar = () =>
@@ -138,9 +142,11 @@ function Formulario({
         <input value={motivo} onChange={(e) => setMotivo(e.target.value)} />
       </label>
       <p className="texto-suave">
-        {credito
-          ? "Esta venta fue a crédito: primero se descuenta de la deuda y, si el cliente ya había pagado, el excedente se devuelve por el medio que elijas."
-          : "Por defecto el dinero vuelve por el mismo medio con que se pagó. Elige otro si el cliente lo recibe distinto."}
+        {debe
+          ? `Esta venta aún debe ${formatearPesos(saldo)}. Lo devuelto baja primero esa deuda y solo el resto se entrega al cliente.`
+          : credito
+            ? "Esta venta fue a crédito y ya está pagada: lo devuelto se entrega por el medio que elijas."
+            : "Por defecto el dinero vuelve por el mismo medio con que se pagó. Elige otro si el cliente lo recibe distinto."}
       </p>
       <label>
         Medio del reintegro
@@ -153,6 +159,13 @@ function Formulario({
         </select>
       </label>
       <p className="ventas__estimado">{`A reintegrar ${formatearPesos(revision.estimado)}`}</p>
+      {debe && comparar(revision.estimado, "0") > 0 && (
+        <p>
+          {comparar(revision.entrega, "0") > 0
+            ? `De eso, ${formatearPesos(revision.bajaDeuda)} bajan la deuda y ${formatearPesos(revision.entrega)} se entregan al cliente.`
+            : "Todo baja la deuda: no se entrega dinero."}
+        </p>
+      )}
       {error && (
         <p className="tono-peligro" role="alert">
           {error}

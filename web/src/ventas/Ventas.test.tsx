@@ -36,8 +36,9 @@ const VENTAS = [
   resumen(2, { terceroId: MARIA.id, metodoPago: "credito" }),
   resumen(3, { estado: "anulado", terceroId: uuid(0x72) }),
 ];
-const detalle = (n: number) => ({
+const detalle = (n: number, extra: Record<string, unknown> = {}) => ({
   ...VENTAS[n - 1],
+  ...extra,
   lineas: [
     {
       id: uuid(0x100 + n),
@@ -50,7 +51,8 @@ const detalle = (n: number) => ({
   ],
 });
 
-async function montar(vista: "anular" | "devoluciones") {
+/** `primera`: lo que cambia en el detalle de la venta 1 (la lista la sigue mostrando igual). */
+async function montar(vista: "anular" | "devoluciones", primera: Record<string, unknown> = {}) {
   const pedidos: { ruta: string; consulta: URLSearchParams; metodo: string; cuerpo: unknown }[] = [];
   const fetch = (async (url: string, init?: RequestInit) => {
     const u = new URL(url);
@@ -69,7 +71,7 @@ async function montar(vista: "anular" | "devoluciones") {
     if (d && d[2] && metodo === "GET") return json([]);
     if (d && d[2])
       return json({ codigo: "conflicto", mensaje: "No puedes devolver más de lo vendido de Queso." }, 409);
-    if (d && n > 0) return json(detalle(n));
+    if (d && n > 0) return json(detalle(n, n === 1 ? primera : {}));
     return json({ codigo: "no_encontrado", mensaje: "No encontramos lo que buscas." }, 404);
   }) as typeof globalThis.fetch;
   const sistema = new SistemaSync({
@@ -172,5 +174,39 @@ describe("devoluciones", () => {
       reembolsoMetodo: "efectivo",
       lineas: [{ lineaId: uuid(0x102), cantidad: "2.5000" }],
     });
+  });
+
+  it.each([
+    {
+      nombre: "dividida con una parte fiada sin pagar: dice lo que baja la deuda y lo que se entrega",
+      primera: { metodoPago: "mixto", terceroId: MARIA.id, saldoPendiente: "3000.0000" },
+      texto:
+        "Esta venta aún debe $3.000. Lo devuelto baja primero esa deuda y solo el resto se entrega al cliente.",
+      toda: "De eso, $3.000 bajan la deuda y $4.500 se entregan al cliente.",
+      parte: "Todo baja la deuda: no se entrega dinero.",
+    },
+    {
+      nombre: "pagada de contado: el dinero vuelve por el mismo medio",
+      primera: {},
+      texto:
+        "Por defecto el dinero vuelve por el mismo medio con que se pagó. Elige otro si el cliente lo recibe distinto.",
+      toda: null,
+      parte: null,
+    },
+  ])("$nombre", async ({ primera, texto, toda, parte }) => {
+    await montar("devoluciones", primera);
+    const lista = await screen.findByRole("list", { name: "Ventas" });
+    fireEvent.click(within(lista).getByRole("button", { name: /CAJA-000001/ }));
+    const dialogo = within(await screen.findByRole("dialog", { name: "Devolver venta" }));
+    expect(await dialogo.findByText(texto)).toBeInTheDocument();
+    expect(within(dialogo.getByLabelText("Medio del reintegro")).getByText("Como pagó")).toBeInTheDocument();
+    expect(dialogo.getByText("A reintegrar $7.500")).toBeInTheDocument();
+    if (toda) expect(dialogo.getByText(toda)).toBeInTheDocument();
+    // Medio kilo: $1.500, menos de lo que se debe.
+    fireEvent.click(dialogo.getByLabelText("Por productos"));
+    fireEvent.change(dialogo.getByLabelText("Queso por kilo (disponible 2.5)"), { target: { value: "0.5" } });
+    expect(dialogo.getByText("A reintegrar $1.500")).toBeInTheDocument();
+    if (parte) expect(dialogo.getByText(parte)).toBeInTheDocument();
+    else expect(dialogo.queryByText(/baja la deuda|bajan la deuda/)).toBeNull();
   });
 });

@@ -208,12 +208,16 @@ struct DetalleVenta : ResumenVenta {
   static constexpr std::string_view kNombre = "DetalleVenta";
   std::vector<LineaDetalleVenta> lineas;
   std::optional<std::string> efectivo;  // lo que la venta dejó en el cajón (anularla lo saca)
+  // Lo que la venta aún se debe: el saldo de su cuenta por cobrar abierta (su parte fiada sin
+  // pagar). Ausente si no quedó nada por cobrar. Una devolución baja primero esto.
+  std::optional<std::string> saldoPendiente;
 };
 template <class V>
 void describir(V& v, DetalleVenta& r) {
   describirResumen(v, r);
   v.campo("lineas", r.lineas, lista(registro));
   v.campo("efectivo", r.efectivo, decimal(), Presencia::opcional);
+  v.campo("saldoPendiente", r.saldoPendiente, decimalNoNegativo(), Presencia::opcional);
 }
 
 // El número que se muestra: numeroCompleto, o la serie sola mientras el servicio no la numera.

@@ -45,8 +45,9 @@ struct FormularioDevolucion {
   bool todaLaVenta = true;
   std::vector<LineaFormulario> lineas;
   std::string motivo;
-  std::string medio = "como_pago";  // como_pago, efectivo, transferencia o tarjeta
-  bool credito = false;             // la venta fue a crédito: "como pagó" reintegra en efectivo
+  std::string medio = "como_pago";   // como_pago, efectivo, transferencia o tarjeta
+  bool credito = false;              // la venta fue a crédito: "como pagó" reintegra en efectivo
+  std::string saldoPendiente = "0";  // lo que la venta aún se debe (su parte fiada sin pagar)
 };
 
 struct LineaPedida {
@@ -61,6 +62,10 @@ struct RevisionDevolucion {
   std::optional<std::string> error;  // el primer mensaje que impide registrar
   std::string motivo;                // recortado
   std::optional<std::string> reembolsoMetodo;
+  // El estimado se reparte como lo aplica el servicio: primero baja lo que la venta aún se debe y
+  // solo el resto se entrega al cliente. bajaDeuda + entrega = estimado.
+  std::string bajaDeuda;
+  std::string entrega;
 };
 
 // Revisa en orden: alguna cantidad válida, ninguna por encima de lo disponible, motivo de al menos

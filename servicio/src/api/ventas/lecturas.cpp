@@ -138,6 +138,11 @@ Respuesta detalleVenta(Contexto& ctx, Peticion& p) {
     static_cast<reg::ResumenVenta&>(d) = resumenVenta(*v);
     d.lineas = lineasVenta(t, v->texto("id"));
     d.efectivo = decimalDe(v->entero("efectivo"));
+    if (auto cuenta =
+            t.una("SELECT saldo FROM cuentas_cobrar WHERE empresa_id = ? AND venta_id = ? AND estado = 'abierta'",
+                  {p.llamador->empresaId, v->texto("id")});
+        cuenta && cuenta->entero("saldo") > 0)
+      d.saldoPendiente = decimalDe(cuenta->entero("saldo"));
     return json::value(reg::escribir(d));
   });
   return responder(r);

@@ -17,6 +17,7 @@ import type { Cobro, CuentaPorCobrar, Tercero } from "../../nucleo/registros.tip
 import { listarTodo } from "../../sync/api";
 import { usarEstadoSync } from "../../sync/contexto";
 import type { SistemaSync } from "../../sync/sistema";
+import { hoyEn } from "../fechas";
 
 export const CLAVE_CLIENTES = ["clientes"] as const;
 export const CLAVE_CUENTAS = ["cuentas"] as const;
@@ -46,12 +47,6 @@ export interface CobroEnCola {
   metodo: string;
   referencia?: string;
   creadoEn: string;
-}
-
-/** Fecha local de hoy, AAAA-MM-DD. */
-export function hoyLocal(ahora = new Date()): string {
-  const d = (n: number) => String(n).padStart(2, "0");
-  return `${ahora.getFullYear()}-${d(ahora.getMonth() + 1)}-${d(ahora.getDate())}`;
 }
 
 export function usarClientes(sistema: SistemaSync) {
@@ -132,13 +127,14 @@ export function armarCuentas(
 }
 
 /** Clientes, cuentas abiertas con la cola superpuesta y cobros en cola, listos para las vistas. */
-export function usarCartera(sistema: SistemaSync) {
+export function usarCartera(sistema: SistemaSync, zona: string | null | undefined) {
   const clientes = usarClientes(sistema);
   const cuentas = usarCuentasServicio(sistema);
   const cola = usarCobrosEnCola(sistema);
   const lista = useMemo(
-    () => (cuentas.data ? armarCuentas(cuentas.data, cola.data ?? [], clientes.data, hoyLocal()) : undefined),
-    [cuentas.data, cola.data, clientes.data],
+    () =>
+      cuentas.data ? armarCuentas(cuentas.data, cola.data ?? [], clientes.data, hoyEn(zona)) : undefined,
+    [cuentas.data, cola.data, clientes.data, zona],
   );
   return { clientes, cuentas, cola, lista };
 }

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { NuevaVenta } from "../../nucleo/registros";
+import { json } from "../../pruebas/fetch-falso";
 import { avisos } from "../../ui/avisos";
 import { BODEGA, montarVender, producto, sinTurno, turnoAbierto, uuid } from "../montarVender.test-util";
 
@@ -239,6 +240,37 @@ describe("turno de caja", () => {
     expect(venta!.p).toMatchObject({ metodoPago: "tarjeta", turnoId: abrir!.id });
     expect(venta!.p).not.toHaveProperty("ajusteRedondeo");
     expect(m.sistema.pendientes.obtener().caja.map((c) => c.id)).toEqual([abrir!.id]);
+  });
+
+  it("abierto el turno desde el cobro y entregado, la venta siguiente no vuelve a pedir abrir la caja mientras llega la lectura nueva", async () => {
+    let dar!: (r: Response) => void;
+    const lectura = new Promise<Response>((r) => (dar = r));
+    const m = await venderUno("Almuerzo", "12500.0000", {
+      caja: sinTurno,
+      iniciar: true,
+      invalidar: true,
+      lecturaCaja: () => lectura.then((r) => r.clone()),
+    });
+    await waitFor(() => expect(m.cache.getQueryState(["caja", "turno-actual"])?.status).toBe("success"));
+    fireEvent.click(await ficha("Almuerzo"));
+    fireEvent.click(screen.getByRole("button", { name: "Cobrar $12.500" }));
+    const t = within(await screen.findByRole("dialog", { name: "Abre la caja para cobrar" }));
+    fireEvent.click(t.getByRole("button", { name: "Abrir con $0" }));
+    const d = within(await hoja());
+    fireEvent.click(d.getByRole("radio", { name: "Tarjeta" }));
+    fireEvent.click(d.getByRole("button", { name: "Confirmar venta" }));
+    const guardada = within(await screen.findByRole("dialog", { name: "Venta guardada" }));
+    // La apertura y la venta ya salieron de la cola; el servicio todavía no responde la lectura nueva.
+    await waitFor(() => expect(m.comandos.map((c) => c.tipo)).toEqual(["caja.abrir", "venta.crear"]));
+    await waitFor(() => expect(m.sistema.sincronizador.obtenerEstado().pendientes).toBe(0));
+    await act(() => m.sistema.pendientes.recargarPendientes());
+    fireEvent.click(guardada.getByRole("button", { name: "Nueva venta" }));
+    fireEvent.click(await ficha("Almuerzo"));
+    fireEvent.click(screen.getByRole("button", { name: "Cobrar $12.500" }));
+    expect(await hoja()).toBeInTheDocument();
+    expect(screen.queryByRole("dialog", { name: "Abre la caja para cobrar" })).toBeNull();
+    act(() => dar(json(turnoAbierto(m.comandos[0]!.id))));
+    expect(m.comandos.filter((c) => c.tipo === "caja.abrir")).toHaveLength(1);
   });
 
   it("'Abrir caja y cobrar' abre el turno con la base contada en el contador", async () => {

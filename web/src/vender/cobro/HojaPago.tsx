@@ -219,7 +219,7 @@ export function HojaPago({
           <div className="pago-dividido">
             {(fiado ? [...METODOS, FIADO] : METODOS).map((m) => (
               <div key={m.metodo} className="pago-dividido__fila">
-                <span>{m.etiqueta}</span>
+                <span className="pago-dividido__medio">{m.etiqueta}</span>
                 <CampoMonto
                   etiqueta={`Monto ${m.etiquetaCorta ? "fiado" : `en ${m.etiqueta.toLowerCase()}`}`}
                   marcador="0"

@@ -1,11 +1,11 @@
 // El estado de la caja que consulta el cobro: el turno actual del servicio con los comandos de caja y
 // las ventas pendientes del dispositivo superpuestos. Sin lectura todavía (o ilegible) es desconocido.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { useMemo, useSyncExternalStore } from "react";
 import { estadoCaja, type EstadoCaja } from "../../nucleo/caja";
 import { validarEstadoTurno } from "../../nucleo/registros";
 import type { SistemaSync } from "../../sync/sistema";
 import { abrirTurno } from "../../ui/abrirTurno";
+import { usarCajaProyectada } from "../../ui/cajaProyectada";
 
 export const CLAVE_CAJA = ["caja", "turno-actual"] as const;
 
@@ -16,15 +16,7 @@ export function usarCaja(sistema: SistemaSync): EstadoCaja | null {
       estadoCaja(await sistema.api.pedir("/caja/turnos/actual", { esquema: validarEstadoTurno }), "", ""),
     retry: false,
   });
-  const version = useSyncExternalStore(
-    (o) => sistema.pendientes.suscribir(o),
-    () => sistema.pendientes.version(),
-  );
-  return useMemo(
-    () => (consulta.data ? sistema.pendientes.proyectarCaja(consulta.data) : null),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [consulta.data, version, sistema],
-  );
+  return usarCajaProyectada(sistema, consulta.data, consulta.isFetching);
 }
 
 /** Se pide turno cuando el estado se conoce, no hay turno abierto y la empresa no permite vender sin él. */
