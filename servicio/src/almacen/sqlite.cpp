@@ -232,6 +232,11 @@ constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guar
 
 AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores, unsigned lectoresBreves,
                              unsigned lectoresInforme) {
+  // Sin estadísticas de memoria: con ellas cada malloc de SQLite (varios por sentencia) toma un
+  // candado global que comparten todas las conexiones y todos los hilos. Solo se puede antes de que
+  // la biblioteca arranque; si ya arrancó (otra base abierta antes en el proceso), queda como estaba.
+  static const bool sinEstadisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)sinEstadisticas;
   // La base guarda datos de clientes y resúmenes de credenciales: solo el dueño del proceso la lee.
   // SQLite crea el WAL y la memoria compartida con los permisos del archivo de la base.
   if (const int fd = ::open(archivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
