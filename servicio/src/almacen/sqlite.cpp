@@ -67,7 +67,7 @@ class ConexionSqlite final : public Transaccion {
     exec("PRAGMA cache_size=-32768");
   }
   ~ConexionSqlite() override {
-    for (auto& [_, st] : sentencias_) sqlite3_finalize(st);
+    for (auto& [_, g] : sentencias_) sqlite3_finalize(g.st);
     sqlite3_close(db_);
   }
 
@@ -88,6 +88,8 @@ class ConexionSqlite final : public Transaccion {
   bool enTransaccion() const { return sqlite3_get_autocommit(db_) == 0; }
 
   void exec(const std::string& sql) {
+    // Un cambio de esquema puede cambiar las columnas de una consulta guardada (SELECT *).
+    for (auto& [_, g] : sentencias_) g.nombres.reset();
     char* fallo = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &fallo) != SQLITE_OK) {
       std::string m = fallo ? fallo : sqlite3_errmsg(db_);
@@ -97,7 +99,7 @@ class ConexionSqlite final : public Transaccion {
   }
 
   std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores) override {
-    sqlite3_stmt* st = preparar(sql, valores);
+    sqlite3_stmt* st = preparar(sql, valores).st;
     for (;;) {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
@@ -122,15 +124,20 @@ class ConexionSqlite final : public Transaccion {
   // las columnas se leen una vez por consulta.
   void recorrer(std::string_view sql, const std::vector<Valor>& valores,
                 const std::function<void(const Fila&)>& visitar) override {
-    sqlite3_stmt* st = preparar(sql, valores);
+    Guardada& g = preparar(sql, valores);
+    sqlite3_stmt* st = g.st;
     struct Reiniciar {
       sqlite3_stmt* st;
       ~Reiniciar() { sqlite3_reset(st); }
     } reiniciar{st};
     const int columnas = sqlite3_column_count(st);
-    auto nombres = std::make_shared<Fila::Nombres>();
-    for (int i = 0; i < columnas; ++i) nombres->emplace_back(sqlite3_column_name(st, i));
-    Fila fila(std::move(nombres), std::vector<Valor>(static_cast<size_t>(columnas)));
+    // Los nombres se leen la primera vez y quedan con la sentencia: todas sus filas los comparten.
+    if (!g.nombres || g.nombres->size() != static_cast<size_t>(columnas)) {
+      auto nombres = std::make_shared<Fila::Nombres>();
+      for (int i = 0; i < columnas; ++i) nombres->emplace_back(sqlite3_column_name(st, i));
+      g.nombres = std::move(nombres);
+    }
+    Fila fila(g.nombres, std::vector<Valor>(static_cast<size_t>(columnas)));
     auto& v = fila.valores();
     for (;;) {
       const int rc = sqlite3_step(st);
@@ -158,17 +165,22 @@ class ConexionSqlite final : public Transaccion {
   }
 
  private:
-  sqlite3_stmt* preparar(std::string_view sql, const std::vector<Valor>& valores) {
-    auto it = sentencias_.find(sql);
+  // Una sentencia compilada que se guarda por su texto, con los nombres de sus columnas.
+  struct Guardada {
     sqlite3_stmt* st = nullptr;
+    std::shared_ptr<const Fila::Nombres> nombres;
+  };
+
+  Guardada& preparar(std::string_view sql, const std::vector<Valor>& valores) {
+    auto it = sentencias_.find(sql);
     if (it == sentencias_.end()) {
-      if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-          SQLITE_OK)
+      sqlite3_stmt* nueva = nullptr;
+      if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &nueva,
+                             nullptr) != SQLITE_OK)
         throw ErrorAlmacen(std::string(sqlite3_errmsg(db_)) + " en: " + std::string(sql), false);
-      sentencias_.emplace(std::string(sql), st);
-    } else {
-      st = it->second;
+      it = sentencias_.emplace(std::string(sql), Guardada{nueva, nullptr}).first;
     }
+    sqlite3_stmt* st = it->second.st;
     // Por si una corrida anterior se cortó con una excepción a medio recorrer las filas.
     sqlite3_reset(st);
     // Un `?` sin valor quedaría en NULL sin aviso: contar los marcadores es lo que atrapa un valor de
@@ -193,7 +205,7 @@ class ConexionSqlite final : public Transaccion {
         sqlite3_bind_null(st, n);
       }
     }
-    return st;
+    return it->second;
   }
 
   [[noreturn]] void fallar(sqlite3_stmt* st) {
@@ -218,7 +230,7 @@ class ConexionSqlite final : public Transaccion {
   }
 
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*, std::less<>> sentencias_;
+  std::map<std::string, Guardada, std::less<>> sentencias_;
   std::chrono::steady_clock::time_point limite_ = std::chrono::steady_clock::time_point::max();
   bool interrumpida_ = false;
   bool sinEspacio_ = false;

@@ -2,6 +2,7 @@
 
 #include <tolvena/registros/reglas.hpp>
 
+#include <any>
 #include <optional>
 #include <stdexcept>
 
@@ -128,6 +129,23 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 
+  // Los payloads que su tipo sabe leer se leen y validan aquí, antes de tomar la escritura.
+  std::vector<std::any> preparados(comandos.size());
+  const auto& preparaciones = preparacionesDeComandos();
+  for (std::size_t i = 0; i < comandos.size(); ++i) {
+    if (!comandos[i].is_object()) continue;
+    const auto& c = comandos[i].as_object();
+    const auto* payload = c.if_contains("payload");
+    if (!payload) continue;
+    if (const auto prep = preparaciones.find(textoDe(c, "tipo")); prep != preparaciones.end()) {
+      try {
+        preparados[i] = prep->second(*payload);
+      } catch (const std::exception&) {
+        // Sin preparación: la regla lo lee dentro de la transacción y allí se responde la falla.
+      }
+    }
+  }
+
   json::array resultados;
   // Aplica el lote en orden. Con `conPuntos`, cada comando en su propio punto de guardado: uno que
   // falla a medias solo deshace lo suyo. Sin ellos (lo normal: casi ningún comando falla) el lote
@@ -140,7 +158,8 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
     std::optional<std::vector<std::string>> modulos;  // se leen con el primer comando que los pide
     // Tras un "reintentar" el resto del lote espera: la cola se aplica estrictamente en orden.
     bool detenido = false;
-    for (const auto& v : comandos) {
+    for (std::size_t i = 0; i < comandos.size(); ++i) {
+      const json::value& v = comandos[i];
       const json::object vacio;
       const json::object& c = v.is_object() ? v.as_object() : vacio;
       const std::string id = textoDe(c, "id");
@@ -170,6 +189,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         continue;
       }
       ContextoComando cc{ctx, t, p, llamador, id, textoDe(c, "dispositivoId"), textoDe(c, "creadoEn"), c.at("payload")};
+      if (preparados[i].has_value()) cc.preparado = &preparados[i];
       // El id se reclama antes de aplicar, con la clave única: si otro proceso aplica el mismo
       // comando a la vez, la base hace esperar a uno hasta que el otro confirme (o deshaga) y
       // entonces no inserta nada; si el comando se rechaza, deshacer el punto de guardado suelta el id.
