@@ -83,6 +83,14 @@ class ConexionSqlite final : public Transaccion {
   // Una orden sin parámetros ni filas (BEGIN, COMMIT, SAVEPOINT…) con su sentencia guardada: no se
   // vuelve a compilar en cada transacción.
   void orden(std::string_view sql) { ejecutar(sql, {}); }
+  // Los puntos de control los decide `alCrecer` (con las páginas del WAL tras cada confirmación) en
+  // vez de hacerlos la conexión sola al pasar de 1000 páginas.
+  void controlarWal(int (*alCrecer)(void*, sqlite3*, const char*, int), void* dato) {
+    sqlite3_wal_hook(db_, alCrecer, dato);
+  }
+  // Un punto de control que no espera a nadie: pasa al archivo lo que puede del WAL.
+  void puntoDeControl() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
+
   // Hay una transacción abierta (SQLite deshace sola la transacción entera ante algunas fallas de
   // E/S o de espacio; entonces ya no queda nada que confirmar).
   bool enTransaccion() const { return sqlite3_get_autocommit(db_) == 0; }
@@ -258,6 +266,11 @@ AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lect
   for (const char* sufijo : {"-wal", "-shm"}) ::chmod((archivo.string() + sufijo).c_str(), 0600);  // si ya existen
   escritora_ = std::make_unique<ConexionSqlite>(archivo, true);
   escritora_->exec("CREATE TABLE IF NOT EXISTS migraciones (area TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+  // Con el punto de control dentro de la confirmación (lo que SQLite hace por omisión), la escritora
+  // copiaba cada tanto miles de páginas al archivo y esperaba su escritura durable mientras los
+  // lotes de todos los dispositivos esperaban detrás.
+  controladora_ = std::make_unique<ConexionSqlite>(archivo, true);
+  escritora_->controlarWal(&AlmacenSqlite::alCrecerWal, this);
   for (auto [grupo, n] :
        {std::pair{&generales_, lectores}, {&breves_, lectoresBreves}, {&informes_, lectoresInforme}}) {
     for (unsigned i = 0; i < std::max(1u, n); ++i) {
@@ -265,6 +278,22 @@ AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lect
       grupo->libres.push_back(grupo->conexiones.back().get());
     }
   }
+  // Al final: si algo de arriba lanza, no queda un hilo sin unir.
+  hiloControl_ = std::thread([this] {
+    std::unique_lock<std::mutex> candado(mutexControl_);
+    for (;;) {
+      pedidoControl_.wait(candado, [this] { return controlPedido_ || cerrando_; });
+      if (cerrando_) return;
+      controlPedido_ = false;
+      candado.unlock();
+      // Una falla (sin espacio, disco) deja el WAL como estaba: se intenta con la próxima confirmación.
+      {
+        std::lock_guard<std::mutex> uno(mutexPunto_);
+        controladora_->puntoDeControl();
+      }
+      candado.lock();
+    }
+  });
 }
 
 AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
@@ -276,7 +305,32 @@ AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
   return generales_;
 }
 
-AlmacenSqlite::~AlmacenSqlite() = default;
+AlmacenSqlite::~AlmacenSqlite() {
+  {
+    std::lock_guard<std::mutex> candado(mutexControl_);
+    cerrando_ = true;
+  }
+  pedidoControl_.notify_all();
+  if (hiloControl_.joinable()) hiloControl_.join();
+}
+
+int AlmacenSqlite::alCrecerWal(void* almacen, sqlite3* db, const char* base, int paginas) {
+  auto* yo = static_cast<AlmacenSqlite*>(almacen);
+  if (paginas >= kPaginasSinControl) {
+    // El hilo de los puntos de control ya pasó casi todo: lo que falta es poco, y con la escritora
+    // quieta el punto termina y la próxima escritura vuelve a empezar el WAL. Se espera a que el
+    // hilo termine el suyo (dos a la vez, uno no haría nada).
+    std::lock_guard<std::mutex> uno(yo->mutexPunto_);
+    sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (paginas >= kPaginasPorControl) {
+    {
+      std::lock_guard<std::mutex> candado(yo->mutexControl_);
+      yo->controlPedido_ = true;
+    }
+    yo->pedidoControl_.notify_one();
+  }
+  return SQLITE_OK;
+}
 
 namespace {
 
