@@ -322,7 +322,13 @@ int AlmacenSqlite::alCrecerWal(void* almacen, sqlite3* db, const char* base, int
     // hilo termine el suyo (dos a la vez, uno no haría nada).
     std::lock_guard<std::mutex> uno(yo->mutexPunto_);
     sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  } else if (paginas >= kPaginasPorControl) {
+    return SQLITE_OK;
+  }
+  // Un punto por cada kPaginasPorControl que crece el WAL, no uno por confirmación: cada punto
+  // termina con una escritura durable del archivo de la base.
+  if (paginas < yo->paginasAlPedir_) yo->paginasAlPedir_ = 0;  // el WAL volvió a empezar
+  if (paginas >= yo->paginasAlPedir_ + kPaginasPorControl) {
+    yo->paginasAlPedir_ = paginas;
     {
       std::lock_guard<std::mutex> candado(yo->mutexControl_);
       yo->controlPedido_ = true;

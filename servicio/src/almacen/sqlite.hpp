@@ -85,6 +85,7 @@ class AlmacenSqlite final : public Almacen {
   std::mutex mutexControl_;
   std::condition_variable pedidoControl_;
   bool controlPedido_ = false;
+  int paginasAlPedir_ = 0;  // las páginas del WAL al pedir el último punto (solo la escritora lo toca)
   bool cerrando_ = false;
   std::thread hiloControl_;
   std::mutex mutexEscritura_;
