@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -96,6 +97,47 @@ TEST(EscrituraAgrupada, UnTrabajoQueFallaNoArrastraALosDemasDelGrupo) {
                   })
                   .ok());
   EXPECT_EQ(quedaron, (std::vector<std::string>{"a", "b", "f", "tomada"}));
+}
+
+// Los puntos de control van en su propio hilo, pero con escrituras sin pausa ese hilo nunca
+// encuentra el WAL quieto: la escritora termina el punto cuando el WAL pasa del tope, así que el
+// archivo del WAL no crece sin fin, y nada de lo confirmado se pierde al pasar a la base.
+TEST(EscrituraAgrupada, ConEscriturasSinPausaElWalNoCreceSinFinYNadaSePierde) {
+  CarpetaTemporal carpeta;
+  const auto archivo = carpeta.ruta() / "wal.db";
+  constexpr int kTransacciones = 300, kFilasPorTransaccion = 40;  // unas 12 000 páginas en total
+  {
+    AlmacenSqlite almacen(archivo, 1, 1, 1);
+    ASSERT_TRUE(almacen
+                    .escribir([](Transaccion& t) -> Estado {
+                      t.ejecutar("CREATE TABLE relleno (id INTEGER PRIMARY KEY, datos BLOB)");
+                      return exito();
+                    })
+                    .ok());
+    for (int i = 0; i < kTransacciones; ++i) {
+      ASSERT_TRUE(almacen
+                      .escribirAgrupado([](Transaccion& t) -> Estado {
+                        for (int f = 0; f < kFilasPorTransaccion; ++f)
+                          t.ejecutar("INSERT INTO relleno (datos) VALUES (zeroblob(4000))");
+                        return exito();
+                      })
+                      .ok());
+    }
+    // Cada cuadro del WAL es una página con su cabecera de 24 bytes; el tope más lo que trae una
+    // transacción (y las páginas interiores que toca) de margen.
+    const auto tope =
+        static_cast<std::uintmax_t>(AlmacenSqlite::kPaginasSinControl + 2 * kFilasPorTransaccion + 16) * (4096 + 24);
+    const auto wal = std::filesystem::file_size(archivo.string() + "-wal");
+    EXPECT_LE(wal, tope) << "el WAL llegó a " << wal / (4096 + 24) << " páginas";
+  }
+  AlmacenSqlite otra(archivo, 1, 1, 1);
+  std::int64_t filas = 0;
+  ASSERT_TRUE(otra.leer([&](Transaccion& t) -> Estado {
+                    filas = t.una("SELECT COUNT(*) AS n FROM relleno")->entero("n");
+                    return exito();
+                  })
+                  .ok());
+  EXPECT_EQ(filas, std::int64_t{kTransacciones} * kFilasPorTransaccion);
 }
 
 }  // namespace

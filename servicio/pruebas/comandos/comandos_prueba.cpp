@@ -105,6 +105,39 @@ TEST(Comandos, UnLoteMezcladoAplicaLosValidosYLosRechazadosNoDejanRastro) {
   EXPECT_EQ(b.existencia(pan), "-2.0000");  // nunca se rechaza por existencias: puede quedar negativa
 }
 
+// Un comando que falla después de escribir (el consecutivo ya tomado, la suma de ventas no cabe)
+// no deja nada, ni hace perder su lugar a los de antes ni a los de después en el mismo lote: sus
+// números siguen sin hueco y cada efecto queda una sola vez.
+TEST(Comandos, UnComandoQueFallaDespuesDeEscribirNoDejaNadaYElLoteSigueEnOrden) {
+  Banco b;
+  const std::string caro = b.crearProducto("Máquina", "99999999999999", "0");
+  const std::string pan = b.crearProducto("Pan", "1000", "0");
+  std::vector<std::string> ids;
+  std::vector<json::object> lote;
+  // Cada venta de una máquina cabe, pero no dos en las sumas de la empresa.
+  for (const auto& [producto, cantidad] :
+       std::vector<std::pair<std::string, std::string>>{{caro, "1"}, {caro, "1"}, {pan, "1"}, {pan, "2"}}) {
+    ids.push_back(b.nuevoId());
+    lote.push_back(b.comando("venta.crear", b.venta(ids.back(), {{producto, cantidad}}), ids.back()));
+  }
+  const auto r = b.enviar(lote);
+  const std::vector<std::string> estados = {"aplicado", "rechazado", "aplicado", "aplicado"};
+  for (std::size_t i = 0; i < estados.size(); ++i) EXPECT_EQ(estadoDe(r, i), estados[i]) << i << ": " << errorDe(r, i);
+  EXPECT_EQ(errorDe(r, 1), "Las ventas acumuladas de tu empresa ya no caben en las sumas de los informes.");
+  std::vector<std::string> numeros;
+  for (const std::size_t i : {0u, 2u, 3u})
+    numeros.emplace_back(b.json("GET", "/api/ventas/" + ids[i]).at("numeroCompleto").as_string());
+  EXPECT_EQ(numeros, (std::vector<std::string>{"CAJA-000001", "CAJA-000002", "CAJA-000003"}));
+  EXPECT_EQ(b.json("GET", "/api/ventas").at("datos").as_array().size(), 3u);
+  EXPECT_EQ(b.existencia(caro), "-1.0000");
+  EXPECT_EQ(b.existencia(pan), "-3.0000");
+  EXPECT_EQ(b.json("GET", "/api/inventario/kardex?productoId=" + caro).at("datos").as_array().size(), 1u);
+  // El rechazado no quedó como aplicado: reenviado, se vuelve a evaluar; los aplicados, duplicados.
+  const auto otra = b.enviar(lote);
+  EXPECT_EQ((std::vector<std::string>{estadoDe(otra, 0), estadoDe(otra, 1), estadoDe(otra, 2), estadoDe(otra, 3)}),
+            (std::vector<std::string>{"duplicado", "rechazado", "duplicado", "duplicado"}));
+}
+
 TEST(Comandos, ElRechazoPorValidacionConcuerdaConElGeneroDeLoQueSeEnvia) {
   Banco b;
   const std::pair<const char*, const char*> casos[] = {

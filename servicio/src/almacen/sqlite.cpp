@@ -67,7 +67,7 @@ class ConexionSqlite final : public Transaccion {
     exec("PRAGMA cache_size=-32768");
   }
   ~ConexionSqlite() override {
-    for (auto& [_, st] : sentencias_) sqlite3_finalize(st);
+    for (auto& [_, g] : sentencias_) sqlite3_finalize(g.st);
     sqlite3_close(db_);
   }
 
@@ -83,11 +83,21 @@ class ConexionSqlite final : public Transaccion {
   // Una orden sin parámetros ni filas (BEGIN, COMMIT, SAVEPOINT…) con su sentencia guardada: no se
   // vuelve a compilar en cada transacción.
   void orden(std::string_view sql) { ejecutar(sql, {}); }
+  // Los puntos de control los decide `alCrecer` (con las páginas del WAL tras cada confirmación) en
+  // vez de hacerlos la conexión sola al pasar de 1000 páginas.
+  void controlarWal(int (*alCrecer)(void*, sqlite3*, const char*, int), void* dato) {
+    sqlite3_wal_hook(db_, alCrecer, dato);
+  }
+  // Un punto de control que no espera a nadie: pasa al archivo lo que puede del WAL.
+  void puntoDeControl() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
+
   // Hay una transacción abierta (SQLite deshace sola la transacción entera ante algunas fallas de
   // E/S o de espacio; entonces ya no queda nada que confirmar).
   bool enTransaccion() const { return sqlite3_get_autocommit(db_) == 0; }
 
   void exec(const std::string& sql) {
+    // Un cambio de esquema puede cambiar las columnas de una consulta guardada (SELECT *).
+    for (auto& [_, g] : sentencias_) g.nombres.reset();
     char* fallo = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &fallo) != SQLITE_OK) {
       std::string m = fallo ? fallo : sqlite3_errmsg(db_);
@@ -97,7 +107,7 @@ class ConexionSqlite final : public Transaccion {
   }
 
   std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores) override {
-    sqlite3_stmt* st = preparar(sql, valores);
+    sqlite3_stmt* st = preparar(sql, valores).st;
     for (;;) {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
@@ -122,15 +132,20 @@ class ConexionSqlite final : public Transaccion {
   // las columnas se leen una vez por consulta.
   void recorrer(std::string_view sql, const std::vector<Valor>& valores,
                 const std::function<void(const Fila&)>& visitar) override {
-    sqlite3_stmt* st = preparar(sql, valores);
+    Guardada& g = preparar(sql, valores);
+    sqlite3_stmt* st = g.st;
     struct Reiniciar {
       sqlite3_stmt* st;
       ~Reiniciar() { sqlite3_reset(st); }
     } reiniciar{st};
     const int columnas = sqlite3_column_count(st);
-    auto nombres = std::make_shared<Fila::Nombres>();
-    for (int i = 0; i < columnas; ++i) nombres->emplace_back(sqlite3_column_name(st, i));
-    Fila fila(std::move(nombres), std::vector<Valor>(static_cast<size_t>(columnas)));
+    // Los nombres se leen la primera vez y quedan con la sentencia: todas sus filas los comparten.
+    if (!g.nombres || g.nombres->size() != static_cast<size_t>(columnas)) {
+      auto nombres = std::make_shared<Fila::Nombres>();
+      for (int i = 0; i < columnas; ++i) nombres->emplace_back(sqlite3_column_name(st, i));
+      g.nombres = std::move(nombres);
+    }
+    Fila fila(g.nombres, std::vector<Valor>(static_cast<size_t>(columnas)));
     auto& v = fila.valores();
     for (;;) {
       const int rc = sqlite3_step(st);
@@ -158,17 +173,22 @@ class ConexionSqlite final : public Transaccion {
   }
 
  private:
-  sqlite3_stmt* preparar(std::string_view sql, const std::vector<Valor>& valores) {
-    auto it = sentencias_.find(sql);
+  // Una sentencia compilada que se guarda por su texto, con los nombres de sus columnas.
+  struct Guardada {
     sqlite3_stmt* st = nullptr;
+    std::shared_ptr<const Fila::Nombres> nombres;
+  };
+
+  Guardada& preparar(std::string_view sql, const std::vector<Valor>& valores) {
+    auto it = sentencias_.find(sql);
     if (it == sentencias_.end()) {
-      if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-          SQLITE_OK)
+      sqlite3_stmt* nueva = nullptr;
+      if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &nueva,
+                             nullptr) != SQLITE_OK)
         throw ErrorAlmacen(std::string(sqlite3_errmsg(db_)) + " en: " + std::string(sql), false);
-      sentencias_.emplace(std::string(sql), st);
-    } else {
-      st = it->second;
+      it = sentencias_.emplace(std::string(sql), Guardada{nueva, nullptr}).first;
     }
+    sqlite3_stmt* st = it->second.st;
     // Por si una corrida anterior se cortó con una excepción a medio recorrer las filas.
     sqlite3_reset(st);
     // Un `?` sin valor quedaría en NULL sin aviso: contar los marcadores es lo que atrapa un valor de
@@ -193,7 +213,7 @@ class ConexionSqlite final : public Transaccion {
         sqlite3_bind_null(st, n);
       }
     }
-    return st;
+    return it->second;
   }
 
   [[noreturn]] void fallar(sqlite3_stmt* st) {
@@ -218,7 +238,7 @@ class ConexionSqlite final : public Transaccion {
   }
 
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*, std::less<>> sentencias_;
+  std::map<std::string, Guardada, std::less<>> sentencias_;
   std::chrono::steady_clock::time_point limite_ = std::chrono::steady_clock::time_point::max();
   bool interrumpida_ = false;
   bool sinEspacio_ = false;
@@ -232,6 +252,11 @@ constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guar
 
 AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lectores, unsigned lectoresBreves,
                              unsigned lectoresInforme) {
+  // Sin estadísticas de memoria: con ellas cada malloc de SQLite (varios por sentencia) toma un
+  // candado global que comparten todas las conexiones y todos los hilos. Solo se puede antes de que
+  // la biblioteca arranque; si ya arrancó (otra base abierta antes en el proceso), queda como estaba.
+  static const bool sinEstadisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)sinEstadisticas;
   // La base guarda datos de clientes y resúmenes de credenciales: solo el dueño del proceso la lee.
   // SQLite crea el WAL y la memoria compartida con los permisos del archivo de la base.
   if (const int fd = ::open(archivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
@@ -241,6 +266,11 @@ AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lect
   for (const char* sufijo : {"-wal", "-shm"}) ::chmod((archivo.string() + sufijo).c_str(), 0600);  // si ya existen
   escritora_ = std::make_unique<ConexionSqlite>(archivo, true);
   escritora_->exec("CREATE TABLE IF NOT EXISTS migraciones (area TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+  // Con el punto de control dentro de la confirmación (lo que SQLite hace por omisión), la escritora
+  // copiaba cada tanto miles de páginas al archivo y esperaba su escritura durable mientras los
+  // lotes de todos los dispositivos esperaban detrás.
+  controladora_ = std::make_unique<ConexionSqlite>(archivo, true);
+  escritora_->controlarWal(&AlmacenSqlite::alCrecerWal, this);
   for (auto [grupo, n] :
        {std::pair{&generales_, lectores}, {&breves_, lectoresBreves}, {&informes_, lectoresInforme}}) {
     for (unsigned i = 0; i < std::max(1u, n); ++i) {
@@ -248,6 +278,22 @@ AlmacenSqlite::AlmacenSqlite(const std::filesystem::path& archivo, unsigned lect
       grupo->libres.push_back(grupo->conexiones.back().get());
     }
   }
+  // Al final: si algo de arriba lanza, no queda un hilo sin unir.
+  hiloControl_ = std::thread([this] {
+    std::unique_lock<std::mutex> candado(mutexControl_);
+    for (;;) {
+      pedidoControl_.wait(candado, [this] { return controlPedido_ || cerrando_; });
+      if (cerrando_) return;
+      controlPedido_ = false;
+      candado.unlock();
+      // Una falla (sin espacio, disco) deja el WAL como estaba: se intenta con la próxima confirmación.
+      {
+        std::lock_guard<std::mutex> uno(mutexPunto_);
+        controladora_->puntoDeControl();
+      }
+      candado.lock();
+    }
+  });
 }
 
 AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
@@ -259,7 +305,38 @@ AlmacenSqlite::Grupo& AlmacenSqlite::grupoDe(ClaseLectura clase) {
   return generales_;
 }
 
-AlmacenSqlite::~AlmacenSqlite() = default;
+AlmacenSqlite::~AlmacenSqlite() {
+  {
+    std::lock_guard<std::mutex> candado(mutexControl_);
+    cerrando_ = true;
+  }
+  pedidoControl_.notify_all();
+  if (hiloControl_.joinable()) hiloControl_.join();
+}
+
+int AlmacenSqlite::alCrecerWal(void* almacen, sqlite3* db, const char* base, int paginas) {
+  auto* yo = static_cast<AlmacenSqlite*>(almacen);
+  if (paginas >= kPaginasSinControl) {
+    // El hilo de los puntos de control ya pasó casi todo: lo que falta es poco, y con la escritora
+    // quieta el punto termina y la próxima escritura vuelve a empezar el WAL. Se espera a que el
+    // hilo termine el suyo (dos a la vez, uno no haría nada).
+    std::lock_guard<std::mutex> uno(yo->mutexPunto_);
+    sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  // Un punto por cada kPaginasPorControl que crece el WAL, no uno por confirmación: cada punto
+  // termina con una escritura durable del archivo de la base.
+  if (paginas < yo->paginasAlPedir_) yo->paginasAlPedir_ = 0;  // el WAL volvió a empezar
+  if (paginas >= yo->paginasAlPedir_ + kPaginasPorControl) {
+    yo->paginasAlPedir_ = paginas;
+    {
+      std::lock_guard<std::mutex> candado(yo->mutexControl_);
+      yo->controlPedido_ = true;
+    }
+    yo->pedidoControl_.notify_one();
+  }
+  return SQLITE_OK;
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "almacen/almacen.hpp"
@@ -18,6 +19,12 @@
 namespace tolvena::servicio {
 
 class ConexionSqlite;
+
+}  // namespace tolvena::servicio
+
+struct sqlite3;
+
+namespace tolvena::servicio {
 
 class AlmacenSqlite final : public Almacen {
  public:
@@ -43,6 +50,13 @@ class AlmacenSqlite final : public Almacen {
   // Escrituras agrupadas que esperan en la cola a que un grupo las tome.
   std::size_t enColaDeGrupo();
 
+  // Puntos de control del WAL (pasar al archivo de la base lo confirmado en el WAL). Los hace un
+  // hilo propio cuando el WAL pasa de kPaginasPorControl, sin detener a la escritora; si ese hilo
+  // no alcanza a terminar uno con el WAL quieto (escrituras sin pausa), la escritora lo hace ella
+  // misma al pasar de kPaginasSinControl, para que el WAL vuelva a empezar y no crezca sin fin.
+  static constexpr int kPaginasPorControl = 1000;
+  static constexpr int kPaginasSinControl = 4 * kPaginasPorControl;
+
  private:
   Estado enTransaccion(ConexionSqlite& c, const char* inicio, const std::function<Estado(Transaccion&)>& trabajo);
 
@@ -62,7 +76,18 @@ class AlmacenSqlite final : public Almacen {
   std::atomic<std::uint64_t> gruposConfirmados_{0};
   std::atomic<std::uint64_t> trabajosAgrupados_{0};
 
+  // Tras cada confirmación de la escritora, con las páginas que tiene el WAL.
+  static int alCrecerWal(void* almacen, sqlite3* db, const char* base, int paginas);
+
   std::unique_ptr<ConexionSqlite> escritora_;
+  std::unique_ptr<ConexionSqlite> controladora_;  // solo hace los puntos de control
+  std::mutex mutexPunto_;                         // un punto de control a la vez (el del hilo o el de la escritora)
+  std::mutex mutexControl_;
+  std::condition_variable pedidoControl_;
+  bool controlPedido_ = false;
+  int paginasAlPedir_ = 0;  // las páginas del WAL al pedir el último punto (solo la escritora lo toca)
+  bool cerrando_ = false;
+  std::thread hiloControl_;
   std::mutex mutexEscritura_;
   // La última escritura falló por falta de espacio (se limpia con la siguiente que se confirma).
   std::atomic<bool> sinEspacio_{false};

@@ -23,6 +23,13 @@ const std::map<std::string, Regla>& reglasDeComandos() {
   return tabla;
 }
 
+const std::map<std::string, Preparacion>& preparacionesDeComandos() {
+  static const std::map<std::string, Preparacion> tabla = {
+      {"venta.crear", &prepararVentaCrear},
+  };
+  return tabla;
+}
+
 Error rechazoPorValidacion(const std::string& que, const Error& validacion) {
   // El adjetivo concuerda con el artículo de `que` ("La venta no es válida", "El cobro no es válido").
   const std::string prefijo = que + (que.starts_with("La ") ? " no es válida: " : " no es válido: ");

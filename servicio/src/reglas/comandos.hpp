@@ -5,6 +5,7 @@
 
 #include <tolvena/base/resultado.hpp>
 
+#include <any>
 #include <boost/json.hpp>
 #include <functional>
 #include <map>
@@ -28,6 +29,8 @@ struct ContextoComando {
   const boost::json::value& payload;
   // Lo que el comando aplicado le avisa al dispositivo (va en su resultado como `aviso`); vacío si nada.
   std::string aviso = {};
+  // Lo que la preparación de su tipo sacó del payload antes de la transacción (nulo si no tiene).
+  const std::any* preparado = nullptr;
 
   void anunciar(const std::string& entidad, const std::string& registroId) const {
     ctx.registrarEvento(t, peticion, entidad, registroId);
@@ -40,6 +43,12 @@ using Regla = std::function<Estado(ContextoComando&)>;
 
 // La tabla de reglas por tipo de comando ("venta.crear", "caja.abrir"…).
 const std::map<std::string, Regla>& reglasDeComandos();
+
+// Lo que un tipo de comando puede hacer con su payload antes de la transacción (leerlo y validarlo
+// contra su registro): corre en el hilo que recibió el lote, fuera de la escritura, que es una sola
+// para todos los dispositivos. La regla lo recibe en `ContextoComando::preparado`.
+using Preparacion = std::function<std::any(const boost::json::value& payload)>;
+const std::map<std::string, Preparacion>& preparacionesDeComandos();
 
 // Rechazo con un mensaje para el usuario (el código solo clasifica).
 inline Error rechazo(std::string mensaje) { return Error::conflicto(std::move(mensaje)); }

@@ -71,10 +71,14 @@ std::string zonaDeEmpresa(Transaccion& t, const std::string& empresaId) {
   return f ? f->texto("zona_horaria") : std::string("America/Bogota");
 }
 
+std::any prepararVentaCrear(const boost::json::value& payload) { return reg::leer<reg::NuevaVenta>(payload); }
+
 Estado aplicarVentaCrear(ContextoComando& c) {
-  auto leida = reg::leer<reg::NuevaVenta>(c.payload);
-  if (!leida) return rechazoPorValidacion("La venta", leida.error());
-  const reg::NuevaVenta& v = *leida;
+  std::optional<Resultado<reg::NuevaVenta>> propia;
+  const auto* leida = c.preparado ? std::any_cast<Resultado<reg::NuevaVenta>>(c.preparado) : nullptr;
+  if (!leida) leida = &propia.emplace(reg::leer<reg::NuevaVenta>(c.payload));
+  if (!*leida) return rechazoPorValidacion("La venta", leida->error());
+  const reg::NuevaVenta& v = **leida;
   const std::string& empresa = c.llamador.empresaId;
   if (v.id != c.comandoId) return rechazo("La venta y su comando no tienen el mismo identificador.");
   // Un reloj del dispositivo muy adelantado dejaría la venta en un día que no ha llegado (y fuera de

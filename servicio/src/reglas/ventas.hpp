@@ -9,6 +9,8 @@
 
 namespace tolvena::servicio {
 
+// Lee y valida la venta del payload (un Resultado<registros::NuevaVenta>).
+std::any prepararVentaCrear(const boost::json::value& payload);
 Estado aplicarVentaCrear(ContextoComando& c);
 Estado aplicarVentaAnular(ContextoComando& c);
 

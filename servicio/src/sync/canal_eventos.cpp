@@ -1,5 +1,6 @@
 #include "sync/canal_eventos.hpp"
 
+#include <algorithm>
 #include <boost/json.hpp>
 
 #include "http/piscina.hpp"
@@ -46,12 +47,26 @@ InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string
 void CanalEventos::avisar() {
   std::lock_guard candado(publicando_);
   if (!ultimoPublicado_) return;  // sin preparar todavía
+  if (centro_.suscritos() == 0) {
+    // Nadie escucha: no hace falta leer ni armar los eventos, solo saber hasta dónde van. El último
+    // id se lee antes de volver a mirar si hay flujos: uno que se abra después de esa mirada repite
+    // desde la tabla todo lo confirmado hasta entonces (se suscribe antes de leer su repetición),
+    // así que saltar hasta ese id no le quita nada.
+    const std::int64_t hasta = fuente_.ultimoId();
+    if (centro_.suscritos() == 0) {
+      ultimoPublicado_ = std::max(*ultimoPublicado_, hasta);
+      return;
+    }
+  }
   for (;;) {
     auto nuevos = fuente_.todos(*ultimoPublicado_, 500);
+    std::vector<std::shared_ptr<const EventoPublicado>> lote;
+    lote.reserve(nuevos.size());
     for (auto& e : nuevos) {
       ultimoPublicado_ = e.id;
-      centro_.publicar(std::make_shared<const EventoPublicado>(std::move(e)));
+      lote.push_back(std::make_shared<const EventoPublicado>(std::move(e)));
     }
+    centro_.publicar(std::move(lote));
     if (nuevos.size() < 500) break;
   }
 }

@@ -79,6 +79,9 @@ struct CentroEventos::Carril {
   std::int64_t ticHecho;
   asio::steady_timer reloj{io};
   bool detenido = false;
+  // Flujos adoptados o en camino a este carril que no se han cerrado. Se cuenta antes de ceder el
+  // flujo al carril: un carril en cero no tiene a quién repartir y no se despierta por un evento.
+  std::atomic<std::size_t> flujos{0};
   std::thread hilo;
 
   Carril(CentroEventos& c, std::chrono::milliseconds latido, bool esPrimero)
@@ -216,6 +219,7 @@ struct CentroEventos::Carril {
     f->cerrado = true;
     // Primero el conteo y los cupos: quien vea la conexión cerrada ya encuentra el lugar libre.
     --centro.ociosos_;
+    --flujos;
     f->cupo.reset();
     f->ficha.reset();
     auto& g = f->grupo->second;
@@ -240,6 +244,7 @@ struct CentroEventos::Carril {
     // impida terminar al hilo).
     if (!detenido) f->socket.assign(a.conexion.ipv6 ? tcp::v6() : tcp::v4(), a.conexion.descriptor, ec);
     if (detenido || ec) {
+      --flujos;
       ::close(a.conexion.descriptor);
       centro.desuscribir(a.empresaId, a.apertura);
       return;
@@ -274,6 +279,10 @@ struct CentroEventos::Carril {
     if (ahora >= f->vence) return cerrar(f);
     reagendar(f);
     esperarCierre(f);
+  }
+
+  void repartir(const std::vector<std::shared_ptr<const EventoPublicado>>& eventos) {
+    for (const auto& e : eventos) repartir(*e);
   }
 
   void repartir(const EventoPublicado& e) {
@@ -341,16 +350,30 @@ void CentroEventos::adoptar(FlujoAdoptado flujo) {
     return;
   }
   auto& carril = *carriles_[turno_++ % carriles_.size()];
+  ++carril.flujos;
   asio::post(carril.io, [&carril, f = std::move(flujo)]() mutable { carril.adoptar(f); });
 }
 
 void CentroEventos::publicar(std::shared_ptr<const EventoPublicado> evento) {
+  publicar(std::vector<std::shared_ptr<const EventoPublicado>>{std::move(evento)});
+}
+
+void CentroEventos::publicar(std::vector<std::shared_ptr<const EventoPublicado>> eventos) {
+  if (eventos.empty()) return;
   {
     std::lock_guard candado(mutex_);
-    if (auto it = abriendo_.find(evento->empresaId); it != abriendo_.end())
-      for (const auto& s : it->second) s->entregar(evento);
+    if (!abriendo_.empty())
+      for (const auto& e : eventos)
+        if (auto it = abriendo_.find(e->empresaId); it != abriendo_.end())
+          for (const auto& s : it->second) s->entregar(e);
   }
-  for (auto& c : carriles_) asio::post(c->io, [&carril = *c, evento] { carril.repartir(*evento); });
+  // Un flujo que pasa a un carril se cuenta en él antes de darse de baja de su apertura (y la baja
+  // toma el mismo candado de arriba): si el carril todavía marca cero, lo publicado ya quedó en la
+  // cola de la apertura, que el carril vacía al adoptarlo. Un solo envío por carril para todo el
+  // lote: despertar un carril cuesta más que repartirle varios eventos.
+  auto lote = std::make_shared<const std::vector<std::shared_ptr<const EventoPublicado>>>(std::move(eventos));
+  for (auto& c : carriles_)
+    if (c->flujos > 0) asio::post(c->io, [&carril = *c, lote] { carril.repartir(*lote); });
 }
 
 void CentroEventos::cerrar() {

@@ -88,6 +88,8 @@ class CentroEventos {
   // Entrega el evento a los flujos de su empresa, y solo a ellos. Desde cualquier hilo; cada flujo
   // recibe los eventos en el orden en que se publicaron.
   void publicar(std::shared_ptr<const EventoPublicado> evento);
+  // Varios eventos en orden, de una vez.
+  void publicar(std::vector<std::shared_ptr<const EventoPublicado>> eventos);
 
   // Cierra todos los flujos y detiene los carriles. Idempotente.
   void cerrar();

@@ -2,6 +2,7 @@
 
 #include <tolvena/registros/reglas.hpp>
 
+#include <any>
 #include <optional>
 #include <stdexcept>
 
@@ -128,15 +129,37 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
   const Llamador& llamador = *p.llamador;
   const std::string dispositivo = p.cabecera("x-dispositivo-id");
 
+  // Los payloads que su tipo sabe leer se leen y validan aquí, antes de tomar la escritura.
+  std::vector<std::any> preparados(comandos.size());
+  const auto& preparaciones = preparacionesDeComandos();
+  for (std::size_t i = 0; i < comandos.size(); ++i) {
+    if (!comandos[i].is_object()) continue;
+    const auto& c = comandos[i].as_object();
+    const auto* payload = c.if_contains("payload");
+    if (!payload) continue;
+    if (const auto prep = preparaciones.find(textoDe(c, "tipo")); prep != preparaciones.end()) {
+      try {
+        preparados[i] = prep->second(*payload);
+      } catch (const std::exception&) {
+        // Sin preparación: la regla lo lee dentro de la transacción y allí se responde la falla.
+      }
+    }
+  }
+
   json::array resultados;
-  // Los lotes de dispositivos que llegan a la vez comparten la transacción y la escritura durable;
-  // cada lote en su punto de guardado, así que uno que falla no arrastra a los demás.
-  Estado lote = ctx.almacen.escribirAgrupado([&](Transaccion& t) -> Estado {
+  // Aplica el lote en orden. Con `conPuntos`, cada comando en su propio punto de guardado: uno que
+  // falla a medias solo deshace lo suyo. Sin ellos (lo normal: casi ningún comando falla) el lote
+  // entero va en un solo punto, porque un punto por comando cuesta más que el comando (SQLite copia
+  // cada página que el comando toca por primera vez dentro del punto, y al soltarlo libera esas
+  // copias); si entonces un comando falla después de llegar a su regla, devuelve false sin haber
+  // dejado nada y el lote se vuelve a aplicar desde el principio con un punto por comando.
+  const auto aplicar = [&](Transaccion& t, bool conPuntos) -> bool {
     resultados.clear();
     std::optional<std::vector<std::string>> modulos;  // se leen con el primer comando que los pide
     // Tras un "reintentar" el resto del lote espera: la cola se aplica estrictamente en orden.
     bool detenido = false;
-    for (const auto& v : comandos) {
+    for (std::size_t i = 0; i < comandos.size(); ++i) {
+      const json::value& v = comandos[i];
       const json::object vacio;
       const json::object& c = v.is_object() ? v.as_object() : vacio;
       const std::string id = textoDe(c, "id");
@@ -166,16 +189,34 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         continue;
       }
       ContextoComando cc{ctx, t, p, llamador, id, textoDe(c, "dispositivoId"), textoDe(c, "creadoEn"), c.at("payload")};
+      if (preparados[i].has_value()) cc.preparado = &preparados[i];
+      // El id se reclama antes de aplicar, con la clave única: si otro proceso aplica el mismo
+      // comando a la vez, la base hace esperar a uno hasta que el otro confirme (o deshaga) y
+      // entonces no inserta nada; si el comando se rechaza, deshacer el punto de guardado suelta el id.
+      const auto reclamar = [&] {
+        return t.ejecutar(
+                   "INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, "
+                   "aplicado_en) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (empresa_id, id) DO NOTHING",
+                   {llamador.empresaId, id, tipo, cc.dispositivoId,
+                    llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn,
+                    ctx.ahoraIso()}) > 0;
+      };
+      if (!conPuntos) {
+        try {
+          if (!reclamar()) {
+            resultados.push_back(resultado(id, "duplicado"));
+            continue;
+          }
+          if (const Estado e = regla->second(cc); !e) return false;
+        } catch (const std::exception&) {
+          return false;  // con un punto por comando se sabe qué responder y queda en el registro
+        }
+        resultados.push_back(resultado(id, "aplicado", {}, cc.aviso));
+        continue;
+      }
       t.ejecutar("SAVEPOINT comando");
       try {
-        // El id se reclama antes de aplicar, con la clave única: si otro proceso aplica el mismo
-        // comando a la vez, la base hace esperar a uno hasta que el otro confirme (o deshaga) y
-        // entonces no inserta nada; si el comando se rechaza, deshacer el savepoint suelta el id.
-        if (t.ejecutar("INSERT INTO comandos_aplicados (empresa_id, id, tipo, dispositivo_id, usuario_id, creado_en, "
-                       "aplicado_en) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (empresa_id, id) DO NOTHING",
-                       {llamador.empresaId, id, tipo, cc.dispositivoId,
-                        llamador.usuarioId.empty() ? Valor(nullptr) : Valor(llamador.usuarioId), cc.creadoEn,
-                        ctx.ahoraIso()}) == 0) {
+        if (!reclamar()) {
           t.ejecutar("RELEASE comando");
           resultados.push_back(resultado(id, "duplicado"));
           continue;
@@ -215,6 +256,21 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         resultados.push_back(resultado(id, "rechazado", "No pudimos aplicar este comando. Avísale a soporte."));
       }
     }
+    return true;
+  };
+  // Los lotes de dispositivos que llegan a la vez comparten la transacción y la escritura durable;
+  // cada lote en su punto de guardado, así que uno que falla no arrastra a los demás.
+  Estado lote = ctx.almacen.escribirAgrupado([&](Transaccion& t) -> Estado {
+    t.ejecutar("SAVEPOINT comandos");
+    if (aplicar(t, false)) {
+      t.ejecutar("RELEASE comandos");
+      return exito();
+    }
+    // Si la base ya deshizo la transacción entera (sin espacio), esto lanza y el grupo responde
+    // "reintentar", como con un punto por comando.
+    t.ejecutar("ROLLBACK TO comandos");
+    t.ejecutar("RELEASE comandos");
+    aplicar(t, true);
     return exito();
   });
   if (!lote) {

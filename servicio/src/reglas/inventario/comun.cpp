@@ -43,13 +43,21 @@ std::int64_t aEscalado(std::string_view decimal) { return static_cast<std::int64
 
 std::string deEscalado(std::int64_t escalado) { return dinero::escribirDecimal(escalado); }
 
-std::string idNuevo() {
+namespace {
+
+registros::BytesAleatorios bytesAleatorios() {
   static const bool listo = sodium_init() >= 0;
   (void)listo;
   registros::BytesAleatorios b;
   randombytes_buf(b.data(), b.size());
-  return registros::nuevoIdAleatorio(b);
+  return b;
 }
+
+}  // namespace
+
+std::string idNuevo() { return registros::nuevoIdAleatorio(bytesAleatorios()); }
+
+std::string idOrdenado() { return registros::nuevoId(static_cast<std::uint64_t>(ahoraMs()), bytesAleatorios()); }
 
 RelojCambios& relojCambios() {
   static RelojCambios reloj;

@@ -54,6 +54,9 @@ std::int64_t aEscalado(std::string_view decimal);
 std::string deEscalado(std::int64_t escalado);
 // UUID versión 4 aleatorio para registros creados en el servicio.
 std::string idNuevo();
+// UUID versión 7 (ordena por hora de creación) para las filas que se agregan sin parar, como el
+// kárdex: su índice único crece por el final en vez de tocar una página al azar por fila.
+std::string idOrdenado();
 
 // El reloj de las marcas de cambio del catálogo, uno por proceso (las escrituras van de a una).
 RelojCambios& relojCambios();

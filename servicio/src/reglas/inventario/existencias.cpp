@@ -116,7 +116,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
     }
   }
 
-  const std::string id = idNuevo();
+  const std::string id = idOrdenado();
   Sentencia k(e.t,
               "INSERT INTO kardex (id, empresa_id, producto_id, bodega_id, tipo, cantidad, efecto, costo_unitario, "
               "motivo, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
