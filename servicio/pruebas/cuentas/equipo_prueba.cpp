@@ -29,7 +29,9 @@ class Equipo : public ::testing::Test {
     EXPECT_EQ(r.estado, 201) << r.cuerpo;
     const auto creado = registros::leer<registros::Usuario>(r.json());  // como lo lee la vista del equipo
     EXPECT_TRUE(creado.ok()) << r.cuerpo;
-    if (creado.ok()) EXPECT_EQ(creado->rol, rol);
+    if (creado.ok()) {
+      EXPECT_EQ(creado->rol, rol);
+    }
     return ingresar(c(), correo, "inicial123");
   }
   RespuestaHttp pedir(const std::string& metodo, const std::string& ruta, const json::value& cuerpo,

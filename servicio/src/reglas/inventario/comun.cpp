@@ -16,17 +16,6 @@ namespace tolvena::servicio {
 
 namespace json = boost::json;
 
-namespace {
-
-std::optional<std::int64_t> leerEntero(std::string_view t) {
-  std::int64_t v = 0;
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-  return v;
-}
-
-}  // namespace
-
 bool esIdentificador(std::string_view t) {
   if (t.size() != 36) return false;
   for (std::size_t i = 0; i < t.size(); ++i) {
