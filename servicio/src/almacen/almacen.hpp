@@ -169,6 +169,23 @@ class LecturaDe {
       std::chrono::steady_clock::time_point::max();
 };
 
+// Mientras vive el guardia, las escrituras de este hilo tocan solo datos de la empresa `empresaId`
+// (la del llamador de la petición). Un almacén que comparten varios procesos las ordena entonces solo
+// con las de la misma empresa; sin guardia, una escritura se ordena con todas las demás.
+class EscriturasDe {
+ public:
+  explicit EscriturasDe(const std::string& empresaId) : anterior_(empresa_) { empresa_ = &empresaId; }
+  ~EscriturasDe() { empresa_ = anterior_; }
+  EscriturasDe(const EscriturasDe&) = delete;
+  EscriturasDe& operator=(const EscriturasDe&) = delete;
+  // La empresa del guardia vigente, o nullptr.
+  static const std::string* empresa() { return empresa_; }
+
+ private:
+  const std::string* anterior_;
+  static inline thread_local const std::string* empresa_ = nullptr;
+};
+
 class Almacen {
  public:
   virtual ~Almacen() = default;
@@ -193,8 +210,9 @@ class Almacen {
   // Nombre del motor ("sqlite", "postgresql") para la salud del servicio.
   virtual std::string motor() const { return "sqlite"; }
   // Recibe los eventos que otros procesos anunciaron (anunciarEvento) después de confirmarlos. Con
-  // una base de un solo proceso nunca llama. Un oyente vacío lo quita; al volver, ya no se llama al
-  // anterior.
+  // una base de un solo proceso nunca llama. Con `empresaId` vacío, pudo perderse algún anuncio de
+  // cualquier empresa (p. ej. mientras se reconectaba). Un oyente vacío lo quita; al volver, ya no
+  // se llama al anterior.
   using OyenteEventos = std::function<void(const std::string& empresaId, std::int64_t id)>;
   virtual void escucharEventos(OyenteEventos oyente) { (void)oyente; }
 

@@ -15,14 +15,33 @@ namespace tolvena::servicio {
 
 namespace {
 
-// Candado de transacción que toman todas las escrituras del grupo de procesos (un número fijo
-// cualquiera, el mismo en todos).
+// Candados de transacción de las escrituras de todos los procesos (números fijos cualesquiera, los
+// mismos en todos). Una escritura de una empresa toma el general compartido y el de su empresa
+// exclusivo; una escritura sin empresa (registro, poda de eventos, migraciones), el general
+// exclusivo, así que se ordena con todas. Siempre en ese orden: nunca se cruzan.
 constexpr std::int64_t kCandadoEscritura = 7'305'302'030;
+constexpr std::int32_t kClaseCandadoEmpresa = 730'530;
+
+// El candado de la empresa: su id resumido en 32 bits (FNV-1a). Dos empresas con el mismo resumen
+// solo se esperan de más una a la otra.
+std::int32_t candadoDeEmpresa(const std::string& empresaId) {
+  std::uint32_t h = 2'166'136'261u;
+  for (unsigned char c : empresaId) h = (h ^ c) * 16'777'619u;
+  return static_cast<std::int32_t>(h);
+}
+
+std::string inicioDeEscritura(const std::string* empresa) {
+  std::string r = "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT ";
+  if (!empresa) return r + "pg_advisory_xact_lock(" + std::to_string(kCandadoEscritura) + ")";
+  return r + "pg_advisory_xact_lock_shared(" + std::to_string(kCandadoEscritura) + "), pg_advisory_xact_lock(" +
+         std::to_string(kClaseCandadoEmpresa) + ", " + std::to_string(candadoDeEmpresa(*empresa)) + ")";
+}
 constexpr const char* kCanalEventos = "tolvena_eventos";
 
 constexpr const char* kSinConexion = "No hay conexión con la base de datos. Inténtalo en un momento.";
 constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guardar. Inténtalo más tarde.";
 constexpr const char* kOcupada = "La base de datos está ocupada. Inténtalo en un momento.";
+const std::string kInicioLectura = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 // Oids de los tipos de PostgreSQL que se leen como número (pg_type.h).
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
@@ -437,8 +456,11 @@ Estado AlmacenPostgres::conConexion(Grupo& g, bool informe, std::chrono::steady_
   });
 }
 
-Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono::steady_clock::time_point limite,
-                                      const std::function<Estado(Transaccion&)>& trabajo) {
+Estado AlmacenPostgres::enTransaccion(ConexionPg& c, const std::string* inicioEscritura,
+                                      std::chrono::steady_clock::time_point limite,
+                                      const std::function<Estado(Transaccion&)>& trabajo,
+                                      std::unique_lock<std::mutex>* turno) {
+  const bool escritura = inicioEscritura != nullptr;
   const auto deshacer = [&c] {
     c.tomarDespues();
     c.olvidarAnuncios();
@@ -452,10 +474,8 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
   try {
     // Una conexión del grupo que la base cerró (un reinicio) solo se nota al usarla: si falla el
     // BEGIN, nada empezó todavía y se reintenta una vez con una conexión nueva.
-    // Una escritura empieza y toma el candado en una sola ida y vuelta.
-    const std::string inicio = escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" +
-                                               std::to_string(kCandadoEscritura) + ")"
-                                         : std::string("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    // Una escritura empieza y toma sus candados en una sola ida y vuelta.
+    const std::string& inicio = escritura ? *inicioEscritura : kInicioLectura;
     try {
       c.exec(inicio);
     } catch (const ErrorAlmacen& e) {
@@ -505,6 +525,8 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
     throw;
   }
   if (escritura) sinEspacio_ = false;
+  // Lo que corre después puede volver a escribir en la misma empresa: ya no espera su turno.
+  if (turno && turno->owns_lock()) turno->unlock();
   for (auto& accion : c.tomarDespues()) accion();
   return exito();
 }
@@ -513,13 +535,27 @@ Estado AlmacenPostgres::leer(const std::function<Estado(Transaccion&)>& trabajo)
   const ClaseLectura clase = LecturaDe::actual();
   const auto limite = LecturaDe::limite();
   return conConexion(grupoDe(clase), clase == ClaseLectura::informe, limite,
-                     [&](ConexionPg& c) { return enTransaccion(c, false, limite, trabajo); });
+                     [&](ConexionPg& c) { return enTransaccion(c, nullptr, limite, trabajo, nullptr); });
 }
 
 Estado AlmacenPostgres::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
+  const std::string* empresa = EscriturasDe::empresa();
+  // Las escrituras de una misma empresa esperan su turno en el proceso antes de tomar conexión: si
+  // no, las de una empresa muy activa ocuparían todas las conexiones esperando el candado de la
+  // base y las demás empresas esperarían detrás.
+  std::unique_lock<std::mutex> turno;
+  if (empresa) turno = std::unique_lock<std::mutex>(turnoDe(*empresa));
+  const std::string inicio = inicioDeEscritura(empresa);
   return conConexion(escritores_, false, std::chrono::steady_clock::time_point::max(), [&](ConexionPg& c) {
-    return enTransaccion(c, true, std::chrono::steady_clock::time_point::max(), trabajo);
+    return enTransaccion(c, &inicio, std::chrono::steady_clock::time_point::max(), trabajo, &turno);
   });
+}
+
+std::mutex& AlmacenPostgres::turnoDe(const std::string& empresa) {
+  std::lock_guard<std::mutex> candado(mutexTurnos_);
+  auto& t = turnos_[empresa];
+  if (!t) t = std::make_unique<std::mutex>();
+  return *t;
 }
 
 void AlmacenPostgres::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {
@@ -564,7 +600,7 @@ void AlmacenPostgres::escucharEventos(OyenteEventos oyente) {
 void AlmacenPostgres::escuchar() {
   ConexionPg c(opciones_.url, ficha_);
   bool escuchando = false;
-  std::int64_t ultimo = 0;  // el mayor id anunciado que llegó
+  bool antes = false;  // ya escuchó alguna vez: al volver puede haber anuncios perdidos
   // Con el candado tomado durante la llamada: quien quita el oyente (escucharEventos({}) antes de
   // destruir a quien avisa) espera a que termine el aviso en curso.
   const auto avisar = [this](const std::string& empresa, std::int64_t id) {
@@ -577,18 +613,11 @@ void AlmacenPostgres::escuchar() {
         c.asegurar();
         c.exec(std::string("LISTEN ") + kCanalEventos);
         escuchando = true;
-        // Lo confirmado mientras no se escuchaba no se anunció aquí: cada empresa con eventos
-        // nuevos recibe un aviso con su último id (los flujos repiten desde la tabla).
-        if (ultimo > 0) {
-          c.exec("BEGIN READ ONLY");
-          const auto filas =
-              c.consultar("SELECT empresa_id, MAX(id) AS id FROM eventos WHERE id > ? GROUP BY empresa_id", {ultimo});
-          c.exec("COMMIT");
-          for (const auto& f : filas) {
-            ultimo = std::max(ultimo, f.entero("id"));
-            avisar(f.texto("empresa_id"), f.entero("id"));
-          }
-        }
+        // Lo confirmado mientras no se escuchaba no se anunció aquí. Los ids solo siguen el orden
+        // de confirmación dentro de una empresa, así que no hay un "después de" común: un aviso
+        // sin empresa hace que el reparto revise todas las que sigue.
+        if (antes) avisar("", 0);
+        antes = true;
       } catch (const ErrorAlmacen&) {
         escuchando = false;
         for (int i = 0; i < 5 && !detener_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -605,7 +634,6 @@ void AlmacenPostgres::escuchar() {
       const auto b = carga.rfind(' ');
       if (a == std::string::npos || b == a) continue;
       const std::int64_t id = std::strtoll(carga.c_str() + b + 1, nullptr, 10);
-      ultimo = std::max(ultimo, id);
       if (carga.compare(0, a, ficha_) == 0) continue;
       avisar(carga.substr(a + 1, b - a - 1), id);
     }

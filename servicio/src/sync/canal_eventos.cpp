@@ -25,6 +25,7 @@ CanalEventos::CanalEventos(FuenteEventos fuente, OpcionesCanal opciones)
     : fuente_(std::move(fuente)), opciones_(opciones), centro_(OpcionesReparto{opciones.latido, opciones.carriles}) {}
 
 InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string& ultimoId) {
+  marcaDe(empresaId, true);
   InicioFlujo r;
   r.idActual = fuente_.ultimoId();
   if (ultimoId.empty()) return r;  // sin identificador no hay nada que repetir
@@ -43,22 +44,46 @@ InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string
   return r;
 }
 
-void CanalEventos::avisar() {
-  std::lock_guard candado(publicando_);
-  if (!ultimoPublicado_) return;  // sin preparar todavía
+CanalEventos::Marca* CanalEventos::marcaDe(const std::string& empresaId, bool crear) {
+  {
+    std::lock_guard candado(marcas_);
+    if (auto it = porEmpresa_.find(empresaId); it != porEmpresa_.end()) return it->second.get();
+    if (!crear) return nullptr;
+  }
+  // Leída fuera del candado común (una lectura de la base); si otro hilo la creó a la vez, vale la
+  // primera: ambas son anteriores a todo evento que todavía no se confirmó.
+  auto nueva = std::make_unique<Marca>();
+  nueva->ultimo = fuente_.ultimoDeEmpresa(empresaId);
+  std::lock_guard candado(marcas_);
+  auto& m = porEmpresa_[empresaId];
+  if (!m) m = std::move(nueva);
+  return m.get();
+}
+
+void CanalEventos::repartir(const std::string& empresaId, Marca& marca) {
+  std::lock_guard candado(marca.publicando);
   for (;;) {
-    auto nuevos = fuente_.todos(*ultimoPublicado_, 500);
+    auto nuevos = fuente_.deEmpresa(empresaId, marca.ultimo, 500);
     for (auto& e : nuevos) {
-      ultimoPublicado_ = e.id;
+      marca.ultimo = e.id;
       centro_.publicar(std::make_shared<const EventoPublicado>(std::move(e)));
     }
     if (nuevos.size() < 500) break;
   }
 }
 
-void CanalEventos::preparar() {
-  std::lock_guard candado(publicando_);
-  if (!ultimoPublicado_) ultimoPublicado_ = fuente_.ultimoId();
+void CanalEventos::avisar(const std::string& empresaId) {
+  if (!empresaId.empty()) {
+    // Sin marca, la empresa no tiene flujos abiertos aquí: nada que repartir.
+    if (Marca* m = marcaDe(empresaId, false)) repartir(empresaId, *m);
+    return;
+  }
+  std::vector<std::pair<std::string, Marca*>> todas;
+  {
+    std::lock_guard candado(marcas_);
+    for (auto& [empresa, m] : porEmpresa_) todas.emplace_back(empresa, m.get());
+  }
+  for (auto& [empresa, m] : todas) repartir(empresa, *m);
 }
 
 void CanalEventos::cerrar() {
