@@ -230,8 +230,10 @@ class ConexionPg final : public Transaccion {
     exec("SET application_name = 'tolvena-servicio'");
   }
 
-  // Sentencias sin parámetros, quizá varias separadas por ';' (migraciones, BEGIN, COMMIT).
+  // Sentencias sin parámetros, quizá varias separadas por ';' (migraciones, BEGIN, ROLLBACK). Lo
+  // que quedó sin esperar sale antes.
   void exec(const std::string& sql) {
+    if (!pendientes_.empty()) PQclear(enTuberia(nullptr, {}, {}, sql));
     PGresult* r = PQexec(pg_, sql.c_str());
     revisar(r, sql);
     PQclear(r);
@@ -274,24 +276,35 @@ class ConexionPg final : public Transaccion {
     return filas;
   }
 
-  // Los anuncios se juntan y viajan con el COMMIT (confirmar), sin una ida y vuelta por evento;
-  // NOTIFY dentro de la transacción llega a los demás solo si se confirma.
-  void anunciarEvento(const std::string& empresaId, std::int64_t id) override {
-    anuncios_.push_back(ficha_ + " " + empresaId + " " + std::to_string(id));
+  // Un anuncio por empresa y transacción; viajan con el COMMIT (confirmar), sin una ida y vuelta
+  // propia. NOTIFY dentro de la transacción llega a los demás solo si se confirma.
+  void anunciarEvento(const std::string& empresaId) override {
+    if (std::find(anuncios_.begin(), anuncios_.end(), empresaId) == anuncios_.end()) anuncios_.push_back(empresaId);
   }
 
+  // Lo que quedó sin esperar, los anuncios y el COMMIT, en una sola ida y vuelta.
   void confirmar() {
-    std::string sql;
-    for (const auto& a : anuncios_) {
-      char* literal = PQescapeLiteral(pg_, a.data(), a.size());
-      if (!literal) fallar(nullptr, "NOTIFY");
-      sql += std::string("SELECT pg_notify('") + kCanalEventos + "', " + literal + ");";
-      PQfreemem(literal);
-    }
+    for (const auto& empresa : anuncios_)
+      ejecutarSinEsperar("SELECT pg_notify(?, ?)", {std::string(kCanalEventos), ficha_ + " " + empresa});
     anuncios_.clear();
-    exec(sql + "COMMIT");
+    PQclear(correr("COMMIT", {}));
   }
-  void olvidarAnuncios() { anuncios_.clear(); }
+  // La transacción se deshace: ni anuncios ni lo que quedó sin mandar.
+  void olvidar() {
+    anuncios_.clear();
+    pendientes_.clear();
+  }
+
+  void ejecutarSinEsperar(std::string_view sql, const std::vector<Valor>& valores) override {
+    const Preparada& p = preparada(sql, valores);
+    Pendiente pendiente{p.nombre, std::string(sql.substr(0, 200)), {}, {}};
+    pendiente.textos.reserve(valores.size());
+    for (const auto& v : valores) {
+      pendiente.nulos.push_back(std::holds_alternative<std::nullptr_t>(v));
+      pendiente.textos.push_back(textoDe(v));
+    }
+    pendientes_.push_back(std::move(pendiente));
+  }
 
   bool rota() const { return !pg_ || PQstatus(pg_) != CONNECTION_OK; }
   PGconn* pg() { return pg_; }
@@ -324,6 +337,7 @@ class ConexionPg final : public Transaccion {
   // Prepara `sql` (una vez por conexión) y lo corre. Los parámetros van como texto y, la primera
   // vez, sin tipo: PostgreSQL los deduce del lugar donde aparecen (una columna entera, un LIMIT…).
   // Si no puede (`? IS NULL` suelto), se prepara otra vez con los tipos de los valores.
+  // Si quedaron sentencias sin esperar, viajan antes que esta en la misma ida y vuelta.
   PGresult* correr(std::string_view sql, const std::vector<Valor>& valores, const Preparada** salida = nullptr) {
     const Preparada& p = preparada(sql, valores);
     if (salida) *salida = &p;
@@ -333,10 +347,72 @@ class ConexionPg final : public Transaccion {
     for (const auto& v : valores) textos.push_back(textoDe(v));
     for (std::size_t i = 0; i < valores.size(); ++i)
       punteros.push_back(std::holds_alternative<std::nullptr_t>(valores[i]) ? nullptr : textos[i].c_str());
+    if (!pendientes_.empty()) return enTuberia(&p, punteros, textos, sql);
     PGresult* r =
         PQexecPrepared(pg_, p.nombre.c_str(), static_cast<int>(valores.size()), punteros.data(), nullptr, nullptr, 0);
     revisar(r, sql);
     return r;
+  }
+
+  // Modo pipeline: manda las pendientes y luego `final` (si hay) sin esperar entre una y otra, un
+  // solo Sync, y lee las respuestas en orden. La primera que falló lanza, como si se hubiera corrido
+  // sola (las siguientes no corrieron: la transacción quedó abortada, igual que sin pipeline).
+  // Devuelve el resultado de `final` (nullptr sin `final`).
+  PGresult* enTuberia(const Preparada* final, const std::vector<const char*>& punteros,
+                      const std::vector<std::string>& textos, std::string_view sqlFinal) {
+    (void)textos;  // dueño de lo que apuntan `punteros`
+    std::vector<Pendiente> envio = std::exchange(pendientes_, {});
+    const auto romper = [this] {
+      // Un pipeline a medias no deja la conexión en un estado conocido: se cierra y se reabre.
+      PQfinish(pg_);
+      pg_ = nullptr;
+      sentencias_.clear();
+      throw ErrorAlmacen("se perdió la conexión con PostgreSQL", ErrorAlmacen::Clase::sinConexion);
+    };
+    if (!PQenterPipelineMode(pg_)) romper();
+    for (const auto& e : envio) {
+      std::vector<const char*> ps;
+      ps.reserve(e.textos.size());
+      for (std::size_t i = 0; i < e.textos.size(); ++i) ps.push_back(e.nulos[i] ? nullptr : e.textos[i].c_str());
+      if (!PQsendQueryPrepared(pg_, e.nombre.c_str(), static_cast<int>(ps.size()), ps.data(), nullptr, nullptr, 0))
+        romper();
+    }
+    if (final && !PQsendQueryPrepared(pg_, final->nombre.c_str(), static_cast<int>(punteros.size()), punteros.data(),
+                                      nullptr, nullptr, 0))
+      romper();
+    if (!PQpipelineSync(pg_)) romper();
+    PGresult* falla = nullptr;
+    std::string sqlFalla;
+    PGresult* resultado = nullptr;
+    const std::size_t total = envio.size() + (final ? 1 : 0);
+    for (std::size_t i = 0; i < total; ++i) {
+      PGresult* r = PQgetResult(pg_);
+      if (!r) romper();
+      const auto estado = PQresultStatus(r);
+      if (estado == PGRES_FATAL_ERROR && !falla) {
+        falla = r;
+        sqlFalla = i < envio.size() ? envio[i].sql : std::string(sqlFinal);
+      } else if (i == envio.size() && final && (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)) {
+        resultado = r;
+      } else {
+        PQclear(r);
+      }
+      if (PGresult* fin = PQgetResult(pg_)) PQclear(fin);  // el fin de esta sentencia
+    }
+    for (;;) {
+      PGresult* r = PQgetResult(pg_);
+      if (!r) romper();
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    if (!PQexitPipelineMode(pg_)) romper();
+    if (falla) {
+      if (resultado) PQclear(resultado);
+      fallar(falla, sqlFalla);
+    }
+    if (final && !resultado) fallar(nullptr, sqlFinal);
+    return resultado;
   }
 
   const Preparada& preparada(std::string_view sql, const std::vector<Valor>& valores) {
@@ -396,7 +472,14 @@ class ConexionPg final : public Transaccion {
   std::map<std::string, Preparada, std::less<>> sentencias_;
   std::uint64_t contador_ = 0;
   std::string ultimoEstado_;
-  std::vector<std::string> anuncios_;
+  std::vector<std::string> anuncios_;  // empresas con eventos en la transacción
+  struct Pendiente {
+    std::string nombre;  // la sentencia preparada
+    std::string sql;     // para el mensaje si falla
+    std::vector<std::string> textos;
+    std::vector<bool> nulos;
+  };
+  std::vector<Pendiente> pendientes_;  // enviadas sin esperar, todavía sin mandar
 };
 
 AlmacenPostgres::AlmacenPostgres(OpcionesPostgres opciones) : opciones_(std::move(opciones)) {
@@ -463,7 +546,7 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, const std::string* inicioEs
   const bool escritura = inicioEscritura != nullptr;
   const auto deshacer = [&c] {
     c.tomarDespues();
-    c.olvidarAnuncios();
+    c.olvidar();
     if (c.rota()) return;
     try {
       c.exec("ROLLBACK");
@@ -603,9 +686,9 @@ void AlmacenPostgres::escuchar() {
   bool antes = false;  // ya escuchó alguna vez: al volver puede haber anuncios perdidos
   // Con el candado tomado durante la llamada: quien quita el oyente (escucharEventos({}) antes de
   // destruir a quien avisa) espera a que termine el aviso en curso.
-  const auto avisar = [this](const std::string& empresa, std::int64_t id) {
+  const auto avisar = [this](const std::string& empresa) {
     std::lock_guard<std::mutex> candado(mutexOyente_);
-    if (oyente_) oyente_(empresa, id);
+    if (oyente_) oyente_(empresa);
   };
   while (!detener_) {
     if (!escuchando || c.rota()) {
@@ -616,7 +699,7 @@ void AlmacenPostgres::escuchar() {
         // Lo confirmado mientras no se escuchaba no se anunció aquí. Los ids solo siguen el orden
         // de confirmación dentro de una empresa, así que no hay un "después de" común: un aviso
         // sin empresa hace que el reparto revise todas las que sigue.
-        if (antes) avisar("", 0);
+        if (antes) avisar("");
         antes = true;
       } catch (const ErrorAlmacen&) {
         escuchando = false;
@@ -630,12 +713,12 @@ void AlmacenPostgres::escuchar() {
     while (PGnotify* n = PQnotifies(c.pg())) {
       const std::string carga = n->extra;
       PQfreemem(n);
+      // "ficha empresa" (un proceso de antes agregaba " id", que ya no se usa).
       const auto a = carga.find(' ');
-      const auto b = carga.rfind(' ');
-      if (a == std::string::npos || b == a) continue;
-      const std::int64_t id = std::strtoll(carga.c_str() + b + 1, nullptr, 10);
-      if (carga.compare(0, a, ficha_) == 0) continue;
-      avisar(carga.substr(a + 1, b - a - 1), id);
+      if (a == std::string::npos || carga.compare(0, a, ficha_) == 0) continue;
+      const auto b = carga.find(' ', a + 1);
+      const std::string empresa = carga.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+      if (!empresa.empty()) avisar(empresa);
     }
   }
 }

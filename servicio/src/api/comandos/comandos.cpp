@@ -166,7 +166,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         continue;
       }
       ContextoComando cc{ctx, t, p, llamador, id, textoDe(c, "dispositivoId"), textoDe(c, "creadoEn"), c.at("payload")};
-      t.ejecutar("SAVEPOINT comando");
+      t.ejecutarSinEsperar("SAVEPOINT comando");  // viaja con la sentencia siguiente
       try {
         // El id se reclama antes de aplicar, con la clave única: si otro proceso aplica el mismo
         // comando a la vez, la base hace esperar a uno hasta que el otro confirme (o deshaga) y
