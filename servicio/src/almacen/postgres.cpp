@@ -293,6 +293,7 @@ class ConexionPg final : public Transaccion {
   void olvidar() {
     anuncios_.clear();
     pendientes_.clear();
+    sinEspacio_ = false;
   }
 
   void ejecutarSinEsperar(std::string_view sql, const std::vector<Valor>& valores) override {
@@ -316,12 +317,16 @@ class ConexionPg final : public Transaccion {
     while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
     ErrorAlmacen::Clase clase = claseDe(estado);
     if (rota()) clase = ErrorAlmacen::Clase::sinConexion;
+    if (clase == ErrorAlmacen::Clase::sinEspacio) sinEspacio_ = true;
     ultimoEstado_ = estado ? estado : "";
     throw ErrorAlmacen(m + " en: " + std::string(sql.substr(0, 200)), clase);
   }
 
   // SQLSTATE de la última falla (57014: la sentencia se canceló por su plazo).
   const std::string& ultimoEstado() const { return ultimoEstado_; }
+  // Si alguna sentencia falló por falta de espacio desde la última llamada, aunque quien la corrió
+  // haya seguido (un comando que se deshace con su punto de guardado y se pide de nuevo).
+  bool tomarSinEspacio() { return std::exchange(sinEspacio_, false); }
 
  private:
   struct Preparada {
@@ -472,6 +477,7 @@ class ConexionPg final : public Transaccion {
   std::map<std::string, Preparada, std::less<>> sentencias_;
   std::uint64_t contador_ = 0;
   std::string ultimoEstado_;
+  bool sinEspacio_ = false;
   std::vector<std::string> anuncios_;  // empresas con eventos en la transacción
   struct Pendiente {
     std::string nombre;  // la sentencia preparada
@@ -508,7 +514,11 @@ AlmacenPostgres::AlmacenPostgres(OpcionesPostgres opciones) : opciones_(std::mov
       "CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
       "'SELECT strpos($1, $2)';"
       // TOTAL de SQLite: la suma en coma flotante, 0 sin filas.
-      "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0');");
+      "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0');"
+      // Donde la salud prueba si hay espacio (escribe()): sin comprimir y fuera de la fila, una
+      // inserción grande necesita páginas nuevas de verdad.
+      "CREATE TABLE IF NOT EXISTS salud_escritura (relleno TEXT);"
+      "ALTER TABLE salud_escritura ALTER COLUMN relleno SET STORAGE EXTERNAL;");
   c.exec("COMMIT");
   escucha_ = std::thread([this] { escuchar(); });
 }
@@ -607,7 +617,8 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, const std::string* inicioEs
     deshacer();
     throw;
   }
-  if (escritura) sinEspacio_ = false;
+  // Una confirmación dice que hay espacio solo si nada en la transacción se quedó sin él.
+  if (escritura) sinEspacio_ = c.tomarSinEspacio();
   // Lo que corre después puede volver a escribir en la misma empresa: ya no espera su turno.
   if (turno && turno->owns_lock()) turno->unlock();
   for (auto& accion : c.tomarDespues()) accion();
@@ -669,7 +680,20 @@ bool AlmacenPostgres::sano() {
   return e.ok();
 }
 
-bool AlmacenPostgres::escribe() { return !sinEspacio_; }
+bool AlmacenPostgres::escribe() {
+  if (!sinEspacio_) return true;
+  // Tras una falla de espacio, una escritura que necesita 256 KiB nuevos de verdad (texto al azar,
+  // sin comprimir) y que se deshace siempre: si no falla por espacio, vuelve a haberlo.
+  static constexpr const char* kPrueba = "prueba de espacio";
+  const Estado e = escribir([](Transaccion& t) -> Estado {
+    t.ejecutar(
+        "INSERT INTO salud_escritura (relleno) SELECT string_agg(md5(random()::text), '') FROM generate_series(1, "
+        "8192) AS g");
+    return Error::conflicto(kPrueba);
+  });
+  if (!e && e.error().mensaje == kPrueba) sinEspacio_ = false;
+  return !sinEspacio_;
+}
 
 std::size_t AlmacenPostgres::lecturasEnCurso(ClaseLectura clase) { return grupoDe(clase).ocupados(); }
 
