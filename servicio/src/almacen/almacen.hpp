@@ -85,7 +85,8 @@ class Transaccion {
   // Como `ejecutar`, para quien no necesita el resultado: una implementación puede mandarla junto
   // con la sentencia siguiente de la transacción, sin esperar su respuesta (una ida y vuelta menos
   // con una base en otro proceso). Si falla, la falla sale de la siguiente sentencia que sí espera
-  // (o de la confirmación). Por omisión, `ejecutar`.
+  // (o de la confirmación): una sentencia cuya falla se quiere atrapar en su lugar (una clave única
+  // que se responde con un mensaje propio) va con `ejecutar`. Por omisión, `ejecutar`.
   virtual void ejecutarSinEsperar(std::string_view sql, const std::vector<Valor>& valores = {}) {
     ejecutar(sql, valores);
   }
