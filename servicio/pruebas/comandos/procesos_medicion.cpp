@@ -1,7 +1,7 @@
 // Comandos aplicados por segundo con 1, 2 y 4 procesos del servicio sobre una base PostgreSQL, y
 // con un proceso sobre SQLite, siempre con 8 dispositivos que mandan lotes de 20 ventas, de una
-// empresa o repartidos entre 4 (las escrituras de una empresa se ordenan entre sí; las de empresas
-// distintas corren a la vez). Los dispositivos de cada empresa hablan con procesos distintos. La
+// empresa o cada uno de la suya (las escrituras de una empresa se ordenan entre sí; las de empresas
+// distintas corren a la vez). Los dispositivos de una misma empresa hablan con procesos distintos. La
 // base PostgreSQL es la de TOLVENA_PRUEBAS_POSTGRES (./tolvena medir levanta un clúster desechable y
 // corre pgbench TPC-B en el mismo clúster).
 
@@ -131,13 +131,13 @@ void ComandosPorProcesos(benchmark::State& estado) {
 BENCHMARK(ComandosPorProcesos)
     ->ArgNames({"procesos", "postgres", "empresas"})
     ->Args({1, 0, 1})
-    ->Args({1, 0, 4})
+    ->Args({1, 0, 8})
     ->Args({1, 1, 1})
     ->Args({2, 1, 1})
     ->Args({4, 1, 1})
-    ->Args({1, 1, 4})
-    ->Args({2, 1, 4})
-    ->Args({4, 1, 4})
+    ->Args({1, 1, 8})
+    ->Args({2, 1, 8})
+    ->Args({4, 1, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(5.0);
