@@ -168,6 +168,7 @@ TEST(VariosProcesos, DosEmpresasEscribiendoALaVezEnDosProcesosNoSaltanNiRepitenE
       escritores.push_back(std::async(std::launch::async, [&e, puerto = proceso->puerto(), porEscritor] {
         const Cliente c(puerto);
         std::vector<std::string> ids;
+        ids.reserve(porEscritor);
         for (int i = 0; i < porEscritor; ++i)
           ids.push_back(crearProducto(c, e.token, e.nombre + "-" + std::to_string(puerto) + "-" + std::to_string(i)));
         return ids;

@@ -153,7 +153,7 @@ TEST(AlmacenamientoLleno, SobrePostgresLasEscriturasResponden503YVuelvenAlLibera
   {
     Banco b([&](Configuracion& c) { c.postgres = url; });
     sinEspacioYDeVuelta(
-        b, [&] { disco.ocupar(128 * 1024); }, [&] { disco.liberar(); });
+        b, [&] { disco.ocupar(std::uint64_t{128} * 1024); }, [&] { disco.liberar(); });
   }
 }
 

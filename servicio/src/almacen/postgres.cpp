@@ -233,7 +233,7 @@ class ConexionPg final : public Transaccion {
   // Sentencias sin parámetros, quizá varias separadas por ';' (migraciones, BEGIN, ROLLBACK). Lo
   // que quedó sin esperar sale antes.
   void exec(const std::string& sql) {
-    if (!pendientes_.empty()) PQclear(enTuberia(nullptr, {}, {}, sql));
+    if (!pendientes_.empty()) PQclear(enTuberia(nullptr, {}, sql));
     PGresult* r = PQexec(pg_, sql.c_str());
     revisar(r, sql);
     PQclear(r);
@@ -352,7 +352,7 @@ class ConexionPg final : public Transaccion {
     for (const auto& v : valores) textos.push_back(textoDe(v));
     for (std::size_t i = 0; i < valores.size(); ++i)
       punteros.push_back(std::holds_alternative<std::nullptr_t>(valores[i]) ? nullptr : textos[i].c_str());
-    if (!pendientes_.empty()) return enTuberia(&p, punteros, textos, sql);
+    if (!pendientes_.empty()) return enTuberia(&p, punteros, sql);
     PGresult* r =
         PQexecPrepared(pg_, p.nombre.c_str(), static_cast<int>(valores.size()), punteros.data(), nullptr, nullptr, 0);
     revisar(r, sql);
@@ -363,12 +363,14 @@ class ConexionPg final : public Transaccion {
   // solo Sync, y lee las respuestas en orden. La primera que falló lanza, como si se hubiera corrido
   // sola (las siguientes no corrieron: la transacción quedó abortada, igual que sin pipeline).
   // Devuelve el resultado de `final` (nullptr sin `final`).
-  PGresult* enTuberia(const Preparada* final, const std::vector<const char*>& punteros,
-                      const std::vector<std::string>& textos, std::string_view sqlFinal) {
-    (void)textos;  // dueño de lo que apuntan `punteros`
+  PGresult* enTuberia(const Preparada* final, const std::vector<const char*>& punteros, std::string_view sqlFinal) {
     std::vector<Pendiente> envio = std::exchange(pendientes_, {});
-    const auto romper = [this] {
+    PGresult* falla = nullptr;
+    PGresult* resultado = nullptr;
+    const auto romper = [&] {
       // Un pipeline a medias no deja la conexión en un estado conocido: se cierra y se reabre.
+      PQclear(falla);
+      PQclear(resultado);
       PQfinish(pg_);
       pg_ = nullptr;
       sentencias_.clear();
@@ -386,9 +388,7 @@ class ConexionPg final : public Transaccion {
                                       nullptr, nullptr, 0))
       romper();
     if (!PQpipelineSync(pg_)) romper();
-    PGresult* falla = nullptr;
     std::string sqlFalla;
-    PGresult* resultado = nullptr;
     const std::size_t total = envio.size() + (final ? 1 : 0);
     for (std::size_t i = 0; i < total; ++i) {
       PGresult* r = PQgetResult(pg_);
