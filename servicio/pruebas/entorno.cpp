@@ -1,6 +1,7 @@
 #include "entorno.hpp"
 
 #include <libpq-fe.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -106,15 +107,40 @@ void enBasePrueba(const std::string& sql) {
 
 }  // namespace
 
-std::string esquemaPostgresNuevo() {
+namespace {
+std::string nombreAlAzar(const std::string& prefijo) {
   unsigned char azar[6];
   randombytes_buf(azar, sizeof azar);
-  std::string esquema = "prueba_";
-  for (unsigned char b : azar) esquema += "0123456789abcdef"[b & 15];
+  std::string r = prefijo;
+  for (unsigned char b : azar) r += "0123456789abcdef"[b & 15];
+  return r;
+}
+}  // namespace
+
+std::string esquemaPostgresNuevo(const std::string& tablespace) {
+  const std::string esquema = nombreAlAzar("prueba_");
   enBasePrueba("CREATE SCHEMA " + esquema);
   const std::string& url = urlPostgresDePrueba();
-  return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + esquema;
+  // search_path al final: borrarEsquemaPostgres lo lee de allí.
+  return url + (url.find('?') == std::string::npos ? "?" : "&") +
+         "options=" + (tablespace.empty() ? "" : "-cdefault_tablespace%3D" + tablespace + "%20") + "-csearch_path%3D" +
+         esquema;
 }
+
+std::string tablespaceDePrueba(const fs::path& carpeta) {
+  // El servidor corre como `postgres` cuando las pruebas corren como root (ver controlarPostgresDePrueba).
+  if (geteuid() == 0) {
+    const passwd* p = getpwnam("postgres");
+    if (!p || ::chown(carpeta.c_str(), p->pw_uid, p->pw_gid) != 0)
+      throw std::runtime_error("no se pudo dar la carpeta del tablespace al usuario postgres");
+  }
+  const std::string nombre = nombreAlAzar("espacio_");
+  // La carpeta la crea la prueba (una ruta temporal propia, sin comillas).
+  enBasePrueba("CREATE TABLESPACE " + nombre + " LOCATION '" + carpeta.string() + "'");
+  return nombre;
+}
+
+void borrarTablespace(const std::string& nombre) { enBasePrueba("DROP TABLESPACE IF EXISTS " + nombre); }
 
 bool puedeControlarPostgres() {
   const char* carpeta = std::getenv("TOLVENA_PRUEBAS_POSTGRES_CARPETA");
@@ -155,10 +181,10 @@ ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& aj
   };
   const fs::path propia = c.datos;
   if (ajustar) ajustar(c);
-  if (sobrePostgres()) {
-    // El esquema queda anotado en la carpeta de datos: un servicio que reabre la carpeta de otro
-    // (un reinicio) reabre también su esquema. Se borra con la carpeta propia del servicio; el de
-    // una carpeta ajena queda en el clúster desechable.
+  if (sobrePostgres() && c.postgres.empty()) {
+    // Sin una URL propia de la prueba, un esquema nuevo. El esquema queda anotado en la carpeta de datos: un servicio
+    // que reabre la carpeta de otro (un reinicio) reabre también su esquema. Se borra con la carpeta propia del
+    // servicio; el de una carpeta ajena queda en el clúster desechable.
     const fs::path anotada = c.datos / "postgres-de-prueba";
     if (std::ifstream f(anotada); f && std::getline(f, postgres_)) {
       c.postgres = postgres_;
@@ -169,6 +195,8 @@ ServicioDePrueba::ServicioDePrueba(const std::function<void(Configuracion&)>& aj
       c.postgres = postgres_;
       if (fs::is_directory(c.datos)) std::ofstream(anotada) << postgres_ << "\n";
     }
+  } else {
+    postgres_ = c.postgres;  // la de la prueba (la borra ella)
   }
   servicio_ = std::make_unique<Servicio>(std::move(c));
   servicio_->iniciar();

@@ -54,8 +54,13 @@ class Cliente {
 // PostgreSQL: cada servicio de prueba usa un esquema nuevo de esa base. Sin ella, SQLite.
 const std::string& urlPostgresDePrueba();
 inline bool sobrePostgres() { return !urlPostgresDePrueba().empty(); }
-// Crea un esquema vacío en la base de pruebas y devuelve la URL que lo usa.
-std::string esquemaPostgresNuevo();
+// Crea un esquema vacío en la base de pruebas y devuelve la URL que lo usa; con `tablespace`, las
+// tablas que se creen con esa URL van allí.
+std::string esquemaPostgresNuevo(const std::string& tablespace = "");
+// Un tablespace de la base de pruebas en `carpeta` (vacía; quedará del usuario del servidor). Lanza
+// si no se puede. borrarTablespace lo quita (ya sin tablas).
+std::string tablespaceDePrueba(const std::filesystem::path& carpeta);
+void borrarTablespace(const std::string& nombre);
 // pg_ctl sobre el clúster de pruebas ("stop", "start", "restart"), si TOLVENA_PRUEBAS_POSTGRES_CARPETA
 // dice dónde está su carpeta de datos (como el usuario postgres si la prueba corre como root).
 // Devuelve false si no se puede.

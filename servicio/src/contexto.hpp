@@ -40,8 +40,8 @@ struct Contexto {
 
   // Registra el cambio de un registro de la empresa del llamador, con el dispositivo de la
   // petición (x-dispositivo-id), dentro de la transacción `t`. REQUIERE: p.llamador.
-  std::int64_t registrarEvento(Transaccion& t, const Peticion& p, const std::string& entidad,
-                               const std::string& registroId) const;
+  void registrarEvento(Transaccion& t, const Peticion& p, const std::string& entidad,
+                       const std::string& registroId) const;
 };
 
 }  // namespace tolvena::servicio

@@ -151,7 +151,7 @@ void Servicio::iniciar() {
       o.lectoresInforme = i.configuracion.lectoresInforme;
       i.almacen = std::make_unique<AlmacenPostgres>(std::move(o));
       // Los cambios confirmados por otros procesos llegan a los flujos de este como los propios.
-      i.almacen->escucharEventos([&i](const std::string& empresa, std::int64_t id) { i.avisos.avisar(empresa, id); });
+      i.almacen->escucharEventos([&i](const std::string& empresa) { i.avisos.avisar(empresa, 0); });
     }
     const auto lista = areas();
     for (const auto& a : lista) i.almacen->migrar(a.nombre, a.migraciones);

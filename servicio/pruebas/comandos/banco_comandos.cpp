@@ -8,7 +8,8 @@ namespace tolvena::servicio::prueba {
 
 namespace json = boost::json;
 
-Banco::Banco() : c(s.cliente()), duena(registrarCuenta(c, "duena@ejemplo.co")) {
+Banco::Banco(const std::function<void(Configuracion&)>& ajustar)
+    : s(ajustar), c(s.cliente()), duena(registrarCuenta(c, "duena@ejemplo.co")) {
   bodega = std::string(json("POST", "/api/bodegas", json::object{{"nombre", "Principal"}}, 201).at("id").as_string());
 }
 

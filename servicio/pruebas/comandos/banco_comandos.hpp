@@ -19,7 +19,8 @@ struct Banco {
   std::string dispositivo = "caja-1";
   int contador = 0;
 
-  Banco();
+  // `ajustar` cambia la configuración del servicio antes de iniciarlo.
+  explicit Banco(const std::function<void(Configuracion&)>& ajustar = {});
   std::map<std::string, std::string> cabeceras() const;
   // POST/GET con la sesión de la dueña; falla la prueba si el estado no es el esperado.
   boost::json::value json(const std::string& metodo, const std::string& camino, const boost::json::value& cuerpo = {},

@@ -31,7 +31,9 @@ const std::map<std::string, std::pair<std::string, std::string>> kHijas = {
     {"enlaces", {"usuario_id", "usuarios"}},
     {"identidades", {"usuario_id", "usuarios"}},
 };
-const std::set<std::string> kGlobales = {"migraciones", "ajustes", "eventos_poda", "sqlite_sequence"};
+// salud_escritura: la prueba de espacio del almacén PostgreSQL, que siempre se deshace (nunca tiene filas).
+const std::set<std::string> kGlobales = {"migraciones", "ajustes", "eventos_poda", "sqlite_sequence",
+                                         "salud_escritura"};
 
 // Todas las filas de la empresa, tabla por tabla, como texto ordenado. Lee por el almacén del
 // servicio; solo el catálogo de tablas y columnas depende del motor.

@@ -1,11 +1,13 @@
 // Varios procesos del servicio sobre una misma base PostgreSQL: los cambios hechos por uno llegan a
-// los flujos de eventos de otro (LISTEN/NOTIFY y repetición desde la tabla), el mismo comando
+// los flujos de eventos de otro (LISTEN/NOTIFY y repetición desde la tabla), sin saltar ni repetir
+// eventos aunque dos empresas escriban a la vez por los dos procesos, el mismo comando
 // entregado a dos procesos a la vez se aplica una vez, y con la base caída el servicio responde 503
 // con el sobre y se recupera solo.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -16,6 +18,7 @@
 #include "catalogo/banco_catalogo.hpp"
 #include "comandos/banco_procesos.hpp"
 #include "entorno.hpp"
+#include "sesion.hpp"
 
 namespace tolvena::servicio::prueba {
 namespace {
@@ -102,6 +105,101 @@ TEST(VariosProcesos, UnDispositivoConectadoAAVeLosCambiosHechosPorB) {
     return buscar(l, 0, "PROC-" + std::to_string(cambios - 1)) >= 0 || l.eventos().size() >= std::size_t(cambios) - 1;
   }));
   EXPECT_GE(repeticion.eventos().size(), std::size_t(cambios) - 1);
+}
+
+// Crea un producto de la empresa del token y devuelve su id.
+std::string crearProducto(const Cliente& c, const std::string& token, const std::string& sku) {
+  const auto r = c.post("/api/productos",
+                        json::object{{"sku", sku},
+                                     {"nombre", "Producto " + sku},
+                                     {"precio", "1000"},
+                                     {"ivaPorcentaje", "0"},
+                                     {"categoria", "General"}},
+                        {{"authorization", "Bearer " + token}});
+  if (r.estado != 201) throw std::runtime_error("producto " + sku + ": " + std::to_string(r.estado) + " " + r.cuerpo);
+  return std::string(r.json().at("id").as_string());
+}
+
+// Los ids de los eventos del flujo en (desde, hasta], en el orden en que llegaron.
+std::vector<long long> idsEntre(const LectorSse& l, long long desde, long long hasta) {
+  std::vector<long long> r;
+  for (const auto& e : l.eventos())
+    if (const long long id = std::stoll(e.id); id > desde && id <= hasta) r.push_back(id);
+  return r;
+}
+
+TEST(VariosProcesos, DosEmpresasEscribiendoALaVezEnDosProcesosNoSaltanNiRepitenEventos) {
+  if (!sobrePostgres()) GTEST_SKIP() << "varios procesos comparten solo una base PostgreSQL";
+  DosProcesos p;
+  const CuentaDePrueba otra = registrarCuenta(Cliente(p.b->puerto()), "duena@procesos.co");
+  struct Empresa {
+    std::string nombre, token;
+    std::vector<std::unique_ptr<LectorSse>> flujos;  // uno en cada proceso
+    long long base = 0;                              // el último evento antes de las escrituras
+    std::set<std::string> productos;
+  };
+  std::array<Empresa, 2> empresas{Empresa{"A", p.token, {}, 0, {}}, Empresa{"B", otra.token, {}, 0, {}}};
+  for (auto& e : empresas) {
+    for (auto* proceso : {p.a.get(), p.b.get()}) {
+      e.flujos.push_back(std::make_unique<LectorSse>(proceso->puerto(), e.token));
+      ASSERT_TRUE(e.flujos.back()->esperar(conectado));
+    }
+  }
+  // Un producto de la empresa que todos sus flujos reciben; devuelve el id de su evento (0 si algún
+  // flujo no lo recibió).
+  const auto marcar = [&](Empresa& e, const std::string& sku) {
+    const std::string id = crearProducto(Cliente(p.a->puerto()), e.token, sku);
+    long long evento = 0;
+    for (auto& f : e.flujos) {
+      long visto = -1;
+      if (!f->esperar([&](const LectorSse& l) { return (visto = buscar(l, 0, id)) >= 0; })) return 0LL;
+      evento = std::stoll(f->eventos()[static_cast<std::size_t>(visto)].id);
+    }
+    return evento;
+  };
+  // Desde el evento de un primer producto se compara lo que sigue.
+  for (auto& e : empresas) ASSERT_GT(e.base = marcar(e, "BASE-" + e.nombre), 0) << e.nombre;
+
+  // Cuatro escritores a la vez: cada empresa por cada proceso.
+  const int porEscritor = 40;
+  std::vector<std::future<std::vector<std::string>>> escritores;
+  for (auto& e : empresas)
+    for (auto* proceso : {p.a.get(), p.b.get()})
+      escritores.push_back(std::async(std::launch::async, [&e, puerto = proceso->puerto(), porEscritor] {
+        const Cliente c(puerto);
+        std::vector<std::string> ids;
+        ids.reserve(porEscritor);
+        for (int i = 0; i < porEscritor; ++i)
+          ids.push_back(crearProducto(c, e.token, e.nombre + "-" + std::to_string(puerto) + "-" + std::to_string(i)));
+        return ids;
+      }));
+  for (std::size_t i = 0; i < escritores.size(); ++i)
+    for (auto& id : escritores[i].get()) empresas[i / 2].productos.insert(id);
+
+  for (auto& e : empresas) {
+    // Lo que dice la tabla: la repetición desde la base, pedida a cada proceso al final.
+    const long long ultimo = marcar(e, "FIN-" + e.nombre);
+    ASSERT_GT(ultimo, 0) << "los flujos de " << e.nombre << " no recibieron el producto final";
+    LectorSse tabla(p.b->puerto(), e.token, {{"Last-Event-ID", std::to_string(e.base)}});
+    ASSERT_TRUE(tabla.esperar(conectado)) << "la repetición termina con el saludo";
+    const std::vector<long long> esperados = idsEntre(tabla, e.base, ultimo);
+    ASSERT_FALSE(esperados.empty());
+    ASSERT_EQ(esperados.back(), ultimo);
+    ASSERT_TRUE(std::is_sorted(esperados.begin(), esperados.end()));
+    std::set<std::string> vistos;
+    for (const auto& ev : tabla.eventos())
+      for (const auto& id : e.productos)
+        if (ev.datos.find(id) != std::string::npos) vistos.insert(id);
+    EXPECT_EQ(vistos, e.productos) << "la repetición de " << e.nombre << " trae todos sus productos";
+    for (const auto& otraEmpresa : empresas) {
+      if (&otraEmpresa == &e) continue;
+      for (const auto& ev : tabla.eventos())
+        for (const auto& id : otraEmpresa.productos) EXPECT_EQ(ev.datos.find(id), std::string::npos);
+    }
+    // Cada flujo en vivo recibió exactamente esos eventos, una vez y en orden.
+    for (std::size_t i = 0; i < e.flujos.size(); ++i)
+      EXPECT_EQ(idsEntre(*e.flujos[i], e.base, ultimo), esperados) << "flujo de " << e.nombre << " en el proceso " << i;
+  }
 }
 
 TEST(VariosProcesos, ElMismoComandoEnDosProcesosALaVezSeAplicaUnaVez) {

@@ -82,6 +82,14 @@ class Transaccion {
   // Devuelve las filas cambiadas.
   virtual std::int64_t ejecutar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
   virtual std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& valores = {}) = 0;
+  // Como `ejecutar`, para quien no necesita el resultado: una implementación puede mandarla junto
+  // con la sentencia siguiente de la transacción, sin esperar su respuesta (una ida y vuelta menos
+  // con una base en otro proceso). Si falla, la falla sale de la siguiente sentencia que sí espera
+  // (o de la confirmación): una sentencia cuya falla se quiere atrapar en su lugar (una clave única
+  // que se responde con un mensaje propio) va con `ejecutar`. Por omisión, `ejecutar`.
+  virtual void ejecutarSinEsperar(std::string_view sql, const std::vector<Valor>& valores = {}) {
+    ejecutar(sql, valores);
+  }
   // Las filas de la consulta una a una, sin guardarlas todas: para lecturas de muchas filas (los
   // informes). La fila que recibe `visitar` solo vale durante la llamada. Por omisión, sobre
   // `consultar`; un almacén que puede, la lee paso a paso.
@@ -114,12 +122,9 @@ class Transaccion {
     unicas_.clear();
     return std::exchange(despues_, {});
   }
-  // Anuncia el evento `id` de la empresa a los demás procesos que comparten la base; llega a ellos
-  // solo si la transacción se confirma. Con una base de un solo proceso no hace nada.
-  virtual void anunciarEvento(const std::string& empresaId, std::int64_t id) {
-    (void)empresaId;
-    (void)id;
-  }
+  // Anuncia a los demás procesos que comparten la base que la empresa tiene eventos nuevos; llega a
+  // ellos solo si la transacción se confirma. Con una base de un solo proceso no hace nada.
+  virtual void anunciarEvento(const std::string& empresaId) { (void)empresaId; }
 
  private:
   std::vector<std::function<void()>> despues_;
@@ -169,6 +174,23 @@ class LecturaDe {
       std::chrono::steady_clock::time_point::max();
 };
 
+// Mientras vive el guardia, las escrituras de este hilo tocan solo datos de la empresa `empresaId`
+// (la del llamador de la petición). Un almacén que comparten varios procesos las ordena entonces solo
+// con las de la misma empresa; sin guardia, una escritura se ordena con todas las demás.
+class EscriturasDe {
+ public:
+  explicit EscriturasDe(const std::string& empresaId) : anterior_(empresa_) { empresa_ = &empresaId; }
+  ~EscriturasDe() { empresa_ = anterior_; }
+  EscriturasDe(const EscriturasDe&) = delete;
+  EscriturasDe& operator=(const EscriturasDe&) = delete;
+  // La empresa del guardia vigente, o nullptr.
+  static const std::string* empresa() { return empresa_; }
+
+ private:
+  const std::string* anterior_;
+  static inline thread_local const std::string* empresa_ = nullptr;
+};
+
 class Almacen {
  public:
   virtual ~Almacen() = default;
@@ -192,10 +214,11 @@ class Almacen {
   virtual bool escribe() { return true; }
   // Nombre del motor ("sqlite", "postgresql") para la salud del servicio.
   virtual std::string motor() const { return "sqlite"; }
-  // Recibe los eventos que otros procesos anunciaron (anunciarEvento) después de confirmarlos. Con
-  // una base de un solo proceso nunca llama. Un oyente vacío lo quita; al volver, ya no se llama al
-  // anterior.
-  using OyenteEventos = std::function<void(const std::string& empresaId, std::int64_t id)>;
+  // Recibe las empresas cuyos eventos otros procesos anunciaron (anunciarEvento) después de
+  // confirmarlos. Con una base de un solo proceso nunca llama. Con `empresaId` vacío, pudo perderse
+  // algún anuncio de cualquier empresa (p. ej. mientras se reconectaba). Un oyente vacío lo quita; al
+  // volver, ya no se llama al anterior.
+  using OyenteEventos = std::function<void(const std::string& empresaId)>;
   virtual void escucharEventos(OyenteEventos oyente) { (void)oyente; }
 
   // Atajos que devuelven un valor calculado dentro de la transacción.

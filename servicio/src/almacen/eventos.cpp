@@ -40,14 +40,14 @@ const std::vector<Migracion>& migracionesEventos() {
   return m;
 }
 
-std::int64_t registrarEvento(Transaccion& t, const Cambio& c, std::int64_t ahoraMs, AvisoEventos& avisos) {
-  const std::int64_t id = t.insertarConId(
+void registrarEvento(Transaccion& t, const Cambio& c, std::int64_t ahoraMs, AvisoEventos& avisos) {
+  // Nadie necesita el id aquí (el reparto lo lee de la tabla): la inserción no espera respuesta.
+  t.ejecutarSinEsperar(
       "INSERT INTO eventos (empresa_id, entidad, registro_id, tiempo, dispositivo) VALUES (?, ?, ?, ?, ?)",
       {c.empresaId, c.entidad, c.registroId, ahoraMs, c.dispositivo.empty() ? Valor(nullptr) : Valor(c.dispositivo)});
-  // Quien recibe el aviso lee todo lo nuevo: basta uno por empresa con el último id de la transacción.
-  t.anunciarEvento(c.empresaId, id);
-  t.despuesUnaVez("eventos:" + c.empresaId, [&avisos, empresa = c.empresaId, id] { avisos.avisar(empresa, id); });
-  return id;
+  // Quien recibe el aviso lee todo lo nuevo de la empresa: basta uno por empresa y transacción.
+  t.anunciarEvento(c.empresaId);
+  t.despuesUnaVez("eventos:" + c.empresaId, [&avisos, empresa = c.empresaId] { avisos.avisar(empresa, 0); });
 }
 
 }  // namespace tolvena::servicio

@@ -20,8 +20,9 @@ struct Cambio {
   std::string dispositivo;  // x-dispositivo-id de la petición; vacío si no vino
 };
 
-// Quien escucha recibe (empresaId, id del evento) después de cada confirmación. Se llama desde el
-// hilo que escribió: el oyente solo debe despertar a su corrutina (p. ej. con asio::post).
+// Quien escucha recibe (empresaId, id del último evento, o 0 si no se sabe) después de cada
+// confirmación. Se llama desde el hilo que escribió: el oyente solo debe despertar a su corrutina
+// (p. ej. con asio::post).
 class AvisoEventos {
  public:
   using Oyente = std::function<void(const std::string& empresaId, std::int64_t id)>;
@@ -39,7 +40,6 @@ class AvisoEventos {
 const std::vector<Migracion>& migracionesEventos();
 
 // Inserta el evento en la transacción `t` y programa el aviso para después de confirmar.
-// Devuelve el id del evento.
-std::int64_t registrarEvento(Transaccion& t, const Cambio& cambio, std::int64_t ahoraMs, AvisoEventos& avisos);
+void registrarEvento(Transaccion& t, const Cambio& cambio, std::int64_t ahoraMs, AvisoEventos& avisos);
 
 }  // namespace tolvena::servicio

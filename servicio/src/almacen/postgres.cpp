@@ -15,14 +15,33 @@ namespace tolvena::servicio {
 
 namespace {
 
-// Candado de transacción que toman todas las escrituras del grupo de procesos (un número fijo
-// cualquiera, el mismo en todos).
+// Candados de transacción de las escrituras de todos los procesos (números fijos cualesquiera, los
+// mismos en todos). Una escritura de una empresa toma el general compartido y el de su empresa
+// exclusivo; una escritura sin empresa (registro, poda de eventos, migraciones), el general
+// exclusivo, así que se ordena con todas. Siempre en ese orden: nunca se cruzan.
 constexpr std::int64_t kCandadoEscritura = 7'305'302'030;
+constexpr std::int32_t kClaseCandadoEmpresa = 730'530;
+
+// El candado de la empresa: su id resumido en 32 bits (FNV-1a). Dos empresas con el mismo resumen
+// solo se esperan de más una a la otra.
+std::int32_t candadoDeEmpresa(const std::string& empresaId) {
+  std::uint32_t h = 2'166'136'261u;
+  for (unsigned char c : empresaId) h = (h ^ c) * 16'777'619u;
+  return static_cast<std::int32_t>(h);
+}
+
+std::string inicioDeEscritura(const std::string* empresa) {
+  std::string r = "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT ";
+  if (!empresa) return r + "pg_advisory_xact_lock(" + std::to_string(kCandadoEscritura) + ")";
+  return r + "pg_advisory_xact_lock_shared(" + std::to_string(kCandadoEscritura) + "), pg_advisory_xact_lock(" +
+         std::to_string(kClaseCandadoEmpresa) + ", " + std::to_string(candadoDeEmpresa(*empresa)) + ")";
+}
 constexpr const char* kCanalEventos = "tolvena_eventos";
 
 constexpr const char* kSinConexion = "No hay conexión con la base de datos. Inténtalo en un momento.";
 constexpr const char* kSinEspacio = "El servidor se quedó sin espacio para guardar. Inténtalo más tarde.";
 constexpr const char* kOcupada = "La base de datos está ocupada. Inténtalo en un momento.";
+const std::string kInicioLectura = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 // Oids de los tipos de PostgreSQL que se leen como número (pg_type.h).
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
@@ -211,8 +230,10 @@ class ConexionPg final : public Transaccion {
     exec("SET application_name = 'tolvena-servicio'");
   }
 
-  // Sentencias sin parámetros, quizá varias separadas por ';' (migraciones, BEGIN, COMMIT).
+  // Sentencias sin parámetros, quizá varias separadas por ';' (migraciones, BEGIN, ROLLBACK). Lo
+  // que quedó sin esperar sale antes.
   void exec(const std::string& sql) {
+    if (!pendientes_.empty()) PQclear(enTuberia(nullptr, {}, sql));
     PGresult* r = PQexec(pg_, sql.c_str());
     revisar(r, sql);
     PQclear(r);
@@ -255,24 +276,36 @@ class ConexionPg final : public Transaccion {
     return filas;
   }
 
-  // Los anuncios se juntan y viajan con el COMMIT (confirmar), sin una ida y vuelta por evento;
-  // NOTIFY dentro de la transacción llega a los demás solo si se confirma.
-  void anunciarEvento(const std::string& empresaId, std::int64_t id) override {
-    anuncios_.push_back(ficha_ + " " + empresaId + " " + std::to_string(id));
+  // Un anuncio por empresa y transacción; viajan con el COMMIT (confirmar), sin una ida y vuelta
+  // propia. NOTIFY dentro de la transacción llega a los demás solo si se confirma.
+  void anunciarEvento(const std::string& empresaId) override {
+    if (std::find(anuncios_.begin(), anuncios_.end(), empresaId) == anuncios_.end()) anuncios_.push_back(empresaId);
   }
 
+  // Lo que quedó sin esperar, los anuncios y el COMMIT, en una sola ida y vuelta.
   void confirmar() {
-    std::string sql;
-    for (const auto& a : anuncios_) {
-      char* literal = PQescapeLiteral(pg_, a.data(), a.size());
-      if (!literal) fallar(nullptr, "NOTIFY");
-      sql += std::string("SELECT pg_notify('") + kCanalEventos + "', " + literal + ");";
-      PQfreemem(literal);
-    }
+    for (const auto& empresa : anuncios_)
+      ejecutarSinEsperar("SELECT pg_notify(?, ?)", {std::string(kCanalEventos), ficha_ + " " + empresa});
     anuncios_.clear();
-    exec(sql + "COMMIT");
+    PQclear(correr("COMMIT", {}));
   }
-  void olvidarAnuncios() { anuncios_.clear(); }
+  // La transacción se deshace: ni anuncios ni lo que quedó sin mandar.
+  void olvidar() {
+    anuncios_.clear();
+    pendientes_.clear();
+    sinEspacio_ = false;
+  }
+
+  void ejecutarSinEsperar(std::string_view sql, const std::vector<Valor>& valores) override {
+    const Preparada& p = preparada(sql, valores);
+    Pendiente pendiente{p.nombre, std::string(sql.substr(0, 200)), {}, {}};
+    pendiente.textos.reserve(valores.size());
+    for (const auto& v : valores) {
+      pendiente.nulos.push_back(std::holds_alternative<std::nullptr_t>(v));
+      pendiente.textos.push_back(textoDe(v));
+    }
+    pendientes_.push_back(std::move(pendiente));
+  }
 
   bool rota() const { return !pg_ || PQstatus(pg_) != CONNECTION_OK; }
   PGconn* pg() { return pg_; }
@@ -284,12 +317,16 @@ class ConexionPg final : public Transaccion {
     while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
     ErrorAlmacen::Clase clase = claseDe(estado);
     if (rota()) clase = ErrorAlmacen::Clase::sinConexion;
+    if (clase == ErrorAlmacen::Clase::sinEspacio) sinEspacio_ = true;
     ultimoEstado_ = estado ? estado : "";
     throw ErrorAlmacen(m + " en: " + std::string(sql.substr(0, 200)), clase);
   }
 
   // SQLSTATE de la última falla (57014: la sentencia se canceló por su plazo).
   const std::string& ultimoEstado() const { return ultimoEstado_; }
+  // Si alguna sentencia falló por falta de espacio desde la última llamada, aunque quien la corrió
+  // haya seguido (un comando que se deshace con su punto de guardado y se pide de nuevo).
+  bool tomarSinEspacio() { return std::exchange(sinEspacio_, false); }
 
  private:
   struct Preparada {
@@ -305,6 +342,7 @@ class ConexionPg final : public Transaccion {
   // Prepara `sql` (una vez por conexión) y lo corre. Los parámetros van como texto y, la primera
   // vez, sin tipo: PostgreSQL los deduce del lugar donde aparecen (una columna entera, un LIMIT…).
   // Si no puede (`? IS NULL` suelto), se prepara otra vez con los tipos de los valores.
+  // Si quedaron sentencias sin esperar, viajan antes que esta en la misma ida y vuelta.
   PGresult* correr(std::string_view sql, const std::vector<Valor>& valores, const Preparada** salida = nullptr) {
     const Preparada& p = preparada(sql, valores);
     if (salida) *salida = &p;
@@ -314,10 +352,72 @@ class ConexionPg final : public Transaccion {
     for (const auto& v : valores) textos.push_back(textoDe(v));
     for (std::size_t i = 0; i < valores.size(); ++i)
       punteros.push_back(std::holds_alternative<std::nullptr_t>(valores[i]) ? nullptr : textos[i].c_str());
+    if (!pendientes_.empty()) return enTuberia(&p, punteros, sql);
     PGresult* r =
         PQexecPrepared(pg_, p.nombre.c_str(), static_cast<int>(valores.size()), punteros.data(), nullptr, nullptr, 0);
     revisar(r, sql);
     return r;
+  }
+
+  // Modo pipeline: manda las pendientes y luego `final` (si hay) sin esperar entre una y otra, un
+  // solo Sync, y lee las respuestas en orden. La primera que falló lanza, como si se hubiera corrido
+  // sola (las siguientes no corrieron: la transacción quedó abortada, igual que sin pipeline).
+  // Devuelve el resultado de `final` (nullptr sin `final`).
+  PGresult* enTuberia(const Preparada* final, const std::vector<const char*>& punteros, std::string_view sqlFinal) {
+    std::vector<Pendiente> envio = std::exchange(pendientes_, {});
+    PGresult* falla = nullptr;
+    PGresult* resultado = nullptr;
+    const auto romper = [&] {
+      // Un pipeline a medias no deja la conexión en un estado conocido: se cierra y se reabre.
+      PQclear(falla);
+      PQclear(resultado);
+      PQfinish(pg_);
+      pg_ = nullptr;
+      sentencias_.clear();
+      throw ErrorAlmacen("se perdió la conexión con PostgreSQL", ErrorAlmacen::Clase::sinConexion);
+    };
+    if (!PQenterPipelineMode(pg_)) romper();
+    for (const auto& e : envio) {
+      std::vector<const char*> ps;
+      ps.reserve(e.textos.size());
+      for (std::size_t i = 0; i < e.textos.size(); ++i) ps.push_back(e.nulos[i] ? nullptr : e.textos[i].c_str());
+      if (!PQsendQueryPrepared(pg_, e.nombre.c_str(), static_cast<int>(ps.size()), ps.data(), nullptr, nullptr, 0))
+        romper();
+    }
+    if (final && !PQsendQueryPrepared(pg_, final->nombre.c_str(), static_cast<int>(punteros.size()), punteros.data(),
+                                      nullptr, nullptr, 0))
+      romper();
+    if (!PQpipelineSync(pg_)) romper();
+    std::string sqlFalla;
+    const std::size_t total = envio.size() + (final ? 1 : 0);
+    for (std::size_t i = 0; i < total; ++i) {
+      PGresult* r = PQgetResult(pg_);
+      if (!r) romper();
+      const auto estado = PQresultStatus(r);
+      if (estado == PGRES_FATAL_ERROR && !falla) {
+        falla = r;
+        sqlFalla = i < envio.size() ? envio[i].sql : std::string(sqlFinal);
+      } else if (i == envio.size() && final && (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)) {
+        resultado = r;
+      } else {
+        PQclear(r);
+      }
+      if (PGresult* fin = PQgetResult(pg_)) PQclear(fin);  // el fin de esta sentencia
+    }
+    for (;;) {
+      PGresult* r = PQgetResult(pg_);
+      if (!r) romper();
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    if (!PQexitPipelineMode(pg_)) romper();
+    if (falla) {
+      if (resultado) PQclear(resultado);
+      fallar(falla, sqlFalla);
+    }
+    if (final && !resultado) fallar(nullptr, sqlFinal);
+    return resultado;
   }
 
   const Preparada& preparada(std::string_view sql, const std::vector<Valor>& valores) {
@@ -377,7 +477,15 @@ class ConexionPg final : public Transaccion {
   std::map<std::string, Preparada, std::less<>> sentencias_;
   std::uint64_t contador_ = 0;
   std::string ultimoEstado_;
-  std::vector<std::string> anuncios_;
+  bool sinEspacio_ = false;
+  std::vector<std::string> anuncios_;  // empresas con eventos en la transacción
+  struct Pendiente {
+    std::string nombre;  // la sentencia preparada
+    std::string sql;     // para el mensaje si falla
+    std::vector<std::string> textos;
+    std::vector<bool> nulos;
+  };
+  std::vector<Pendiente> pendientes_;  // enviadas sin esperar, todavía sin mandar
 };
 
 AlmacenPostgres::AlmacenPostgres(OpcionesPostgres opciones) : opciones_(std::move(opciones)) {
@@ -406,7 +514,11 @@ AlmacenPostgres::AlmacenPostgres(OpcionesPostgres opciones) : opciones_(std::mov
       "CREATE OR REPLACE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
       "'SELECT strpos($1, $2)';"
       // TOTAL de SQLite: la suma en coma flotante, 0 sin filas.
-      "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0');");
+      "CREATE OR REPLACE AGGREGATE total(double precision) (sfunc = float8pl, stype = float8, initcond = '0');"
+      // Donde la salud prueba si hay espacio (escribe()): sin comprimir y fuera de la fila, una
+      // inserción grande necesita páginas nuevas de verdad.
+      "CREATE TABLE IF NOT EXISTS salud_escritura (relleno TEXT);"
+      "ALTER TABLE salud_escritura ALTER COLUMN relleno SET STORAGE EXTERNAL;");
   c.exec("COMMIT");
   escucha_ = std::thread([this] { escuchar(); });
 }
@@ -437,11 +549,14 @@ Estado AlmacenPostgres::conConexion(Grupo& g, bool informe, std::chrono::steady_
   });
 }
 
-Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono::steady_clock::time_point limite,
-                                      const std::function<Estado(Transaccion&)>& trabajo) {
+Estado AlmacenPostgres::enTransaccion(ConexionPg& c, const std::string* inicioEscritura,
+                                      std::chrono::steady_clock::time_point limite,
+                                      const std::function<Estado(Transaccion&)>& trabajo,
+                                      std::unique_lock<std::mutex>* turno) {
+  const bool escritura = inicioEscritura != nullptr;
   const auto deshacer = [&c] {
     c.tomarDespues();
-    c.olvidarAnuncios();
+    c.olvidar();
     if (c.rota()) return;
     try {
       c.exec("ROLLBACK");
@@ -452,10 +567,8 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
   try {
     // Una conexión del grupo que la base cerró (un reinicio) solo se nota al usarla: si falla el
     // BEGIN, nada empezó todavía y se reintenta una vez con una conexión nueva.
-    // Una escritura empieza y toma el candado en una sola ida y vuelta.
-    const std::string inicio = escritura ? "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" +
-                                               std::to_string(kCandadoEscritura) + ")"
-                                         : std::string("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    // Una escritura empieza y toma sus candados en una sola ida y vuelta.
+    const std::string& inicio = escritura ? *inicioEscritura : kInicioLectura;
     try {
       c.exec(inicio);
     } catch (const ErrorAlmacen& e) {
@@ -504,7 +617,10 @@ Estado AlmacenPostgres::enTransaccion(ConexionPg& c, bool escritura, std::chrono
     deshacer();
     throw;
   }
-  if (escritura) sinEspacio_ = false;
+  // Una confirmación dice que hay espacio solo si nada en la transacción se quedó sin él.
+  if (escritura) sinEspacio_ = c.tomarSinEspacio();
+  // Lo que corre después puede volver a escribir en la misma empresa: ya no espera su turno.
+  if (turno && turno->owns_lock()) turno->unlock();
   for (auto& accion : c.tomarDespues()) accion();
   return exito();
 }
@@ -513,13 +629,27 @@ Estado AlmacenPostgres::leer(const std::function<Estado(Transaccion&)>& trabajo)
   const ClaseLectura clase = LecturaDe::actual();
   const auto limite = LecturaDe::limite();
   return conConexion(grupoDe(clase), clase == ClaseLectura::informe, limite,
-                     [&](ConexionPg& c) { return enTransaccion(c, false, limite, trabajo); });
+                     [&](ConexionPg& c) { return enTransaccion(c, nullptr, limite, trabajo, nullptr); });
 }
 
 Estado AlmacenPostgres::escribir(const std::function<Estado(Transaccion&)>& trabajo) {
+  const std::string* empresa = EscriturasDe::empresa();
+  // Las escrituras de una misma empresa esperan su turno en el proceso antes de tomar conexión: si
+  // no, las de una empresa muy activa ocuparían todas las conexiones esperando el candado de la
+  // base y las demás empresas esperarían detrás.
+  std::unique_lock<std::mutex> turno;
+  if (empresa) turno = std::unique_lock<std::mutex>(turnoDe(*empresa));
+  const std::string inicio = inicioDeEscritura(empresa);
   return conConexion(escritores_, false, std::chrono::steady_clock::time_point::max(), [&](ConexionPg& c) {
-    return enTransaccion(c, true, std::chrono::steady_clock::time_point::max(), trabajo);
+    return enTransaccion(c, &inicio, std::chrono::steady_clock::time_point::max(), trabajo, &turno);
   });
+}
+
+std::mutex& AlmacenPostgres::turnoDe(const std::string& empresa) {
+  std::lock_guard<std::mutex> candado(mutexTurnos_);
+  auto& t = turnos_[empresa];
+  if (!t) t = std::make_unique<std::mutex>();
+  return *t;
 }
 
 void AlmacenPostgres::migrar(const std::string& area, const std::vector<Migracion>& migraciones) {
@@ -550,7 +680,20 @@ bool AlmacenPostgres::sano() {
   return e.ok();
 }
 
-bool AlmacenPostgres::escribe() { return !sinEspacio_; }
+bool AlmacenPostgres::escribe() {
+  if (!sinEspacio_) return true;
+  // Tras una falla de espacio, una escritura que necesita 256 KiB nuevos de verdad (texto al azar,
+  // sin comprimir) y que se deshace siempre: si no falla por espacio, vuelve a haberlo.
+  static constexpr const char* kPrueba = "prueba de espacio";
+  const Estado e = escribir([](Transaccion& t) -> Estado {
+    t.ejecutar(
+        "INSERT INTO salud_escritura (relleno) SELECT string_agg(md5(random()::text), '') FROM generate_series(1, "
+        "8192) AS g");
+    return Error::conflicto(kPrueba);
+  });
+  if (!e && e.error().mensaje == kPrueba) sinEspacio_ = false;
+  return !sinEspacio_;
+}
 
 std::size_t AlmacenPostgres::lecturasEnCurso(ClaseLectura clase) { return grupoDe(clase).ocupados(); }
 
@@ -564,12 +707,12 @@ void AlmacenPostgres::escucharEventos(OyenteEventos oyente) {
 void AlmacenPostgres::escuchar() {
   ConexionPg c(opciones_.url, ficha_);
   bool escuchando = false;
-  std::int64_t ultimo = 0;  // el mayor id anunciado que llegó
+  bool antes = false;  // ya escuchó alguna vez: al volver puede haber anuncios perdidos
   // Con el candado tomado durante la llamada: quien quita el oyente (escucharEventos({}) antes de
   // destruir a quien avisa) espera a que termine el aviso en curso.
-  const auto avisar = [this](const std::string& empresa, std::int64_t id) {
+  const auto avisar = [this](const std::string& empresa) {
     std::lock_guard<std::mutex> candado(mutexOyente_);
-    if (oyente_) oyente_(empresa, id);
+    if (oyente_) oyente_(empresa);
   };
   while (!detener_) {
     if (!escuchando || c.rota()) {
@@ -577,18 +720,11 @@ void AlmacenPostgres::escuchar() {
         c.asegurar();
         c.exec(std::string("LISTEN ") + kCanalEventos);
         escuchando = true;
-        // Lo confirmado mientras no se escuchaba no se anunció aquí: cada empresa con eventos
-        // nuevos recibe un aviso con su último id (los flujos repiten desde la tabla).
-        if (ultimo > 0) {
-          c.exec("BEGIN READ ONLY");
-          const auto filas =
-              c.consultar("SELECT empresa_id, MAX(id) AS id FROM eventos WHERE id > ? GROUP BY empresa_id", {ultimo});
-          c.exec("COMMIT");
-          for (const auto& f : filas) {
-            ultimo = std::max(ultimo, f.entero("id"));
-            avisar(f.texto("empresa_id"), f.entero("id"));
-          }
-        }
+        // Lo confirmado mientras no se escuchaba no se anunció aquí. Los ids solo siguen el orden
+        // de confirmación dentro de una empresa, así que no hay un "después de" común: un aviso
+        // sin empresa hace que el reparto revise todas las que sigue.
+        if (antes) avisar("");
+        antes = true;
       } catch (const ErrorAlmacen&) {
         escuchando = false;
         for (int i = 0; i < 5 && !detener_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -601,13 +737,12 @@ void AlmacenPostgres::escuchar() {
     while (PGnotify* n = PQnotifies(c.pg())) {
       const std::string carga = n->extra;
       PQfreemem(n);
+      // "ficha empresa" (un proceso de antes agregaba " id", que ya no se usa).
       const auto a = carga.find(' ');
-      const auto b = carga.rfind(' ');
-      if (a == std::string::npos || b == a) continue;
-      const std::int64_t id = std::strtoll(carga.c_str() + b + 1, nullptr, 10);
-      ultimo = std::max(ultimo, id);
-      if (carga.compare(0, a, ficha_) == 0) continue;
-      avisar(carga.substr(a + 1, b - a - 1), id);
+      if (a == std::string::npos || carga.compare(0, a, ficha_) == 0) continue;
+      const auto b = carga.find(' ', a + 1);
+      const std::string empresa = carga.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+      if (!empresa.empty()) avisar(empresa);
     }
   }
 }

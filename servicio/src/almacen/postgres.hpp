@@ -5,13 +5,15 @@
 // lectura tiene su grupo de conexiones y las escrituras el suyo. Cada conexión prepara una vez cada
 // texto SQL que ve (sentencias preparadas con nombre) y lo reutiliza.
 //
-// Escrituras: READ COMMITTED más un candado de transacción (pg_advisory_xact_lock) que toman todas
-// las escrituras de todos los procesos, así que las escrituras se confirman una a la vez en todo el
-// grupo, igual que con SQLite. Las reglas de negocio leen y luego escriben (existencias, costo
-// promedio, cupos, comandos ya aplicados, números consecutivos): con el candado ninguna
-// lectura queda vieja antes de su escritura, sin reintentos por fallas de serialización que
-// obligarían a repetir un lote entero. Además los ids de `eventos` salen en el orden en que se
-// confirman, lo que el reparto de eventos necesita (lee "todo lo posterior al último id").
+// Escrituras: READ COMMITTED más candados de transacción (pg_advisory_xact_lock) por empresa. Las
+// reglas de negocio leen y luego escriben (existencias, costo promedio, cupos, comandos ya aplicados,
+// números consecutivos), siempre dentro de una empresa: con el candado de la empresa tomado al
+// empezar, ninguna de esas lecturas queda vieja antes de su escritura, sin reintentos por fallas de
+// serialización que obligarían a repetir un lote entero, y las escrituras de empresas distintas
+// corren a la vez (en este proceso y en los demás). Qué empresa es lo dice el guardia EscriturasDe
+// de la petición; una escritura sin él (registro, poda, migraciones) toma el candado general en
+// exclusiva y se ordena con todas. Con esto los ids de `eventos` siguen el orden de confirmación
+// solo dentro de cada empresa, y así los lee el reparto de eventos.
 //
 // Lecturas: REPEATABLE READ READ ONLY (una instantánea, como una lectura de SQLite).
 //
@@ -24,6 +26,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,7 +42,7 @@ class ConexionPg;
 
 struct OpcionesPostgres {
   std::string url;  // postgresql://usuario@host:puerto/base (o "clave=valor …" de libpq)
-  unsigned escritores = 2;
+  unsigned escritores = 4;
   unsigned lectores = 4;
   unsigned lectoresBreves = 2;
   unsigned lectoresInforme = 2;
@@ -65,8 +68,11 @@ class AlmacenPostgres final : public Almacen {
  private:
   using Grupo = GrupoConexiones<ConexionPg>;
   Grupo& grupoDe(ClaseLectura clase);
-  Estado enTransaccion(ConexionPg& c, bool escritura, std::chrono::steady_clock::time_point limite,
-                       const std::function<Estado(Transaccion&)>& trabajo);
+  // `inicioEscritura`: el BEGIN con los candados de una escritura; nullptr, una lectura. `turno`, si
+  // lo hay, se suelta al confirmar, antes de lo que corre después.
+  Estado enTransaccion(ConexionPg& c, const std::string* inicioEscritura, std::chrono::steady_clock::time_point limite,
+                       const std::function<Estado(Transaccion&)>& trabajo, std::unique_lock<std::mutex>* turno);
+  std::mutex& turnoDe(const std::string& empresa);
   Estado conConexion(Grupo& g, bool informe, std::chrono::steady_clock::time_point limite,
                      const std::function<Estado(ConexionPg&)>& uso);
   void escuchar();
@@ -78,6 +84,8 @@ class AlmacenPostgres final : public Almacen {
   Grupo breves_;
   Grupo informes_;
   std::atomic<bool> sinEspacio_{false};
+  std::mutex mutexTurnos_;
+  std::map<std::string, std::unique_ptr<std::mutex>> turnos_;  // uno por empresa que escribió aquí
 
   std::mutex mutexOyente_;
   OyenteEventos oyente_;

@@ -31,6 +31,8 @@ bool Sentencia::paso() {
 
 std::int64_t Sentencia::ejecutar() { return t_.ejecutar(sql_, valores_); }
 
+void Sentencia::ejecutarSinEsperar() { t_.ejecutarSinEsperar(sql_, valores_); }
+
 const Valor& Sentencia::columna(int i) const {
   if (!filas_ || siguiente_ == 0 || siguiente_ > filas_->size()) throw std::logic_error("sin fila actual: " + sql_);
   return (*filas_)[siguiente_ - 1].en(static_cast<std::size_t>(i));

@@ -29,6 +29,8 @@ class Sentencia {
   bool paso();
   // Corre una escritura; devuelve las filas cambiadas.
   std::int64_t ejecutar();
+  // Una escritura cuyo resultado no hace falta (ver Transaccion::ejecutarSinEsperar).
+  void ejecutarSinEsperar();
 
   std::string columnaTexto(int i) const;
   std::optional<std::string> columnaTextoONulo(int i) const;

@@ -56,10 +56,10 @@ std::string Contexto::ahoraIso() const { return fecha::isoDeMs(ahoraMs()); }
 
 std::string Contexto::nuevoId() const { return nuevoUuid(ahoraMs()); }
 
-std::int64_t Contexto::registrarEvento(Transaccion& t, const Peticion& p, const std::string& entidad,
-                                       const std::string& registroId) const {
-  return servicio::registrarEvento(t, {p.llamador->empresaId, entidad, registroId, p.cabecera("x-dispositivo-id")},
-                                   ahoraMs(), avisos);
+void Contexto::registrarEvento(Transaccion& t, const Peticion& p, const std::string& entidad,
+                               const std::string& registroId) const {
+  servicio::registrarEvento(t, {p.llamador->empresaId, entidad, registroId, p.cabecera("x-dispositivo-id")}, ahoraMs(),
+                            avisos);
 }
 
 }  // namespace tolvena::servicio

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "almacen/almacen.hpp"
 #include "http/errores.hpp"
 
 namespace tolvena::servicio {
@@ -107,6 +108,9 @@ Respuesta Enrutador::atender(Peticion& peticion) const {
           return respuestaError(Error::prohibido("El acceso de soporte es de solo lectura."));
         if (auto negado = autorizar(permiso, *llamador); !negado) return respuestaError(negado.error());
         peticion.llamador = std::move(llamador).valor();
+        // Lo que escriba una petición con sesión es de la empresa del llamador.
+        EscriturasDe escrituras(peticion.llamador->empresaId);
+        return ruta.manejador(peticion);
       }
       return ruta.manejador(peticion);
     } catch (const std::exception& e) {

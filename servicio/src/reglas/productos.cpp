@@ -195,7 +195,7 @@ Resultado<std::string> reservarCodigoInterno(Escritura& e) {
 void tocarProducto(Escritura& e, const std::string& productoId, const std::string& marca) {
   Sentencia s(e.t, "UPDATE productos SET actualizado_en = ? WHERE empresa_id = ? AND id = ?");
   s.texto(marca).texto(e.empresaId).texto(productoId);
-  s.ejecutar();
+  s.ejecutarSinEsperar();
 }
 
 }  // namespace tolvena::servicio

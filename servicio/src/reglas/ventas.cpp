@@ -58,7 +58,7 @@ bool montosRepresentables(const reg::NuevaVenta& v, const std::vector<ventas::Li
 std::int64_t siguienteConsecutivo(Transaccion& t, const std::string& empresaId, const std::string& clave) {
   // Sin RETURNING: en SQLite cuesta casi otro INSERT, y leer la fila recién cambiada es barato (dentro
   // de la transacción nadie más la toca).
-  t.ejecutar(
+  t.ejecutarSinEsperar(  // viaja con la lectura que sigue
       "INSERT INTO consecutivos (empresa_id, clave, ultimo) VALUES (?, ?, 1)"
       " ON CONFLICT (empresa_id, clave) DO UPDATE SET ultimo = consecutivos.ultimo + 1",
       {empresaId, clave});
@@ -194,7 +194,7 @@ Estado aplicarVentaCrear(ContextoComando& c) {
     const auto& l = v.lineas[i];
     const auto& calc = totales.lineas[i];
     const auto& p = productos[i];
-    c.t.ejecutar(
+    c.t.ejecutarSinEsperar(
         "INSERT INTO venta_lineas (id, venta_id, empresa_id, producto_id, descripcion, cantidad, precio_unitario,"
         " iva_porcentaje, descuento, total, iva, costo_unitario, nota) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {c.ctx.nuevoId(), v.id, empresa, l.productoId, l.descripcion.value_or(p.nombre), escalado(l.cantidad),

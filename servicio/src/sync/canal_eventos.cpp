@@ -26,6 +26,7 @@ CanalEventos::CanalEventos(FuenteEventos fuente, OpcionesCanal opciones)
     : fuente_(std::move(fuente)), opciones_(opciones), centro_(OpcionesReparto{opciones.latido, opciones.carriles}) {}
 
 InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string& ultimoId) {
+  marcaDe(empresaId, true);
   InicioFlujo r;
   r.idActual = fuente_.ultimoId();
   if (ultimoId.empty()) return r;  // sin identificador no hay nada que repetir
@@ -44,26 +45,41 @@ InicioFlujo CanalEventos::inicio(const std::string& empresaId, const std::string
   return r;
 }
 
-void CanalEventos::avisar() {
-  std::lock_guard candado(publicando_);
-  if (!ultimoPublicado_) return;  // sin preparar todavía
+CanalEventos::Marca* CanalEventos::marcaDe(const std::string& empresaId, bool crear) {
+  {
+    std::lock_guard candado(marcas_);
+    if (auto it = porEmpresa_.find(empresaId); it != porEmpresa_.end()) return it->second.get();
+    if (!crear) return nullptr;
+  }
+  // Leída fuera del candado común (una lectura de la base); si otro hilo la creó a la vez, vale la
+  // primera: ambas son anteriores a todo evento que todavía no se confirmó.
+  auto nueva = std::make_unique<Marca>();
+  nueva->ultimo = fuente_.ultimoDeEmpresa(empresaId);
+  std::lock_guard candado(marcas_);
+  auto& m = porEmpresa_[empresaId];
+  if (!m) m = std::move(nueva);
+  return m.get();
+}
+
+void CanalEventos::repartir(const std::string& empresaId, Marca& marca) {
+  std::lock_guard candado(marca.publicando);
   if (centro_.suscritos() == 0) {
     // Nadie escucha: no hace falta leer ni armar los eventos, solo saber hasta dónde van. El último
     // id se lee antes de volver a mirar si hay flujos: uno que se abra después de esa mirada repite
     // desde la tabla todo lo confirmado hasta entonces (se suscribe antes de leer su repetición),
     // así que saltar hasta ese id no le quita nada.
-    const std::int64_t hasta = fuente_.ultimoId();
+    const std::int64_t hasta = fuente_.ultimoDeEmpresa(empresaId);
     if (centro_.suscritos() == 0) {
-      ultimoPublicado_ = std::max(*ultimoPublicado_, hasta);
+      marca.ultimo = std::max(marca.ultimo, hasta);
       return;
     }
   }
   for (;;) {
-    auto nuevos = fuente_.todos(*ultimoPublicado_, 500);
+    auto nuevos = fuente_.deEmpresa(empresaId, marca.ultimo, 500);
     std::vector<std::shared_ptr<const EventoPublicado>> lote;
     lote.reserve(nuevos.size());
     for (auto& e : nuevos) {
-      ultimoPublicado_ = e.id;
+      marca.ultimo = e.id;
       lote.push_back(std::make_shared<const EventoPublicado>(std::move(e)));
     }
     centro_.publicar(std::move(lote));
@@ -71,9 +87,18 @@ void CanalEventos::avisar() {
   }
 }
 
-void CanalEventos::preparar() {
-  std::lock_guard candado(publicando_);
-  if (!ultimoPublicado_) ultimoPublicado_ = fuente_.ultimoId();
+void CanalEventos::avisar(const std::string& empresaId) {
+  if (!empresaId.empty()) {
+    // Sin marca, la empresa no tiene flujos abiertos aquí: nada que repartir.
+    if (Marca* m = marcaDe(empresaId, false)) repartir(empresaId, *m);
+    return;
+  }
+  std::vector<std::pair<std::string, Marca*>> todas;
+  {
+    std::lock_guard candado(marcas_);
+    for (auto& [empresa, m] : porEmpresa_) todas.emplace_back(empresa, m.get());
+  }
+  for (auto& [empresa, m] : todas) repartir(empresa, *m);
 }
 
 void CanalEventos::cerrar() {

@@ -7,16 +7,23 @@
 // La repetición y el saludo corren en la corrutina de la conexión; después el flujo pasa, ocioso, a
 // un carril del CentroEventos (ver centro_eventos.hpp) y la corrutina termina.
 //
-// Un evento confirmado entra al reparto por un solo punto: CanalEventos::avisar(), que lee de la
-// tabla de eventos lo que haya después del último id repartido y lo publica en orden. Quien sepa
-// de escrituras confirmadas (este proceso después de cada commit, u otro proceso que comparta la
-// base y avise por su cuenta, p. ej. con LISTEN/NOTIFY) solo tiene que llamar a avisar(): avisos
-// repetidos o de más no duplican nada.
+// Un evento confirmado entra al reparto por un solo punto: CanalEventos::avisar(empresa), que lee de
+// la tabla los eventos de esa empresa posteriores al último que repartió y los publica en orden.
+// Quien sepa de escrituras confirmadas (este proceso después de cada commit, u otro proceso que
+// comparta la base y avise por su cuenta, p. ej. con LISTEN/NOTIFY) solo tiene que llamar a
+// avisar(): avisos repetidos o de más no duplican nada.
+//
+// La marca de lo repartido va por empresa porque solo dentro de una empresa los ids salen en el
+// orden en que se confirman: las escrituras de una empresa se ordenan entre sí, pero las de dos
+// empresas corren a la vez en la base compartida, y un evento de la empresa A puede confirmarse
+// después de uno de B con id mayor. Una marca común lo saltaría. La marca de una empresa se toma la
+// primera vez que uno de sus flujos se abre aquí (una empresa sin flujos no necesita reparto).
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,10 +48,10 @@ struct FuenteEventos {
   // Eventos de la empresa con id > `despuesDe`, en orden, a lo más `limite`.
   std::function<std::vector<EventoPublicado>(const std::string& empresaId, std::int64_t despuesDe, std::size_t limite)>
       deEmpresa;
-  // Eventos de todas las empresas con id > `despuesDe`, en orden, a lo más `limite`.
-  std::function<std::vector<EventoPublicado>(std::int64_t despuesDe, std::size_t limite)> todos;
   // El mayor id guardado (0 sin eventos).
   std::function<std::int64_t()> ultimoId;
+  // El mayor id guardado de la empresa (0 si no tiene).
+  std::function<std::int64_t(const std::string& empresaId)> ultimoDeEmpresa;
   // El mayor id que ya se borró por antiguo (0 si nunca se borró nada).
   std::function<std::int64_t()> podadoHasta;
 };
@@ -66,15 +73,14 @@ class CanalEventos {
   Respuesta abrir(const std::string& empresaId, const std::string& ultimoId,
                   std::chrono::steady_clock::time_point vence, std::shared_ptr<void> ficha = {});
 
-  // Al arrancar, antes de atender: lo que ya está en la tabla se repite solo a quien lo pida.
-  void preparar();
+  // El punto de entrada al reparto: después de cada escritura confirmada de la empresa (en este
+  // proceso o en otro que comparta la base), lee sus eventos nuevos y los reparte. Con `empresaId`
+  // vacío, los de todas las empresas que tienen marca (p. ej. tras perder avisos). Desde cualquier
+  // hilo; los eventos de una empresa salen en orden de id, y un aviso sin nada nuevo no hace nada.
+  void avisar(const std::string& empresaId);
 
-  // El punto de entrada al reparto: después de cada escritura confirmada (en este proceso o en
-  // otro que comparta la base), lee los eventos nuevos y los reparte. Desde cualquier hilo; los
-  // eventos salen en orden de id, y un aviso sin nada nuevo no hace nada.
-  void avisar();
-
-  // Decide la repetición o la resincronización (bloquea: lee la tabla).
+  // Decide la repetición o la resincronización (bloquea: lee la tabla). Antes de leerla deja la
+  // marca de la empresa, si no la tenía: lo que se confirme desde entonces llega por el reparto.
   InicioFlujo inicio(const std::string& empresaId, const std::string& ultimoId);
 
   // Cierra todos los flujos abiertos (el servicio se detiene).
@@ -87,8 +93,16 @@ class CanalEventos {
   FuenteEventos fuente_;
   OpcionesCanal opciones_;
   CentroEventos centro_;
-  std::mutex publicando_;
-  std::optional<std::int64_t> ultimoPublicado_;
+  // Lo ya repartido de una empresa; su candado ordena la lectura y la publicación.
+  struct Marca {
+    std::mutex publicando;
+    std::int64_t ultimo = 0;
+  };
+  Marca* marcaDe(const std::string& empresaId, bool crear);
+  void repartir(const std::string& empresaId, Marca& marca);
+
+  std::mutex marcas_;
+  std::map<std::string, std::unique_ptr<Marca>> porEmpresa_;
   std::atomic<bool> cerrado_{false};
 
   friend struct FlujoCanal;

@@ -60,13 +60,13 @@ FuenteEventos fuenteEventos(Almacen& almacen) {
     if (!hecho) throw std::runtime_error(hecho.error().mensaje);
     return r;
   };
-  f.todos = [&almacen](std::int64_t despuesDe, std::size_t limite) {
-    std::vector<EventoPublicado> r;
+  f.ultimoDeEmpresa = [&almacen](const std::string& empresaId) {
+    std::int64_t r = 0;
     LecturaDe breve(ClaseLectura::breve);  // lecturas por índice: no esperan detrás de informes
     auto hecho = almacen.leer([&](Transaccion& t) -> Estado {
-      Sentencia s(t, std::string("SELECT ") + kColumnas + " FROM eventos WHERE id > ? ORDER BY id LIMIT ?");
-      s.entero(despuesDe).entero(static_cast<std::int64_t>(limite));
-      while (s.paso()) r.push_back(filaEvento(s));
+      Sentencia s(t, "SELECT MAX(id) FROM eventos WHERE empresa_id = ?");
+      s.texto(empresaId);
+      if (s.paso() && !s.esNulo(0)) r = s.columnaEntero(0);
       return exito();
     });
     if (!hecho) throw std::runtime_error(hecho.error().mensaje);

@@ -214,7 +214,7 @@ Respuesta aplicarLote(Contexto& ctx, Peticion& p) {
         resultados.push_back(resultado(id, "aplicado", {}, cc.aviso));
         continue;
       }
-      t.ejecutar("SAVEPOINT comando");
+      t.ejecutarSinEsperar("SAVEPOINT comando");  // viaja con la sentencia siguiente
       try {
         if (!reclamar()) {
           t.ejecutar("RELEASE comando");

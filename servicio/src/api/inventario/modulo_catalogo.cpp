@@ -49,9 +49,8 @@ ModuloCatalogo::ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones)
       });
   if (marca && *marca) relojCambios().observar(**marca);
   podarSiToca();
-  canal_->preparar();
   CanalEventos* canal = canal_.get();
-  suscripcion_ = ctx_.avisos.suscribir([canal](const std::string&, std::int64_t) { canal->avisar(); });
+  suscripcion_ = ctx_.avisos.suscribir([canal](const std::string& empresa, std::int64_t) { canal->avisar(empresa); });
 }
 
 ModuloCatalogo::~ModuloCatalogo() {

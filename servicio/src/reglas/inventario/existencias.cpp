@@ -70,7 +70,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
                 "ON CONFLICT (empresa_id, producto_id, bodega_id) DO UPDATE SET cantidad = existencias.cantidad + "
                 "excluded.cantidad");
     x.texto(e.empresaId).texto(m.productoId).texto(m.bodegaId).entero(m.efecto);
-    x.ejecutar();
+    x.ejecutarSinEsperar();
 
     if (m.estanteId) {
       // Una salida de un estante no deja ese estante por debajo de cero.
@@ -123,7 +123,7 @@ Resultado<std::string> moverExistencia(Escritura& e, const Movimiento& m) {
   k.texto(id).texto(e.empresaId).texto(m.productoId).texto(m.bodegaId).texto(m.tipo);
   k.entero(m.efecto < 0 ? -m.efecto : m.efecto).entero(m.efecto).texto(canonico(costo));
   k.textoONulo(m.motivo).texto(creado);
-  k.ejecutar();
+  k.ejecutarSinEsperar();
   tocarProducto(e, m.productoId, marca);
   e.anunciar("existencias", m.productoId, marca);
   return id;
