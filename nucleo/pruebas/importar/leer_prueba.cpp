@@ -2,6 +2,7 @@
 // límites, y archivos dañados que deben terminar en archivo_corrupto.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -269,6 +270,38 @@ TEST(LeerXlsx, TiposDeCeldaYPrefijos) {
   EXPECT_EQ(h.filas[0], (Fila{S("Nombre"), S("true"), S("#DIV/0!"), Celda{}, S("2026-12-31"), 1000.0, S("a&b")}));
   EXPECT_EQ(h.filas[1], (Fila{2.0}));
   EXPECT_EQ(h.filasOriginales, (std::vector<std::int64_t>{3, 4}));
+}
+
+// Las partes que el anfitrión puede descomprimir antes de leer son justo las grandes que la lectura
+// descomprime (textos compartidos, estilos y hojas), con los bytes y el tamaño de cada una.
+TEST(LeerXlsx, PartesComprimidasSonLasQueLaLecturaDescomprime) {
+  const S bytes = archivo("libro.xlsx");
+  const auto sistema = infladorDelSistema();
+  const auto partes = partesXlsx(bytes, sistema);
+  std::vector<S> rutas;
+  rutas.reserve(partes.size());
+  for (const auto& p : partes) rutas.push_back(p.ruta);
+  EXPECT_EQ(rutas, (std::vector<S>{"xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml",
+                                   "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"}));
+  std::vector<std::size_t> descomprimidas;
+  const Inflador anotador = [&](std::string_view c, std::size_t t, S& s) {
+    descomprimidas.push_back(static_cast<std::size_t>(c.data() - bytes.data()));
+    return sistema(c, t, s);
+  };
+  ASSERT_TRUE(leer(bytes, {}, anotador).ok());
+  for (const auto& p : partes) {
+    EXPECT_NE(std::find(descomprimidas.begin(), descomprimidas.end(), p.desde), descomprimidas.end()) << p.ruta;
+    S salida;
+    EXPECT_TRUE(sistema(std::string_view(bytes).substr(p.desde, p.comprimido), p.tamano, salida)) << p.ruta;
+    EXPECT_EQ(salida.size(), p.tamano);
+  }
+  // Lo demás que se descomprime es lo pequeño del paquete (relaciones y libro).
+  EXPECT_EQ(descomprimidas.size(), partes.size() + 3);
+  // Sin partes comprimidas: otros formatos, un libro guardado sin comprimir, bytes cortados.
+  EXPECT_TRUE(partesXlsx(archivo("libro.xls"), sistema).empty());
+  EXPECT_TRUE(partesXlsx("a;b\n1;2\n", sistema).empty());
+  EXPECT_TRUE(partesXlsx(crearPlantillaExcel("producto"), sistema).empty());
+  EXPECT_TRUE(partesXlsx(bytes.substr(0, bytes.size() / 2), sistema).empty());
 }
 
 // Cortar o alterar un libro real en cualquier punto termina en un error de importación, nunca en
