@@ -92,7 +92,8 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
       );
     };
     // Con TOLVENA_TRAZA=archivo.json, la traza de Chromium (hilo de la interfaz y trabajador) de la
-    // lectura y la limpieza, para ver dónde se va el tiempo.
+    // lectura y la limpieza, para ver dónde se va el tiempo; con TOLVENA_TRAZA_CPU=1, también las
+    // muestras de CPU de cada hilo (arrancar el muestreo detiene un momento el hilo de la interfaz).
     const traza = process.env.TOLVENA_TRAZA;
     if (traza)
       await page
@@ -105,6 +106,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
             "disabled-by-default-devtools.timeline",
             "v8.execute",
             "blink.user_timing",
+            ...(process.env.TOLVENA_TRAZA_CPU ? ["disabled-by-default-v8.cpu_profiler"] : []),
           ],
         });
     // Dentro de la página, sin las esperas de Playwright: del archivo elegido a las columnas a la
@@ -152,6 +154,18 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     medir("en la página: del clic en Revisar datos a la revisión (limpiar)", m.revision! - m.revisar!);
     medir("en la página: leer, preparar y limpiar", m.columnas! - m.archivo! + (m.revision! - m.revisar!));
     await tareasLargas("leer, preparar, limpiar y pintar la revisión");
+    // Lo que cada pedido tardó dentro del trabajador (sus performance.measure), y el calentamiento
+    // del núcleo al arrancar, que termina antes de elegir el archivo si la línea de tiempo lo dice.
+    const trabajador = page.workers().find((w) => w.url().includes("trabajadorImportacion"));
+    const enTrabajador = await trabajador?.evaluate(() =>
+      performance
+        .getEntriesByType("measure")
+        .map((e) => ({ nombre: e.name, inicio: e.startTime, duracion: e.duration })),
+    );
+    for (const e of enTrabajador ?? [])
+      console.log(
+        `[medición] en el trabajador: ${e.nombre}: ${Math.round(e.duracion)} ms (desde ${Math.round(e.inicio)} ms)`,
+      );
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
 
     // El archivo de errores abre en LibreOffice con las filas correctas.

@@ -7,6 +7,7 @@
 // nada).
 import {
   ErrorImportacion,
+  hayFlujosDeDescompresion,
   type AlProgresar,
   type DetalleImportacion,
   type EntradaGuardada,
@@ -57,7 +58,7 @@ interface Pendiente {
 
 /** El trabajador en este hilo: el mismo atendedor, con las respuestas en una tarea aparte. */
 export function trabajadorEnProceso(): TrabajadorMinimo {
-  const atender = crearAtencion();
+  const atender = crearAtencion({ conFlujos: hayFlujosDeDescompresion() });
   const t: TrabajadorMinimo = {
     onmessage: null,
     onerror: null,
