@@ -354,6 +354,17 @@ std::string catalogo() {
 
 std::vector<std::string> textos(const std::string& json) { return textosDeLista(json); }
 
+// El archivo de errores (CSV o XLSX, según `escribir`) del procesamiento guardado; null sin él.
+template <std::string (*escribir)(std::string_view, const std::vector<std::string>&, const imp::Mapeo&,
+                                  const std::vector<imp::InformeFila>&)>
+val erroresGuardados(const std::string& encabezados, const std::string& mapeo) {
+  return oNulo([&] {
+    const auto* r = resultadoGuardado();
+    if (!r) return val::null();
+    return bytesJs(escribir(r->entidad, textos(encabezados), ij::mapeoDeJson(r->entidad, leerJson(mapeo)), r->filas));
+  });
+}
+
 imp::ItemCanonico itemDePares(const std::string& json) {
   imp::ItemCanonico item;
   const auto v = leerJson(json);
@@ -380,15 +391,8 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
   function("importarItemsGuardados", &itemsEnBytes);
   function("importarPartesXlsx", &partesXlsx);
   function("importarCalentar", &calentar);
-  function(
-      "importarCsvErroresGuardado", +[](const std::string& encabezados, const std::string& mapeo) {
-        return oNulo([&] {
-          const auto* r = resultadoGuardado();
-          if (!r) return val::null();
-          return bytesJs(
-              imp::csvErrores(r->entidad, textos(encabezados), ij::mapeoDeJson(r->entidad, leerJson(mapeo)), r->filas));
-        });
-      });
+  function("importarCsvErroresGuardado", &erroresGuardados<imp::csvErrores>);
+  function("importarXlsxErroresGuardado", &erroresGuardados<imp::xlsxErrores>);
   function(
       "importarCsvReporteGuardado", +[](const std::string& detalle) {
         return oNulo([&] {
