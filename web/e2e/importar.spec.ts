@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
 
-const CAPTURAS = "/work/capturas/importar";
+const CAPTURAS = process.env.TOLVENA_CAPTURAS ?? "/work/capturas/importar";
 
 /** Convierte con LibreOffice sin ventana, con un perfil propio (dos conversiones a la vez no chocan). */
 function libreoffice(dir: string, args: string[]) {
@@ -19,6 +19,27 @@ function libreoffice(dir: string, args: string[]) {
     [`-env:UserInstallation=file://${join(dir, "perfil")}`, "--headless", ...args, "--outdir", dir],
     { stdio: "pipe", timeout: 120_000 },
   );
+}
+
+/** Las líneas de `archivo` abierto por LibreOffice y guardado como CSV separado por comas. */
+function abrirComoCsv(dir: string, archivo: string, ...filtro: string[]): string[] {
+  const salida = mkdtempSync(join(dir, "abierto-"));
+  execFileSync(
+    "soffice",
+    [
+      `-env:UserInstallation=file://${join(dir, "perfil")}`,
+      "--headless",
+      ...filtro,
+      "--convert-to",
+      "csv:Text - txt - csv (StarCalc):44,34,76",
+      "--outdir",
+      salida,
+      archivo,
+    ],
+    { stdio: "pipe", timeout: 120_000 },
+  );
+  const nombre = archivo.slice(archivo.lastIndexOf("/") + 1).replace(/\.\w+$/, ".csv");
+  return readFileSync(join(salida, nombre), "utf8").trim().split(/\r?\n/);
 }
 
 /** Una hoja XLSX de productos hecha por LibreOffice desde un CSV; `malas` filas con error al final. */
@@ -167,6 +188,15 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
         `[medición] en el trabajador: ${e.nombre}: ${Math.round(e.duracion)} ms (desde ${Math.round(e.inicio)} ms)`,
       );
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
+    for (const [ancho, alto] of [
+      [1024, 640],
+      [390, 844],
+    ] as const) {
+      await page.setViewportSize({ width: ancho, height: alto });
+      await page.getByRole("button", { name: "Descargar filas con error (Excel)" }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: join(CAPTURAS, `revision-descargas-${ancho}.png`) });
+    }
+    await page.setViewportSize({ width: 1280, height: 800 });
 
     // El archivo de errores abre en LibreOffice con las filas correctas.
     const descarga = page.waitForEvent("download");
@@ -176,19 +206,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     const errores = join(dir, "errores", "filas-con-error.csv");
     mkdirSync(join(dir, "errores"));
     await d.saveAs(errores);
-    const abierto = join(dir, "abierto");
-    mkdirSync(abierto);
-    execFileSync("soffice", [
-      `-env:UserInstallation=file://${join(dir, "perfil")}`,
-      "--headless",
-      "--infilter=CSV:59,34,76,1",
-      "--convert-to",
-      "csv:Text - txt - csv (StarCalc):44,34,76",
-      "--outdir",
-      abierto,
-      errores,
-    ]);
-    const lineas = readFileSync(join(abierto, "filas-con-error.csv"), "utf8").trim().split(/\r?\n/);
+    const lineas = abrirComoCsv(dir, errores, "--infilter=CSV:59,34,76,1");
     expect(lineas[0]).toBe("Código,Nombre,Categoría,Precio,IVA,Fila,Columna,Motivo,Sugerencia");
     const celdas = lineas.slice(1).map((l) => l.split(","));
     expect(celdas.map((c) => [c[0], c[5], c[6]])).toEqual([
@@ -196,6 +214,15 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
       ["MAL-2", "20001", "Precio"],
     ]);
     expect(celdas[1]![1]).toBe("Precio raro");
+
+    // El mismo archivo en Excel: LibreOffice lo abre con las mismas filas.
+    const descargaLibro = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Descargar filas con error (Excel)" }).click();
+    const dl = await descargaLibro;
+    expect(dl.suggestedFilename()).toBe("filas-con-error.xlsx");
+    const libro = join(dir, "errores", "filas-con-error.xlsx");
+    await dl.saveAs(libro);
+    expect(abrirComoCsv(dir, libro)).toEqual(lineas);
 
     await page.getByRole("button", { name: "Continuar" }).click();
     await expect(

@@ -182,6 +182,7 @@ interface EnlacesImportar {
   importarPartesXlsx(bytes: Uint8Array): string;
   importarCalentar(filas: number): boolean;
   importarCsvErroresGuardado(encabezados: string, mapeo: string): Uint8Array | null;
+  importarXlsxErroresGuardado(encabezados: string, mapeo: string): Uint8Array | null;
   importarCsvReporteGuardado(detalle: string): Uint8Array | null;
   importarCatalogo(): T;
   importarFaltantes(entidad: string, mapeo: string): T;
@@ -462,6 +463,12 @@ export function envioGuardado(existencias: boolean, politica: string, tamano: nu
 /** filas-con-error.csv del procesamiento guardado. */
 export function csvErroresGuardado(encabezados: string[], mapeo: Mapeo): Uint8Array {
   const r = m().importarCsvErroresGuardado(JSON.stringify(encabezados), JSON.stringify(mapeo));
+  if (r === null) throw sinGuardado();
+  return r;
+}
+/** filas-con-error.xlsx del procesamiento guardado: las mismas filas que el CSV, en un libro. */
+export function xlsxErroresGuardado(encabezados: string[], mapeo: Mapeo): Uint8Array {
+  const r = m().importarXlsxErroresGuardado(JSON.stringify(encabezados), JSON.stringify(mapeo));
   if (r === null) throw sinGuardado();
   return r;
 }

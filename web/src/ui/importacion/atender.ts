@@ -9,6 +9,7 @@ import {
   descomprimirPartesXlsx,
   leerGuardando,
   procesarGuardada,
+  xlsxErroresGuardado,
   type ParteInflada,
 } from "../../nucleo/importar";
 import {
@@ -62,6 +63,9 @@ export function crearAtencion(opciones: OpcionesAtencion = {}): Atencion {
           break;
         case "csvErrores":
           responder({ id, tipo: "bytes", resultado: csvErroresGuardado(pedido.encabezados, pedido.mapeo) });
+          break;
+        case "xlsxErrores":
+          responder({ id, tipo: "bytes", resultado: xlsxErroresGuardado(pedido.encabezados, pedido.mapeo) });
           break;
         case "csvReporte":
           responder({ id, tipo: "bytes", resultado: csvReporteGuardado(pedido.detalle) });

@@ -156,6 +156,17 @@ describe("clienteImportacion", () => {
     expect(await errores).toEqual(
       csvErrores("producto", ["Código", "Nombre", "Precio", "Cantidad"], propuesta.mapeo, esperado.filas),
     );
+    // El libro de errores trae las mismas filas que el CSV (leído de vuelta), con la fila como número.
+    const libro = cliente.xlsxErrores(["Código", "Nombre", "Precio", "Cantidad"], propuesta.mapeo);
+    f.atender(0);
+    const enLibro = leer(await libro);
+    expect(enLibro.formato).toBe("xlsx");
+    expect(enLibro.hojas.map((h) => h.nombre)).toEqual(["Filas con error"]);
+    const filasLibro = enLibro.hojas[0]!.filas;
+    const filasCsv = leer(await errores).hojas[0]!.filas;
+    expect(filasLibro).toHaveLength(62);
+    expect(filasLibro.map((l) => l.map((c) => (c === null ? null : String(c))))).toEqual(filasCsv);
+    expect(filasLibro[1]!.slice(4)).toEqual([4, "Precio", expect.any(String), expect.any(String)]);
     const detalle = [{ id: esperado.salida[0]!.id, accion: "omitido" as const, motivo: "Ya existe" }];
     const reporte = cliente.csvReporte(detalle);
     f.atender(0);
