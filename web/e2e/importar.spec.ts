@@ -95,21 +95,26 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     const antes = (await api.todo<{ sku: string }>("/productos")).length;
     await abrirImportar(page, servicio.url, dueno);
 
-    // Las tareas largas del hilo de la interfaz mientras se lee, se limpia y se importa (solo se miden).
+    // Las tareas largas del hilo de la interfaz mientras se lee, se limpia y se importa (solo se miden),
+    // con el momento en que empezó cada una respecto de cuando se eligió el archivo.
     await page.evaluate(() => {
-      const w = window as unknown as { tareasLargas: number[] };
+      const w = window as unknown as { tareasLargas: { inicio: number; duracion: number }[] };
       w.tareasLargas = [];
       new PerformanceObserver((l) => {
-        for (const e of l.getEntries()) w.tareasLargas.push(e.duration);
+        for (const e of l.getEntries()) w.tareasLargas.push({ inicio: e.startTime, duracion: e.duration });
       }).observe({ type: "longtask" });
     });
     const tareasLargas = async (fase: string) => {
-      const d = await page.evaluate(() => {
-        const w = window as unknown as { tareasLargas: number[] };
-        return w.tareasLargas.splice(0);
+      const { d, archivo } = await page.evaluate(() => {
+        const w = window as unknown as {
+          tareasLargas: { inicio: number; duracion: number }[];
+          marcas?: Record<string, number>;
+        };
+        return { d: w.tareasLargas.splice(0), archivo: w.marcas?.archivo ?? 0 };
       });
+      const cuando = d.map((t) => `${Math.round(t.duracion)} ms a los ${Math.round(t.inicio - archivo)} ms`);
       console.log(
-        `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d))} ms`,
+        `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d.map((t) => t.duracion)))} ms${cuando.length ? ` (${cuando.join("; ")} de elegir el archivo)` : ""}`,
       );
     };
     // Con TOLVENA_TRAZA=archivo.json, la traza de Chromium (hilo de la interfaz y trabajador) de la
