@@ -1,4 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { describe, expect, it, vi } from "vitest";
 import { crearClienteTrabajador, trabajadorEnProceso, type TrabajadorMinimo } from "./clienteImportacion";
 import { crearAtencion } from "./atender";
 import { armarEnvio } from "./corrida";
@@ -194,6 +196,32 @@ describe("clienteImportacion", () => {
     cliente.terminar();
     await expect(cliente.procesar(0, sinFilas)).rejects.toMatchObject({ codigo: "lectura_perdida" });
     await expect(cliente.envio("omitir", 500)).rejects.toMatchObject({ codigo: "lectura_perdida" });
+  });
+
+  it("con descompresión aparte, lo que llega mientras la lectura descomprime se atiende tras ella, en orden", async () => {
+    const bytes = new Uint8Array(
+      readFileSync(resolve(__dirname, "../../../../nucleo/pruebas/importar/datos/libro.xlsx")),
+    );
+    const hoja = leer(bytes).hojas[1]!;
+    const { filaEncabezado, propuesta } = prepararHoja(hoja, "producto");
+    const atender = crearAtencion({ conFlujos: true });
+    const respuestas: RespuestaTrabajador[] = [];
+    const responder = (r: RespuestaTrabajador) => r.tipo !== "progreso" && respuestas.push(r);
+    atender({ id: 1, tipo: "leer", bytes }, responder);
+    const entrada = { entidad: "producto" as const, filaEncabezado, mapeo: propuesta.mapeo };
+    atender({ id: 2, tipo: "procesar", lectura: 1, hoja: 1, entrada }, responder);
+    // La lectura espera su descompresión; el procesamiento no se adelanta (sin lectura fallaría).
+    expect(respuestas).toEqual([]);
+    await vi.waitFor(() => expect(respuestas).toHaveLength(2));
+    expect(respuestas.map((r) => [r.id, r.tipo])).toEqual([
+      [1, "leido"],
+      [2, "procesado"],
+    ]);
+    const procesado = respuestas[1] as Extract<RespuestaTrabajador, { tipo: "procesado" }>;
+    expect(procesado.resultado.totalSalida).toBe(procesar({ ...entrada, ...hoja }).salida.length);
+    // Sin nada pendiente, lo siguiente se responde en la misma llamada.
+    atender({ id: 3, tipo: "envio", politica: "omitir", tamano: 500 }, responder);
+    expect(respuestas.at(-1)).toMatchObject({ id: 3, tipo: "envio" });
   });
 
   it("el trabajador responde con un error, sin colgarse, si le piden una lectura que no guardó", () => {
