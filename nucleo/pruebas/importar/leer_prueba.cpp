@@ -309,7 +309,14 @@ TEST(LeerXlsx, PartesComprimidasSonLasQueLaLecturaDescomprime) {
 TEST(Leer, LibrosCortadosOAlterados) {
   for (const char* nombre : {"libro.xlsx", "libro.xls"}) {
     const S bytes = archivo(nombre);
+    // Las partes para descomprimir aparte de un libro dañado quedan siempre dentro de sus bytes.
+    const auto dentro = [](const S& b) {
+      for (const auto& p : partesXlsx(b, infladorDelSistema()))
+        if (p.desde > b.size() || p.comprimido > b.size() - p.desde) return false;
+      return true;
+    };
     for (std::size_t corte = 1; corte < bytes.size(); corte += std::max<std::size_t>(1, bytes.size() / 97)) {
+      EXPECT_TRUE(dentro(bytes.substr(0, corte))) << nombre << " " << corte;
       const auto r = leer(bytes.substr(0, corte));
       if (!r.ok()) {
         EXPECT_TRUE(r.error().codigo == "archivo_corrupto" || r.error().codigo == "sin_filas" ||
@@ -325,6 +332,7 @@ TEST(Leer, LibrosCortadosOAlterados) {
         alterado[semilla % alterado.size()] = static_cast<char>(semilla >> 24);
       }
       (void)leer(alterado);
+      EXPECT_TRUE(dentro(alterado)) << nombre << " alteración " << k;
     }
   }
   EXPECT_EQ(leer(archivo("libro.xlsx").substr(0, 200)).error().codigo, "archivo_corrupto");
