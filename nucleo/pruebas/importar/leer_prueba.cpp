@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "importar/libro.hpp"
 #include "importar/zip.hpp"
 #include "tolvena/importar/leer.hpp"
 #include "tolvena/importar/mapeo.hpp"
@@ -270,6 +271,31 @@ TEST(LeerXlsx, TiposDeCeldaYPrefijos) {
   EXPECT_EQ(h.filas[0], (Fila{S("Nombre"), S("true"), S("#DIV/0!"), Celda{}, S("2026-12-31"), 1000.0, S("a&b")}));
   EXPECT_EQ(h.filas[1], (Fila{2.0}));
   EXPECT_EQ(h.filasOriginales, (std::vector<std::int64_t>{3, 4}));
+}
+
+// La profundidad que protege la pila del analizador: comentarios, CDATA, instrucciones y valores
+// entre comillas no cuentan; un documento más hondo que el límite se rechaza al leerlo.
+TEST(ProfundidadXml, CuentaSoloLasEtiquetasAbiertas) {
+  struct Caso {
+    S xml;
+    std::size_t profundidad;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"<a><b/><c x='>'>t</c></a>", 2},
+           {"<?xml version='1.0'?><a><!-- <b><b><b> --><![CDATA[<x><y>]]><b></b></a>", 2},
+           {"<a t=\"/>\"><b/></a>", 1},
+           {"<a><b x=\"", 1},
+           {"</a></a><b>", 1},
+           {"<a><!DOCTYPE x><b></b></a>", 2},
+           {"sin etiquetas", 0},
+       })
+    EXPECT_EQ(libro::profundidadXml(c.xml, 256), c.profundidad) << c.xml;
+  S honda;
+  for (int i = 0; i < 300; ++i) honda += "<a>";
+  EXPECT_EQ(libro::profundidadXml(honda, 256), 257u);
+  const auto r = leer(libroXlsx("<worksheet><sheetData>" + honda + "</sheetData></worksheet>"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().codigo, "archivo_corrupto");
 }
 
 // Las partes que el anfitrión puede descomprimir antes de leer son justo las grandes que la lectura
