@@ -3,6 +3,8 @@
 // {ok:false, codigo, mensaje}.
 #include <emscripten/bind.h>
 
+#include <algorithm>
+
 #include "enlace.hpp"
 #include "tolvena/importar/json.hpp"
 #include "tolvena/importar/leer.hpp"
@@ -274,6 +276,49 @@ val itemsEnBytes(bool existencias, double desde, double hasta) {
   });
 }
 
+// Las partes comprimidas de un XLSX que la lectura descomprimirá, como JSON [{ruta, desde,
+// comprimido, tamano}] ([] si no es un XLSX legible): el trabajador las descomprime antes con lo
+// que traiga el navegador y el inflador las toma de ahí.
+std::string partesXlsx(const std::string& bytes) {
+  try {
+    bj::array r;
+    for (const auto& p : imp::partesXlsx(bytes, imp::infladorDelSistema()))
+      r.push_back(bj::object{{"ruta", p.ruta},
+                             {"desde", static_cast<std::int64_t>(p.desde)},
+                             {"comprimido", static_cast<std::int64_t>(p.comprimido)},
+                             {"tamano", static_cast<std::int64_t>(p.tamano)}});
+    return escribirJson(r);
+  } catch (...) {
+    return "[]";
+  }
+}
+
+// Una importación pequeña de productos hecha de punta a punta (libro XLSX, filas, preparación y
+// limpieza) al arrancar el trabajador, antes de que llegue el archivo:
+// así el motor de WebAssembly ya optimizó el código caliente, que en una sola llamada larga corre
+// entero con el compilador básico. No toca lo guardado. Verdadero si la limpieza dio `filas` ítems.
+bool calentar(double n) {
+  try {
+    const auto total = static_cast<std::size_t>(std::clamp(n, 1.0, 5000.0));
+    std::vector<imp::Fila> filas{{std::string("Código"), std::string("Nombre"), std::string("Categoría"),
+                                  std::string("Precio"), std::string("IVA"), std::string("Cantidad")}};
+    for (std::size_t i = 1; i <= total; ++i)
+      filas.push_back({"CAL-" + std::to_string(i), "Producto de prueba " + std::to_string(i), std::string("General"),
+                       static_cast<double>(1000 + i), 19.0, static_cast<double>(i % 7)});
+    const auto lectura = imp::leer(imp::escribirXlsx("Datos", filas));
+    if (!lectura.ok() || lectura->hojas.empty()) return false;
+    const auto& hoja = lectura->hojas[0];
+    const auto preparada = imp::prepararHoja(hoja, "producto");
+    const imp::EntradaProcesamiento entrada{
+        "producto", hoja.filas, hoja.filasOriginales, preparada.filaEncabezado, preparada.propuesta.mapeo, {}};
+    bj::monotonic_resource memoria;
+    auto r = imp::procesarEn(bj::storage_ptr(&memoria), entrada, {}, {});
+    return r.ok() && r->salida.size() == total;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string catalogo() {
   bj::object o;
   bj::object campos, etiquetas;
@@ -309,6 +354,17 @@ std::string catalogo() {
 
 std::vector<std::string> textos(const std::string& json) { return textosDeLista(json); }
 
+// El archivo de errores (CSV o XLSX, según `escribir`) del procesamiento guardado; null sin él.
+template <std::string (*escribir)(std::string_view, const std::vector<std::string>&, const imp::Mapeo&,
+                                  const std::vector<imp::InformeFila>&)>
+val erroresGuardados(const std::string& encabezados, const std::string& mapeo) {
+  return oNulo([&] {
+    const auto* r = resultadoGuardado();
+    if (!r) return val::null();
+    return bytesJs(escribir(r->entidad, textos(encabezados), ij::mapeoDeJson(r->entidad, leerJson(mapeo)), r->filas));
+  });
+}
+
 imp::ItemCanonico itemDePares(const std::string& json) {
   imp::ItemCanonico item;
   const auto v = leerJson(json);
@@ -333,15 +389,10 @@ EMSCRIPTEN_BINDINGS(tolvena_importar) {
   function("importarProcesarGuardada", &procesarGuardada);
   function("importarEnvioGuardado", &envioGuardado);
   function("importarItemsGuardados", &itemsEnBytes);
-  function(
-      "importarCsvErroresGuardado", +[](const std::string& encabezados, const std::string& mapeo) {
-        return oNulo([&] {
-          const auto* r = resultadoGuardado();
-          if (!r) return val::null();
-          return bytesJs(
-              imp::csvErrores(r->entidad, textos(encabezados), ij::mapeoDeJson(r->entidad, leerJson(mapeo)), r->filas));
-        });
-      });
+  function("importarPartesXlsx", &partesXlsx);
+  function("importarCalentar", &calentar);
+  function("importarCsvErroresGuardado", &erroresGuardados<imp::csvErrores>);
+  function("importarXlsxErroresGuardado", &erroresGuardados<imp::xlsxErrores>);
   function(
       "importarCsvReporteGuardado", +[](const std::string& detalle) {
         return oNulo([&] {

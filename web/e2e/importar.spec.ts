@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
 
-const CAPTURAS = "/work/capturas/importar";
+const CAPTURAS = process.env.TOLVENA_CAPTURAS ?? "/work/capturas/importar";
 
 /** Convierte con LibreOffice sin ventana, con un perfil propio (dos conversiones a la vez no chocan). */
 function libreoffice(dir: string, args: string[]) {
@@ -19,6 +19,27 @@ function libreoffice(dir: string, args: string[]) {
     [`-env:UserInstallation=file://${join(dir, "perfil")}`, "--headless", ...args, "--outdir", dir],
     { stdio: "pipe", timeout: 120_000 },
   );
+}
+
+/** Las líneas de `archivo` abierto por LibreOffice y guardado como CSV separado por comas. */
+function abrirComoCsv(dir: string, archivo: string, ...filtro: string[]): string[] {
+  const salida = mkdtempSync(join(dir, "abierto-"));
+  execFileSync(
+    "soffice",
+    [
+      `-env:UserInstallation=file://${join(dir, "perfil")}`,
+      "--headless",
+      ...filtro,
+      "--convert-to",
+      "csv:Text - txt - csv (StarCalc):44,34,76",
+      "--outdir",
+      salida,
+      archivo,
+    ],
+    { stdio: "pipe", timeout: 120_000 },
+  );
+  const nombre = archivo.slice(archivo.lastIndexOf("/") + 1).replace(/\.\w+$/, ".csv");
+  return readFileSync(join(salida, nombre), "utf8").trim().split(/\r?\n/);
 }
 
 /** Una hoja XLSX de productos hecha por LibreOffice desde un CSV; `malas` filas con error al final. */
@@ -74,25 +95,31 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     const antes = (await api.todo<{ sku: string }>("/productos")).length;
     await abrirImportar(page, servicio.url, dueno);
 
-    // Las tareas largas del hilo de la interfaz mientras se lee, se limpia y se importa (solo se miden).
+    // Las tareas largas del hilo de la interfaz mientras se lee, se limpia y se importa (solo se miden),
+    // con el momento en que empezó cada una respecto de cuando se eligió el archivo.
     await page.evaluate(() => {
-      const w = window as unknown as { tareasLargas: number[] };
+      const w = window as unknown as { tareasLargas: { inicio: number; duracion: number }[] };
       w.tareasLargas = [];
       new PerformanceObserver((l) => {
-        for (const e of l.getEntries()) w.tareasLargas.push(e.duration);
+        for (const e of l.getEntries()) w.tareasLargas.push({ inicio: e.startTime, duracion: e.duration });
       }).observe({ type: "longtask" });
     });
     const tareasLargas = async (fase: string) => {
-      const d = await page.evaluate(() => {
-        const w = window as unknown as { tareasLargas: number[] };
-        return w.tareasLargas.splice(0);
+      const { d, archivo } = await page.evaluate(() => {
+        const w = window as unknown as {
+          tareasLargas: { inicio: number; duracion: number }[];
+          marcas?: Record<string, number>;
+        };
+        return { d: w.tareasLargas.splice(0), archivo: w.marcas?.archivo ?? 0 };
       });
+      const cuando = d.map((t) => `${Math.round(t.duracion)} ms a los ${Math.round(t.inicio - archivo)} ms`);
       console.log(
-        `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d))} ms`,
+        `[medición] tareas de más de 50 ms (${fase}): ${d.length}, la mayor ${Math.round(Math.max(0, ...d.map((t) => t.duracion)))} ms${cuando.length ? ` (${cuando.join("; ")} de elegir el archivo)` : ""}`,
       );
     };
     // Con TOLVENA_TRAZA=archivo.json, la traza de Chromium (hilo de la interfaz y trabajador) de la
-    // lectura y la limpieza, para ver dónde se va el tiempo.
+    // lectura y la limpieza, para ver dónde se va el tiempo; con TOLVENA_TRAZA_CPU=1, también las
+    // muestras de CPU de cada hilo (arrancar el muestreo detiene un momento el hilo de la interfaz).
     const traza = process.env.TOLVENA_TRAZA;
     if (traza)
       await page
@@ -105,6 +132,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
             "disabled-by-default-devtools.timeline",
             "v8.execute",
             "blink.user_timing",
+            ...(process.env.TOLVENA_TRAZA_CPU ? ["disabled-by-default-v8.cpu_profiler"] : []),
           ],
         });
     // Dentro de la página, sin las esperas de Playwright: del archivo elegido a las columnas a la
@@ -152,7 +180,28 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     medir("en la página: del clic en Revisar datos a la revisión (limpiar)", m.revision! - m.revisar!);
     medir("en la página: leer, preparar y limpiar", m.columnas! - m.archivo! + (m.revision! - m.revisar!));
     await tareasLargas("leer, preparar, limpiar y pintar la revisión");
+    // Lo que cada pedido tardó dentro del trabajador (sus performance.measure), y el calentamiento
+    // del núcleo al arrancar, que termina antes de elegir el archivo si la línea de tiempo lo dice.
+    const trabajador = page.workers().find((w) => w.url().includes("trabajadorImportacion"));
+    const enTrabajador = await trabajador?.evaluate(() =>
+      performance
+        .getEntriesByType("measure")
+        .map((e) => ({ nombre: e.name, inicio: e.startTime, duracion: e.duration })),
+    );
+    for (const e of enTrabajador ?? [])
+      console.log(
+        `[medición] en el trabajador: ${e.nombre}: ${Math.round(e.duracion)} ms (desde ${Math.round(e.inicio)} ms)`,
+      );
     await page.screenshot({ path: join(CAPTURAS, "revision-1280.png"), fullPage: true });
+    for (const [ancho, alto] of [
+      [1024, 640],
+      [390, 844],
+    ] as const) {
+      await page.setViewportSize({ width: ancho, height: alto });
+      await page.getByRole("button", { name: "Descargar filas con error (Excel)" }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: join(CAPTURAS, `revision-descargas-${ancho}.png`) });
+    }
+    await page.setViewportSize({ width: 1280, height: 800 });
 
     // El archivo de errores abre en LibreOffice con las filas correctas.
     const descarga = page.waitForEvent("download");
@@ -162,19 +211,7 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
     const errores = join(dir, "errores", "filas-con-error.csv");
     mkdirSync(join(dir, "errores"));
     await d.saveAs(errores);
-    const abierto = join(dir, "abierto");
-    mkdirSync(abierto);
-    execFileSync("soffice", [
-      `-env:UserInstallation=file://${join(dir, "perfil")}`,
-      "--headless",
-      "--infilter=CSV:59,34,76,1",
-      "--convert-to",
-      "csv:Text - txt - csv (StarCalc):44,34,76",
-      "--outdir",
-      abierto,
-      errores,
-    ]);
-    const lineas = readFileSync(join(abierto, "filas-con-error.csv"), "utf8").trim().split(/\r?\n/);
+    const lineas = abrirComoCsv(dir, errores, "--infilter=CSV:59,34,76,1");
     expect(lineas[0]).toBe("Código,Nombre,Categoría,Precio,IVA,Fila,Columna,Motivo,Sugerencia");
     const celdas = lineas.slice(1).map((l) => l.split(","));
     expect(celdas.map((c) => [c[0], c[5], c[6]])).toEqual([
@@ -182,6 +219,15 @@ test("20 000 productos de un XLSX de LibreOffice, con progreso, clics atendidos 
       ["MAL-2", "20001", "Precio"],
     ]);
     expect(celdas[1]![1]).toBe("Precio raro");
+
+    // El mismo archivo en Excel: LibreOffice lo abre con las mismas filas.
+    const descargaLibro = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Descargar filas con error (Excel)" }).click();
+    const dl = await descargaLibro;
+    expect(dl.suggestedFilename()).toBe("filas-con-error.xlsx");
+    const libro = join(dir, "errores", "filas-con-error.xlsx");
+    await dl.saveAs(libro);
+    expect(abrirComoCsv(dir, libro)).toEqual(lineas);
 
     await page.getByRole("button", { name: "Continuar" }).click();
     await expect(

@@ -2,10 +2,12 @@
 // límites, y archivos dañados que deben terminar en archivo_corrupto.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "importar/libro.hpp"
 #include "importar/zip.hpp"
 #include "tolvena/importar/leer.hpp"
 #include "tolvena/importar/mapeo.hpp"
@@ -271,12 +273,76 @@ TEST(LeerXlsx, TiposDeCeldaYPrefijos) {
   EXPECT_EQ(h.filasOriginales, (std::vector<std::int64_t>{3, 4}));
 }
 
+// La profundidad que protege la pila del analizador: comentarios, CDATA, instrucciones y valores
+// entre comillas no cuentan; un documento más hondo que el límite se rechaza al leerlo.
+TEST(ProfundidadXml, CuentaSoloLasEtiquetasAbiertas) {
+  struct Caso {
+    S xml;
+    std::size_t profundidad;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"<a><b/><c x='>'>t</c></a>", 2},
+           {"<?xml version='1.0'?><a><!-- <b><b><b> --><![CDATA[<x><y>]]><b></b></a>", 2},
+           {"<a t=\"/>\"><b/></a>", 1},
+           {"<a><b x=\"", 1},
+           {"</a></a><b>", 1},
+           {"<a><!DOCTYPE x><b></b></a>", 2},
+           {"sin etiquetas", 0},
+       })
+    EXPECT_EQ(libro::profundidadXml(c.xml, 256), c.profundidad) << c.xml;
+  S honda;
+  for (int i = 0; i < 300; ++i) honda += "<a>";
+  EXPECT_EQ(libro::profundidadXml(honda, 256), 257u);
+  const auto r = leer(libroXlsx("<worksheet><sheetData>" + honda + "</sheetData></worksheet>"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().codigo, "archivo_corrupto");
+}
+
+// Las partes que el anfitrión puede descomprimir antes de leer son justo las grandes que la lectura
+// descomprime (textos compartidos, estilos y hojas), con los bytes y el tamaño de cada una.
+TEST(LeerXlsx, PartesComprimidasSonLasQueLaLecturaDescomprime) {
+  const S bytes = archivo("libro.xlsx");
+  const auto sistema = infladorDelSistema();
+  const auto partes = partesXlsx(bytes, sistema);
+  std::vector<S> rutas;
+  rutas.reserve(partes.size());
+  for (const auto& p : partes) rutas.push_back(p.ruta);
+  EXPECT_EQ(rutas, (std::vector<S>{"xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml",
+                                   "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"}));
+  std::vector<std::size_t> descomprimidas;
+  const Inflador anotador = [&](std::string_view c, std::size_t t, S& s) {
+    descomprimidas.push_back(static_cast<std::size_t>(c.data() - bytes.data()));
+    return sistema(c, t, s);
+  };
+  ASSERT_TRUE(leer(bytes, {}, anotador).ok());
+  for (const auto& p : partes) {
+    EXPECT_NE(std::find(descomprimidas.begin(), descomprimidas.end(), p.desde), descomprimidas.end()) << p.ruta;
+    S salida;
+    EXPECT_TRUE(sistema(std::string_view(bytes).substr(p.desde, p.comprimido), p.tamano, salida)) << p.ruta;
+    EXPECT_EQ(salida.size(), p.tamano);
+  }
+  // Lo demás que se descomprime es lo pequeño del paquete (relaciones y libro).
+  EXPECT_EQ(descomprimidas.size(), partes.size() + 3);
+  // Sin partes comprimidas: otros formatos, un libro guardado sin comprimir, bytes cortados.
+  EXPECT_TRUE(partesXlsx(archivo("libro.xls"), sistema).empty());
+  EXPECT_TRUE(partesXlsx("a;b\n1;2\n", sistema).empty());
+  EXPECT_TRUE(partesXlsx(crearPlantillaExcel("producto"), sistema).empty());
+  EXPECT_TRUE(partesXlsx(bytes.substr(0, bytes.size() / 2), sistema).empty());
+}
+
 // Cortar o alterar un libro real en cualquier punto termina en un error de importación, nunca en
 // una caída (AddressSanitizer y los objetivos de fuzz cubren lo demás).
 TEST(Leer, LibrosCortadosOAlterados) {
   for (const char* nombre : {"libro.xlsx", "libro.xls"}) {
     const S bytes = archivo(nombre);
+    // Las partes para descomprimir aparte de un libro dañado quedan siempre dentro de sus bytes.
+    const auto dentro = [](const S& b) {
+      for (const auto& p : partesXlsx(b, infladorDelSistema()))
+        if (p.desde > b.size() || p.comprimido > b.size() - p.desde) return false;
+      return true;
+    };
     for (std::size_t corte = 1; corte < bytes.size(); corte += std::max<std::size_t>(1, bytes.size() / 97)) {
+      EXPECT_TRUE(dentro(bytes.substr(0, corte))) << nombre << " " << corte;
       const auto r = leer(bytes.substr(0, corte));
       if (!r.ok()) {
         EXPECT_TRUE(r.error().codigo == "archivo_corrupto" || r.error().codigo == "sin_filas" ||
@@ -292,6 +358,7 @@ TEST(Leer, LibrosCortadosOAlterados) {
         alterado[semilla % alterado.size()] = static_cast<char>(semilla >> 24);
       }
       (void)leer(alterado);
+      EXPECT_TRUE(dentro(alterado)) << nombre << " alteración " << k;
     }
   }
   EXPECT_EQ(leer(archivo("libro.xlsx").substr(0, 200)).error().codigo, "archivo_corrupto");

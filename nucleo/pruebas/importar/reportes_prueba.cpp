@@ -1,6 +1,7 @@
 // Archivos de reporte: reglas de escritura CSV, filas con error, no importadas, vista previa y claves.
 #include <gtest/gtest.h>
 
+#include "tolvena/importar/leer.hpp"
 #include "tolvena/importar/reportes.hpp"
 
 namespace tolvena::importar {
@@ -34,20 +35,46 @@ TEST(EscribirCsv, ApostrofoComillasYFinesDeLinea) {
   EXPECT_EQ(escribirCsv({{{"a", true}, {"b", true}}, {{"1", false}}}), kBom + "a;b\r\n1\r\n");
 }
 
+// El fixture de los dos archivos de errores: una fila con tres errores y una corregida.
+struct FilasConError {
+  std::vector<InformeFila> filas;
+  Mapeo mapeo = {{"sku", std::nullopt}, {"nombre", 0}, {"precio", 1}};
+  FilasConError() {
+    InformeFila mala;
+    mala.fila = 7;
+    mala.estado = "error";
+    mala.errores = {{"precio", "El precio de venta es cero", "Escribe el precio"},
+                    {"sku", "Falta código o referencia", "Completa"},
+                    {"fila", "Parece una fila de totales: no se importa", "Cambia"}};
+    mala.original = Fila{S("=X"), 0.0};
+    InformeFila buena;
+    buena.fila = 8;
+    buena.estado = "corregida";
+    filas = {mala, buena};
+  }
+};
+
+// El libro de errores trae las mismas filas que el CSV, leídas de vuelta: números como números y el
+// texto que empieza con "=" tal cual (en un libro nunca es una fórmula).
+TEST(XlsxErrores, LasMismasFilasQueElCsvEnUnLibro) {
+  const FilasConError f;
+  const auto libro = xlsxErrores("producto", {"Nombre", "Precio"}, f.mapeo, f.filas);
+  const auto r = leer(libro);
+  ASSERT_TRUE(r.ok()) << r.error().mensaje;
+  ASSERT_EQ(r->hojas.size(), 1u);
+  EXPECT_EQ(r->hojas[0].nombre, "Filas con error");
+  const auto esperadas =
+      std::vector<Fila>{{S("Nombre"), S("Precio"), S("Fila"), S("Columna"), S("Motivo"), S("Sugerencia")},
+                        {S("=X"), 0.0, 7.0, S("Precio"), S("El precio de venta es cero"), S("Escribe el precio")},
+                        {S("=X"), 0.0, 7.0, S("Código o referencia"), S("Falta código o referencia"), S("Completa")},
+                        {S("=X"), 0.0, 7.0, Celda{}, S("Parece una fila de totales: no se importa"), S("Cambia")}};
+  EXPECT_EQ(r->hojas[0].filas, esperadas);
+  EXPECT_EQ(filasErrores("producto", {"Nombre", "Precio"}, f.mapeo, f.filas).size(), 4u);
+}
+
 TEST(CsvErrores, UnaLineaPorErrorConLaColumna) {
-  InformeFila mala;
-  mala.fila = 7;
-  mala.estado = "error";
-  mala.errores = {{"precio", "El precio de venta es cero", "Escribe el precio"},
-                  {"sku", "Falta código o referencia", "Completa"},
-                  {"fila", "Parece una fila de totales: no se importa", "Cambia"}};
-  mala.original = Fila{S("=X"), 0.0};
-  InformeFila buena;
-  buena.fila = 8;
-  buena.estado = "corregida";
-  buena.errores = {};
-  const Mapeo mapeo = {{"sku", std::nullopt}, {"nombre", 0}, {"precio", 1}};
-  const S t = csvErrores("producto", {"Nombre", "Precio"}, mapeo, {mala, buena});
+  const FilasConError f;
+  const S t = csvErrores("producto", {"Nombre", "Precio"}, f.mapeo, f.filas);
   EXPECT_EQ(t, kBom +
                    "Nombre;Precio;Fila;Columna;Motivo;Sugerencia\r\n"
                    "'=X;0;7;Precio;El precio de venta es cero;Escribe el precio\r\n"

@@ -79,33 +79,49 @@ std::string escribirCsv(const std::vector<std::vector<ValorCsv>>& lineas) {
   return r;
 }
 
-std::string csvErrores(std::string_view entidad, const std::vector<std::string>& encabezados, const Mapeo& mapeo,
-                       const std::vector<InformeFila>& filas) {
-  std::vector<std::vector<ValorCsv>> lineas;
-  std::vector<ValorCsv> cabecera;
-  cabecera.reserve(encabezados.size());
-  for (const auto& e : encabezados) cabecera.push_back({e, true});
-  for (const char* t : {"Fila", "Columna", "Motivo", "Sugerencia"}) cabecera.push_back({t, true});
-  lineas.push_back(std::move(cabecera));
+std::vector<Fila> filasErrores(std::string_view entidad, const std::vector<std::string>& encabezados,
+                               const Mapeo& mapeo, const std::vector<InformeFila>& filas) {
+  std::vector<Fila> r;
+  Fila cabecera(encabezados.begin(), encabezados.end());
+  for (const char* t : {"Fila", "Columna", "Motivo", "Sugerencia"}) cabecera.emplace_back(std::string(t));
+  r.push_back(std::move(cabecera));
   for (const auto& f : filas) {
     if (f.estado != "error") continue;
     for (const auto& e : f.errores) {
-      std::vector<ValorCsv> l;
+      Fila l;
+      l.reserve(encabezados.size() + 4);
       for (std::size_t c = 0; c < encabezados.size(); ++c)
-        l.push_back(f.original && c < f.original->size() ? deCelda((*f.original)[c]) : ValorCsv{});
+        l.push_back(f.original && c < f.original->size() ? (*f.original)[c] : Celda{});
       std::string columna;
       if (auto col = columnaDe(mapeo, e.campo); col && *col < encabezados.size() && !encabezados[*col].empty())
         columna = encabezados[*col];
       else if (const auto* campo = buscarCampo(entidad, e.campo))
         columna = campo->etiqueta;
-      l.push_back({std::to_string(f.fila), false});
-      l.push_back({columna, true});
-      l.push_back({e.motivo, true});
-      l.push_back({e.sugerencia, true});
-      lineas.push_back(std::move(l));
+      l.emplace_back(static_cast<double>(f.fila));
+      l.emplace_back(std::move(columna));
+      l.emplace_back(e.motivo);
+      l.emplace_back(e.sugerencia);
+      r.push_back(std::move(l));
     }
   }
+  return r;
+}
+
+std::string csvErrores(std::string_view entidad, const std::vector<std::string>& encabezados, const Mapeo& mapeo,
+                       const std::vector<InformeFila>& filas) {
+  std::vector<std::vector<ValorCsv>> lineas;
+  for (const auto& f : filasErrores(entidad, encabezados, mapeo, filas)) {
+    std::vector<ValorCsv> l;
+    l.reserve(f.size());
+    for (const auto& c : f) l.push_back(deCelda(c));
+    lineas.push_back(std::move(l));
+  }
   return escribirCsv(lineas);
+}
+
+std::string xlsxErrores(std::string_view entidad, const std::vector<std::string>& encabezados, const Mapeo& mapeo,
+                        const std::vector<InformeFila>& filas) {
+  return escribirXlsx("Filas con error", filasErrores(entidad, encabezados, mapeo, filas));
 }
 
 const std::vector<ColumnaVistaPrevia>& columnasVistaPrevia(std::string_view entidad) {

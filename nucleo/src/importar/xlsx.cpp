@@ -1,6 +1,7 @@
 // Lectura de libros XLSX: contenedor ZIP, libro, textos compartidos, estilos (fechas) y hojas.
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -292,11 +293,20 @@ ResultadoImportacion<libro::HojaCruda> leerHoja(Xml& x, const Contexto& ctx, std
 
 }  // namespace
 
-ResultadoImportacion<ResultadoLectura> leerXlsx(std::string_view bytes, const AlProgresar& progreso,
-                                                const Inflador& inflar) {
-  if (progreso) progreso({"leyendo", 0, 1});
-  zip::Archivo z;
-  if (!z.abrir(bytes)) return corrupto();
+namespace {
+
+struct Hoja {
+  std::string nombre, ruta;
+};
+
+// Lo que el paquete dice del libro: dónde están sus textos compartidos, sus estilos y sus hojas.
+struct Paquete {
+  bool sistema1904 = false;
+  std::string rutaCompartidos, rutaEstilos;
+  std::vector<Hoja> hojas;
+};
+
+std::optional<Paquete> paquete(const zip::Archivo& z, const Inflador& inflar) {
   // Parte principal del libro según las relaciones del paquete.
   std::string rutaLibro = "xl/workbook.xml";
   for (const auto& r : relaciones(z, "_rels/.rels", inflar))
@@ -306,16 +316,60 @@ ResultadoImportacion<ResultadoLectura> leerXlsx(std::string_view bytes, const Al
       (carpeta.empty() ? "" : carpeta + "/") + "_rels/" +
       rutaLibro.substr(rutaLibro.rfind('/') == std::string::npos ? 0 : rutaLibro.rfind('/') + 1) + ".rels";
   Xml wb;
-  if (!cargar(z, rutaLibro, inflar, wb) || !wb.raiz()) return corrupto();
+  if (!cargar(z, rutaLibro, inflar, wb) || !wb.raiz()) return std::nullopt;
   const auto rels = relaciones(z, rutaRel, inflar);
-  Contexto ctx;
+  Paquete p;
   if (const Nodo* pr = hijo(wb.raiz(), "workbookPr"))
-    if (auto d = atributo(pr, "date1904")) ctx.sistema1904 = *d == "1" || *d == "true";
-  std::string rutaCompartidos = carpeta + "/sharedStrings.xml", rutaEstilos = carpeta + "/styles.xml";
+    if (auto d = atributo(pr, "date1904")) p.sistema1904 = *d == "1" || *d == "true";
+  p.rutaCompartidos = carpeta + "/sharedStrings.xml";
+  p.rutaEstilos = carpeta + "/styles.xml";
   for (const auto& r : rels) {
-    if (terminaEn(r.tipo, "/sharedStrings")) rutaCompartidos = resolver(carpeta, r.destino);
-    if (terminaEn(r.tipo, "/styles")) rutaEstilos = resolver(carpeta, r.destino);
+    if (terminaEn(r.tipo, "/sharedStrings")) p.rutaCompartidos = resolver(carpeta, r.destino);
+    if (terminaEn(r.tipo, "/styles")) p.rutaEstilos = resolver(carpeta, r.destino);
   }
+  cadaHijo(hijo(wb.raiz(), "sheets"), "sheet", [&](const Nodo* s) {
+    const std::string id(atributo(s, "id").value_or(""));
+    for (const auto& r : rels)
+      if (r.id == id && terminaEn(r.tipo, "/worksheet"))
+        p.hojas.push_back({std::string(atributo(s, "name").value_or("")), resolver(carpeta, r.destino)});
+  });
+  return p;
+}
+
+}  // namespace
+
+std::vector<ParteComprimida> partesXlsx(std::string_view bytes, const Inflador& inflar) {
+  std::vector<ParteComprimida> r;
+  zip::Archivo z;
+  if (!z.abrir(bytes)) return r;
+  const auto p = paquete(z, inflar);
+  if (!p) return r;
+  std::vector<std::string> rutas{p->rutaCompartidos, p->rutaEstilos};
+  for (const auto& h : p->hojas) rutas.push_back(h.ruta);
+  for (const auto& ruta : rutas) {
+    const auto* e = z.buscar(ruta);
+    if (!e || e->metodo != 8 || e->tamano > zip::kMaximoEntrada) continue;
+    const auto datos = z.datos(*e);
+    if (!datos) continue;
+    const std::size_t desde = z.desplazamientoDatos(*datos);
+    // Dos hojas pueden apuntar a la misma parte: una vez basta.
+    if (std::any_of(r.begin(), r.end(), [&](const ParteComprimida& x) { return x.desde == desde; })) continue;
+    r.push_back({ruta, desde, datos->size(), e->tamano});
+  }
+  return r;
+}
+
+ResultadoImportacion<ResultadoLectura> leerXlsx(std::string_view bytes, const AlProgresar& progreso,
+                                                const Inflador& inflar) {
+  if (progreso) progreso({"leyendo", 0, 1});
+  zip::Archivo z;
+  if (!z.abrir(bytes)) return corrupto();
+  const auto pq = paquete(z, inflar);
+  if (!pq) return corrupto();
+  Contexto ctx;
+  ctx.sistema1904 = pq->sistema1904;
+  const std::string& rutaCompartidos = pq->rutaCompartidos;
+  const std::string& rutaEstilos = pq->rutaEstilos;
   if (const auto* e = z.buscar(rutaCompartidos)) {
     Xml x;
     auto t = z.leer(*e, inflar);
@@ -340,16 +394,7 @@ ResultadoImportacion<ResultadoLectura> leerXlsx(std::string_view bytes, const Al
       ctx.estiloFecha.push_back(libro::esFormatoFecha(id, codigo));
     });
   }
-  struct Hoja {
-    std::string nombre, ruta;
-  };
-  std::vector<Hoja> hojas;
-  cadaHijo(hijo(wb.raiz(), "sheets"), "sheet", [&](const Nodo* s) {
-    const std::string id(atributo(s, "id").value_or(""));
-    for (const auto& r : rels)
-      if (r.id == id && terminaEn(r.tipo, "/worksheet"))
-        hojas.push_back({std::string(atributo(s, "name").value_or("")), resolver(carpeta, r.destino)});
-  });
+  const auto& hojas = pq->hojas;
   std::vector<HojaLeida> leidas;
   for (std::size_t i = 0; i < hojas.size(); ++i) {
     Xml x;

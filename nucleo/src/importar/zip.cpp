@@ -69,14 +69,20 @@ const Entrada* Archivo::buscar(std::string_view nombre) const {
   return nullptr;
 }
 
-std::optional<std::string> Archivo::leer(const Entrada& e, const Inflador& inflador) const {
+std::optional<std::string_view> Archivo::datos(const Entrada& e) const {
   const std::string_view b = bytes_;
   const std::size_t p = e.desplazamiento;
   if (p + 30 > b.size() || u32(b, p) != 0x04034b50) return std::nullopt;
   const std::size_t datos = p + 30 + u16(b, p + 26) + u16(b, p + 28);
   if (datos > b.size() || e.comprimido > b.size() - datos) return std::nullopt;
+  return b.substr(datos, e.comprimido);
+}
+
+std::optional<std::string> Archivo::leer(const Entrada& e, const Inflador& inflador) const {
+  const auto guardados = datos(e);
+  if (!guardados) return std::nullopt;
   if (e.tamano > kMaximoEntrada) return std::nullopt;
-  const std::string_view comprimido = b.substr(datos, e.comprimido);
+  const std::string_view comprimido = *guardados;
   if (e.metodo == 0) {
     if (e.comprimido != e.tamano) return std::nullopt;
     return std::string(comprimido);

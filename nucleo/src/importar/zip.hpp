@@ -30,6 +30,13 @@ class Archivo {
   const Entrada* buscar(std::string_view nombre) const;
   // Contenido descomprimido, o nada si la entrada está dañada.
   std::optional<std::string> leer(const Entrada& e, const Inflador& inflador) const;
+  // Los bytes guardados de la entrada (comprimidos si su método es 8), o nada si su cabecera local
+  // no cabe en el archivo.
+  std::optional<std::string_view> datos(const Entrada& e) const;
+  // Desde dónde empiezan esos bytes en el archivo.
+  std::size_t desplazamientoDatos(std::string_view datos) const {
+    return static_cast<std::size_t>(datos.data() - bytes_.data());
+  }
 
  private:
   std::string_view bytes_;

@@ -2,7 +2,8 @@
 // CSV, procesamiento con progreso y cancelación, archivos de reporte e ids deterministas.
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { describe, expect, it } from "vitest";
+import * as fflate from "fflate";
+import { describe, expect, it, vi } from "vitest";
 import {
   asignarColumna,
   csvReporte,
@@ -10,6 +11,8 @@ import {
   claveImportacion,
   crearPlantillaExcel,
   csvErrores,
+  descomprimirPartesXlsx,
+  hayFlujosDeDescompresion,
   digitoVerificacionNit,
   ErrorImportacion,
   formatearVistaPrevia,
@@ -18,11 +21,20 @@ import {
   interpretar,
   interpretarDocumento,
   leer,
+  leerGuardando,
+  calentarImportacion,
+  procesarGuardada,
   prepararHoja,
   procesar,
   type Progreso,
 } from "./index";
 import { enlaces } from "./modulo";
+
+// inflateSync de verdad, contado: la lectura con partes ya descomprimidas no debe volver a usarlo.
+vi.mock("fflate", async (original) => {
+  const m = await original<typeof import("fflate")>();
+  return { ...m, inflateSync: vi.fn(m.inflateSync) };
+});
 
 const datos = (nombre: string) =>
   new Uint8Array(readFileSync(resolve(__dirname, "../../../nucleo/pruebas/importar/datos", nombre)));
@@ -68,6 +80,67 @@ describe("leer", () => {
     const e = fallaDe(() => leer(bytes as Uint8Array));
     expect(e.codigo).toBe(codigo);
     expect(e.message).toMatch(mensaje);
+  });
+});
+
+describe("partes de un XLSX descomprimidas aparte", () => {
+  const inflados = () => vi.mocked(fflate.inflateSync).mock.calls.length;
+
+  it("las grandes llegan descomprimidas, la lectura no las repite y responde lo mismo", async () => {
+    expect(hayFlujosDeDescompresion()).toBe(true);
+    const bytes = datos("libro.xlsx");
+    const partes = await descomprimirPartesXlsx(bytes);
+    // Textos compartidos, estilos y las tres hojas.
+    expect(partes.map((p) => p.salida.length)).toEqual([17140, 6624, 2118, 17727, 3505]);
+    const antes = inflados();
+    const conPartes = leerGuardando(bytes, undefined, partes);
+    const solo = inflados() - antes;
+    const sinPartes = leerGuardando(bytes);
+    // Sin ellas se descomprimen también las cinco grandes; con ellas, solo lo pequeño del paquete.
+    expect(inflados() - antes - solo).toBe(solo + 5);
+    expect(conPartes).toEqual(sinPartes);
+    expect(conPartes.hojas[1]!.filas[2]!.slice(0, 3)).toEqual(["P-001", "Café molido 500 g 1", 18500.5]);
+  });
+
+  it.each([
+    ["un CSV", texto("sku;nombre\nA;B\n")],
+    ["un XLS", datos("libro.xls")],
+    ["una plantilla guardada sin comprimir", crearPlantillaExcel("producto")],
+    ["un libro cortado", datos("libro.xlsx").slice(0, 3000)],
+  ])("de %s no hay partes", async (_, bytes) => {
+    expect(await descomprimirPartesXlsx(bytes)).toEqual([]);
+  });
+
+  it("una parte dañada queda fuera y la lectura falla igual que sin partes", async () => {
+    const bytes = datos("libro.xlsx");
+    const [compartidos] = await descomprimirPartesXlsx(bytes);
+    // Bytes de relleno en medio de los textos compartidos comprimidos (una vista sobre el archivo).
+    const inicio = compartidos!.comprimido.byteOffset - bytes.byteOffset;
+    expect(compartidos!.comprimido.buffer).toBe(bytes.buffer);
+    const danado = bytes.slice();
+    danado.fill(0xff, inicio + 20, inicio + 400);
+    const partes = await descomprimirPartesXlsx(danado);
+    expect(partes.map((p) => p.salida.length)).not.toContain(17140);
+    const conPartes = fallaDe(() => leerGuardando(danado, undefined, partes));
+    const sinPartes = fallaDe(() => leerGuardando(danado));
+    expect([conPartes.codigo, conPartes.message]).toEqual([sinPartes.codigo, sinPartes.message]);
+    expect(conPartes.codigo).toBe("archivo_corrupto");
+  });
+});
+
+describe("calentarImportacion", () => {
+  it("corre una importación completa pequeña sin tocar la lectura guardada", () => {
+    const lectura = leerGuardando(datos("libro.xlsx"));
+    expect(calentarImportacion(300)).toBe(true);
+    const hoja = lectura.hojas[1]!;
+    const p = prepararHoja(hoja, "producto");
+    const r = procesarGuardada(1, {
+      entidad: "producto",
+      filaEncabezado: p.filaEncabezado,
+      mapeo: p.propuesta.mapeo,
+    });
+    expect(r.totalSalida).toBeGreaterThan(40);
+    expect(r.vistaPrevia[0]).toMatchObject({ sku: "P-001" });
   });
 });
 

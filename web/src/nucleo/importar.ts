@@ -179,7 +179,10 @@ interface EnlacesImportar {
   ): Uint8Array;
   importarEnvioGuardado(existencias: boolean, politica: string, tamano: number): string | null;
   importarItemsGuardados(existencias: boolean, desde: number, hasta: number): Uint8Array | null;
+  importarPartesXlsx(bytes: Uint8Array): string;
+  importarCalentar(filas: number): boolean;
   importarCsvErroresGuardado(encabezados: string, mapeo: string): Uint8Array | null;
+  importarXlsxErroresGuardado(encabezados: string, mapeo: string): Uint8Array | null;
   importarCsvReporteGuardado(detalle: string): Uint8Array | null;
   importarCatalogo(): T;
   importarFaltantes(entidad: string, mapeo: string): T;
@@ -202,12 +205,28 @@ interface EnlacesImportar {
   importarIdDeTexto(t: string): string;
 }
 
+/** Una parte de un XLSX descomprimida antes de la lectura: sus bytes comprimidos y lo que dan. */
+export interface ParteInflada {
+  comprimido: Uint8Array;
+  salida: Uint8Array;
+}
+// Las partes que la lectura en curso encuentra ya descomprimidas (descomprimirPartesXlsx).
+let infladas: ParteInflada[] = [];
+function mismosBytes(a: Uint8Array, b: Uint8Array): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 let registrado: EnlacesImportar | null = null;
 const m = (): EnlacesImportar => {
   const e = enlaces<EnlacesImportar>();
   if (registrado !== e) {
-    // El núcleo no trae zlib en el navegador: infla las entradas ZIP con fflate. Nunca lanza.
+    // El núcleo no trae zlib en el navegador: infla las entradas ZIP con fflate, salvo las que ya
+    // llegan descomprimidas (comparadas byte a byte con las que pide). Nunca lanza.
     e.importarRegistrarInflador((datos, tamano) => {
+      const hecha = infladas.find((p) => p.salida.length === tamano && mismosBytes(p.comprimido, datos));
+      if (hecha) return hecha.salida;
       try {
         const salida = inflateSync(datos, { out: new Uint8Array(tamano + 1) });
         return salida.length === tamano ? salida : null;
@@ -328,11 +347,86 @@ export function procesar(
 
 /**
  * Lee como `leer` y guarda la lectura en el núcleo (reemplaza la anterior y su procesamiento);
- * devuelve de cada hoja solo sus primeras filas y cuántas tiene.
+ * devuelve de cada hoja solo sus primeras filas y cuántas tiene. Las `partes` ya descomprimidas
+ * (descomprimirPartesXlsx de los mismos bytes) no se vuelven a descomprimir.
  */
-export function leerGuardando(bytes: Uint8Array, progreso?: AlProgresar): ResumenLectura {
+export function leerGuardando(
+  bytes: Uint8Array,
+  progreso?: AlProgresar,
+  partes: ParteInflada[] = [],
+): ResumenLectura {
   const propio = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  return respuestaEnBytes<ResumenLectura>(m().importarLeerGuardando(propio, aviso(progreso)));
+  infladas = partes;
+  try {
+    return respuestaEnBytes<ResumenLectura>(m().importarLeerGuardando(propio, aviso(progreso)));
+  } finally {
+    infladas = [];
+  }
+}
+
+/**
+ * Descomprime un flujo deflate crudo con el DecompressionStream de la plataforma (código nativo, en
+ * su hilo); null si está dañado o no da exactamente `tamano` bytes (nunca escribe más que eso).
+ */
+async function inflarConFlujo(comprimido: Uint8Array, tamano: number): Promise<Uint8Array | null> {
+  try {
+    const flujo = new DecompressionStream("deflate-raw");
+    const escritor = flujo.writable.getWriter();
+    const escrito = escritor.write(comprimido as Uint8Array<ArrayBuffer>).then(() => escritor.close());
+    escrito.catch(() => undefined);
+    const lector = flujo.readable.getReader();
+    const salida = new Uint8Array(tamano);
+    let n = 0;
+    for (;;) {
+      const { done, value } = await lector.read();
+      if (done) break;
+      if (n + value.length > tamano) {
+        await lector.cancel();
+        return null;
+      }
+      salida.set(value, n);
+      n += value.length;
+    }
+    await escrito;
+    return n === tamano ? salida : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Si la plataforma trae DecompressionStream para descomprimirPartesXlsx. */
+export const hayFlujosDeDescompresion = (): boolean => typeof DecompressionStream === "function";
+
+/**
+ * Las partes grandes de un XLSX (textos compartidos, estilos y hojas) descomprimidas con
+ * DecompressionStream, mucho más rápido en el navegador que fflate dentro de la lectura: se dan a
+ * `leerGuardando`. Una parte que así no sale queda fuera (la lectura la descomprime como siempre);
+ * de otros formatos, ninguna.
+ */
+export async function descomprimirPartesXlsx(bytes: Uint8Array): Promise<ParteInflada[]> {
+  const propio = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const partes = JSON.parse(m().importarPartesXlsx(propio)) as {
+    desde: number;
+    comprimido: number;
+    tamano: number;
+  }[];
+  const listas = await Promise.all(
+    partes.map(async (p) => {
+      const comprimido = propio.subarray(p.desde, p.desde + p.comprimido);
+      const salida = await inflarConFlujo(comprimido, p.tamano);
+      return salida ? { comprimido, salida } : null;
+    }),
+  );
+  return listas.filter((p): p is ParteInflada => p !== null);
+}
+
+/**
+ * Corre una importación pequeña de `filas` productos dentro del núcleo (libro, preparación y
+ * limpieza) sin tocar lo guardado, para que el motor optimice ese código antes del primer archivo.
+ * Verdadero si salió completa.
+ */
+export function calentarImportacion(filas = 500): boolean {
+  return m().importarCalentar(filas);
 }
 
 /** Procesa la hoja `hoja` de la lectura guardada, guarda el resultado y devuelve su resumen. */
@@ -369,6 +463,12 @@ export function envioGuardado(existencias: boolean, politica: string, tamano: nu
 /** filas-con-error.csv del procesamiento guardado. */
 export function csvErroresGuardado(encabezados: string[], mapeo: Mapeo): Uint8Array {
   const r = m().importarCsvErroresGuardado(JSON.stringify(encabezados), JSON.stringify(mapeo));
+  if (r === null) throw sinGuardado();
+  return r;
+}
+/** filas-con-error.xlsx del procesamiento guardado: las mismas filas que el CSV, en un libro. */
+export function xlsxErroresGuardado(encabezados: string[], mapeo: Mapeo): Uint8Array {
+  const r = m().importarXlsxErroresGuardado(JSON.stringify(encabezados), JSON.stringify(mapeo));
   if (r === null) throw sinGuardado();
   return r;
 }

@@ -37,6 +37,16 @@ std::vector<std::vector<std::string>> analizarCsv(std::string_view texto, char s
 // Partes de la lectura de libros, expuestas para las pruebas y los objetivos de fuzz.
 ResultadoImportacion<ResultadoLectura> leerXlsx(std::string_view bytes, const AlProgresar& progreso,
                                                 const Inflador& inflador);
+// Una parte comprimida (deflate) de un XLSX: dónde empiezan sus bytes en el archivo, cuántos son y
+// cuánto mide descomprimida.
+struct ParteComprimida {
+  std::string ruta;
+  std::size_t desde = 0, comprimido = 0, tamano = 0;
+};
+// Las partes grandes que leerXlsx descomprimirá (textos compartidos, estilos y hojas), para que el
+// anfitrión las descomprima antes por su cuenta; vacío si los bytes no son un XLSX legible. Las
+// partes pequeñas del paquete se leen aquí con `inflador`.
+std::vector<ParteComprimida> partesXlsx(std::string_view bytes, const Inflador& inflador);
 ResultadoImportacion<ResultadoLectura> leerXls(std::string_view bytes, const AlProgresar& progreso);
 ResultadoImportacion<ResultadoLectura> leerCsv(std::string_view bytes, const AlProgresar& progreso);
 

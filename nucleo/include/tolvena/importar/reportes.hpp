@@ -20,9 +20,17 @@ struct ValorCsv {
 // Líneas separadas por ";", terminadas en CR LF, con marca de orden UTF-8 al comienzo.
 std::string escribirCsv(const std::vector<std::vector<ValorCsv>>& lineas);
 
-// filas-con-error.csv: columnas de la hoja y luego Fila, Columna, Motivo y Sugerencia.
+// Las filas del archivo de errores: columnas de la hoja y luego Fila, Columna, Motivo y Sugerencia;
+// una por error de cada fila en estado error, con sus celdas originales tal cual.
+std::vector<Fila> filasErrores(std::string_view entidad, const std::vector<std::string>& encabezados,
+                               const Mapeo& mapeo, const std::vector<InformeFila>& filas);
+// filas-con-error.csv: esas filas como CSV.
 std::string csvErrores(std::string_view entidad, const std::vector<std::string>& encabezados, const Mapeo& mapeo,
                        const std::vector<InformeFila>& filas);
+// filas-con-error.xlsx: las mismas filas en un libro de una hoja "Filas con error" (números como
+// números; los textos nunca se leen como fórmulas, sin apóstrofo).
+std::string xlsxErrores(std::string_view entidad, const std::vector<std::string>& encabezados, const Mapeo& mapeo,
+                        const std::vector<InformeFila>& filas);
 
 struct ColumnaVistaPrevia {
   std::string clave;

@@ -18,7 +18,7 @@ while IFS= read -r fuente; do
 done < <(find "$RAIZ/nucleo/src" -name '*.cpp' | sort)
 wait
 for objetivo in fuzz_xlsx fuzz_xls fuzz_csv; do
-  clang++ "${BANDERAS[@]}" -fsanitize=fuzzer "$RAIZ/nucleo/pruebas/importar/fuzz/$objetivo.cpp" "${objetos[@]}" -lz \
+  clang++ "${BANDERAS[@]}" -fsanitize=fuzzer "$RAIZ/nucleo/pruebas/importar/fuzz/$objetivo.cpp" "${objetos[@]}" -lz -lcctz \
     -o "$SALIDA/$objetivo"
   mkdir -p "$SALIDA/corpus_${objetivo#fuzz_}"
 done

@@ -30,6 +30,7 @@ import {
   MENSAJE_FALLA_CORRIDA,
   PREGUNTA_POLITICA,
   TIPO_CSV,
+  TIPO_XLSX,
   descargar,
   mensajeTamano,
   textoProgreso,
@@ -335,9 +336,12 @@ export function AsistenteImportacion({ cliente, destino, entidadInicial, alTermi
           entidad={entidad}
           resultado={resultado}
           nombreColumna={nombreColumna}
-          descargarErrores={() =>
-            cliente.csvErrores(preparada?.encabezados ?? [], mapeo).then(
-              (b) => descargar(b, "filas-con-error.csv", TIPO_CSV),
+          descargarErrores={(formato) =>
+            (formato === "xlsx"
+              ? cliente.xlsxErrores(preparada?.encabezados ?? [], mapeo)
+              : cliente.csvErrores(preparada?.encabezados ?? [], mapeo)
+            ).then(
+              (b) => descargar(b, `filas-con-error.${formato}`, formato === "xlsx" ? TIPO_XLSX : TIPO_CSV),
               (e: unknown) => setError(mensajeLectura(e)),
             )
           }
@@ -542,7 +546,7 @@ function PasoRevision({
   entidad: Entidad;
   resultado: ResumenProcesamiento;
   nombreColumna: (campo: string) => string;
-  descargarErrores: () => void;
+  descargarErrores: (formato: "csv" | "xlsx") => void;
 }) {
   const { resumen } = resultado;
   // El trabajador manda las primeras 50 filas con error y cuántas son en total.
@@ -598,9 +602,14 @@ function PasoRevision({
           {totalErrores > primeras.length && (
             <p className="texto-suave">{`Se muestran las primeras ${primeras.length} filas con error de ${totalErrores}. Descarga el archivo para ver todas.`}</p>
           )}
-          <button type="button" className="boton" onClick={descargarErrores}>
-            Descargar filas con error (CSV)
-          </button>
+          <div className="importar__acciones">
+            <button type="button" className="boton" onClick={() => descargarErrores("xlsx")}>
+              Descargar filas con error (Excel)
+            </button>
+            <button type="button" className="boton" onClick={() => descargarErrores("csv")}>
+              Descargar filas con error (CSV)
+            </button>
+          </div>
         </>
       )}
     </div>

@@ -6,8 +6,11 @@ import {
   csvReporteGuardado,
   envioGuardado,
   ErrorImportacion,
+  descomprimirPartesXlsx,
   leerGuardando,
   procesarGuardada,
+  xlsxErroresGuardado,
+  type ParteInflada,
 } from "../../nucleo/importar";
 import {
   MENSAJE_ARCHIVO_CORRUPTO,
@@ -20,10 +23,21 @@ import {
 export type Responder = (r: RespuestaTrabajador, transferir?: Transferable[]) => void;
 export type Atencion = (pedido: PedidoTrabajador, responder: Responder) => void;
 
-/** Un atendedor que recuerda qué pedido hizo la lectura guardada en su núcleo: uno por trabajador. */
-export function crearAtencion(): Atencion {
+export interface OpcionesAtencion {
+  /** Descomprimir las partes grandes de un XLSX con DecompressionStream antes de leerlo. */
+  conFlujos?: boolean;
+}
+
+/**
+ * Un atendedor que recuerda qué pedido hizo la lectura guardada en su núcleo: uno por trabajador.
+ * Atiende en orden de llegada: mientras una lectura espera la descompresión de sus partes, los
+ * pedidos que llegan esperan tras ella; sin espera, responde en la misma llamada.
+ */
+export function crearAtencion(opciones: OpcionesAtencion = {}): Atencion {
   let lectura: number | null = null;
-  return (pedido, responder) => {
+  let espera: Promise<void> | null = null;
+
+  const atender = (pedido: PedidoTrabajador, responder: Responder, partes: ParteInflada[] = []) => {
     const { id } = pedido;
     // Cada pedido queda en la línea de tiempo del navegador (performance.measure) para perfilarlo.
     const inicio = performance.now();
@@ -33,7 +47,7 @@ export function crearAtencion(): Atencion {
       switch (pedido.tipo) {
         case "leer":
           lectura = null;
-          responder({ id, tipo: "leido", resultado: leerGuardando(pedido.bytes, progreso) });
+          responder({ id, tipo: "leido", resultado: leerGuardando(pedido.bytes, progreso, partes) });
           lectura = id;
           break;
         case "procesar":
@@ -49,6 +63,9 @@ export function crearAtencion(): Atencion {
           break;
         case "csvErrores":
           responder({ id, tipo: "bytes", resultado: csvErroresGuardado(pedido.encabezados, pedido.mapeo) });
+          break;
+        case "xlsxErrores":
+          responder({ id, tipo: "bytes", resultado: xlsxErroresGuardado(pedido.encabezados, pedido.mapeo) });
           break;
         case "csvReporte":
           responder({ id, tipo: "bytes", resultado: csvReporteGuardado(pedido.detalle) });
@@ -73,5 +90,23 @@ export function crearAtencion(): Atencion {
       else responder({ id, tipo: "error", codigo: "archivo_corrupto", mensaje: MENSAJE_ARCHIVO_CORRUPTO });
     }
     performance.measure(`importación: ${pedido.tipo}`, { start: inicio });
+  };
+  // Si no sale, la lectura descomprime todo como siempre.
+  const descomprimir = (bytes: Uint8Array): Promise<ParteInflada[]> => {
+    const inicio = performance.now();
+    return descomprimirPartesXlsx(bytes)
+      .catch(() => [])
+      .finally(() => performance.measure("importación: descomprimir", { start: inicio }));
+  };
+  return (pedido, responder) => {
+    const bytes = opciones.conFlujos && pedido.tipo === "leer" ? pedido.bytes : null;
+    if (!espera && !bytes) return atender(pedido, responder);
+    const esta = (espera ?? Promise.resolve())
+      .then(() => (bytes ? descomprimir(bytes) : []))
+      .then((partes) => atender(pedido, responder, partes));
+    espera = esta;
+    void esta.finally(() => {
+      if (espera === esta) espera = null;
+    });
   };
 }

@@ -1,4 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { describe, expect, it, vi } from "vitest";
 import { crearClienteTrabajador, trabajadorEnProceso, type TrabajadorMinimo } from "./clienteImportacion";
 import { crearAtencion } from "./atender";
 import { armarEnvio } from "./corrida";
@@ -156,6 +158,17 @@ describe("clienteImportacion", () => {
     expect(await errores).toEqual(
       csvErrores("producto", ["Código", "Nombre", "Precio", "Cantidad"], propuesta.mapeo, esperado.filas),
     );
+    // El libro de errores trae las mismas filas que el CSV (leído de vuelta), con la fila como número.
+    const libro = cliente.xlsxErrores(["Código", "Nombre", "Precio", "Cantidad"], propuesta.mapeo);
+    f.atender(0);
+    const enLibro = leer(await libro);
+    expect(enLibro.formato).toBe("xlsx");
+    expect(enLibro.hojas.map((h) => h.nombre)).toEqual(["Filas con error"]);
+    const filasLibro = enLibro.hojas[0]!.filas;
+    const filasCsv = leer(await errores).hojas[0]!.filas;
+    expect(filasLibro).toHaveLength(62);
+    expect(filasLibro.map((l) => l.map((c) => (c === null ? null : String(c))))).toEqual(filasCsv);
+    expect(filasLibro[1]!.slice(4)).toEqual([4, "Precio", expect.any(String), expect.any(String)]);
     const detalle = [{ id: esperado.salida[0]!.id, accion: "omitido" as const, motivo: "Ya existe" }];
     const reporte = cliente.csvReporte(detalle);
     f.atender(0);
@@ -183,6 +196,32 @@ describe("clienteImportacion", () => {
     cliente.terminar();
     await expect(cliente.procesar(0, sinFilas)).rejects.toMatchObject({ codigo: "lectura_perdida" });
     await expect(cliente.envio("omitir", 500)).rejects.toMatchObject({ codigo: "lectura_perdida" });
+  });
+
+  it("con descompresión aparte, lo que llega mientras la lectura descomprime se atiende tras ella, en orden", async () => {
+    const bytes = new Uint8Array(
+      readFileSync(resolve(__dirname, "../../../../nucleo/pruebas/importar/datos/libro.xlsx")),
+    );
+    const hoja = leer(bytes).hojas[1]!;
+    const { filaEncabezado, propuesta } = prepararHoja(hoja, "producto");
+    const atender = crearAtencion({ conFlujos: true });
+    const respuestas: RespuestaTrabajador[] = [];
+    const responder = (r: RespuestaTrabajador) => r.tipo !== "progreso" && respuestas.push(r);
+    atender({ id: 1, tipo: "leer", bytes }, responder);
+    const entrada = { entidad: "producto" as const, filaEncabezado, mapeo: propuesta.mapeo };
+    atender({ id: 2, tipo: "procesar", lectura: 1, hoja: 1, entrada }, responder);
+    // La lectura espera su descompresión; el procesamiento no se adelanta (sin lectura fallaría).
+    expect(respuestas).toEqual([]);
+    await vi.waitFor(() => expect(respuestas).toHaveLength(2));
+    expect(respuestas.map((r) => [r.id, r.tipo])).toEqual([
+      [1, "leido"],
+      [2, "procesado"],
+    ]);
+    const procesado = respuestas[1] as Extract<RespuestaTrabajador, { tipo: "procesado" }>;
+    expect(procesado.resultado.totalSalida).toBe(procesar({ ...entrada, ...hoja }).salida.length);
+    // Sin nada pendiente, lo siguiente se responde en la misma llamada.
+    atender({ id: 3, tipo: "envio", politica: "omitir", tamano: 500 }, responder);
+    expect(respuestas.at(-1)).toMatchObject({ id: 3, tipo: "envio" });
   });
 
   it("el trabajador responde con un error, sin colgarse, si le piden una lectura que no guardó", () => {

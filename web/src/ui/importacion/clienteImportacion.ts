@@ -7,6 +7,7 @@
 // nada).
 import {
   ErrorImportacion,
+  hayFlujosDeDescompresion,
   type AlProgresar,
   type DetalleImportacion,
   type EntradaGuardada,
@@ -33,6 +34,8 @@ export interface ClienteImportacion {
   procesar(hoja: number, entrada: EntradaGuardada, progreso?: AlProgresar): Promise<ResumenProcesamiento>;
   /** filas-con-error.csv del último procesamiento. */
   csvErrores(encabezados: string[], mapeo: Mapeo): Promise<Uint8Array>;
+  /** filas-con-error.xlsx del último procesamiento (las mismas filas, en un libro). */
+  xlsxErrores(encabezados: string[], mapeo: Mapeo): Promise<Uint8Array>;
   /** no-importadas.csv del último procesamiento con el detalle de su importación. */
   csvReporte(detalle: DetalleImportacion[]): Promise<Uint8Array>;
   /** La clave y los bloques del último procesamiento para la política dada. */
@@ -57,7 +60,7 @@ interface Pendiente {
 
 /** El trabajador en este hilo: el mismo atendedor, con las respuestas en una tarea aparte. */
 export function trabajadorEnProceso(): TrabajadorMinimo {
-  const atender = crearAtencion();
+  const atender = crearAtencion({ conFlujos: hayFlujosDeDescompresion() });
   const t: TrabajadorMinimo = {
     onmessage: null,
     onerror: null,
@@ -177,6 +180,8 @@ export function crearClienteTrabajador(
       ),
     csvErrores: (encabezados, mapeo) =>
       conLectura<Uint8Array>((id) => ({ id, tipo: "csvErrores", encabezados, mapeo })),
+    xlsxErrores: (encabezados, mapeo) =>
+      conLectura<Uint8Array>((id) => ({ id, tipo: "xlsxErrores", encabezados, mapeo })),
     csvReporte: (detalle) => conLectura<Uint8Array>((id) => ({ id, tipo: "csvReporte", detalle })),
     envio: (politica, tamano) => conLectura<EnvioCorrida>((id) => ({ id, tipo: "envio", politica, tamano })),
     terminar() {

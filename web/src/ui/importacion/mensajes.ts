@@ -23,7 +23,7 @@ export type PedidoTrabajador =
   // Procesa la hoja `hoja` de la lectura que respondió el pedido `lectura`, guardada en el
   // trabajador: las filas nunca cruzan entre hilos.
   | { id: number; tipo: "procesar"; lectura: number; hoja: number; entrada: EntradaGuardada }
-  | { id: number; tipo: "csvErrores"; encabezados: string[]; mapeo: Mapeo }
+  | { id: number; tipo: "csvErrores" | "xlsxErrores"; encabezados: string[]; mapeo: Mapeo }
   | { id: number; tipo: "csvReporte"; detalle: DetalleImportacion[] }
   | { id: number; tipo: "envio"; politica: string; tamano: number };
 
