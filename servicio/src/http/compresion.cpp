@@ -10,9 +10,6 @@ namespace tolvena::servicio {
 
 namespace {
 
-// Menos de esto cabe en un paquete de red: comprimirlo no ahorra nada que se note.
-constexpr std::size_t kMinimoComprimir = 1024;
-
 std::string_view recortar(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
