@@ -7,6 +7,7 @@
 
 #include "reglas/comandos.hpp"
 #include "reglas/motivos_kardex.hpp"
+#include "reglas/ventas.hpp"
 
 namespace tolvena::servicio::contabilidad {
 namespace {
@@ -22,15 +23,16 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
                  condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
              valores,
              [&](const Fila& f) { pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor")); });
-  // El costo de lo vendido, línea por línea en decimal exacto (cantidad × costo unitario redondeado a
-  // la diezmilésima), en una pasada por las líneas en vez de una subconsulta por venta.
+  // El costo de lo vendido: el que la venta guardó al venderse (ventas.costo). Las ventas de antes de
+  // esa columna lo suman de sus líneas en decimal exacto (costoDeLinea), en una pasada por las líneas
+  // en vez de una subconsulta por venta.
   // Las líneas de una venta suelen llegar seguidas: (orden, costo) por venta, ordenado para buscar.
   std::vector<std::pair<std::int64_t, dinero::Escalado>> costos;
   std::map<std::string, dinero::Escalado, std::less<>> unitarios;
   if (conCosto) {
     t.recorrer(
         "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
-        " WHERE " +
+        " WHERE v.costo IS NULL AND " +
             condicion,
         valores, [&](const Fila& f) {
           const auto texto = f.textoEn(2);
@@ -38,7 +40,7 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
           if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
           const std::int64_t venta = f.enteroEn(0);
           if (costos.empty() || costos.back().first != venta) costos.emplace_back(venta, 0);
-          costos.back().second += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
+          costos.back().second += costoDeLinea(f.enteroEn(1), u->second);
         });
     std::sort(costos.begin(), costos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Una venta cuyas líneas llegaron en tramos separados queda en varios pares seguidos: se juntan.
@@ -52,14 +54,16 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
     }
     costos.resize(n);
   }
-  const auto costoDe = [&costos](std::int64_t venta) -> std::int64_t {
+  const auto costoDe = [&costos](const Fila& f) -> std::int64_t {
+    if (!f.nulo("costo")) return f.entero("costo");
+    const std::int64_t venta = f.entero("orden");
     auto it = std::lower_bound(costos.begin(), costos.end(), venta,
                                [](const auto& c, std::int64_t v) { return c.first < v; });
     return it != costos.end() && it->first == venta ? static_cast<std::int64_t>(it->second) : 0;
   };
   const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
   t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
-                 " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago FROM ventas v"
+                 " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago, v.costo FROM ventas v"
                  " WHERE " +
                  condicion,
              valores, [&](const Fila& f) {
@@ -72,7 +76,7 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
                              {"iva", iva},
                              {"propina", propina},
                              {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                             {"costo", costoDe(f.entero("orden"))}};
+                             {"costo", conCosto ? costoDe(f) : 0}};
                // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
                // efectivo como el resto (el cambio devuelto no es venta).
                const std::string metodo = f.texto("metodo_pago");

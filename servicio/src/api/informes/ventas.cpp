@@ -32,6 +32,25 @@ Totales totalesVentas(Transaccion& t, const std::string& empresa, const Filtro& 
   return {r->entero("total"), r->entero("documentos")};
 }
 
+// Las ventas sin IVA y el costo de lo vendido del periodo, venta por venta con el costo que cada una
+// guardó al venderse (la suma de sus líneas: total e IVA de la venta son la suma de los de sus
+// líneas). Las ventas de antes de guardarlo suman el de sus líneas.
+std::pair<dinero::Escalado, dinero::Escalado> netasYCosto(Transaccion& t, const std::string& empresa,
+                                                          const Filtro& f) {
+  const auto c = condicionVentas(empresa, f);
+  dinero::Escalado netas = 0, costo = 0;
+  bool sinCosto = false;
+  t.recorrer("SELECT v.total, v.iva, v.costo FROM ventas v WHERE " + c.sql, c.valores, [&](const Fila& r) {
+    netas += r.enteroEn(0) - r.enteroEn(1);
+    if (std::holds_alternative<std::nullptr_t>(r.en(2)))
+      sinCosto = true;
+    else
+      costo += r.enteroEn(2);
+  });
+  if (sinCosto) costo += agruparLineas(t, empresa, f, Agrupar::nada, true, true).totales.costo;
+  return {netas, costo};
+}
+
 json::value variacion(std::int64_t actual, std::int64_t anterior) {
   if (anterior == 0) return nullptr;
   return porcentaje(actual - anterior, anterior);
@@ -264,8 +283,7 @@ registros::Periodo periodoDe(const Filtro& f) {
 Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, const Filtro& f) {
   const Filtro ant = informes::periodoAnterior(f);
   const Totales a = totalesVentas(t, empresa, f), b = totalesVentas(t, empresa, ant);
-  const auto m = agruparLineas(t, empresa, f, Agrupar::nada, true).totales;
-  const dinero::Escalado netas = m.total - m.iva, costo = m.costo;
+  const auto [netas, costo] = netasYCosto(t, empresa, f);
   auto cobrar = t.una(
       "SELECT COALESCE(SUM(saldo), 0) AS saldo,"
       " COALESCE(SUM(CASE WHEN substr(vencimiento, 1, 10) < ? THEN saldo ELSE 0 END), 0) AS vencido"
