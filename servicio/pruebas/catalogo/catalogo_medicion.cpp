@@ -142,7 +142,8 @@ void DescargaDelCatalogo(benchmark::State& estado) {
     estado.PauseTiming();
     if (cambio == 1) {
       precio += 1;
-      d.b.json("PATCH", "/api/productos/" + d.plantilla, json::object{{"precio", std::to_string(static_cast<long long>(precio))}});
+      d.b.json("PATCH", "/api/productos/" + d.plantilla,
+               json::object{{"precio", std::to_string(static_cast<long long>(precio))}});
     } else if (cambio == 2) {
       ejecutar(d, "UPDATE productos SET actualizado_en = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE empresa_id = '" +
                       d.b.duena.empresaId + "'");

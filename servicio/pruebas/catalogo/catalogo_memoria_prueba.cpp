@@ -22,8 +22,7 @@ std::string camino(const PedidoCatalogo& p) {
 }
 
 std::string desdeLaBase(BancoCatalogo& b, const std::string& empresa, const PedidoCatalogo& p) {
-  auto pagina =
-      b.almacen().leerValor<json::object>([&](Transaccion& t) { return paginaCatalogo(t, empresa, p); });
+  auto pagina = b.almacen().leerValor<json::object>([&](Transaccion& t) { return paginaCatalogo(t, empresa, p); });
   EXPECT_TRUE(pagina.ok());
   return pagina ? json::serialize(*pagina) : "";
 }
@@ -83,9 +82,8 @@ TEST(CatalogoEnMemoria, CadaPaginaEsIgualALaQueSeArmaDesdeLaBase) {
   b.sql("UPDATE productos SET actualizado_en = (SELECT MIN(actualizado_en) FROM terceros) WHERE sku IN ('P5', 'P6')");
   EXPECT_EQ(b.pedir("A", "DELETE", "/productos/" + ids[7]).estado, 204);
   auto r = b.modulo().escribir<std::string>("A", std::nullopt, [&](Escritura& e) {
-    return moverExistencia(
-        e, {ids[4], std::string(bodega.at("id").as_string()), std::nullopt, 25000, "entrada", "900", "Compra",
-            std::nullopt});
+    return moverExistencia(e, {ids[4], std::string(bodega.at("id").as_string()), std::nullopt, 25000, "entrada", "900",
+                               "Compra", std::nullopt});
   });
   ASSERT_TRUE(r.ok());
 

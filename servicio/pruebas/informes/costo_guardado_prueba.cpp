@@ -37,15 +37,16 @@ struct Empresa {
   }
   // Compra recibida completa: cambia el costo promedio del producto.
   void comprar(const std::string& producto, const char* cantidad, const char* costo) {
-    auto orden = pedir("POST", "/api/compras",
-                       json::object{{"proveedorId", proveedor},
-                                    {"bodegaId", bodega},
-                                    {"confirmar", true},
-                                    {"lineas", json::array{json::object{{"productoId", producto},
-                                                                        {"cantidad", cantidad},
-                                                                        {"costoUnitario", costo},
-                                                                        {"ivaPorcentaje", "0"}}}}},
-                       201);
+    auto orden = pedir(
+        "POST", "/api/compras",
+        json::object{
+            {"proveedorId", proveedor},
+            {"bodegaId", bodega},
+            {"confirmar", true},
+            {"lineas",
+             json::array{json::object{
+                 {"productoId", producto}, {"cantidad", cantidad}, {"costoUnitario", costo}, {"ivaPorcentaje", "0"}}}}},
+        201);
     pedir("POST", "/api/compras/" + std::string(orden.at("id").as_string()) + "/recibir",
           json::object{{"id", nuevoId()},
                        {"lineas", json::array{json::object{{"lineaId", orden.at("lineas").at(0).at("id")},
@@ -84,7 +85,8 @@ struct Empresa {
 Empresa empresa(const Cliente& c, const CuentaDePrueba& cuenta, char letra) {
   Empresa e{c, cuenta.cabeceras(), letra};
   e.h["x-dispositivo-id"] = "caja-1";
-  e.bodega = std::string(e.pedir("POST", "/api/bodegas", json::object{{"nombre", "Principal"}}, 201).at("id").as_string());
+  e.bodega =
+      std::string(e.pedir("POST", "/api/bodegas", json::object{{"nombre", "Principal"}}, 201).at("id").as_string());
   e.proveedor = std::string(
       e.pedir("POST", "/api/terceros", json::object{{"nombre", "Molino"}, {"tipos", json::array{"proveedor"}}}, 201)
           .at("id")
@@ -115,7 +117,7 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
   const std::string granel = a.producto("Granel", "100", "0", true);
   a.comprar(cafe, "10", "6000");
   a.comprar(granel, "10", "0.0003");
-  const std::string hoy = isoHace(0), anteayer = isoHace(2 * 86400);
+  const std::string hoy = isoHace(0), anteayer = isoHace(2LL * 86400);
   a.vender({{cafe, "2"}, {pan, "3"}}, hoy);
   a.vender({{granel, "0.5"}, {granel, "1.25"}}, hoy);
   a.comprar(cafe, "3", "8000.0001");
@@ -129,12 +131,13 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
                 .at("estado"),
             "aplicado");
   const auto detalle = a.pedir("GET", "/api/ventas/" + conDevolucion);
-  a.pedir("POST", "/api/ventas/" + conDevolucion + "/devoluciones",
-          json::object{{"id", a.nuevoId()},
-                       {"motivo", "Dañado"},
-                       {"lineas", json::array{json::object{{"lineaId", detalle.at("lineas").at(0).at("id")},
-                                                           {"cantidad", "1"}}}}},
-          201);
+  a.pedir(
+      "POST", "/api/ventas/" + conDevolucion + "/devoluciones",
+      json::object{
+          {"id", a.nuevoId()},
+          {"motivo", "Dañado"},
+          {"lineas", json::array{json::object{{"lineaId", detalle.at("lineas").at(0).at("id")}, {"cantidad", "1"}}}}},
+      201);
   // B: otra empresa con sus propias ventas y costos.
   const std::string leche = b.producto("Leche", "4000", "0");
   b.comprar(leche, "5", "2500.5");
@@ -147,9 +150,9 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
     for (const auto& v : t.consultar("SELECT id, empresa_id, costo FROM ventas")) {
       ++ventas;
       dinero::Escalado suma = 0;
-      for (const auto& l : t.consultar(
-               "SELECT cantidad, costo_unitario FROM venta_lineas WHERE empresa_id = ? AND venta_id = ?",
-               {v.texto("empresa_id"), v.texto("id")}))
+      for (const auto& l :
+           t.consultar("SELECT cantidad, costo_unitario FROM venta_lineas WHERE empresa_id = ? AND venta_id = ?",
+                       {v.texto("empresa_id"), v.texto("id")}))
         suma += costoDeLinea(l.entero("cantidad"), dinero::leerDecimal(l.texto("costo_unitario")));
       EXPECT_FALSE(v.nulo("costo")) << v.texto("id");
       EXPECT_EQ(v.entero("costo"), static_cast<std::int64_t>(suma)) << v.texto("id");
@@ -161,16 +164,17 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
 
   // Los informes con el costo guardado, sin él en la mitad de las ventas y sin él en ninguna (todo
   // de las líneas): iguales byte a byte.
-  const std::string periodo = "?desde=" + isoHace(3 * 86400).substr(0, 10) + "&hasta=" + isoHace(-86400).substr(0, 10);
+  const std::string periodo =
+      "?desde=" + isoHace(3LL * 86400).substr(0, 10) + "&hasta=" + isoHace(-86400).substr(0, 10);
   const auto informes = [&](Empresa& e) {
     std::string todo;
     for (const char* camino : {"resumen", "contabilidad/diario", "contabilidad/diario?cuenta=6135",
                                "contabilidad/balanza", "flujo", "margen"}) {
       const std::string url = std::string("/api/informes/") + camino;
-      todo += json::serialize(
-                  e.pedir("GET", url + (url.find('?') == std::string::npos ? periodo : "&" + periodo.substr(1)) +
-                                     "&limite=200")) +
-              "\n";
+      todo +=
+          json::serialize(e.pedir(
+              "GET", url + (url.find('?') == std::string::npos ? periodo : "&" + periodo.substr(1)) + "&limite=200")) +
+          "\n";
     }
     return todo;
   };

@@ -91,9 +91,10 @@ void generar(sqlite3* db, const std::string& empresa, const std::string& bodega,
           e + " AND v.serie = 'GEN'");
   // El costo de lo vendido que guarda cada venta: la suma del de sus líneas (aquí sin redondeo: una
   // unidad por línea a 600).
-  sql(db, "UPDATE ventas SET costo = (SELECT SUM(l.cantidad * CAST(REPLACE(l.costo_unitario, '.', '') AS INTEGER)"
-          " / 10000) FROM venta_lineas l WHERE l.venta_id = ventas.id) WHERE empresa_id = " +
-              e + " AND serie = 'GEN'");
+  sql(db,
+      "UPDATE ventas SET costo = (SELECT SUM(l.cantidad * CAST(REPLACE(l.costo_unitario, '.', '') AS INTEGER)"
+      " / 10000) FROM venta_lineas l WHERE l.venta_id = ventas.id) WHERE empresa_id = " +
+          e + " AND serie = 'GEN'");
   // El kardex como lo dejan las reglas: la existencia inicial de cada producto y una salida por línea
   // vendida, para que el diario muestre lo que cuesta leer las existencias iniciales entre ellas.
   sql(db,
@@ -121,8 +122,8 @@ struct Datos {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     hasta = fechaUtc(ahora / 1000);
-    desde = fechaUtc(ahora / 1000 - 364 * 86400);
-    constexpr std::int64_t kBogota = 5 * 3'600'000;
+    desde = fechaUtc(ahora / 1000 - 364LL * 86400);
+    constexpr std::int64_t kBogota = 5LL * 3'600'000;
     desdeMs = (ahora - 364LL * 86'400'000) / 86'400'000 * 86'400'000 + kBogota;
     hastaMs = ahora / 86'400'000 * 86'400'000 + 86'400'000 + kBogota;
     const std::string plantilla = b.crearProducto("Plantilla", "1000", "19");

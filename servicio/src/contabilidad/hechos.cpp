@@ -62,38 +62,39 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
     return it != costos.end() && it->first == venta ? static_cast<std::int64_t>(it->second) : 0;
   };
   const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
-  t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
-                 " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago, v.costo FROM ventas v"
-                 " WHERE " +
-                 condicion,
-             valores, [&](const Fila& f) {
-               Hecho h;
-               h.hecho = hecho;
-               h.fecha = f.texto("fecha");
-               h.documento = f.texto("numero_completo");
-               const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
-               h.importes = {{"neto", total - iva},
-                             {"iva", iva},
-                             {"propina", propina},
-                             {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                             {"costo", conCosto ? costoDe(f) : 0}};
-               // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
-               // efectivo como el resto (el cambio devuelto no es venta).
-               const std::string metodo = f.texto("metodo_pago");
-               if (metodo == "mixto") {
-                 std::int64_t otros = 0;
-                 auto p = pagos.find(f.texto("id"));
-                 for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
-                   if (m != "efectivo") {
-                     h.cobrado.emplace_back(m, valor);
-                     otros += valor;
-                   }
-                 h.cobrado.emplace_back("efectivo", total + propina - otros);
-               } else {
-                 h.cobrado.emplace_back(metodo, total + propina);
-               }
-               salida.push_back(std::move(h));
-             });
+  t.recorrer(
+      "SELECT v.orden, v.id, v.numero_completo, " + fecha +
+          " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago, v.costo FROM ventas v"
+          " WHERE " +
+          condicion,
+      valores, [&](const Fila& f) {
+        Hecho h;
+        h.hecho = hecho;
+        h.fecha = f.texto("fecha");
+        h.documento = f.texto("numero_completo");
+        const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
+        h.importes = {{"neto", total - iva},
+                      {"iva", iva},
+                      {"propina", propina},
+                      {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
+                      {"costo", conCosto ? costoDe(f) : 0}};
+        // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
+        // efectivo como el resto (el cambio devuelto no es venta).
+        const std::string metodo = f.texto("metodo_pago");
+        if (metodo == "mixto") {
+          std::int64_t otros = 0;
+          auto p = pagos.find(f.texto("id"));
+          for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
+            if (m != "efectivo") {
+              h.cobrado.emplace_back(m, valor);
+              otros += valor;
+            }
+          h.cobrado.emplace_back("efectivo", total + propina - otros);
+        } else {
+          h.cobrado.emplace_back(metodo, total + propina);
+        }
+        salida.push_back(std::move(h));
+      });
 }
 
 }  // namespace

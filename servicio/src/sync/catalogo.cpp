@@ -86,14 +86,16 @@ std::string consultaTerceros(const std::string& condicion) {
 
 json::object objetoProducto(const Sentencia& s) {
   json::object o = filaProducto(s);
-  o["eliminadoEn"] = s.esNulo(kEliminadoProducto) ? json::value(nullptr) : json::value(s.columnaTexto(kEliminadoProducto));
+  o["eliminadoEn"] =
+      s.esNulo(kEliminadoProducto) ? json::value(nullptr) : json::value(s.columnaTexto(kEliminadoProducto));
   o["existencias"] = deEscalado(s.columnaEntero(kExistenciasProducto));
   return o;
 }
 
 json::object objetoTercero(const Sentencia& s) {
   json::object o = filaTercero(s);
-  o["eliminadoEn"] = s.esNulo(kEliminadoTercero) ? json::value(nullptr) : json::value(s.columnaTexto(kEliminadoTercero));
+  o["eliminadoEn"] =
+      s.esNulo(kEliminadoTercero) ? json::value(nullptr) : json::value(s.columnaTexto(kEliminadoTercero));
   return o;
 }
 

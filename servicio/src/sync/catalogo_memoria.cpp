@@ -146,7 +146,7 @@ std::optional<CatalogoEnMemoria::Pagina> CatalogoEnMemoria::pagina(Transaccion& 
     if (pedido.desde) cursor.actualizadoEn = *pedido.desde;
     if (pedido.desdeId) cursor.id = *pedido.desdeId;
     // Con desde y desdeId, lo que va estrictamente después; con solo desde, todo lo de esa marca.
-    auto it = !pedido.desde     ? e->orden.begin()
+    auto it = !pedido.desde    ? e->orden.begin()
               : pedido.desdeId ? std::upper_bound(e->orden.begin(), e->orden.end(), cursor, antes)
                                : std::lower_bound(e->orden.begin(), e->orden.end(), cursor, antes);
     std::string productos, terceros;
@@ -184,8 +184,8 @@ std::optional<CatalogoEnMemoria::Pagina> CatalogoEnMemoria::pagina(Transaccion& 
   return salida;
 }
 
-void CatalogoEnMemoria::guardarGzip(const std::string& empresaId, const PedidoCatalogo& pedido,
-                                    std::uint64_t version, std::string gzip) {
+void CatalogoEnMemoria::guardarGzip(const std::string& empresaId, const PedidoCatalogo& pedido, std::uint64_t version,
+                                    std::string gzip) {
   std::shared_ptr<Empresa> e;
   {
     std::lock_guard l(mutex_);

@@ -43,8 +43,7 @@ class CatalogoEnMemoria {
   // La página del pedido, con lo guardado de la empresa puesto al día en la transacción `t`.
   std::optional<Pagina> pagina(Transaccion& t, const std::string& empresaId, const PedidoCatalogo& pedido);
   // Guarda la página comprimida si nada cambió desde que se armó.
-  void guardarGzip(const std::string& empresaId, const PedidoCatalogo& pedido, std::uint64_t version,
-                   std::string gzip);
+  void guardarGzip(const std::string& empresaId, const PedidoCatalogo& pedido, std::uint64_t version, std::string gzip);
 
   // Veces que se leyeron registros de la base para la empresa (la primera carga incluida).
   std::uint64_t lecturas(const std::string& empresaId) const;

@@ -35,8 +35,7 @@ Totales totalesVentas(Transaccion& t, const std::string& empresa, const Filtro& 
 // Las ventas sin IVA y el costo de lo vendido del periodo, venta por venta con el costo que cada una
 // guardó al venderse (la suma de sus líneas: total e IVA de la venta son la suma de los de sus
 // líneas). Las ventas de antes de guardarlo suman el de sus líneas.
-std::pair<dinero::Escalado, dinero::Escalado> netasYCosto(Transaccion& t, const std::string& empresa,
-                                                          const Filtro& f) {
+std::pair<dinero::Escalado, dinero::Escalado> netasYCosto(Transaccion& t, const std::string& empresa, const Filtro& f) {
   const auto c = condicionVentas(empresa, f);
   dinero::Escalado netas = 0, costo = 0;
   bool sinCosto = false;
