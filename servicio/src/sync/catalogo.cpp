@@ -149,9 +149,9 @@ class Escritor {
     abrir(clave);
     s_ += std::to_string(enteroDe(f_, i));
   }
-  void valor(std::string_view clave, std::string_view ya) {
+  void textoDado(std::string_view clave, std::string_view v) {
     abrir(clave);
-    s_ += ya;
+    cadena(v);
   }
   // El JSON guardado en la columna, vuelto a escribir; si no es del tipo esperado, vacío.
   void json(std::string_view clave, std::size_t i, bool objeto) {
@@ -179,28 +179,29 @@ class Escritor {
   void cadena(std::string_view v) {
     static constexpr char kHex[] = "0123456789abcdef";
     s_ += '"';
-    for (const char c : v) {
-      const auto u = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        s_ += '\\';
-        s_ += c;
-      } else if (u < 0x20) {
-        s_ += '\\';
-        switch (c) {
-          case '\b': s_ += 'b'; break;
-          case '\f': s_ += 'f'; break;
-          case '\n': s_ += 'n'; break;
-          case '\r': s_ += 'r'; break;
-          case '\t': s_ += 't'; break;
-          default:
-            s_ += "u00";
-            s_ += kHex[u >> 4];
-            s_ += kHex[u & 15];
-        }
-      } else {
-        s_ += c;
+    // Los tramos sin nada que escapar van de una vez.
+    std::size_t desde = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const auto u = static_cast<unsigned char>(v[i]);
+      if (u >= 0x20 && u != '"' && u != '\\') continue;
+      s_.append(v, desde, i - desde);
+      desde = i + 1;
+      s_ += '\\';
+      switch (u) {
+        case '"': s_ += '"'; break;
+        case '\\': s_ += '\\'; break;
+        case '\b': s_ += 'b'; break;
+        case '\f': s_ += 'f'; break;
+        case '\n': s_ += 'n'; break;
+        case '\r': s_ += 'r'; break;
+        case '\t': s_ += 't'; break;
+        default:
+          s_ += "u00";
+          s_ += kHex[u >> 4];
+          s_ += kHex[u & 15];
       }
     }
+    s_.append(v, desde, v.size() - desde);
     s_ += '"';
   }
 
@@ -227,7 +228,7 @@ std::string jsonProducto(const Fila& f) {
   e.json("campos", 12, true);
   e.texto("actualizadoEn", kMarcaProducto);
   e.textoONulo("eliminadoEn", kEliminadoProducto);
-  e.valor("existencias", json::serialize(json::value(deEscalado(enteroDe(f, kExistenciasProducto)))));
+  e.textoDado("existencias", deEscalado(enteroDe(f, kExistenciasProducto)));
   return e.terminar();
 }
 

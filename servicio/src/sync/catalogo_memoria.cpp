@@ -70,7 +70,13 @@ struct CatalogoEnMemoria::Empresa {
         return true;
       });
     }
-    std::sort(nuevos.begin(), nuevos.end(), antes);
+    // Llegan de la base como dos tramos ya ordenados por su índice (productos y terceros): basta
+    // juntarlos; si no, se ordenan.
+    const auto corte = std::is_sorted_until(nuevos.begin(), nuevos.end(), antes);
+    if (std::is_sorted(corte, nuevos.end(), antes))
+      std::inplace_merge(nuevos.begin(), corte, nuevos.end(), antes);
+    else
+      std::sort(nuevos.begin(), nuevos.end(), antes);
     const auto viejos = static_cast<std::ptrdiff_t>(orden.size());
     orden.reserve(orden.size() + nuevos.size());
     for (auto& r : nuevos) {
