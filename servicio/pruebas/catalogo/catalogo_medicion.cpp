@@ -5,12 +5,16 @@
 // registro y se vuelven a comprimir las páginas), 2 todos los productos cambiados antes de cada
 // descarga (se leen y escriben los 20 000 otra vez).
 //
+// `cpu_ms`: CPU del proceso entero (el servicio corre dentro, y el cliente que lee cada página) por
+// descarga, más estable que el reloj con la máquina cargada.
+//
 // Referencia de la misma corrida (`referencia_ms`, `veces` = descarga / referencia): la lectura cruda
 // de los 20 000 productos con su existencia, con sqlite3 directo sobre la misma base, paso a paso y
 // leyendo cada columna (la mejor de tres).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -91,6 +95,13 @@ Catalogo& catalogo() {
   return *c;
 }
 
+double cpuProceso() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void ejecutar(const Catalogo& d, const std::string& consulta) {
   sqlite3* db = nullptr;
   sqlite3_open((d.b.s.datos() / "tolvena.db").c_str(), &db);
@@ -137,7 +148,7 @@ void DescargaDelCatalogo(benchmark::State& estado) {
   auto h = d.b.cabeceras();
   if (estado.range(0)) h["Accept-Encoding"] = "gzip";
   const auto cambio = estado.range(1);
-  double bytes = 0, productos = 0, precio = 1000, medido = 0;
+  double bytes = 0, productos = 0, precio = 1000, medido = 0, cpu = 0;
   for (auto _ : estado) {
     estado.PauseTiming();
     if (cambio == 1) {
@@ -150,6 +161,7 @@ void DescargaDelCatalogo(benchmark::State& estado) {
     }
     estado.ResumeTiming();
     const auto inicio = std::chrono::steady_clock::now();
+    const double cpuInicio = cpuProceso();
     bytes = productos = 0;
     std::string cursor = "/api/sync/catalogo?limite=500";
     for (;;) {
@@ -167,12 +179,14 @@ void DescargaDelCatalogo(benchmark::State& estado) {
                "&desdeId=" + std::string(pagina.at("cursorId").as_string());
     }
     medido += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    cpu += cpuProceso() - cpuInicio;
   }
   estado.counters["bytes"] = bytes;
   estado.counters["productos"] = productos;
   const double ref = referencia(d);
   estado.counters["referencia_ms"] = ref;
   estado.counters["veces"] = medido / static_cast<double>(estado.iterations()) / ref;
+  estado.counters["cpu_ms"] = cpu / static_cast<double>(estado.iterations());
 }
 BENCHMARK(DescargaDelCatalogo)
     ->ArgNames({"gzip", "cambio"})

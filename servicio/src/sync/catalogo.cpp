@@ -171,10 +171,11 @@ class Escritor {
   }
 
  private:
+  // Las claves son nombres fijos del código, sin nada que escapar.
   void abrir(std::string_view clave) {
-    s_ += s_.empty() ? '{' : ',';
-    cadena(clave);
-    s_ += ':';
+    s_ += s_.empty() ? "{\"" : ",\"";
+    s_ += clave;
+    s_ += "\":";
   }
   void cadena(std::string_view v) {
     static constexpr char kHex[] = "0123456789abcdef";
