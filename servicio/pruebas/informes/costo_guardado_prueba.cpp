@@ -1,7 +1,8 @@
-// El costo de lo vendido que cada venta guarda al venderse (ventas.costo): es la suma exacta del de
-// sus líneas, y el diario, la balanza, el flujo y el resumen dan lo mismo con él que sumándolo de las
-// líneas (como las ventas de antes de guardarlo), con costos promedio que cambian entre ventas,
-// cantidades que redondean, ventas fechadas en el pasado, anulaciones, devoluciones y dos empresas.
+// El costo de lo vendido y la cantidad que cada venta guarda al venderse (ventas.costo y
+// ventas.cantidad): son las sumas exactas de las de sus líneas, y el diario, la balanza, el flujo, el
+// resumen y las ventas por vendedor y por cliente dan lo mismo con ellos que sumándolos de las líneas
+// (como las ventas de antes de guardarlos), con costos promedio que cambian entre ventas, cantidades que
+// redondean, ventas fechadas en el pasado, anulaciones, devoluciones, clientes y dos empresas.
 
 #include <gtest/gtest.h>
 
@@ -64,19 +65,20 @@ struct Empresa {
         .at("resultados")
         .at(0);
   }
-  std::string vender(const std::vector<std::pair<std::string, std::string>>& lineas, const std::string& creadoEn) {
+  std::string vender(const std::vector<std::pair<std::string, std::string>>& lineas, const std::string& creadoEn,
+                     const std::string& cliente = "") {
     const std::string id = nuevoId();
     json::array ls;
     for (const auto& [p, cantidad] : lineas) ls.push_back(json::object{{"productoId", p}, {"cantidad", cantidad}});
-    const auto r = enviar(json::object{{"id", id},
-                                       {"tipo", "venta.crear"},
-                                       {"creadoEn", creadoEn},
-                                       {"payload", json::object{{"id", id},
-                                                                {"serie", "CAJA"},
-                                                                {"bodegaId", bodega},
-                                                                {"lineas", std::move(ls)},
-                                                                {"metodoPago", "efectivo"},
-                                                                {"creadoEn", creadoEn}}}});
+    json::object venta{{"id", id},
+                       {"serie", "CAJA"},
+                       {"bodegaId", bodega},
+                       {"lineas", std::move(ls)},
+                       {"metodoPago", "efectivo"},
+                       {"creadoEn", creadoEn}};
+    if (!cliente.empty()) venta["terceroId"] = cliente;
+    const auto r = enviar(
+        json::object{{"id", id}, {"tipo", "venta.crear"}, {"creadoEn", creadoEn}, {"payload", std::move(venta)}});
     EXPECT_EQ(r.at("estado"), "aplicado") << json::serialize(r);
     return id;
   }
@@ -119,9 +121,13 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
   a.comprar(granel, "10", "0.0003");
   const std::string hoy = isoHace(0), anteayer = isoHace(2LL * 86400);
   a.vender({{cafe, "2"}, {pan, "3"}}, hoy);
-  a.vender({{granel, "0.5"}, {granel, "1.25"}}, hoy);
+  const std::string cliente(
+      a.pedir("POST", "/api/terceros", json::object{{"nombre", "María"}, {"tipos", json::array{"cliente"}}}, 201)
+          .at("id")
+          .as_string());
+  a.vender({{granel, "0.5"}, {granel, "1.25"}}, hoy, cliente);
   a.comprar(cafe, "3", "8000.0001");
-  const std::string conDevolucion = a.vender({{cafe, "1"}, {granel, "0.3333"}}, hoy);
+  const std::string conDevolucion = a.vender({{cafe, "1"}, {granel, "0.3333"}}, hoy, cliente);
   a.vender({{cafe, "4"}}, anteayer);  // fechada en el pasado (antes de que existiera la empresa)
   const std::string anulada = a.vender({{cafe, "1"}, {pan, "1"}}, hoy);
   EXPECT_EQ(a.enviar(json::object{{"id", a.nuevoId()},
@@ -143,7 +149,7 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
   b.comprar(leche, "5", "2500.5");
   b.vender({{leche, "3"}}, hoy);
 
-  // Cada venta guardó la suma exacta del costo de sus líneas.
+  // Cada venta guardó la suma exacta del costo y de la cantidad de sus líneas.
   Almacen& almacen = s.servicio().almacen();
   std::size_t ventas = 0;
   auto revisado = almacen.leer([&](Transaccion& t) -> Estado {
@@ -168,8 +174,9 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
       "?desde=" + isoHace(3LL * 86400).substr(0, 10) + "&hasta=" + isoHace(-86400).substr(0, 10);
   const auto informes = [&](Empresa& e) {
     std::string todo;
-    for (const char* camino : {"resumen", "contabilidad/diario", "contabilidad/diario?cuenta=6135",
-                               "contabilidad/balanza", "flujo", "margen"}) {
+    for (const char* camino :
+         {"resumen", "contabilidad/diario", "contabilidad/diario?cuenta=6135", "contabilidad/balanza", "flujo",
+          "margen", "ventas/por-dimension?dimension=vendedor", "ventas/por-dimension?dimension=cliente"}) {
       const std::string url = std::string("/api/informes/") + camino;
       todo +=
           json::serialize(e.pedir(
@@ -180,9 +187,10 @@ TEST(CostoGuardado, EsLaSumaDeSusLineasYLosInformesDanLoMismoQueSumandoLasLineas
   };
   const std::string conCostoA = informes(a), conCostoB = informes(b);
   EXPECT_NE(conCostoA.find("6135"), std::string::npos) << "el diario asienta el costo de lo vendido";
+  EXPECT_NE(conCostoA.find("María"), std::string::npos) << "las ventas por cliente la nombran";
   const auto sinCosto = [&](const std::string& donde) {
     auto hecho = almacen.escribir([&](Transaccion& t) -> Estado {
-      t.ejecutar("UPDATE ventas SET costo = NULL WHERE " + donde);
+      t.ejecutar("UPDATE ventas SET costo = NULL, cantidad = NULL WHERE " + donde);
       return exito();
     });
     ASSERT_TRUE(hecho.ok());

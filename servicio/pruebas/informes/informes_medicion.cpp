@@ -6,7 +6,8 @@
 // `veces`, y lo mismo en CPU: `cpu_ms`, `referencia_cpu_ms`, `veces_cpu`): la lectura cruda que el informe no puede
 // evitar, con sqlite3 directo sobre la misma base y las mismas opciones de lectura, paso a paso leyendo cada columna de
 // cada fila (para los de líneas de venta, el recorrido de las líneas del periodo; para el diario, la
-// balanza y el resumen, el de las ventas del periodo con su costo guardado). `veces` = informe / referencia.
+// balanza, el resumen y las ventas por vendedor y por cliente, el de las ventas del periodo con su
+// costo y su cantidad guardados). `veces` = informe / referencia.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -89,11 +90,12 @@ void generar(sqlite3* db, const std::string& empresa, const std::string& bodega,
           " 'Producto ' || (1 + (v.numero * 7 + k.j * 13) % 200), 10000, 11900000, '19', 0, 11900000, 1900000,"
           " '600.0000' FROM ventas v, k WHERE v.empresa_id = " +
           e + " AND v.serie = 'GEN'");
-  // El costo de lo vendido que guarda cada venta: la suma del de sus líneas (aquí sin redondeo: una
-  // unidad por línea a 600).
+  // El costo de lo vendido y la cantidad que guarda cada venta: las sumas de sus líneas (aquí el costo
+  // sin redondeo: una unidad por línea a 600).
   sql(db,
       "UPDATE ventas SET costo = (SELECT SUM(l.cantidad * CAST(REPLACE(l.costo_unitario, '.', '') AS INTEGER)"
-      " / 10000) FROM venta_lineas l WHERE l.venta_id = ventas.id) WHERE empresa_id = " +
+      " / 10000) FROM venta_lineas l WHERE l.venta_id = ventas.id), cantidad = (SELECT SUM(l.cantidad)"
+      " FROM venta_lineas l WHERE l.venta_id = ventas.id) WHERE empresa_id = " +
           e + " AND serie = 'GEN'");
   // El kardex como lo dejan las reglas: la existencia inicial de cada producto y una salida por línea
   // vendida, para que el diario muestre lo que cuesta leer las existencias iniciales entre ellas.
@@ -259,8 +261,10 @@ const bool kRegistrados = [] {
       {"ventas/serie?agrupar=mes", porDia},
       {"ventas/por-dimension?dimension=producto", lineas()},
       {"ventas/por-dimension?dimension=categoria", lineas()},
-      {"ventas/por-dimension?dimension=vendedor", lineas()},
-      {"ventas/por-dimension?dimension=cliente", lineas()},
+      {"ventas/por-dimension?dimension=vendedor",
+       std::string("SELECT v.vendedor_id, v.total, v.cantidad FROM ventas v WHERE ") + kVentas},
+      {"ventas/por-dimension?dimension=cliente",
+       std::string("SELECT v.tercero_id, v.total, v.cantidad FROM ventas v WHERE ") + kVentas},
       {"ventas/por-dimension?dimension=medio",
        std::string("SELECT v.orden, v.metodo_pago, v.total FROM ventas v WHERE ") + kVentas},
       {"margen", lineas()},

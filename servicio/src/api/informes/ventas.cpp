@@ -109,6 +109,41 @@ std::vector<registros::PuntoSerie> serieDe(Transaccion& t, const std::string& em
   return r;
 }
 
+// Las ventas por vendedor o cliente, venta por venta con la cantidad que cada una guardó al venderse
+// (total y cantidad de la venta son las sumas de los de sus líneas). nullopt si alguna venta del
+// periodo no la guardó (las de antes): entonces se suman sus líneas.
+std::optional<LineasAgrupadas> agruparVentas(Transaccion& t, const std::string& empresa, const Filtro& f,
+                                             Agrupar agrupar) {
+  const auto c = condicionVentas(empresa, f);
+  const char* columna = agrupar == Agrupar::vendedor ? "v.vendedor_id" : "v.tercero_id";
+  LineasAgrupadas r;
+  std::map<std::string, std::size_t, std::less<>> indices;
+  bool falta = false;
+  t.recorrer(std::string("SELECT ") + columna + ", v.total, v.cantidad FROM ventas v WHERE " + c.sql, c.valores,
+             [&](const Fila& fila) {
+               if (falta || std::holds_alternative<std::nullptr_t>(fila.en(2))) {
+                 falta = true;
+                 return;
+               }
+               const std::string_view clave = fila.textoEn(0);
+               auto it = indices.find(clave);
+               if (it == indices.end()) {
+                 it = indices.emplace(std::string(clave), r.grupos.size()).first;
+                 r.grupos.push_back(Grupo{std::string(clave), ""});
+               }
+               Grupo& g = r.grupos[it->second];
+               const dinero::Escalado total = fila.enteroEn(1), cantidad = fila.enteroEn(2);
+               ++g.documentos;
+               g.total += total;
+               g.cantidad += cantidad;
+               ++r.totales.documentos;
+               r.totales.total += total;
+               r.totales.cantidad += cantidad;
+             });
+  if (falta) return std::nullopt;
+  return r;
+}
+
 // Nombre de cada grupo de vendedores (usuarios) o clientes (terceros) de la empresa.
 void nombrar(Transaccion& t, const std::string& empresa, std::vector<Grupo>& grupos, const std::string& tabla_,
              const char* sinNombre) {
@@ -200,7 +235,9 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
     return datosInvalidos({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
   }
   auto docs = t.una("SELECT COUNT(*) AS documentos FROM ventas v WHERE " + c.sql, c.valores);
-  auto lineas = agruparLineas(t, empresa, f, agrupar, false);
+  std::optional<LineasAgrupadas> porVenta;
+  if (agrupar == Agrupar::vendedor || agrupar == Agrupar::cliente) porVenta = agruparVentas(t, empresa, f, agrupar);
+  auto lineas = porVenta ? std::move(*porVenta) : agruparLineas(t, empresa, f, agrupar, false);
   if (agrupar == Agrupar::vendedor) nombrar(t, empresa, lineas.grupos, "usuarios", "Sin vendedor");
   if (agrupar == Agrupar::cliente) nombrar(t, empresa, lineas.grupos, "terceros", "Consumidor final");
   ordenar(lineas.grupos,
