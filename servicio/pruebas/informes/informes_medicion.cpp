@@ -5,7 +5,9 @@
 // Cada informe lleva su referencia medida en la misma corrida (contadores `referencia_ms` y
 // `veces`, y lo mismo en CPU: `cpu_ms`, `referencia_cpu_ms`, `veces_cpu`): la lectura cruda que el informe no puede
 // evitar, con sqlite3 directo sobre la misma base y las mismas opciones de lectura, paso a paso leyendo cada columna de
-// cada fila (para los de líneas de venta, el recorrido de las líneas del periodo). `veces` = informe / referencia.
+// cada fila (para los de líneas de venta, el recorrido de las líneas del periodo; para el diario, la
+// balanza, el resumen y las ventas por vendedor y por cliente, el de las ventas del periodo con su
+// costo y su cantidad guardados). `veces` = informe / referencia.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -88,6 +90,13 @@ void generar(sqlite3* db, const std::string& empresa, const std::string& bodega,
           " 'Producto ' || (1 + (v.numero * 7 + k.j * 13) % 200), 10000, 11900000, '19', 0, 11900000, 1900000,"
           " '600.0000' FROM ventas v, k WHERE v.empresa_id = " +
           e + " AND v.serie = 'GEN'");
+  // El costo de lo vendido y la cantidad que guarda cada venta: las sumas de sus líneas (aquí el costo
+  // sin redondeo: una unidad por línea a 600).
+  sql(db,
+      "UPDATE ventas SET costo = (SELECT SUM(l.cantidad * CAST(REPLACE(l.costo_unitario, '.', '') AS INTEGER)"
+      " / 10000) FROM venta_lineas l WHERE l.venta_id = ventas.id), cantidad = (SELECT SUM(l.cantidad)"
+      " FROM venta_lineas l WHERE l.venta_id = ventas.id) WHERE empresa_id = " +
+          e + " AND serie = 'GEN'");
   // El kardex como lo dejan las reglas: la existencia inicial de cada producto y una salida por línea
   // vendida, para que el diario muestre lo que cuesta leer las existencias iniciales entre ellas.
   sql(db,
@@ -115,8 +124,8 @@ struct Datos {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     hasta = fechaUtc(ahora / 1000);
-    desde = fechaUtc(ahora / 1000 - 364 * 86400);
-    constexpr std::int64_t kBogota = 5 * 3'600'000;
+    desde = fechaUtc(ahora / 1000 - 364LL * 86400);
+    constexpr std::int64_t kBogota = 5LL * 3'600'000;
     desdeMs = (ahora - 364LL * 86'400'000) / 86'400'000 * 86'400'000 + kBogota;
     hastaMs = ahora / 86'400'000 * 86'400'000 + 86'400'000 + kBogota;
     const std::string plantilla = b.crearProducto("Plantilla", "1000", "19");
@@ -236,23 +245,26 @@ const bool kRegistrados = [] {
   const std::string porDia =
       std::string("SELECT v.creado_ms / 86400000 AS dia, COUNT(*), SUM(v.total) FROM ventas v WHERE ") + kVentas +
       " GROUP BY dia";
+  // Las ventas del periodo con lo que asienta el diario, el costo incluido (guardado en la venta).
   const std::string ventasDiario =
       "SELECT v.id, v.numero_completo, v.creado_en, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo,"
-      " v.metodo_pago, (SELECT SUM(ROUND(l.cantidad * CAST(l.costo_unitario AS REAL))) FROM venta_lineas l"
-      " WHERE l.venta_id = v.id) AS costo FROM ventas v WHERE v.empresa_id = ?1 AND v.creado_ms >= ?2"
-      " AND v.creado_ms < ?3";
+      " v.metodo_pago, v.costo FROM ventas v WHERE v.empresa_id = ?1 AND v.creado_ms >= ?2 AND v.creado_ms < ?3";
+  // El resumen: ventas sin IVA y costo, venta por venta.
+  const std::string ventasResumen = std::string("SELECT v.total, v.iva, v.costo FROM ventas v WHERE ") + kVentas;
   const std::string productos =
       "SELECT pr.id, pr.nombre, pr.sku, pr.costo_promedio, pr.stock_minimo FROM productos pr"
       " WHERE pr.empresa_id = ?1";
   const std::string cartera = "SELECT saldo, vencimiento FROM cuentas_cobrar WHERE empresa_id = ?1";
   const std::vector<std::pair<const char*, std::string>> informes = {
-      {"resumen", lineas()},
+      {"resumen", ventasResumen},
       {"ventas/serie?agrupar=dia", porDia},
       {"ventas/serie?agrupar=mes", porDia},
       {"ventas/por-dimension?dimension=producto", lineas()},
       {"ventas/por-dimension?dimension=categoria", lineas()},
-      {"ventas/por-dimension?dimension=vendedor", lineas()},
-      {"ventas/por-dimension?dimension=cliente", lineas()},
+      {"ventas/por-dimension?dimension=vendedor",
+       std::string("SELECT v.vendedor_id, v.total, v.cantidad FROM ventas v WHERE ") + kVentas},
+      {"ventas/por-dimension?dimension=cliente",
+       std::string("SELECT v.tercero_id, v.total, v.cantidad FROM ventas v WHERE ") + kVentas},
       {"ventas/por-dimension?dimension=medio",
        std::string("SELECT v.orden, v.metodo_pago, v.total FROM ventas v WHERE ") + kVentas},
       {"margen", lineas()},

@@ -7,6 +7,7 @@
 
 #include "reglas/comandos.hpp"
 #include "reglas/motivos_kardex.hpp"
+#include "reglas/ventas.hpp"
 
 namespace tolvena::servicio::contabilidad {
 namespace {
@@ -22,74 +23,65 @@ void hechosDeVenta(Transaccion& t, const std::string& hecho, const std::string& 
                  condicion + " AND v.metodo_pago = 'mixto' ORDER BY p.venta_id, p.posicion",
              valores,
              [&](const Fila& f) { pagos[f.texto("venta_id")].emplace_back(f.texto("metodo"), f.entero("valor")); });
-  // El costo de lo vendido, línea por línea en decimal exacto (cantidad × costo unitario redondeado a
-  // la diezmilésima), en una pasada por las líneas en vez de una subconsulta por venta.
-  // Las líneas de una venta suelen llegar seguidas: (orden, costo) por venta, ordenado para buscar.
-  std::vector<std::pair<std::int64_t, dinero::Escalado>> costos;
-  std::map<std::string, dinero::Escalado, std::less<>> unitarios;
-  if (conCosto) {
-    t.recorrer(
-        "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
-        " WHERE " +
-            condicion,
-        valores, [&](const Fila& f) {
-          const auto texto = f.textoEn(2);
-          auto u = unitarios.find(texto);
-          if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
-          const std::int64_t venta = f.enteroEn(0);
-          if (costos.empty() || costos.back().first != venta) costos.emplace_back(venta, 0);
-          costos.back().second += dinero::dividirRedondeando(f.enteroEn(1) * u->second, dinero::kEscala);
-        });
-    std::sort(costos.begin(), costos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Una venta cuyas líneas llegaron en tramos separados queda en varios pares seguidos: se juntan.
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < costos.size(); ++i) {
-      if (n > 0 && costos[n - 1].first == costos[i].first) {
-        costos[n - 1].second += costos[i].second;
-      } else {
-        costos[n++] = costos[i];
-      }
-    }
-    costos.resize(n);
-  }
-  const auto costoDe = [&costos](std::int64_t venta) -> std::int64_t {
-    auto it = std::lower_bound(costos.begin(), costos.end(), venta,
-                               [](const auto& c, std::int64_t v) { return c.first < v; });
-    return it != costos.end() && it->first == venta ? static_cast<std::int64_t>(it->second) : 0;
-  };
+  // El costo de lo vendido: el que la venta guardó al venderse (ventas.costo). Las ventas de antes de
+  // esa columna (costo nulo) lo suman después de sus líneas.
+  std::vector<std::pair<std::int64_t, std::size_t>> sinCosto;  // (orden de la venta, su hecho)
   const auto sinPagos = std::vector<std::pair<std::string, std::int64_t>>{};
-  t.recorrer("SELECT v.orden, v.id, v.numero_completo, " + fecha +
-                 " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago FROM ventas v"
-                 " WHERE " +
-                 condicion,
-             valores, [&](const Fila& f) {
-               Hecho h;
-               h.hecho = hecho;
-               h.fecha = f.texto("fecha");
-               h.documento = f.texto("numero_completo");
-               const std::int64_t total = f.entero("total"), iva = f.entero("iva"), propina = f.entero("propina");
-               h.importes = {{"neto", total - iva},
-                             {"iva", iva},
-                             {"propina", propina},
-                             {"redondeo", f.entero("efectivo") > 0 ? f.entero("ajuste_redondeo") : 0},
-                             {"costo", costoDe(f.entero("orden"))}};
-               // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
-               // efectivo como el resto (el cambio devuelto no es venta).
-               const std::string metodo = f.texto("metodo_pago");
-               if (metodo == "mixto") {
-                 std::int64_t otros = 0;
-                 auto p = pagos.find(f.texto("id"));
-                 for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
-                   if (m != "efectivo") {
-                     h.cobrado.emplace_back(m, valor);
-                     otros += valor;
-                   }
-                 h.cobrado.emplace_back("efectivo", total + propina - otros);
-               } else {
-                 h.cobrado.emplace_back(metodo, total + propina);
-               }
-               salida.push_back(std::move(h));
-             });
+  t.recorrer(
+      "SELECT v.orden, v.id, v.numero_completo, " + fecha +
+          " AS fecha, v.total, v.iva, v.propina, v.ajuste_redondeo, v.efectivo, v.metodo_pago, v.costo FROM ventas v"
+          " WHERE " +
+          condicion,
+      valores, [&](const Fila& f) {
+        // Por posición, en el orden del SELECT: son decenas de miles de filas.
+        Hecho h;
+        h.hecho = hecho;
+        h.fecha = f.textoEn(3);
+        h.documento = f.textoEn(2);
+        const std::int64_t total = f.enteroEn(4), iva = f.enteroEn(5), propina = f.enteroEn(6);
+        const bool costoNulo = std::holds_alternative<std::nullptr_t>(f.en(10));
+        if (conCosto && costoNulo) sinCosto.emplace_back(f.enteroEn(0), salida.size());
+        h.importes = {{"neto", total - iva},
+                      {"iva", iva},
+                      {"propina", propina},
+                      {"redondeo", f.enteroEn(8) > 0 ? f.enteroEn(7) : 0},
+                      {"costo", conCosto && !costoNulo ? f.enteroEn(10) : 0}};
+        // Lo cobrado cuadra con total + propina: los medios distintos del efectivo como vinieron, y el
+        // efectivo como el resto (el cambio devuelto no es venta).
+        const std::string_view metodo = f.textoEn(9);
+        if (metodo == "mixto") {
+          std::int64_t otros = 0;
+          auto p = pagos.find(std::string(f.textoEn(1)));
+          for (const auto& [m, valor] : p == pagos.end() ? sinPagos : p->second)
+            if (m != "efectivo") {
+              h.cobrado.emplace_back(m, valor);
+              otros += valor;
+            }
+          h.cobrado.emplace_back("efectivo", total + propina - otros);
+        } else {
+          h.cobrado.emplace_back(std::string(metodo), total + propina);
+        }
+        salida.push_back(std::move(h));
+      });
+  if (sinCosto.empty()) return;
+  // Las de antes: el costo de sus líneas en decimal exacto (costoDeLinea), en una pasada por las líneas
+  // en vez de una subconsulta por venta.
+  std::map<std::string, dinero::Escalado, std::less<>> unitarios;
+  std::map<std::int64_t, dinero::Escalado> costos;
+  t.recorrer(
+      "SELECT v.orden, l.cantidad, l.costo_unitario FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id"
+      " WHERE v.costo IS NULL AND " +
+          condicion,
+      valores, [&](const Fila& f) {
+        const auto texto = f.textoEn(2);
+        auto u = unitarios.find(texto);
+        if (u == unitarios.end()) u = unitarios.emplace(std::string(texto), dinero::leerDecimal(texto)).first;
+        costos[f.enteroEn(0)] += costoDeLinea(f.enteroEn(1), u->second);
+      });
+  for (const auto& [venta, i] : sinCosto) {
+    auto it = costos.find(venta);
+    salida[i].importes.fijar("costo", it == costos.end() ? 0 : static_cast<std::int64_t>(it->second));
+  }
 }
 
 }  // namespace

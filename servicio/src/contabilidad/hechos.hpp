@@ -28,6 +28,11 @@ struct Importes {
       if (std::strcmp(v[i].first, nombre) == 0) return v[i].second;
     return 0;
   }
+  // REQUIERE: el importe ya está.
+  void fijar(const char* nombre, std::int64_t valor) {
+    for (int i = 0; i < n; ++i)
+      if (std::strcmp(v[i].first, nombre) == 0) v[i].second = valor;
+  }
 };
 
 struct Hecho {

@@ -150,14 +150,24 @@ Estado aplicarVentaCrear(ContextoComando& c) {
   const std::int64_t efectivo = *efectivoCabe;
   const std::string metodo = v.pagos ? std::string("mixto") : *v.metodoPago;
   if (auto e = acumularVentas(c.t, empresa, escalado(totales.total) + propina); !e) return e;
+  // El costo de lo vendido con el costo promedio de ahora, el mismo que lleva cada línea, y la cantidad
+  // vendida. Una suma que no cabe queda nula y el informe la suma de las líneas.
+  dinero::Escalado costoVenta = 0, cantidadVenta = 0;
+  for (std::size_t i = 0; i < v.lineas.size(); ++i) {
+    costoVenta += costoDeLinea(escalado(v.lineas[i].cantidad), dinero::leerDecimal(productos[i].costoPromedio));
+    cantidadVenta += escalado(v.lineas[i].cantidad);
+  }
+  const auto sumaGuardada = [](dinero::Escalado suma) {
+    return suma <= kSumaMaxima && suma >= -kSumaMaxima ? Valor(static_cast<std::int64_t>(suma)) : Valor(nullptr);
+  };
   if (auto e = insertarConIdDelDispositivo(
           c.t,
           "INSERT INTO ventas (id, empresa_id, estado, serie, numero, numero_completo, numero_local, tercero_id, "
           "bodega_id,"
           " subtotal, iva, total, descuento_global, metodo_pago, propina, ajuste_redondeo, efectivo, turno_id, "
           "vendedor_id,"
-          " dispositivo_id, creado_en, creado_ms, aplicado_en)"
-          " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          " dispositivo_id, creado_en, creado_ms, aplicado_en, costo, cantidad)"
+          " VALUES (?, ?, 'confirmado', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
           {v.id,
            empresa,
            v.serie,
@@ -179,7 +189,9 @@ Estado aplicarVentaCrear(ContextoComando& c) {
            c.dispositivoId,
            v.creadoEn,
            msDeIso(v.creadoEn),
-           c.ctx.ahoraIso()},
+           c.ctx.ahoraIso(),
+           sumaGuardada(costoVenta),
+           sumaGuardada(cantidadVenta)},
           "El identificador de esta venta no se puede usar. Vuelve a hacer la venta.");
       !e)
     return e;

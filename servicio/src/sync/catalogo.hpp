@@ -13,6 +13,7 @@
 
 #include <boost/json.hpp>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,5 +32,22 @@ Resultado<PedidoCatalogo> leerPedidoCatalogo(const std::map<std::string, std::st
 
 // {productos, terceros, cursor, cursorId, hayMas}. Sin registros, el cursor es el pedido.
 Resultado<boost::json::object> paginaCatalogo(Transaccion& t, const std::string& empresaId, const PedidoCatalogo& p);
+
+// Un registro de la descarga ya escrito como viaja en la página, con su lugar en el orden.
+struct RegistroCatalogo {
+  std::string actualizadoEn;
+  std::string id;
+  bool esProducto = false;
+  std::string json;
+};
+
+// Los productos y terceros de la empresa con actualizado_en >= desde (todos, sin desde), sin orden.
+void leerRegistrosCatalogo(Transaccion& t, const std::string& empresaId, const std::optional<std::string>& desde,
+                           const std::function<void(RegistroCatalogo&&)>& f);
+
+// La marca del catálogo de la empresa: la mayor actualizado_en de sus productos y terceros (nullopt
+// si no tiene ninguno). Como toda escritura deja una marca mayor que las anteriores, mientras no
+// cambie, nada de lo que baja en la descarga de esa empresa cambió.
+std::optional<std::string> marcaCatalogo(Transaccion& t, const std::string& empresaId);
 
 }  // namespace tolvena::servicio

@@ -51,6 +51,12 @@ const std::vector<Migracion> kMigraciones = {
      // la fila de cada venta costaba tanto como recorrer sus líneas.
      "CREATE INDEX IF NOT EXISTS informes_ventas_periodo ON ventas (empresa_id, estado, creado_ms, id, vendedor_id,"
      " bodega_id, tercero_id, metodo_pago, total);"},
+    // Lo mismo con el IVA, el costo y la cantidad guardados en cada venta: el resumen y las ventas por
+    // vendedor o cliente suman ventas, no líneas. Reemplaza al de la versión 5 (su prefijo).
+    {6,
+     "CREATE INDEX IF NOT EXISTS informes_ventas_costo ON ventas (empresa_id, estado, creado_ms, id, vendedor_id,"
+     " bodega_id, tercero_id, metodo_pago, total, iva, costo, cantidad);"
+     "DROP INDEX IF EXISTS informes_ventas_periodo;"},
 };
 
 // ---- Rutas -----------------------------------------------------------------------------------

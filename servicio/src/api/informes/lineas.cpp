@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "api/informes/tabla.hpp"
+#include "reglas/ventas.hpp"
 
 namespace tolvena::servicio::informes {
 namespace {
@@ -70,8 +71,7 @@ class Acumulador {
     r_.totales.total += total;
     r_.totales.iva += iva;
     if (col_.costo) {
-      const dinero::Escalado costo =
-          dinero::dividirRedondeando(cantidad * costoUnitario(f.textoEn(col_.costo)), dinero::kEscala);
+      const dinero::Escalado costo = costoDeLinea(f.enteroEn(1), costoUnitario(f.textoEn(col_.costo)));
       g.costo += costo;
       r_.totales.costo += costo;
     }
@@ -120,7 +120,7 @@ class Acumulador {
 }  // namespace
 
 LineasAgrupadas agruparLineas(Transaccion& t, const std::string& empresa, const Filtro& f, Agrupar agrupar,
-                              bool conCosto) {
+                              bool conCosto, bool soloSinCostoGuardado) {
   const auto c = condicionVentas(empresa, f);
   // Solo las columnas que el grupo usa: cada columna leída de cada línea cuenta.
   Columnas col;
@@ -133,7 +133,8 @@ LineasAgrupadas agruparLineas(Transaccion& t, const std::string& empresa, const 
   if (agrupar != Agrupar::nada) agregar(columnaClave(agrupar), col.clave);
   if (agrupar == Agrupar::producto) agregar("l.descripcion", col.descripcion);
   if (conCosto) agregar("l.costo_unitario", col.costo);
-  const std::string sql = "SELECT " + lista + " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " + c.sql;
+  const std::string sql = "SELECT " + lista + " FROM ventas v JOIN venta_lineas l ON l.venta_id = v.id WHERE " + c.sql +
+                          (soloSinCostoGuardado ? " AND v.costo IS NULL" : "");
   Acumulador a(t, empresa, agrupar, col);
   t.recorrer(sql, c.valores, [&a](const Fila& fila) { a.sumar(fila); });
   if (!a.mezcladas()) return a.tomar();

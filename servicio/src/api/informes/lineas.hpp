@@ -31,8 +31,9 @@ struct LineasAgrupadas {
 };
 
 // `conCosto`: calcula el costo de lo vendido (cantidad × costo unitario de la línea, redondeado a la
-// diezmilésima por línea).
+// diezmilésima por línea). `soloSinCostoGuardado`: solo las líneas de las ventas que no guardaron su
+// costo (las de antes de ventas.costo).
 LineasAgrupadas agruparLineas(Transaccion& t, const std::string& empresa, const Filtro& f, Agrupar agrupar,
-                              bool conCosto);
+                              bool conCosto, bool soloSinCostoGuardado = false);
 
 }  // namespace tolvena::servicio::informes

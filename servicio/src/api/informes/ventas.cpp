@@ -32,6 +32,24 @@ Totales totalesVentas(Transaccion& t, const std::string& empresa, const Filtro& 
   return {r->entero("total"), r->entero("documentos")};
 }
 
+// Las ventas sin IVA y el costo de lo vendido del periodo, venta por venta con el costo que cada una
+// guardó al venderse (la suma de sus líneas: total e IVA de la venta son la suma de los de sus
+// líneas). Las ventas de antes de guardarlo suman el de sus líneas.
+std::pair<dinero::Escalado, dinero::Escalado> netasYCosto(Transaccion& t, const std::string& empresa, const Filtro& f) {
+  const auto c = condicionVentas(empresa, f);
+  dinero::Escalado netas = 0, costo = 0;
+  bool sinCosto = false;
+  t.recorrer("SELECT v.total, v.iva, v.costo FROM ventas v WHERE " + c.sql, c.valores, [&](const Fila& r) {
+    netas += r.enteroEn(0) - r.enteroEn(1);
+    if (std::holds_alternative<std::nullptr_t>(r.en(2)))
+      sinCosto = true;
+    else
+      costo += r.enteroEn(2);
+  });
+  if (sinCosto) costo += agruparLineas(t, empresa, f, Agrupar::nada, true, true).totales.costo;
+  return {netas, costo};
+}
+
 json::value variacion(std::int64_t actual, std::int64_t anterior) {
   if (anterior == 0) return nullptr;
   return porcentaje(actual - anterior, anterior);
@@ -88,6 +106,41 @@ std::vector<registros::PuntoSerie> serieDe(Transaccion& t, const std::string& em
     documentos += x.second;
     r.push_back({std::max(g, f.desde), montoTexto(x.first), x.second});
   }
+  return r;
+}
+
+// Las ventas por vendedor o cliente, venta por venta con la cantidad que cada una guardó al venderse
+// (total y cantidad de la venta son las sumas de los de sus líneas). nullopt si alguna venta del
+// periodo no la guardó (las de antes): entonces se suman sus líneas.
+std::optional<LineasAgrupadas> agruparVentas(Transaccion& t, const std::string& empresa, const Filtro& f,
+                                             Agrupar agrupar) {
+  const auto c = condicionVentas(empresa, f);
+  const char* columna = agrupar == Agrupar::vendedor ? "v.vendedor_id" : "v.tercero_id";
+  LineasAgrupadas r;
+  std::map<std::string, std::size_t, std::less<>> indices;
+  bool falta = false;
+  t.recorrer(std::string("SELECT ") + columna + ", v.total, v.cantidad FROM ventas v WHERE " + c.sql, c.valores,
+             [&](const Fila& fila) {
+               if (falta || std::holds_alternative<std::nullptr_t>(fila.en(2))) {
+                 falta = true;
+                 return;
+               }
+               const std::string_view clave = fila.textoEn(0);
+               auto it = indices.find(clave);
+               if (it == indices.end()) {
+                 it = indices.emplace(std::string(clave), r.grupos.size()).first;
+                 r.grupos.push_back(Grupo{std::string(clave), ""});
+               }
+               Grupo& g = r.grupos[it->second];
+               const dinero::Escalado total = fila.enteroEn(1), cantidad = fila.enteroEn(2);
+               ++g.documentos;
+               g.total += total;
+               g.cantidad += cantidad;
+               ++r.totales.documentos;
+               r.totales.total += total;
+               r.totales.cantidad += cantidad;
+             });
+  if (falta) return std::nullopt;
   return r;
 }
 
@@ -182,7 +235,9 @@ Resultado<json::object> ventasPor(Transaccion& t, const std::string& empresa, co
     return datosInvalidos({{"dimension", "Elige producto, categoria, vendedor, cliente o medio"}});
   }
   auto docs = t.una("SELECT COUNT(*) AS documentos FROM ventas v WHERE " + c.sql, c.valores);
-  auto lineas = agruparLineas(t, empresa, f, agrupar, false);
+  std::optional<LineasAgrupadas> porVenta;
+  if (agrupar == Agrupar::vendedor || agrupar == Agrupar::cliente) porVenta = agruparVentas(t, empresa, f, agrupar);
+  auto lineas = porVenta ? std::move(*porVenta) : agruparLineas(t, empresa, f, agrupar, false);
   if (agrupar == Agrupar::vendedor) nombrar(t, empresa, lineas.grupos, "usuarios", "Sin vendedor");
   if (agrupar == Agrupar::cliente) nombrar(t, empresa, lineas.grupos, "terceros", "Consumidor final");
   ordenar(lineas.grupos,
@@ -264,8 +319,7 @@ registros::Periodo periodoDe(const Filtro& f) {
 Resultado<json::object> resumen(Transaccion& t, const std::string& empresa, const Filtro& f) {
   const Filtro ant = informes::periodoAnterior(f);
   const Totales a = totalesVentas(t, empresa, f), b = totalesVentas(t, empresa, ant);
-  const auto m = agruparLineas(t, empresa, f, Agrupar::nada, true).totales;
-  const dinero::Escalado netas = m.total - m.iva, costo = m.costo;
+  const auto [netas, costo] = netasYCosto(t, empresa, f);
   auto cobrar = t.una(
       "SELECT COALESCE(SUM(saldo), 0) AS saldo,"
       " COALESCE(SUM(CASE WHEN substr(vencimiento, 1, 10) < ? THEN saldo ELSE 0 END), 0) AS vencido"

@@ -5,6 +5,7 @@
 #include "almacen/sentencia.hpp"
 #include "api/inventario/esquema_catalogo.hpp"
 #include "api/productos/demo_catalogo.hpp"
+#include "http/compresion.hpp"
 #include "http/errores.hpp"
 #include "reglas/bodegas.hpp"
 #include "reglas/inventario/existencias.hpp"
@@ -39,6 +40,9 @@ void ModuloCatalogo::podarSiToca() {
 
 ModuloCatalogo::ModuloCatalogo(Contexto& ctx, OpcionesCanal opciones)
     : ctx_(ctx), canal_(std::make_unique<CanalEventos>(fuenteEventos(ctx.almacen), opciones)) {
+  // El reloj de cambios es uno para todo el proceso: arranca después de la mayor marca guardada de
+  // todas las empresas, para no repetir ninguna tras reiniciar. No es la marca del catálogo de una
+  // empresa (esa es marcaCatalogo, con su empresa_id, y la usa la descarga).
   auto marca =
       ctx_.almacen.leerValor<std::optional<std::string>>([](Transaccion& t) -> Resultado<std::optional<std::string>> {
         sql::Sentencia s(t,
@@ -79,6 +83,30 @@ Respuesta leyendo(ModuloCatalogo& m, F f) {
   });
   if (!hecho) return respuestaError(hecho.error());
   return std::move(*r);
+}
+
+// Una página de la descarga del catálogo, armada con lo guardado en memoria y comprimida una vez por
+// cambio; desde la base solo si el catálogo de la empresa no cabe en memoria.
+Respuesta descargaCatalogo(ModuloCatalogo& m, const Peticion& p, const PedidoCatalogo& pedido) {
+  std::optional<CatalogoEnMemoria::Pagina> pagina;
+  auto hecho = m.contexto().almacen.leer([&](Transaccion& t) -> Estado {
+    pagina = m.catalogoEnMemoria().pagina(t, empresa(p), pedido);
+    return exito();
+  });
+  if (!hecho) return respuestaError(hecho.error());
+  if (!pagina) return leyendo(m, [&](Transaccion& t) { return paginaCatalogo(t, empresa(p), pedido); });
+  Respuesta r;
+  if (pagina->json.size() < kMinimoComprimir || !aceptaGzip(p.cabecera("accept-encoding"))) {
+    r.cuerpo = std::move(pagina->json);
+    return r;
+  }
+  if (!pagina->gzip) {
+    pagina->gzip = comprimirGzip(pagina->json);
+    m.catalogoEnMemoria().guardarGzip(empresa(p), pedido, pagina->version, *pagina->gzip);
+  }
+  r.cuerpo = std::move(*pagina->gzip);
+  r.con("Content-Encoding", "gzip").con("Vary", "Accept-Encoding");
+  return r;
 }
 
 template <class T>
@@ -253,7 +281,7 @@ std::vector<Ruta> ModuloCatalogo::rutas() {
   r.push_back({"GET", "/sync/catalogo", Acceso::sesion, [&m](Peticion& p) {
                  auto pedido = leerPedidoCatalogo(p.consulta);
                  if (!pedido) return respuestaError(pedido.error());
-                 return leyendo(m, [&](Transaccion& t) { return paginaCatalogo(t, empresa(p), *pedido); });
+                 return descargaCatalogo(m, p, *pedido);
                }});
   const auto& cfg = m.contexto().configuracion;
   auto limite = std::make_shared<LimiteFlujos>(cfg.maximoFlujosPorUsuario, cfg.maximoFlujosPorEmpresa);

@@ -16,6 +16,7 @@
 #include "http/enrutador.hpp"
 #include "reglas/inventario/comun.hpp"
 #include "sync/canal_eventos.hpp"
+#include "sync/catalogo_memoria.hpp"
 #include "sync/marca_tiempo.hpp"
 
 namespace tolvena::servicio {
@@ -43,6 +44,7 @@ class ModuloCatalogo {
   }
 
   CanalEventos& canal() { return *canal_; }
+  CatalogoEnMemoria& catalogoEnMemoria() { return catalogo_; }
   Contexto& contexto() { return ctx_; }
   // Borra los eventos de más de 30 días si pasó una hora desde la última poda (bloquea: escribe).
   void podarSiToca();
@@ -51,6 +53,7 @@ class ModuloCatalogo {
   Contexto& ctx_;
   std::atomic<std::int64_t> ultimaPoda_{0};
   std::unique_ptr<CanalEventos> canal_;
+  CatalogoEnMemoria catalogo_;
   std::uint64_t suscripcion_ = 0;
 };
 

@@ -109,6 +109,10 @@ const std::vector<Migracion>& migracionesVentas() {
       // Una venta fechada antes de que existiera la empresa (reloj del dispositivo atrasado) se
       // guarda, porque la venta ocurrió, pero queda marcada para revisar su fecha.
       {2, "ALTER TABLE ventas ADD COLUMN fecha_revisar INTEGER NOT NULL DEFAULT 0;"},
+      // El costo de lo vendido y la cantidad vendida (las sumas de sus líneas), guardados al vender
+      // para que los informes que no agrupan por producto no recorran las líneas. Nulos en las ventas
+      // de antes: se suman de sus líneas.
+      {3, "ALTER TABLE ventas ADD COLUMN costo INTEGER; ALTER TABLE ventas ADD COLUMN cantidad INTEGER;"},
   };
   return m;
 }
