@@ -8,10 +8,11 @@ import {
   nombreBaseDatos,
   normalizarBusqueda,
   terminosDe,
+  TRAMO_GUARDADO,
   VERSION_BASE,
   type AlmacenLocal,
 } from "./almacen";
-import type { Command } from "./tipos";
+import type { Command, RegistroCatalogo } from "./tipos";
 
 let n = 0;
 const nueva = () => abrirAlmacen(`prueba-almacen-${++n}`);
@@ -149,6 +150,52 @@ describe("catálogo local", () => {
     await a.eliminarProductos(["p4", "no-existe"]);
     expect(await a.obtenerProducto("p4")).toBeUndefined();
     expect((await a.obtenerTercero("t1"))?.nombre).toBe("Ana");
+  });
+
+  it("guarda una lista larga por tramos: nunca más de TRAMO_GUARDADO escrituras pedidas a la vez", async () => {
+    const a = await nueva();
+    const n = TRAMO_GUARDADO * 3 + 7;
+    const lista = Array.from({ length: n }, (_, i) => ({ id: `p${i}`, nombre: `Tramo ${i}`, activo: true }));
+    // Las escrituras de productos pedidas y todavía sin confirmar: si la lista entera se pidiera en
+    // una sola tarea, llegarían a n.
+    const original = IDBObjectStore.prototype.put;
+    let pedidas = 0;
+    let enEspera = 0;
+    let mayor = 0;
+    const espia = vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (
+      this: IDBObjectStore,
+      ...args: Parameters<IDBObjectStore["put"]>
+    ) {
+      const pedido = original.apply(this, args);
+      if (this.name === "productos") {
+        pedidas++;
+        mayor = Math.max(mayor, ++enEspera);
+        pedido.addEventListener("success", () => enEspera--);
+      }
+      return pedido;
+    });
+    try {
+      await a.guardarProductos(lista);
+    } finally {
+      espia.mockRestore();
+    }
+    expect(pedidas).toBe(n);
+    expect(mayor).toBe(TRAMO_GUARDADO);
+    expect((await a.buscarProductos(`tramo ${n - 1}`, 5)).map((p) => p.id)).toEqual([`p${n - 1}`]);
+    expect(await a.buscarProductos("", n + 1)).toHaveLength(n);
+  });
+
+  it("una lista con un registro que la base no acepta, aunque esté en un tramo tardío, no guarda nada", async () => {
+    const a = await nueva();
+    const lista: RegistroCatalogo[] = Array.from({ length: TRAMO_GUARDADO * 2 + 5 }, (_, i) => ({
+      id: `p${i}`,
+      nombre: `Tramo ${i}`,
+      activo: true,
+    }));
+    delete (lista[TRAMO_GUARDADO * 2 + 1] as Partial<RegistroCatalogo>).id;
+    await expect(a.guardarProductos(lista)).rejects.toThrow();
+    expect(await a.buscarProductos("", 1000)).toEqual([]);
+    expect(await a.buscarProductos("tramo", 1000)).toEqual([]);
   });
 
   it("la búsqueda recorre más de un bloque de la tabla", async () => {

@@ -86,6 +86,15 @@ export function coincide(
 const CAMPOS_PRODUCTO = ["nombre", "sku", "codigoBarras"] as const;
 const CAMPOS_TERCERO = ["nombre", "documento", "telefono"] as const;
 const BLOQUE_BUSQUEDA = 500;
+
+/**
+ * Registros por tramo al guardar una lista: cada tramo arma sus términos y pide sus escrituras en una
+ * sola tarea del hilo de la interfaz (clonar un registro para la base es lo que más cuesta), y el
+ * siguiente tramo espera a que la base confirme la última escritura del anterior. Entre tramos el
+ * navegador atiende clics y dibuja; una página de 500 registros en una sola tarea la ocupaba entre 50
+ * y 150 ms. Todo sigue en la misma transacción.
+ */
+export const TRAMO_GUARDADO = 100;
 type Tabla = "productos" | "terceros";
 const TABLA_BUSQUEDA = { productos: "busquedaProductos", terceros: "busquedaTerceros" } as const;
 const CAMPOS_DE = { productos: CAMPOS_PRODUCTO, terceros: CAMPOS_TERCERO } as const;
@@ -106,6 +115,8 @@ export function terminosDe(registro: RegistroCatalogo, campos: readonly string[]
     }
   return [...t];
 }
+
+const ignorar = () => undefined;
 
 type TxSubida = IDBPTransaction<EsquemaTolvena, StoreNames<EsquemaTolvena>[], "versionchange">;
 
@@ -330,17 +341,37 @@ class AlmacenIndexado implements AlmacenLocal {
     }
   }
 
-  // El registro y sus términos se escriben (y se borran) en la misma transacción.
+  // El registro y sus términos se escriben (y se borran) en la misma transacción, por tramos (ver
+  // TRAMO_GUARDADO): la lista se guarda entera o nada.
   private async ponerTodos(tabla: Tabla, registros: readonly RegistroCatalogo[]) {
     if (registros.length === 0) return;
     const tx = this.db.transaction([tabla, TABLA_BUSQUEDA[tabla]], "readwrite");
     const datos = tx.objectStore(tabla);
     const busqueda = tx.objectStore(TABLA_BUSQUEDA[tabla]);
-    for (const r of registros) {
-      void datos.put(r);
-      void busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
+    const hecho = tx.done;
+    // Si la transacción se cae, el tramo en espera recibe el mismo error.
+    hecho.catch(() => undefined);
+    try {
+      for (let i = 0; i < registros.length; i += TRAMO_GUARDADO) {
+        // Cada escritura se espera solo a través de la última del tramo (o de la transacción).
+        let ultima: Promise<unknown> = Promise.resolve();
+        for (const r of registros.slice(i, i + TRAMO_GUARDADO)) {
+          datos.put(r).catch(ignorar);
+          ultima = busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
+          ultima.catch(ignorar);
+        }
+        await ultima;
+      }
+    } catch (e) {
+      // Un registro que la base no acepta (sin id, por ejemplo) no deja guardados los tramos de antes.
+      try {
+        tx.abort();
+      } catch {
+        // ya se había caído
+      }
+      throw e;
     }
-    await tx.done;
+    await hecho;
   }
 
   private async borrarTodos(tabla: Tabla, ids: readonly string[]) {

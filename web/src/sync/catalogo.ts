@@ -22,6 +22,12 @@ export function stockDeCatalogo(producto: RegistroCatalogo): string {
   return typeof e === "string" && reglaDecimal(e) === null ? e : "0";
 }
 
+const ahora = () => (typeof performance !== "undefined" ? performance.now() : 0);
+function medir(nombre: string, inicio: number) {
+  if (typeof performance !== "undefined" && typeof performance.measure === "function")
+    performance.measure(nombre, { start: inicio });
+}
+
 export interface ResultadoDescarga {
   productos: number;
   terceros: number;
@@ -87,7 +93,18 @@ export class Catalogo {
     return this.enCurso;
   }
 
+  // La descarga y cada página guardada quedan en la línea de tiempo del navegador
+  // (performance.measure) para medirlas.
   private async descargarPaginas(): Promise<ResultadoDescarga> {
+    const inicio = ahora();
+    try {
+      return await this.descargarDesdeCursor();
+    } finally {
+      medir("catálogo: descarga", inicio);
+    }
+  }
+
+  private async descargarDesdeCursor(): Promise<ResultadoDescarga> {
     let cursor = await this.almacen.leerMeta("catalogo.cursor");
     let cursorId = (await this.almacen.leerMeta("catalogo.cursorId")) || null;
     const r: ResultadoDescarga = { productos: 0, terceros: 0, cursor };
@@ -95,7 +112,9 @@ export class Catalogo {
       const pedidoCursor = cursor;
       const pedidoId = cursorId;
       const pagina = await this.transporte.descargarCatalogo(pedidoCursor, pedidoId);
+      const guardado = ahora();
       await this.aplicar(pagina);
+      medir("catálogo: guardar página", guardado);
       if (pagina.productos.length > 0) for (const o of [...this.alGuardarPagina]) o();
       r.productos += pagina.productos.length;
       r.terceros += pagina.terceros.length;
