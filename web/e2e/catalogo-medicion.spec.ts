@@ -111,6 +111,6 @@ test("medición: descarga de 20 000 productos a la base local, tareas largas y t
   console.log(`[medición] descarga de ${TOTAL} productos: ${Math.round(descarga)} ms en total`);
   console.log(`[medición] guardar cada página de ${POR_PAGINA}: ${resumen(paginas)}`);
   console.log(
-    `[medición] tareas de más de 50 ms durante la descarga: ${tareas.length}, la mayor ${Math.round(mayor)} ms (${tareas.map((t) => Math.round(t.duracion)).join(", ")})`,
+    `[medición] tareas de más de 50 ms durante la descarga: ${tareas.length}${tareas.length ? `, la mayor ${Math.round(mayor)} ms (${tareas.map((t) => Math.round(t.duracion)).join(", ")})` : ""}`,
   );
 });

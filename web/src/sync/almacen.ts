@@ -352,16 +352,19 @@ class AlmacenIndexado implements AlmacenLocal {
     // Si la transacción se cae, el tramo en espera recibe el mismo error.
     hecho.catch(() => undefined);
     try {
+      // Antes del primer tramo, una lectura liviana: la tarea que trajo la lista (leerla y validarla)
+      // termina sin cargar además con un tramo.
+      let anterior: Promise<unknown> = datos.getKey(registros[0]!.id);
       for (let i = 0; i < registros.length; i += TRAMO_GUARDADO) {
+        await anterior;
         // Cada escritura se espera solo a través de la última del tramo (o de la transacción).
-        let ultima: Promise<unknown> = Promise.resolve();
         for (const r of registros.slice(i, i + TRAMO_GUARDADO)) {
           datos.put(r).catch(ignorar);
-          ultima = busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
-          ultima.catch(ignorar);
+          anterior = busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
+          anterior.catch(ignorar);
         }
-        await ultima;
       }
+      await anterior;
     } catch (e) {
       // Un registro que la base no acepta (sin id, por ejemplo) no deja guardados los tramos de antes.
       try {
