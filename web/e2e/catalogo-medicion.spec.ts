@@ -6,19 +6,13 @@
 // Con TOLVENA_PERFIL=archivo.cpuprofile guarda además el perfil de CPU del hilo de la interfaz.
 import { writeFileSync } from "node:fs";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
-import { resumen } from "./arnes/medicion";
+import { ean13, resumen } from "./arnes/medicion";
 
 // Sin el trabajador de servicio, para que cada pedido al catálogo pase por la intercepción.
 test.use({ serviceWorkers: "block" });
 
 const TOTAL = 20_000;
 const POR_PAGINA = 500;
-
-/** Los 12 dígitos con su verificador GS1. */
-function ean13(doce: string): string {
-  const suma = [...doce].reverse().reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 3 : 1), 0);
-  return doce + String((10 - (suma % 10)) % 10);
-}
 
 test("medición: descarga de 20 000 productos a la base local, tareas largas y tiempo total", async ({
   page,

@@ -3,7 +3,7 @@
 // sus dos lecturas (productos y existencias) con registros armados desde uno real del servicio.
 // Solo corre con TOLVENA_MEDIR=1 y nunca aprueba o falla por tiempo: informa las cifras.
 import type { Route } from "@playwright/test";
-import { medidas, resumen } from "./arnes/medicion";
+import { ean13, medidas, resumen } from "./arnes/medicion";
 import { clienteApi, expect, ingresar, test } from "./arnes/demo";
 
 const TOTAL = 20_000;
@@ -30,12 +30,6 @@ const PALABRAS = [
   "Gaseosa",
   "Jugo",
 ];
-
-/** Los 12 dígitos con su verificador GS1. */
-function ean13(doce: string): string {
-  const suma = [...doce].reverse().reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 3 : 1), 0);
-  return doce + String((10 - (suma % 10)) % 10);
-}
 
 test("medición con 20 000 productos: primer dibujo de la tabla y filtro por tecla", async ({
   page,

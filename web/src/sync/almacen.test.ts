@@ -152,12 +152,12 @@ describe("catálogo local", () => {
     expect((await a.obtenerTercero("t1"))?.nombre).toBe("Ana");
   });
 
-  it("guarda una lista larga por tramos: nunca más de TRAMO_GUARDADO escrituras pedidas a la vez", async () => {
+  it("guarda una lista larga por tramos: a lo más dos tramos de escrituras pedidas a la vez", async () => {
     const a = await nueva();
     const n = TRAMO_GUARDADO * 3 + 7;
     const lista = Array.from({ length: n }, (_, i) => ({ id: `p${i}`, nombre: `Tramo ${i}`, activo: true }));
-    // Las escrituras de productos pedidas y todavía sin confirmar: si la lista entera se pidiera en
-    // una sola tarea, llegarían a n.
+    // Las escrituras de productos pedidas y todavía sin confirmar: el tramo en vuelo y el que se
+    // pide mientras tanto; si la lista entera se pidiera en una sola tarea, llegarían a n.
     const original = IDBObjectStore.prototype.put;
     let pedidas = 0;
     let enEspera = 0;
@@ -180,7 +180,7 @@ describe("catálogo local", () => {
       espia.mockRestore();
     }
     expect(pedidas).toBe(n);
-    expect(mayor).toBe(TRAMO_GUARDADO);
+    expect(mayor).toBe(2 * TRAMO_GUARDADO);
     expect((await a.buscarProductos(`tramo ${n - 1}`, 5)).map((p) => p.id)).toEqual([`p${n - 1}`]);
     expect(await a.buscarProductos("", n + 1)).toHaveLength(n);
   });

@@ -89,10 +89,10 @@ const BLOQUE_BUSQUEDA = 500;
 
 /**
  * Registros por tramo al guardar una lista: cada tramo arma sus términos y pide sus escrituras en una
- * sola tarea del hilo de la interfaz (clonar un registro para la base es lo que más cuesta), y el
- * siguiente tramo espera a que la base confirme la última escritura del anterior. Entre tramos el
- * navegador atiende clics y dibuja; una página de 500 registros en una sola tarea la ocupaba entre 50
- * y 150 ms. Todo sigue en la misma transacción.
+ * sola tarea del hilo de la interfaz (clonar un registro para la base es lo que más cuesta); después
+ * la tarea termina esperando que la base confirme el tramo anterior, que queda en vuelo mientras tanto
+ * para no perder el ritmo de escritura. Entre tramos el navegador atiende clics y dibuja; una página
+ * de 500 registros en una sola tarea la ocupaba entre 50 y 150 ms. Todo sigue en la misma transacción.
  */
 export const TRAMO_GUARDADO = 100;
 type Tabla = "productos" | "terceros";
@@ -354,15 +354,20 @@ class AlmacenIndexado implements AlmacenLocal {
     try {
       // Antes del primer tramo, una lectura liviana: la tarea que trajo la lista (leerla y validarla)
       // termina sin cargar además con un tramo.
+      await datos.getKey(registros[0]!.id);
+      // Un tramo queda en vuelo mientras se pide el siguiente: cada tarea pide uno y espera el
+      // anterior (la primera espera esta otra lectura, que la base confirma antes del primer tramo).
       let anterior: Promise<unknown> = datos.getKey(registros[0]!.id);
       for (let i = 0; i < registros.length; i += TRAMO_GUARDADO) {
-        await anterior;
-        // Cada escritura se espera solo a través de la última del tramo (o de la transacción).
+        // Cada escritura se espera solo a través de la última de su tramo (o de la transacción).
+        let ultima: Promise<unknown> = anterior;
         for (const r of registros.slice(i, i + TRAMO_GUARDADO)) {
           datos.put(r).catch(ignorar);
-          anterior = busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
-          anterior.catch(ignorar);
+          ultima = busqueda.put({ id: r.id, terminos: terminosDe(r, CAMPOS_DE[tabla]) });
+          ultima.catch(ignorar);
         }
+        await anterior;
+        anterior = ultima;
       }
       await anterior;
     } catch (e) {
